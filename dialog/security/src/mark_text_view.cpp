@@ -8,13 +8,20 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 #include "common/results.h"
+#include "common/stamp_marks.h"
+#include "common/system_queries.h"
+#include "common/trust_mark_draw.h"
+#include "dialog/model/pde_log.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/preview/mark_geometry.h"
+#include "dialog/preview/preview_pictures.h"
 #include "dialog/security/tiling_security_info.h"
 #include "mark_values.h"
+#include "platform/base/saturate.h"
 #include "platform/base/utf8_text.h"
 
 using platform::gfx::Context;
@@ -50,14 +57,12 @@ Rect scaledAboutCentre(const Rect& r, float m)
     return Rect::make(r.origin.x - (w - r.size.width) / 2, r.origin.y - (h - r.size.height) / 2, w, h);
 }
 
-// A size as the 16-bit whole number the paper comparison takes.
-int16_t paperUnits(double value)
+// A value truncated into 16 bits, saturating at the ends.
+int16_t int16Of(double value)
 {
-    const double t = std::trunc(value);
-    if (!(t > std::numeric_limits<int16_t>::min())) {
-        return std::numeric_limits<int16_t>::min();
-    }
-    return static_cast<int16_t>(std::min<double>(t, std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(std::clamp<int32_t>(platform::base::truncSaturated(value),
+                                                    std::numeric_limits<int16_t>::min(),
+                                                    std::numeric_limits<int16_t>::max()));
 }
 
 // The shortest decimal text that reads back as the float.
@@ -111,8 +116,8 @@ void PDEMarkTextView2::storeFontSize(float size)
 
 bool PDEMarkTextView2::samePaper(const Rect& paper, const Rect& previewPaper) const
 {
-    return paperUnits(paper.size.width) == paperUnits(previewPaper.size.width) &&
-           paperUnits(paper.size.height) == paperUnits(previewPaper.size.height);
+    return int16Of(paper.size.width) == int16Of(previewPaper.size.width) &&
+           int16Of(paper.size.height) == int16Of(previewPaper.size.height);
 }
 
 bool PDEMarkTextView2::_isSquareRect()
@@ -631,6 +636,496 @@ void PDEMarkTextView2::update()
     } else if (validName) {
         iDataManager->setObjectForDataDict(fontName, "KlxpageStampTextFontName");
     }
+}
+
+}  // namespace dialog::security
+
+// Drawing.
+
+namespace dialog::security {
+
+namespace {
+
+using platform::gfx::AffineTransform;
+using platform::gfx::Color;
+using platform::gfx::Path;
+using preview::PDEStampMarkUtil;
+
+// The platform's named colours of the decorations.
+constexpr Color kViewGray{0.5, 0.5, 0.5, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kKnobColour{2.0 / 3, 2.0 / 3, 2.0 / 3, 1};
+constexpr Color kDarkControlShadow{1.0 / 3, 1.0 / 3, 1.0 / 3, 1};
+
+constexpr uint32_t kOS106 = 0x100600;
+constexpr int kMenuSelectStamp = 0x80;
+constexpr int kMenuSelectTrust = 0x40;
+constexpr float kHalfPi = static_cast<float>(std::numbers::pi / 2);
+
+// The drawers' bottom-up page space in a view flipped about the height.
+const AffineTransform kFlip{1, 0, 0, -1, 0, 0};
+
+bool onOS106()
+{
+    return getOSVersion(nullptr) == kOS106;
+}
+
+void strokeCircle(Context& context, Point centre, double radius, double lineWidth)
+{
+    const auto circle = PDEStampMarkUtil::drawCircleAtPoint(nullptr, nullptr, preview::kStampPathOnly, centre, radius);
+    context.setLineWidth(lineWidth);
+    context.strokePath(circle.path);
+}
+
+}  // namespace
+
+float PDEMarkTextView2::viewAngleRadians()
+{
+    return static_cast<float>(_markInfo->getAngle() / kDegreesPerRadian);
+}
+
+float PDEMarkTextView2::markAlpha()
+{
+    return static_cast<float>(floatValue(_markInfo->getCurrentStampmarkforAlpha()));
+}
+
+Color PDEMarkTextView2::markColour(bool opaque)
+{
+    return PDEStampMarkUtil::getStampMarkColor_alpha(_getCurrentStampmarkforColor(), opaque ? 1.0F : markAlpha());
+}
+
+PDEMarkTextView2::Decoration PDEMarkTextView2::decoration()
+{
+    const int colour = _getCurrentStampmarkforColor();
+    if (_markInfo->getCurrentTarget() == kStampMarkTarget) {
+        return colour == 1 ? Decoration{kBlue, kKnobColour, 0.5} : Decoration{kKnobColour, kKnobColour, 1.0};
+    }
+    if (colour == 0 || model::choiceInteger(iDataManager->choiceFromKeyword("KlxpageColorMode")) == 0) {
+        return {kBlue, kBlue, 0.5};
+    }
+    return {kKnobColour, kKnobColour, 1.0};
+}
+
+void PDEMarkTextView2::drawRect(Context& context)
+{
+    if (iDataManager == nullptr || _markInfo == nullptr || _markInfo->getCurrentTilingSecurityInfo() == nullptr) {
+        return;
+    }
+    const int64_t select = model::choiceInteger(iDataManager->choiceFromKeyword("KlxpageMenuSelect"));
+    if ((select & (kMenuSelectStamp | kMenuSelectTrust)) == 0) {
+        return;
+    }
+    context.setFillColor(kViewGray);
+    context.fillRect(frame_);
+    context.setFillColor(kWhite);
+    context.fillRect(_markInfo->getPaperRect());
+    const auto switchedOn = [&](std::string_view keyword) {
+        return model::choiceInteger(iDataManager->choiceFromKeyword(keyword)) != 0;
+    };
+    if ((select & kMenuSelectStamp) != 0 && switchedOn("KlxpageStampMarkSwitch")) {
+        _drawStampMark(context);
+    } else if ((select & kMenuSelectTrust) != 0 && switchedOn("KlxpageTrustMarkSwitch")) {
+        picture_.containerHidden = true;
+        _drawTrustMark(context);
+    } else {
+        picture_.containerHidden = true;
+        return;
+    }
+    _drawResizeFrame(context);
+    _drawRotateFrame(context);
+}
+
+void PDEMarkTextView2::_drawStampMark(Context& context)
+{
+    const _TilingSecurityInfo* current = _markInfo->getCurrentTilingSecurityInfo();
+    if (current == nullptr) {
+        return;
+    }
+    if (current->tilingType == 1) {
+        picture_.containerHidden = true;
+        if (auto record = stampRecordForDrawing()) {
+            _drawTilingStampMark(context, *record, true);
+        }
+    } else if (_isImageSecurityType()) {
+        showImageMark();
+    } else {
+        drawTextMark(context);
+    }
+}
+
+void PDEMarkTextView2::showImageMark()
+{
+    const auto image = _markInfo->getCurrentSecurityImage();
+    if (!image) {
+        return;
+    }
+    Rect f = _markInfo->getCurrentStampmarkforFrameRect();
+    picture_.containerHidden = false;
+    const Rect& container = picture_.containerFrame;
+    f.origin.x -= container.origin.x;
+    f.origin.y -= container.origin.y;
+    f.origin.y = container.size.height - f.size.height - f.origin.y;
+    const float a = _markInfo->getCurrentTilingSecurityInfo()->angle;
+    if (a != 0) {
+        // The picture view turns about its frame's origin; this shift makes
+        // the picture turn about its centre.
+        const float theta = static_cast<float>(a / kDegreesPerRadian);
+        const float hw = static_cast<float>(f.size.width / 2);
+        const float hh = static_cast<float>(f.size.height / 2);
+        f.origin.x += hw - (hw * std::cos(theta) + hh * std::sin(theta));
+        f.origin.y += hh - (hh * std::cos(theta) - hw * std::sin(theta));
+    }
+    const float alpha = markAlpha();
+    picture_.image = preview::makeScenePicture(image->width(), image->height(), [&](Context& bitmap) {
+        bitmap.setAlpha(alpha);
+        bitmap.drawImage(Rect::make(0, 0, image->width(), image->height()), image);
+    });
+    picture_.imageFrame = f;
+    picture_.frameRotation = -a;
+}
+
+void PDEMarkTextView2::drawTextMark(Context& context)
+{
+    picture_.containerHidden = true;
+    context.saveGState();
+    _clipToPaperRect(context);
+    const Rect f = _markInfo->getCurrentTilingSecurityInfo()->settingInfo.frameRect;
+    _liveResizeByRect(f);
+    int x = 0;
+    int y = 0;
+    _textDrawPoint(&x, &y, f, _markInfo->getPaperRect());
+    if (_drawTextStampMark(context, x, y, false) == 0 &&
+        (currentInt(_markInfo->getCurrentStampmarkforStyleCircle()) == 1 ||
+         currentInt(_markInfo->getCurrentStampmarkforStyleSquare()) == 1)) {
+        _drawTextSquareAndcircleFrame(context, f, {}, false);
+    }
+    context.restoreGState();
+}
+
+std::optional<_TilingSecurityInfo> PDEMarkTextView2::stampRecordForDrawing()
+{
+    const _TilingSecurityInfo* current = _markInfo->getCurrentTilingSecurityInfo();
+    const float s = _getScale();
+    if (current == nullptr || s == 0) {
+        return std::nullopt;
+    }
+    // Changes for this drawing only, on a copy of the model's record.
+    _TilingSecurityInfo record = *current;
+    record.fontInfo.fontSize /= s;
+    record.previewPaperRect = _markInfo->getPaperRect();
+    record.strBlank /= s;
+    if (iDataManager->getStampMarkDisableMonoMode() == 1 &&
+        model::choiceInteger(iDataManager->choiceFromKeyword("KlxpageColorMode")) == 0) {
+        record.colorNo = 1;
+    }
+    return record;
+}
+
+std::optional<_TilingSecurityInfo> PDEMarkTextView2::trustRecordForDrawing()
+{
+    const _TilingSecurityInfo* current = _markInfo->getCurrentTilingSecurityInfo();
+    const Rect page = iDataManager->get72dpiPageRect();
+    const double pw = iDataManager->isPortrait() ? page.size.width : page.size.height;
+    if (current == nullptr || !(pw > 0)) {
+        return std::nullopt;
+    }
+    const Rect paper = _markInfo->getPaperRect();
+    _TilingSecurityInfo record = *current;
+    record.previewPaperRect = paper;
+    const float k = static_cast<float>(paper.size.width / pw);
+    if (record.tilingType != 2) {
+        record.fontInfo.fontSize *= k;
+        record.strBlank *= k;
+    } else {
+        const Rect tile = PDETilingSecurityInfo::getTrustMarkTileRect(
+            int16Of(static_cast<double>(model::choiceInteger(_markInfo->getCurrentStampmarkforTileSize()))));
+        const float g = k * 72.0F / 600.0F;
+        record.trustMarkTileRect = Rect::make(tile.origin.x, tile.origin.y, tile.size.width * g, tile.size.height * g);
+    }
+    // A target without a density range counts its maximum as 6.
+    const uint32_t densityMax = _markInfo->getDensityMax() != 0 ? _markInfo->getDensityMax() : 6;
+    record.alpha = static_cast<float>(record.density * 0.6 / densityMax);
+    if (model::choiceInteger(iDataManager->choiceFromKeyword("KlxpageColorMode")) == 0) {
+        record.colorNo = 0;
+    }
+    // Tile positions are not rounded to whole pixels on the preview.
+    record.isBitmapTarget = 0;
+    return record;
+}
+
+void PDEMarkTextView2::_drawTrustMark(Context& context)
+{
+    if (auto record = trustRecordForDrawing()) {
+        _drawTilingTrustMark(context, *record, true);
+    }
+}
+
+int PDEMarkTextView2::_drawTilingStampMark(Context& context, _TilingSecurityInfo& record, bool isFlipped)
+{
+    context.saveGState();
+    _clipToPaperRect(context);
+    if (isFlipped) {
+        context.translateCTM(0, _markInfo->getPaperRect().size.height);
+        context.concatCTM(kFlip);
+    }
+    if (record.securityType == 7 && record.fontInfo.fontSize < kMinFitSize) {
+        record.fontInfo.fontSize = kMinFitSize;
+    }
+    const int result = drawTilingStampMark(&context, &record);
+    context.restoreGState();
+    return result;
+}
+
+int PDEMarkTextView2::_drawTilingTrustMark(Context& context, _TilingSecurityInfo& record, bool isFlipped)
+{
+    context.saveGState();
+    _clipToPaperRect(context);
+    if (isFlipped) {
+        context.translateCTM(0, _markInfo->getPaperRect().size.height);
+        context.concatCTM(kFlip);
+    }
+    const int result = drawTilingTrustMarkToPDE(&context, &record);
+    if (result != 0) {
+        _PDELog(nullptr, "ERROR:drawTilingTrustMarkToPDE:%d", result);
+    }
+    context.restoreGState();
+    return result;
+}
+
+int PDEMarkTextView2::_drawTextStampMark(Context& context, int x, int y, bool opaque)
+{
+    const float s = _getScale();
+    const auto text = markText();
+    if (s == 0 || !text) {
+        return kernova::kNotDrawn;
+    }
+    context.saveGState();
+    const Color colour = markColour(opaque);
+    Rect m;
+    _getStringFrameRectFromATSUFont(nullptr, &m);
+    auto& drawer = fontController_CTFontManager;
+    drawer.SetAngle(_markInfo->getAngle());
+    drawer.SetDrawPosition(static_cast<float>(x), static_cast<float>(y));
+    drawer.SetFontNameWithNSString(_markInfo->getCurrentStampmarkforFontName().value_or(""));
+    drawer.SetFontSize(currentFontSize() / s);
+    drawer.SetIsDrawCenter(true, static_cast<float>(m.size.width));
+    drawer.SetIsUnderline(currentInt(_markInfo->getCurrentStampmarkforStyleUnderLine()) == 1);
+    drawer.SetFontColor(static_cast<float>(colour.red), static_cast<float>(colour.green),
+                        static_cast<float>(colour.blue), static_cast<float>(colour.alpha));
+    // Back to a y-up space, so that the glyphs stand upright in the view.
+    context.concatCTM(kFlip);
+    const AffineTransform textMatrix = context.textMatrix();
+    context.setTextMatrix({});
+    const int result = drawer.DrawString(&context, &*text);
+    context.setTextMatrix(textMatrix);
+    context.restoreGState();
+    return result;
+}
+
+void PDEMarkTextView2::_drawTextSquareAndcircleFrame(Context& context, const Rect& rect, const Rect& paperRect,
+                                                     bool opaque)
+{
+    (void)paperRect;
+    const float a = static_cast<float>(floatValue(_markInfo->getCurrentStampmarkforAngle().value_or("0")));
+    const float theta = static_cast<float>(a / -kDegreesPerRadian);
+    const Color colour = markColour(opaque);
+    context.saveGState();
+    context.setStrokeColor(colour);
+    if (currentInt(_markInfo->getCurrentStampmarkforStyleSquare()) == 1) {
+        Point p1;
+        Point p2;
+        Point p3;
+        Point p4;
+        PDEStampMarkUtil::getRotationPoint(theta, rect, &p1, &p2, &p3, &p4);
+        PDEStampMarkUtil::drawRectAtPoint(&context, &colour, preview::kStampStroke, 1.1F, p1, p2, p3, p4);
+    }
+    if (currentInt(_markInfo->getCurrentStampmarkforStyleCircle()) == 1) {
+        double radius = 0;
+        Point centre;
+        PDEStampMarkUtil::getAngleCenterPoint(rect, &radius, &centre);
+        strokeCircle(context, centre, radius, 1.1);
+    }
+    context.restoreGState();
+}
+
+void PDEMarkTextView2::_drawResizeFrame(Context& context)
+{
+    const Decoration d = decoration();
+    Point p1;
+    Point p2;
+    Point p3;
+    Point p4;
+    PDEStampMarkUtil::getRotationPoint(viewAngleRadians(), _getFrameRect(), &p1, &p2, &p3, &p4);
+    context.saveGState();
+    PDEStampMarkUtil::drawRectAtPoint(&context, &d.frame, preview::kStampStroke, static_cast<float>(d.lineWidth), p1,
+                                      p2, p3, p4);
+    context.restoreGState();
+    for (const Point& p : {p1, p2, p3, p4}) {
+        _drawKnobAtPoint(context, p);
+    }
+}
+
+void PDEMarkTextView2::_drawKnobAtPoint(Context& context, Point point)
+{
+    const Decoration d = decoration();
+    context.saveGState();
+    context.setLineWidth(d.lineWidth);
+    context.setFillColor(kDarkControlShadow);
+    context.fillRect(Rect::make(point.x - 3, point.y - 3, 7, 7));
+    context.setFillColor(d.face);
+    context.fillRect(Rect::make(point.x - 4, point.y - 4, 7, 7));
+    context.restoreGState();
+}
+
+void PDEMarkTextView2::_drawRotateFrame(Context& context)
+{
+    const Decoration d = decoration();
+    const float theta = viewAngleRadians();
+    double radius = 0;
+    Point centre;
+    PDEStampMarkUtil::getAngleCenterPoint(_getFrameRect(), &radius, &centre);
+    context.saveGState();
+    context.setStrokeColor(d.frame);
+    strokeCircle(context, centre, radius, onOS106() ? 1.1 : d.lineWidth);
+    const float alpha = theta + kHalfPi;
+    const Point knob{centre.x + radius * std::cos(alpha), centre.y - radius * std::sin(alpha)};
+    _circleRect = Rect::make(knob.x - 4, knob.y - 4, 8, 8);
+    context.setFillColor(kBlue);
+    Path disc;
+    disc.addEllipseInRect(Rect::make(knob.x - 5, knob.y - 5, 10, 10));
+    context.fillPath(disc);
+    context.restoreGState();
+}
+
+void PDEMarkTextView2::_drawImageStampMark(Context& context)
+{
+    const auto image = _markInfo->getCurrentSecurityImage();
+    if (!image) {
+        return;
+    }
+    const Rect f = _markInfo->getCurrentStampmarkforFrameRect();
+    context.saveGState();
+    // Upright in the flipped view.
+    context.translateCTM(f.origin.x, f.origin.y + f.size.height);
+    context.concatCTM(kFlip);
+    context.setAlpha(1);
+    context.drawImage(Rect::make(0, 0, f.size.width, f.size.height), image);
+    context.restoreGState();
+}
+
+void PDEMarkTextView2::_drawUnderLine(Context& context, int x, int y, const Rect& rect, const Rect& paperRect,
+                                      bool opaque)
+{
+    (void)rect;
+    (void)paperRect;
+    (void)opaque;
+    Rect m;
+    _getStringFrameRectFromATSUFont(nullptr, &m);
+    const int width = _getTextUnderLineWidth();
+    Color colour = markColour(false);
+    context.saveGState();
+    context.concatCTM(kFlip);
+    context.translateCTM(x, y);
+    context.rotateCTM(viewAngleRadians());
+    Path line;
+    line.moveTo({0, -static_cast<double>(width - 2)});
+    line.lineTo({m.size.width, -static_cast<double>(width - 2)});
+    context.setStrokeColor(colour);
+    context.setLineWidth(width);
+    context.strokePath(line);
+    context.restoreGState();
+}
+
+void PDEMarkTextView2::_drawUnderLine2(Context& context, int x, int y, const Rect& rect, const Rect& paperRect,
+                                       bool opaque)
+{
+    (void)paperRect;
+    context.saveGState();
+    context.concatCTM(kFlip);
+    context.translateCTM(x, y);
+    context.rotateCTM(viewAngleRadians());
+    Path line;
+    line.moveTo({0, 0});
+    line.lineTo({rect.size.width, 0});
+    context.setStrokeColor(markColour(opaque));
+    context.setLineWidth(_getTextUnderLineWidth());
+    context.strokePath(line);
+    context.restoreGState();
+}
+
+// Live editing.
+
+void PDEMarkTextView2::writeKeyword(const std::string& text, std::string_view keyword, MarkControl field,
+                                    MarkControl stepper)
+{
+    if (iDataManager == nullptr) {
+        return;
+    }
+    iDataManager->setObjectForDataDict(text, keyword);
+    const auto choice = iDataManager->choiceFromKeyword(keyword);
+    setUIValueToEditText(iDataManager->control(field), choice);
+    if (MarkValueControl* step = iDataManager->control(stepper); step != nullptr && choice) {
+        step->setStringValue(*choice);
+    }
+}
+
+void PDEMarkTextView2::writeFontSize(float size)
+{
+    const std::string text = std::to_string(int16Of(size));
+    writeKeyword(text, "KlxpageTrustMarkTextFontSize", MarkControl::TintBlockFontSizeText,
+                 MarkControl::TintBlockFontSizeStep);
+    if (currentInt(_markInfo->getCurrentStampmarkforTilingType()) == 1) {
+        writeKeyword(text, "KlxpageStampTextFontSize", MarkControl::StampMarkSizeText, MarkControl::StampMarkSizeStep);
+    }
+}
+
+void PDEMarkTextView2::_liveResizeByRect(const Rect& rect)
+{
+    cursor_ = MarkCursor::Crosshair;
+    const Rect f = _getFrameRect();
+    if (_isImageSecurityType()) {
+        if (f.size.width > 5 && f.size.height > 5) {
+            _markInfo->setCurrentStampmarkforImageStampRect(f);
+            _setFrameRectWithMagnification(1);
+            needsDisplay_ = true;
+        }
+        return;
+    }
+    float size = currentFontSize();
+    if (_markInfo->getCurrentTarget() == kStampMarkTarget) {
+        const float s = _getScale();
+        size = _getMarkFontSize(rect, std::max(kMinFitSize, size));
+        size = std::max(size, kMinFitSize * s);
+    } else {
+        size = std::clamp(size, 40.0F, 200.0F);
+    }
+    storeFontSize(size);
+    writeFontSize(size);
+    if (currentInt(_markInfo->getCurrentStampmarkforTilingType()) != 1) {
+        _markInfo->setCurrentStampmarkforFrameRect(rect);
+        const Rect placed = _markInfo->getCurrentStampmarkforPaperCenterFrameRect();
+        const struct {
+            double value;
+            MarkControl field;
+            MarkControl stepper;
+        } shown[] = {
+            {placed.size.width, MarkControl::StampMarkSizeText, MarkControl::StampMarkSizeStep},
+            {placed.origin.x, MarkControl::StampMarkOriginXText, MarkControl::StampMarkOriginXStep},
+            {placed.origin.y, MarkControl::StampMarkOriginYText, MarkControl::StampMarkOriginYStep},
+        };
+        if (iDataManager != nullptr) {
+            for (const auto& item : shown) {
+                const std::string text = std::to_string(platform::base::truncSaturated(item.value));
+                setUIValueToEditText(iDataManager->control(item.field), text);
+                if (MarkValueControl* step = iDataManager->control(item.stepper); step != nullptr) {
+                    step->setStringValue(text);
+                }
+            }
+        }
+    }
+    _setFrameRectWithMagnification(1);
+    needsDisplay_ = true;
 }
 
 }  // namespace dialog::security

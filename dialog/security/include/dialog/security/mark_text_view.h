@@ -153,6 +153,33 @@ public:
     void _initializeFrameRect();
     void initializeResizeFrameRect();
 
+    // Drawing, into a context flipped like the view (y downward).
+    void drawRect(platform::gfx::Context& context);
+    void _drawStampMark(platform::gfx::Context& context);
+    void _drawTrustMark(platform::gfx::Context& context);
+    // Copies of the current record with the changes the drawings make: a
+    // whole-page stamp at preview size, a trust mark on the preview's
+    // paper. None without a record or a scale.
+    std::optional<_TilingSecurityInfo> stampRecordForDrawing();
+    std::optional<_TilingSecurityInfo> trustRecordForDrawing();
+    // The common library's drawers on a record of this drawing; their result.
+    int _drawTilingStampMark(platform::gfx::Context& context, _TilingSecurityInfo& record, bool isFlipped);
+    int _drawTilingTrustMark(platform::gfx::Context& context, _TilingSecurityInfo& record, bool isFlipped);
+    int _drawTextStampMark(platform::gfx::Context& context, int x, int y, bool opaque);
+    void _drawTextSquareAndcircleFrame(platform::gfx::Context& context, const platform::gfx::Rect& rect,
+                                       const platform::gfx::Rect& paperRect, bool opaque);
+    void _drawResizeFrame(platform::gfx::Context& context);
+    void _drawKnobAtPoint(platform::gfx::Context& context, platform::gfx::Point point);
+    void _drawRotateFrame(platform::gfx::Context& context);
+    void _drawImageStampMark(platform::gfx::Context& context);
+    void _drawUnderLine(platform::gfx::Context& context, int x, int y, const platform::gfx::Rect& rect,
+                        const platform::gfx::Rect& paperRect, bool opaque);
+    void _drawUnderLine2(platform::gfx::Context& context, int x, int y, const platform::gfx::Rect& rect,
+                         const platform::gfx::Rect& paperRect, bool opaque);
+
+    // Live editing.
+    void _liveResizeByRect(const platform::gfx::Rect& rect);
+
     // The lowest and highest size any fitting tries, in page points.
     static constexpr float kMinFitSize = 4;
     static constexpr float kMaxFitSize = 2000;
@@ -170,6 +197,23 @@ private:
     bool needsDisplay_ = false;
     MarkCursor cursor_ = MarkCursor::Arrow;
     MarkPictureView picture_;
+
+    struct Decoration {
+        platform::gfx::Color frame;
+        platform::gfx::Color face;
+        double lineWidth;
+    };
+    Decoration decoration();
+    platform::gfx::Color markColour(bool opaque);
+    float markAlpha();
+    float viewAngleRadians();
+    void drawTextMark(platform::gfx::Context& context);
+    void showImageMark();
+
+    // Writes the text to the keyword, then shows the keyword's choice in the
+    // remembered text field and stepper.
+    void writeKeyword(const std::string& text, std::string_view keyword, MarkControl field, MarkControl stepper);
+    void writeFontSize(float size);
 
     // Helpers of the model's texts.
     int currentInt(std::optional<std::string> value) const;
