@@ -1129,3 +1129,361 @@ void PDEMarkTextView2::_liveResizeByRect(const Rect& rect)
 }
 
 }  // namespace dialog::security
+
+// Knobs and live editing.
+
+namespace dialog::security {
+
+namespace {
+
+bool pointInRect(Point p, const Rect& r)
+{
+    return p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
+}
+
+Rect knobArea(Point corner)
+{
+    return Rect::make(corner.x - 4, corner.y - 4, 8, 8);
+}
+
+// Whether the point lies inside the closed polygon (even-odd rule).
+bool polygonContains(const Point (&corners)[4], Point p)
+{
+    bool inside = false;
+    for (size_t i = 0, j = 3; i < 4; j = i++) {
+        const Point& a = corners[i];
+        const Point& b = corners[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+            inside = !inside;
+        }
+    }
+    return inside;
+}
+
+int snapTo15(int angle)
+{
+    return ((angle + 8) / 15) * 15;
+}
+
+}  // namespace
+
+int PDEMarkTextView2::_knobUnderPoint(Point point)
+{
+    if (_markInfo == nullptr) {
+        return kNoKnob;
+    }
+    Point p1;
+    Point p2;
+    Point p3;
+    Point p4;
+    preview::PDEStampMarkUtil::getRotationPoint(viewAngleRadians(), _getFrameRect(), &p1, &p2, &p3, &p4);
+    const struct {
+        Point corner;
+        KnobHit hit;
+    } knobs[] = {{p1, kTopLeftKnob}, {p2, kTopRightKnob}, {p4, kBottomLeftKnob}, {p3, kBottomRightKnob}};
+    for (const auto& knob : knobs) {
+        if (pointInRect(point, knobArea(knob.corner))) {
+            return knob.hit;
+        }
+    }
+    if (!_isSquareRect() && polygonContains({p1, p2, p3, p4}, point)) {
+        return kInsideFrame;
+    }
+    if (pointInRect(point, Rect::make(_circleRect.origin.x, _circleRect.origin.y, 8, 8))) {
+        return kRotationKnob;
+    }
+    return kNoKnob;
+}
+
+void PDEMarkTextView2::mouseDown(const MarkPointerEvent& event)
+{
+    tracking_ = {};
+    _knobHit = _knobUnderPoint(event.location);
+    switch (_knobHit) {
+    case kBottomLeftKnob:
+    case kBottomRightKnob:
+    case kTopLeftKnob:
+    case kTopRightKnob:
+        beginResize(event.location);
+        break;
+    case kInsideFrame:
+        tracking_.kind = Track::Move;
+        tracking_.frame = _markInfo->getCurrentStampmarkforFrameRect();
+        tracking_.last = event.location;
+        cursor_ = MarkCursor::ClosedHand;
+        break;
+    case kRotationKnob: {
+        tracking_.kind = Track::Rotate;
+        const Rect f = _getFrameRect();
+        tracking_.centre = {f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
+        cursor_ = MarkCursor::PointingHand;
+        break;
+    }
+    default:
+        endPress();
+        break;
+    }
+}
+
+void PDEMarkTextView2::mouseDragged(const MarkPointerEvent& event)
+{
+    switch (tracking_.kind) {
+    case Track::Move:
+        liveMoveStep(event.location);
+        break;
+    case Track::Rotate:
+        liveRotationStep(event);
+        break;
+    case Track::Resize:
+        liveResizeStep(event.location, false);
+        break;
+    case Track::None:
+        break;
+    }
+}
+
+void PDEMarkTextView2::mouseUp(const MarkPointerEvent& event)
+{
+    (void)event;
+    if (tracking_.kind != Track::None) {
+        endPress();
+    }
+}
+
+void PDEMarkTextView2::endPress()
+{
+    tracking_ = {};
+    if (_isSquareRect()) {
+        // The square snaps back; what the edit stored in the model stays.
+        initializeResizeFrameRect();
+        needsDisplay_ = true;
+    }
+    if (_knobHit != kNoKnob) {
+        cursor_ = MarkCursor::Arrow;
+        _knobHit = kNoKnob;
+    }
+}
+
+void PDEMarkTextView2::liveMoveStep(Point point)
+{
+    Rect& f = tracking_.frame;
+    f.origin.x += static_cast<float>(point.x - tracking_.last.x);
+    f.origin.y += static_cast<float>(point.y - tracking_.last.y);
+    tracking_.last = point;
+    // The centre stays on the paper.
+    const Rect paper = _markInfo->getPaperRect();
+    const double cx = f.origin.x + f.size.width / 2;
+    const double cy = f.origin.y + f.size.height / 2;
+    if (cx < paper.origin.x) {
+        f.origin.x = paper.origin.x - f.size.width / 2;
+    } else if (cx > paper.origin.x + paper.size.width) {
+        f.origin.x = paper.origin.x + paper.size.width - f.size.width / 2;
+    }
+    if (cy < paper.origin.y) {
+        f.origin.y = paper.origin.y - f.size.height / 2;
+    } else if (cy > paper.origin.y + paper.size.height) {
+        f.origin.y = paper.origin.y + paper.size.height - f.size.height / 2;
+    }
+    _markInfo->setCurrentStampmarkforFrameRect(f);
+    needsDisplay_ = true;
+}
+
+void PDEMarkTextView2::storeAngle(int angle)
+{
+    _markInfo->setCurrentStampmarkforAngle(model::PDEUtil::strNumToNS(angle));
+    const std::string text = model::PDEUtil::strShortToNS(int16Of(angle));
+    const auto target = _markInfo->getCurrentTarget();
+    if (target == kStampMarkTarget) {
+        writeKeyword(text, "KlxpageStampRotateAngle", MarkControl::WaterMarkRotateAngleText,
+                     MarkControl::WaterMarkRotateAngleStep);
+    } else if (target == kTintBlockTarget) {
+        writeKeyword(text, "KlxpageTrustMarkRotateAngle", MarkControl::TintBlockRotateAngleText,
+                     MarkControl::TintBlockRotateAngleStep);
+    }
+    needsDisplay_ = true;
+}
+
+void PDEMarkTextView2::liveRotationStep(const MarkPointerEvent& event)
+{
+    const Point c = tracking_.centre;
+    int a = preview::PDEStampMarkUtil::getKakudo(static_cast<float>(event.location.x - c.x),
+                                                 static_cast<float>(event.location.y - c.y));
+    if (event.shiftOrOption) {
+        a = snapTo15(a);
+    }
+    storeAngle(a + 90 <= 180 ? a + 90 : a - 270);
+}
+
+void PDEMarkTextView2::rotateWithEvent(float rotation, bool shiftOrOption)
+{
+    if (_markInfo == nullptr || _markInfo->getCurrentTilingSecurityInfo() == nullptr) {
+        return;
+    }
+    const float angle = static_cast<float>(floatValue(_markInfo->getCurrentStampmarkforAngle().value_or("0")));
+    int a = platform::base::truncSaturated(angle - rotation);
+    if (shiftOrOption) {
+        a = snapTo15(a);
+    }
+    if (a > 180) {
+        a -= 360;
+    }
+    if (a < -179) {
+        a += 360;
+    }
+    storeAngle(a);
+}
+
+void PDEMarkTextView2::beginResize(Point start)
+{
+    const Rect paper = _markInfo->getPaperRect();
+    const Rect f0 = _getFrameRect();
+    tracking_.kind = Track::Resize;
+    tracking_.start = start;
+    tracking_.frame = f0;
+    tracking_.centre = {f0.origin.x + f0.size.width / 2, f0.origin.y + f0.size.height / 2};
+    if (currentInt(_markInfo->getCurrentStampmarkforTilingType()) == 1) {
+        tracking_.limit = f0.size.width >= f0.size.height ? paper.size.width : paper.size.height;
+    } else {
+        tracking_.limit = std::max(paper.size.width, paper.size.height);
+    }
+    cursor_ = MarkCursor::Crosshair;
+}
+
+float PDEMarkTextView2::searchStampSize(float start, const Rect& frame, bool trackpad)
+{
+    const _TilingSecurityInfo* current = _markInfo->getCurrentTilingSecurityInfo();
+    if (current == nullptr) {
+        return start;
+    }
+    _TilingSecurityInfo record = *current;
+    float f = std::max(kMinFitSize, start);
+    Rect m;
+    measureAt(record, f, &m);
+    const bool grow = trackpad ? (frame.size.width > m.size.width && frame.size.height > m.size.height)
+                               : (frame.size.width > m.size.width || frame.size.height > m.size.height);
+    while (f >= kMinFitSize) {
+        const float tried = grow ? f + 1 : f - 1;
+        if (tried < kMinFitSize) {
+            break;
+        }
+        const bool measured = measureAt(record, tried, &m);
+        if (grow) {
+            // An empty measurement or the top of the range ends it at the
+            // size tried.
+            if (!measured || tried >= kMaxFitSize) {
+                f = tried;
+                break;
+            }
+            if (m.size.width > frame.size.width || m.size.height > frame.size.height) {
+                break;
+            }
+            f = tried;
+        } else {
+            if (!measured) {
+                break;
+            }
+            f = tried;
+            if (frame.size.height > m.size.height && frame.size.width > m.size.width) {
+                break;
+            }
+        }
+    }
+    return f;
+}
+
+void PDEMarkTextView2::liveResizeStep(Point point, bool trackpad)
+{
+    const Point c = tracking_.centre;
+    const Point start = tracking_.start;
+    // A coordinate past the centre counts as 2 points from it, so the frame
+    // never turns inside out.
+    Point q = point;
+    if ((point.x - c.x) * (start.x - c.x) < 0) {
+        q.x = start.x > c.x ? c.x + 2 : c.x - 2;
+    }
+    if ((point.y - c.y) * (start.y - c.y) < 0) {
+        q.y = start.y > c.y ? c.y + 2 : c.y - 2;
+    }
+    const Rect f = _getFrameRect();
+    const double diagonal = std::sqrt(f.size.width * f.size.width + f.size.height * f.size.height);
+    if (!(diagonal > 0)) {
+        return;
+    }
+    const float ratio = static_cast<float>(
+        std::sqrt(std::pow(2 * std::fabs(q.x - c.x), 2) + std::pow(2 * std::fabs(q.y - c.y), 2)) / diagonal);
+    if (!trackpad && (q.x == c.x || q.y == c.y) && _markInfo->getAngle() != 0) {
+        return;
+    }
+    const bool stampTarget = _markInfo->getCurrentTarget() == kStampMarkTarget;
+    const bool image = _isImageSecurityType();
+    Rect base = f;
+    float r = ratio;
+    if (stampTarget) {
+        if (currentInt(_markInfo->getCurrentStampmarkforTilingType()) == 1) {
+            base = image ? _markInfo->getCurrentStampmarkforImageStampRect()
+                         : _markInfo->getCurrentStampmarkforFrameRect();
+        }
+        const double longer = std::max(base.size.width, base.size.height);
+        if (ratio * longer > tracking_.limit && longer > 0) {
+            r = static_cast<float>(tracking_.limit / longer);
+        }
+    }
+    const Rect scaled = scaledAboutCentre(base, r);
+    float k = r;
+    if (image) {
+        if (scaled.size.width > 5 && scaled.size.height > 5) {
+            _markInfo->setCurrentStampmarkforImageStampRect(scaled);
+        } else {
+            k = 0;
+        }
+    } else {
+        const float s = _getScale();
+        float size = currentFontSize();
+        if (!stampTarget) {
+            size = std::clamp(size + static_cast<float>((scaled.size.width - f.size.width) / 2), 40.0F, 200.0F);
+        } else if (s == 0) {
+            // Nothing can be measured yet: the mark keeps its size and frame.
+            k = 0;
+        } else {
+            size = searchStampSize(std::max(kMinFitSize, size * r), scaled, trackpad);
+            if (size < kMinFitSize * s) {
+                size = kMinFitSize * s;
+                k = 1;
+            }
+        }
+        if (k != 0 || !stampTarget) {
+            storeFontSize(size);
+            if (!trackpad) {
+                writeFontSize(size);
+            }
+        }
+    }
+    const float j = _isSquareRect() ? ratio : k;
+    if (j > 0) {
+        _setFrameRectWithMagnification(j);
+    }
+    needsDisplay_ = true;
+}
+
+void PDEMarkTextView2::magnifyWithEvent(float deltaZ)
+{
+    if (_markInfo == nullptr || _markInfo->getCurrentTilingSecurityInfo() == nullptr) {
+        return;
+    }
+    const Rect f0 = _getFrameRect();
+    const Point corner{f0.origin.x + f0.size.width, f0.origin.y + f0.size.height};
+    const float d = deltaZ / 10;
+    beginResize(corner);
+    liveResizeStep({corner.x + d, corner.y + d}, true);
+    tracking_ = {};
+}
+
+void PDEMarkTextView2::endGestureWithEvent()
+{
+    if (_isSquareRect()) {
+        initializeResizeFrameRect();
+        needsDisplay_ = true;
+    }
+}
+
+}  // namespace dialog::security

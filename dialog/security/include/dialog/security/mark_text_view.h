@@ -124,6 +124,7 @@ public:
     const platform::gfx::Rect& squareRect() const { return _squareRect; }
 
     // The container's calls.
+    void mouseDownSub(const MarkPointerEvent& event) { mouseDown(event); }
     void initializeFrameRect() { _initializeFrameRect(); }
     void update();
 
@@ -177,7 +178,19 @@ public:
     void _drawUnderLine2(platform::gfx::Context& context, int x, int y, const platform::gfx::Rect& rect,
                          const platform::gfx::Rect& paperRect, bool opaque);
 
-    // Live editing.
+    // Live editing. A press starts an edit that the drags carry on until
+    // the release; the canvas view grabs the pointer meanwhile, so no other
+    // input reaches the view.
+    void mouseDown(const MarkPointerEvent& event);
+    void mouseDragged(const MarkPointerEvent& event);
+    void mouseUp(const MarkPointerEvent& event);
+    bool isTracking() const { return tracking_.kind != Track::None; }
+    // Trackpad gestures: a turn in degrees, counter-clockwise positive; a
+    // pinch as its magnification delta (deltaZ).
+    void rotateWithEvent(float rotation, bool shiftOrOption);
+    void magnifyWithEvent(float deltaZ);
+    void endGestureWithEvent();
+    int _knobUnderPoint(platform::gfx::Point point);
     void _liveResizeByRect(const platform::gfx::Rect& rect);
 
     // The lowest and highest size any fitting tries, in page points.
@@ -197,6 +210,26 @@ private:
     bool needsDisplay_ = false;
     MarkCursor cursor_ = MarkCursor::Arrow;
     MarkPictureView picture_;
+
+    enum class Track { None, Move, Rotate, Resize };
+    struct Tracking {
+        Track kind = Track::None;
+        platform::gfx::Point start;
+        platform::gfx::Point last;
+        platform::gfx::Rect frame;  // the moved frame, or the frame at the press
+        platform::gfx::Point centre;
+        double limit = 0;
+    };
+    Tracking tracking_;
+
+    void endPress();
+    void liveMoveStep(platform::gfx::Point point);
+    void liveRotationStep(const MarkPointerEvent& event);
+    void beginResize(platform::gfx::Point start);
+    void liveResizeStep(platform::gfx::Point point, bool trackpad);
+    // The fitted stamp size for a frame, searched from a start size.
+    float searchStampSize(float start, const platform::gfx::Rect& frame, bool trackpad);
+    void storeAngle(int angle);
 
     struct Decoration {
         platform::gfx::Color frame;
