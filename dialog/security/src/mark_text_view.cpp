@@ -15,8 +15,10 @@
 #include "common/stamp_marks.h"
 #include "common/system_queries.h"
 #include "common/trust_mark_draw.h"
+#include "dialog/model/data_manager.h"
 #include "dialog/model/pde_log.h"
 #include "dialog/model/pde_util.h"
+#include "dialog/model/tabrix_access.h"
 #include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/preview_pictures.h"
 #include "dialog/security/tiling_security_info.h"
@@ -1484,6 +1486,87 @@ void PDEMarkTextView2::endGestureWithEvent()
         initializeResizeFrameRect();
         needsDisplay_ = true;
     }
+}
+
+}  // namespace dialog::security
+
+// The settings model seen by the view.
+
+namespace dialog::security {
+
+std::optional<std::string> DataManagerMarkSettings::choiceFromKeyword(std::string_view keyword) const
+{
+    return manager_.choiceFromKeyword(keyword);
+}
+
+void DataManagerMarkSettings::setObjectForDataDict(std::string_view choice, std::string_view keyword)
+{
+    manager_.setObjectForDataDict(choice, keyword);
+}
+
+Rect DataManagerMarkSettings::get72dpiPageRect()
+{
+    return manager_.get72dpiPageRect();
+}
+
+bool DataManagerMarkSettings::isPortrait() const
+{
+    return manager_.isPortrait();
+}
+
+int DataManagerMarkSettings::getStampMarkDisableMonoMode() const
+{
+    const model::TabrixAccess* access = manager_.dependAccess();
+    return access != nullptr ? access->getStampMarkDisableMonoMode() : 0;
+}
+
+std::string DataManagerMarkSettings::getLocalizedString(std::string_view key) const
+{
+    return manager_.getLocalizedString(key);
+}
+
+MarkValueControl* DataManagerMarkSettings::control(MarkControl which) const
+{
+    model::UtilControl* control = nullptr;
+    switch (which) {
+    case MarkControl::WaterMarkRotateAngleText:
+        control = manager_.getWaterMarkRotateAngleText();
+        break;
+    case MarkControl::WaterMarkRotateAngleStep:
+        control = manager_.getWaterMarkRotateAngleStep();
+        break;
+    case MarkControl::TintBlockRotateAngleText:
+        control = manager_.getTintBlockRotateAngleText();
+        break;
+    case MarkControl::TintBlockRotateAngleStep:
+        control = manager_.getTintBlockRotateAngleStep();
+        break;
+    case MarkControl::TintBlockFontSizeText:
+        control = manager_.getTintBlockFontSizeText();
+        break;
+    case MarkControl::TintBlockFontSizeStep:
+        control = manager_.getTintBlockFontSizeStep();
+        break;
+    case MarkControl::StampMarkSizeText:
+        control = manager_.getStampMarkSizeText();
+        break;
+    case MarkControl::StampMarkSizeStep:
+        control = manager_.getStampMarkSizeStep();
+        break;
+    case MarkControl::StampMarkOriginXText:
+        control = manager_.getStampMarkOriginXText();
+        break;
+    case MarkControl::StampMarkOriginXStep:
+        control = manager_.getStampMarkOriginXStep();
+        break;
+    case MarkControl::StampMarkOriginYText:
+        control = manager_.getStampMarkOriginYText();
+        break;
+    case MarkControl::StampMarkOriginYStep:
+        control = manager_.getStampMarkOriginYStep();
+        break;
+    }
+    return dynamic_cast<MarkValueControl*>(control);
 }
 
 }  // namespace dialog::security

@@ -24,6 +24,10 @@
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
 
+namespace dialog::model {
+class PDEDataManager;
+}
+
 namespace dialog::security {
 
 class PDETilingSecurityInfo;
@@ -66,6 +70,24 @@ public:
     virtual std::string getLocalizedString(std::string_view key) const = 0;
     // Null when the pane has not registered the control.
     virtual MarkValueControl* control(MarkControl which) const = 0;
+};
+
+// The dialog's settings model seen as the view's settings. Remembered pane
+// controls count when they also carry values (MarkValueControl).
+class DataManagerMarkSettings final : public MarkViewSettings {
+public:
+    // The model must outlive the adapter.
+    explicit DataManagerMarkSettings(model::PDEDataManager& manager) : manager_(manager) {}
+    std::optional<std::string> choiceFromKeyword(std::string_view keyword) const override;
+    void setObjectForDataDict(std::string_view choice, std::string_view keyword) override;
+    platform::gfx::Rect get72dpiPageRect() override;
+    bool isPortrait() const override;
+    int getStampMarkDisableMonoMode() const override;
+    std::string getLocalizedString(std::string_view key) const override;
+    MarkValueControl* control(MarkControl which) const override;
+
+private:
+    model::PDEDataManager& manager_;
 };
 
 // The shapes the view asks the pointer to take.
