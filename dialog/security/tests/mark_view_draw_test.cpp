@@ -9,7 +9,10 @@
 #include <numbers>
 #include <vector>
 
+#include "common/os_version.h"
 #include "common/stamp_marks.h"
+#include "common/trust_mark_draw.h"
+#include "dialog/security/mark_canvas.h"
 #include "mark_view_fixture.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/context.h"
@@ -306,6 +309,83 @@ TEST_F(MarkViewDrawing, TurnedPictureKeepsItsCentre)
         EXPECT_NEAR(picture.imageFrame.origin.y + hw * std::sin(a) + hh * std::cos(a), 200, 1e-3);
         EXPECT_EQ(picture.frameRotation, -std::stof(angle));
     }
+}
+
+TEST_F(MarkViewDrawing, TiledTrustMarkIsTheDrawersOwnOnTheFlippedPaper)
+{
+    make(dialog::security::kTintBlockTarget, "SECRET", 40);
+    info->setCurrentStampmarkforTilingType("2");
+    info->setCurrentStampmarkforTileSize("1");
+    info->setCurrentStampmarkforDensity("5");
+    FlippedCanvas drawn;
+    view->_drawTrustMark(*drawn.ctx);
+    FlippedCanvas expected;
+    _TilingSecurityInfo copy = *view->trustRecordForDrawing();
+    expected.ctx->clipToRect(Rect::make(11, 21, 198, 298));
+    expected.ctx->translateCTM(0, 300);
+    expected.ctx->scaleCTM(1, -1);
+    ASSERT_EQ(drawTilingTrustMarkToPDE(expected.ctx.get(), &copy), 0);
+    EXPECT_EQ(drawn.px, expected.px);
+    size_t inked = 0;
+    for (size_t i = 3; i < drawn.px.size(); i += 4) {
+        inked += drawn.px[i] != 0;
+    }
+    EXPECT_GT(inked, 500U);
+}
+
+TEST_F(MarkViewDrawing, TurnedPictureIsPaintedTurnedAboutItsCentre)
+{
+    const std::filesystem::path file = root.dir() / "red.png";
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 40 * 20; ++i) {
+        pixels.insert(pixels.end(), {255, 0, 0, 255});
+    }
+    ASSERT_TRUE(platform::gfx::writePNGFile(file.string(), pixels.data(), 40, 20, 160,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    info->setCurrentStampmarkforSecurityType("5");
+    info->setCurrentStampmarkforFileName(platform::cf::fileURLFromPath(file.string()));
+    info->setCurrentStampmarkforDensity("5");
+    view->update();
+    info->setCurrentStampmarkforFrameRect(Rect::make(60, 100, 80, 40));
+    info->setCurrentStampmarkforAngle("90");
+    FlippedCanvas canvas;
+    view->_drawStampMark(*canvas.ctx);
+    dialog::security::drawMarkPicture(*canvas.ctx, view->pictureView());
+    // Upright 80 x 40 about (100, 120); turned a quarter it stands 40 x 80.
+    const struct {
+        int x;
+        int y;
+        bool red;
+    } probes[] = {{100, 84, true}, {100, 156, true}, {82, 120, true}, {118, 120, true}, {70, 120, false}, {130, 120, false},
+                  {100, 76, false}};
+    for (const auto& p : probes) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        const uint8_t* px = canvas.at(p.x, p.y);
+        EXPECT_EQ(px[0] > 200 && px[3] > 200, p.red);
+    }
+}
+
+TEST_F(MarkViewDrawing, RotationCircleIsWiderOnTenSix)
+{
+    info->setCurrentStampmarkforFrameRect(Rect::make(50, 100.5, 60, 80));
+    const auto coverageLeftOfCentre = [&] {
+        FlippedCanvas canvas;
+        view->_drawRotateFrame(*canvas.ctx);
+        // The circle crosses the horizontal through the centre at x 30.
+        int alpha = 0;
+        for (int x = 26; x <= 34; ++x) {
+            alpha += canvas.at(x, 140)[3];
+        }
+        return alpha;
+    };
+    info->setCurrentStampmarkforColor("6");  // a frame of width 1
+    const int modern = coverageLeftOfCentre();
+    root.setOSVersion("10.6.8");
+    kernova::resetOSVersionCache();
+    const int old = coverageLeftOfCentre();
+    kernova::resetOSVersionCache();
+    EXPECT_NEAR(modern, 255, 8);
+    EXPECT_NEAR(old, 1.1 * 255, 8);
 }
 
 }  // namespace
