@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <numbers>
 
 #include "dialog/security/mark_canvas.h"
 #include "mark_view_fixture.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
 #include "platform/ui/layout.h"
 #include "test_support/listener_spy.h"
 #include "ui_qt_testing/window_harness.h"
@@ -125,6 +129,66 @@ TEST_F(MarkCanvasQt, ResizingAPlacedStampUpdatesThePaneFields)
     EXPECT_EQ(sizeText.text, std::to_string(static_cast<int>(placed.size.width)));
     EXPECT_EQ(originStep.text, std::to_string(static_cast<int>(placed.origin.x)));
     EXPECT_FALSE(settings.choices["KlxpageTrustMarkTextFontSize"].empty());
+}
+
+// The reviewed pictures of the canvas: a text stamp upright and turned, a
+// whole-page stamp, a tiled trust mark and a picture stamp turned a quarter
+// (regenerate with VORNA_UPDATE_GOLDEN=1).
+TEST_F(MarkCanvasQt, PinnedPictures)
+{
+    const std::filesystem::path png = root.dir() / "picture.png";
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            pixels.insert(pixels.end(),
+                          {static_cast<uint8_t>(x < 20 ? 255 : 0), 0, static_cast<uint8_t>(x < 20 ? 0 : 255), 255});
+        }
+    }
+    ASSERT_TRUE(platform::gfx::writePNGFile(png.string(), pixels.data(), 40, 20, 160,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    const struct {
+        const char* picture;
+        std::function<void()> set;
+    } cases[] = {
+        {"text-stamp-0.png", [&] { info->setCurrentStampmarkforAngle("0"); }},
+        {"text-stamp-30.png", [&] { info->setCurrentStampmarkforAngle("30"); }},
+        {"whole-page-stamp.png",
+         [&] {
+             info->setCurrentStampmarkforTilingType("1");
+             info->setCurrentStampmarkforAngle("45");
+         }},
+        {"tiled-trust-mark.png",
+         [&] {
+             make(dialog::security::kTintBlockTarget, "SECRET", 40);
+             info->setCurrentStampmarkforTilingType("2");
+             info->setCurrentStampmarkforTileSize("1");
+             info->setCurrentStampmarkforDensity("5");
+             info->setCurrentStampmarkforColor("2");
+             settings.choices["KlxpageMenuSelect"] = "64";
+             settings.choices["KlxpageTrustMarkSwitch"] = "1";
+         }},
+        {"picture-stamp-90.png",
+         [&] {
+             info->setCurrentStampmarkforSecurityType("5");
+             info->setCurrentStampmarkforFileName(platform::cf::fileURLFromPath(png.string()));
+             info->setCurrentStampmarkforAngle("90");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        make(dialog::security::kStampMarkTarget, "Confidential", 24);
+        settings.choices["KlxpageMenuSelect"] = "192";
+        info->setCurrentStampmarkforDensity("5");
+        c.set();
+        canvas = std::make_unique<MarkCanvas>(views, *view);
+        view->update();
+        canvas->refresh();
+        window->setContent(ui::column({canvas->canvas()}));
+        ui_qt_testing::settle();
+        EXPECT_EQ(
+            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_SECURITY_TESTS "/screenshots/") + c.picture),
+            "");
+    }
 }
 
 }  // namespace
