@@ -353,47 +353,9 @@ Rect PDEMarkTextView2::_getMarkRect(const Rect& r)
         return {};
     }
     _TilingSecurityInfo record = *current;
-    float size = record.fontInfo.fontSize * s;
-    int step = text->size() < 3 ? 400 : 100;
-    int up = 0;
-    int down = 0;
-    bool last = false;
     Rect m;
-    const auto measureCentred = [&](float at) {
-        measureAt(record, at, &m);
-        m = centredIn(r, m.size);
-    };
-    while (step != 0) {
-        measureCentred(size);
-        const float f = size;
-        if ((m.size.width < r.size.width && m.size.height < r.size.height) || f < 0 || m.size.width < 4 ||
-            m.size.height < 4) {
-            up = static_cast<int>(f);
-            size = clampFitSize(f + static_cast<float>(step));
-        } else {
-            down = static_cast<int>(f);
-            size = clampFitSize(f - static_cast<float>(step));
-        }
-        if (last) {
-            break;
-        }
-        if ((up == 0 && down == 0) || step < 6) {
-            last = true;
-        } else {
-            step /= 2;
-        }
-    }
-    if (static_cast<float>(down) > static_cast<float>(up) + 0.1F) {
-        float t = static_cast<float>(up) + 0.1F;
-        do {
-            size = t;
-            measureCentred(size);
-            if (m.size.width >= r.size.width || m.size.height >= r.size.height) {
-                break;
-            }
-            t += 0.1F;
-        } while (static_cast<float>(down) > t);
-    }
+    const float size = searchFitSize(record, r, record.fontInfo.fontSize * s, text->size() < 3 ? 400 : 100, false, &m);
+    m = centredIn(r, m.size);
     if (iDataManager != nullptr) {
         iDataManager->setObjectForDataDict(model::PDEUtil::strFloatToNS(size), "KlxpageStampTextFontSize");
     }
@@ -416,19 +378,24 @@ float PDEMarkTextView2::_getMarkFontSize(const Rect& r, float fontSize)
         const auto units = text ? platform::base::utf16FromUtf8(*text) : std::nullopt;
         longest = std::max(longest, units ? units->size() : 0);
     }
-    int step = (count <= 0 || longest < 3) ? 400 : 100;
-    float size = static_cast<float>(step) > fontSize ? fontSize / 2 : fontSize;
-    record.fontInfo.fontSize = size;
+    const int step = (count <= 0 || longest < 3) ? 400 : 100;
+    Rect m;
+    return searchFitSize(record, r, static_cast<float>(step) > fontSize ? fontSize / 2 : fontSize, step, true, &m);
+}
+
+float PDEMarkTextView2::searchFitSize(_TilingSecurityInfo& record, const Rect& r, float size, int step, bool forStrings,
+                                      Rect* m)
+{
     int up = 0;
     int down = 0;
     bool last = false;
-    Rect m;
     while (step != 0) {
         const float f = size;
-        const bool measured = measureAt(record, f, &m);
-        if (measured && f > 0) {
-            if ((m.size.width < r.size.width && m.size.height < r.size.height) || m.size.width < 4 ||
-                m.size.height < 4) {
+        const bool measured = measureAt(record, f, m);
+        // The strings' search leaves a round without a measurement alone.
+        if (!forStrings || (measured && f > 0)) {
+            if ((m->size.width < r.size.width && m->size.height < r.size.height) || (!forStrings && f < 0) ||
+                m->size.width < 4 || m->size.height < 4) {
                 up = static_cast<int>(f);
                 size = clampFitSize(f + static_cast<float>(step));
             } else {
@@ -439,23 +406,26 @@ float PDEMarkTextView2::_getMarkFontSize(const Rect& r, float fontSize)
         if (last) {
             break;
         }
-        if (!(up > 0) && !(down > 0)) {
-            last = true;
-        } else if (step < 6) {
+        if ((up <= 0 && down <= 0) || step < 6) {
             last = true;
         } else {
             step /= 2;
         }
     }
     if (static_cast<float>(down) > static_cast<float>(up) + 0.1F) {
-        float t = std::max(kMinFitSize, static_cast<float>(up) + 0.1F);
+        // Upward from the last fitting size to the first that overflows.
+        float t = static_cast<float>(up) + 0.1F;
+        if (forStrings) {
+            t = std::max(kMinFitSize, t);
+        }
+        const float tuneStep = forStrings ? 1.0F : 0.1F;
         do {
             size = t;
-            measureAt(record, size, &m);
-            if (m.size.width >= r.size.width || m.size.height >= r.size.height) {
+            measureAt(record, size, m);
+            if (m->size.width >= r.size.width || m->size.height >= r.size.height) {
                 break;
             }
-            t += 1;
+            t += tuneStep;
         } while (static_cast<float>(down) > t);
     }
     return size;

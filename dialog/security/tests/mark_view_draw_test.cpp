@@ -42,6 +42,25 @@ struct FlippedCanvas {
     const uint8_t* at(int x, int y) const { return &px[(static_cast<size_t>(y) * kWidth + x) * 4]; }
 };
 
+// The drawer's own picture of the record on the paper (10, 20, 200, 300)
+// flipped into the view, clipped a point inside, equals what the view drew;
+// and the mark has ink.
+template <class Drawer>
+void expectDrawersPicture(const FlippedCanvas& drawn, _TilingSecurityInfo record, Drawer drawer)
+{
+    FlippedCanvas expected;
+    expected.ctx->clipToRect(Rect::make(11, 21, 198, 298));
+    expected.ctx->translateCTM(0, 300);
+    expected.ctx->scaleCTM(1, -1);
+    ASSERT_EQ(drawer(expected.ctx.get(), &record), 0);
+    EXPECT_EQ(drawn.px, expected.px);
+    size_t inked = 0;
+    for (size_t i = 3; i < drawn.px.size(); i += 4) {
+        inked += drawn.px[i] != 0;
+    }
+    EXPECT_GT(inked, 500U);
+}
+
 class MarkViewDrawing : public MarkViewTest {
 protected:
     MarkViewDrawing()
@@ -105,18 +124,7 @@ TEST_F(MarkViewDrawing, WholePageStampIsDrawnAtPreviewSizeOnACopy)
     settings.choices["KlxpageColorMode"] = "1";
     FlippedCanvas drawn;
     view->_drawStampMark(*drawn.ctx);
-    FlippedCanvas expected;
-    _TilingSecurityInfo copy = *view->stampRecordForDrawing();
-    expected.ctx->clipToRect(Rect::make(11, 21, 198, 298));
-    expected.ctx->translateCTM(0, 300);
-    expected.ctx->scaleCTM(1, -1);
-    ASSERT_EQ(drawTilingStampMark(expected.ctx.get(), &copy), 0);
-    EXPECT_EQ(drawn.px, expected.px);
-    size_t inked = 0;
-    for (size_t i = 3; i < drawn.px.size(); i += 4) {
-        inked += drawn.px[i] != 0;
-    }
-    EXPECT_GT(inked, 500U);
+    expectDrawersPicture(drawn, *view->stampRecordForDrawing(), &drawTilingStampMark);
 }
 
 TEST_F(MarkViewDrawing, TrustRecordTakesThePreviewsTileAlphaAndColour)
@@ -319,18 +327,9 @@ TEST_F(MarkViewDrawing, TiledTrustMarkIsTheDrawersOwnOnTheFlippedPaper)
     info->setCurrentStampmarkforDensity("5");
     FlippedCanvas drawn;
     view->_drawTrustMark(*drawn.ctx);
-    FlippedCanvas expected;
-    _TilingSecurityInfo copy = *view->trustRecordForDrawing();
-    expected.ctx->clipToRect(Rect::make(11, 21, 198, 298));
-    expected.ctx->translateCTM(0, 300);
-    expected.ctx->scaleCTM(1, -1);
-    ASSERT_EQ(drawTilingTrustMarkToPDE(expected.ctx.get(), &copy), 0);
-    EXPECT_EQ(drawn.px, expected.px);
-    size_t inked = 0;
-    for (size_t i = 3; i < drawn.px.size(); i += 4) {
-        inked += drawn.px[i] != 0;
-    }
-    EXPECT_GT(inked, 500U);
+    expectDrawersPicture(drawn, *view->trustRecordForDrawing(), [](platform::gfx::Context* c, _TilingSecurityInfo* r) {
+        return drawTilingTrustMarkToPDE(c, r);
+    });
 }
 
 TEST_F(MarkViewDrawing, TurnedPictureIsPaintedTurnedAboutItsCentre)
@@ -356,8 +355,8 @@ TEST_F(MarkViewDrawing, TurnedPictureIsPaintedTurnedAboutItsCentre)
         int x;
         int y;
         bool red;
-    } probes[] = {{100, 84, true}, {100, 156, true}, {82, 120, true}, {118, 120, true}, {70, 120, false}, {130, 120, false},
-                  {100, 76, false}};
+    } probes[] = {{100, 84, true},  {100, 156, true},  {82, 120, true}, {118, 120, true},
+                  {70, 120, false}, {130, 120, false}, {100, 76, false}};
     for (const auto& p : probes) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         const uint8_t* px = canvas.at(p.x, p.y);

@@ -13,6 +13,7 @@
 #include "dialog/model/pde_util.h"
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
+#include "mark_defaults.h"
 #include "platform/text/font.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -105,17 +106,9 @@ protected:
         info->setPaperRect(paper);
         info->set72dpiPageRect(Rect::make(0, 0, 595, 842));
         info->setEncoding(4);
-        dialog::model::SecurityInfoDefaults d;
-        d.numbers = {kUserMark};
+        dialog::model::SecurityInfoDefaults d = mark_test::markDefaults({kUserMark});
         d.names = {"Mine"};
         d.angles = {"0"};
-        d.betweenLine = "10";
-        d.deisity = "3";
-        d.size = "2";
-        d.pattern = "1";
-        d.copyResult = "0";
-        d.type = "7";
-        d.isColor = true;
         info->createSecurityInfo(d);
         info->setCurrentMarkNo(kUserMark);
         info->addCurrentStampmarkforTextStamp(text, kUserMark, 0);

@@ -278,6 +278,12 @@ private:
     // Measures the record at a size (page points) into m; false when the
     // measurement is empty or failed.
     bool measureAt(_TilingSecurityInfo& record, float size, platform::gfx::Rect* m);
+    // The step search and the fine tuning that fit the mark text into r,
+    // from a size with a first step; m receives the last measurement. The
+    // strings' search skips rounds without a measurement and tunes in whole
+    // points from 4 up, the mark rectangle's in tenths.
+    float searchFitSize(_TilingSecurityInfo& record, const platform::gfx::Rect& r, float size, int step,
+                        bool forStrings, platform::gfx::Rect* m);
 };
 
 }  // namespace dialog::security
