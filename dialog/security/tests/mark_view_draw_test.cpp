@@ -155,6 +155,17 @@ TEST_F(MarkViewDrawing, TrustRecordTakesThePreviewsTileAlphaAndColour)
     EXPECT_FALSE(view->trustRecordForDrawing());
 }
 
+TEST_F(MarkViewDrawing, TrustMarkWithoutADensityRangeCountsSix)
+{
+    make(dialog::security::kTintBlockTarget, "SECRET", 40, 0);
+    info->setCurrentStampmarkforDensity("3");
+    ASSERT_EQ(info->getDensityMax(), 0U);
+    const auto record = view->trustRecordForDrawing();
+    ASSERT_TRUE(record);
+    EXPECT_FLOAT_EQ(record->alpha, static_cast<float>(record->density * 0.6 / 6));
+    EXPECT_TRUE(std::isfinite(record->alpha));
+}
+
 TEST_F(MarkViewDrawing, DecorationColoursFollowTheMarkColour)
 {
     info->setCurrentStampmarkforFrameRect(Rect::make(40, 60, 120, 80));

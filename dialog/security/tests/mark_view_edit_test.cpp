@@ -242,6 +242,17 @@ TEST_F(MarkViewEditing, StampSizeNeverFallsBelowFourTimesTheScale)
     EXPECT_EQ(info->getCurrentStampmarkforFrameRect(), kFrame);
 }
 
+TEST_F(MarkViewEditing, ASizeSearchThatMeasuresNothingEnds)
+{
+    // No such font: every measurement is empty. Growing ends at the size
+    // tried, one above the start.
+    info->setCurrentStampmarkforFontName("NoSuchFont-Regular");
+    info->setCurrentStampmarkforFontSize("20");
+    drag({140, 140}, {{160, 150}});
+    EXPECT_EQ(fontSize(), 31);  // 20 x 1.5, then one more
+    EXPECT_NEAR(info->getCurrentStampmarkforFrameRect().size.width, 120, 1e-3);
+}
+
 TEST_F(MarkViewEditing, TheSquareSnapsBackAndTheSizeStays)
 {
     info->setCurrentStampmarkforTilingType("2");

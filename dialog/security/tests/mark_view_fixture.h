@@ -95,12 +95,12 @@ protected:
 
     MarkViewTest() { make(dialog::security::kStampMarkTarget); }
 
-    void make(std::string_view target, const char* text = "HELLO", float size = 24)
+    void make(std::string_view target, const char* text = "HELLO", float size = 24, int densityMax = 5)
     {
         info = std::make_unique<PDETilingSecurityInfo>("Model179", nullptr, nullptr);
         info->setCurrentTarget(target);
         info->setJobName("Report");
-        info->setDensity(1, 5, 3);
+        info->setDensity(densityMax > 0 ? 1 : 0, densityMax, densityMax > 0 ? 3 : 0);
         info->setMarkSize(12, 200);
         info->setOverseasFlag(false);
         info->setPaperRect(paper);
