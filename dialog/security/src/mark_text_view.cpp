@@ -995,7 +995,7 @@ void PDEMarkTextView2::_drawUnderLine(Context& context, int x, int y, const Rect
     Rect m;
     _getStringFrameRectFromATSUFont(nullptr, &m);
     const int width = _getTextUnderLineWidth();
-    Color colour = markColour(false);
+    const Color colour = markColour(false);
     context.saveGState();
     context.concatCTM(kFlip);
     context.translateCTM(x, y);

@@ -398,4 +398,46 @@ TEST_F(MarkViewDrawing, RotationCircleIsWiderOnTenSix)
     EXPECT_NEAR(old, 1.1 * 255, 8);
 }
 
+// The category's drawings that nothing calls: an upright picture in the
+// mark's frame, and the two underlines.
+TEST_F(MarkViewDrawing, UnusedDrawingsPaintWhereTheyShould)
+{
+    const std::filesystem::path file = root.dir() / "halves.png";
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            pixels.insert(pixels.end(),
+                          {static_cast<uint8_t>(x < 20 ? 255 : 0), 0, static_cast<uint8_t>(x < 20 ? 0 : 255), 255});
+        }
+    }
+    ASSERT_TRUE(platform::gfx::writePNGFile(file.string(), pixels.data(), 40, 20, 160,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    info->setCurrentStampmarkforSecurityType("5");
+    info->setCurrentStampmarkforFileName(platform::cf::fileURLFromPath(file.string()));
+    info->setCurrentStampmarkforFrameRect(Rect::make(60, 100, 80, 40));
+    FlippedCanvas image;
+    view->_drawImageStampMark(*image.ctx);
+    EXPECT_EQ(image.at(70, 120)[0], 255);
+    EXPECT_EQ(image.at(130, 120)[2], 255);
+    EXPECT_EQ(image.at(100, 95)[3], 0);
+
+    info->setCurrentStampmarkforSecurityType("7");
+    info->setCurrentStampmarkforAngle("0");
+    Rect m;
+    ASSERT_EQ(view->_getStringFrameRectFromATSUFont(nullptr, &m), 0);
+    // Size 24 at scale 1: an underline of 1 point, 1 point above the origin.
+    FlippedCanvas under;
+    view->_drawUnderLine(*under.ctx, 40, -100, {}, {}, false);
+    const int end = static_cast<int>(40 + m.size.width);
+    EXPECT_GT(under.at(60, 98)[3] + under.at(60, 99)[3], 200);
+    EXPECT_EQ(under.at(end + 3, 99)[3], 0);
+    EXPECT_EQ(under.at(60, 103)[3], 0);
+
+    FlippedCanvas second;
+    view->_drawUnderLine2(*second.ctx, 40, -100, Rect::make(0, 0, 50, 10), {}, true);
+    EXPECT_GT(second.at(60, 99)[3] + second.at(60, 100)[3], 200);
+    EXPECT_EQ(second.at(95, 100)[3], 0);
+    EXPECT_EQ(second.at(60, 99)[0], second.at(60, 99)[3]);  // opaque red
+}
+
 }  // namespace
