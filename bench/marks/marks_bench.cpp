@@ -2,16 +2,23 @@
 // user marks, that set loaded from and saved to the ticket information,
 // and the current mark's record for drawing; the first-generation stamp
 // model the same way. The baseline beside them is a deep copy of the same
-// stored dictionaries.
+// stored dictionaries. The tiling mark view on a 400 x 300 preview: a text
+// measured, fitted into a box, the view redrawn, and a drag step with its
+// redraw.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "common/os_version.h"
+#include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/stamp_mark_info.h"
+#include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
+#include "platform/gfx/context.h"
 #include "test_support/scoped_env.h"
 
 namespace {
@@ -160,6 +167,116 @@ void BM_StampModelLoadedAndSaved(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StampModelLoadedAndSaved)->Unit(benchmark::kMicrosecond);
+
+// The settings the tiling mark view reads, as plain values: a 400-point
+// wide preview of an A4 page.
+class ViewSettings : public dialog::security::MarkViewSettings {
+public:
+    std::optional<std::string> choiceFromKeyword(std::string_view keyword) const override
+    {
+        const auto it = choices_.find(keyword);
+        return it != choices_.end() ? std::optional<std::string>(it->second) : std::nullopt;
+    }
+    void setObjectForDataDict(std::string_view choice, std::string_view keyword) override
+    {
+        choices_[std::string(keyword)] = std::string(choice);
+    }
+    Rect get72dpiPageRect() override { return Rect::make(0, 0, 595, 842); }
+    bool isPortrait() const override { return true; }
+    int getStampMarkDisableMonoMode() const override { return 0; }
+    std::string getLocalizedString(std::string_view key) const override { return std::string(key); }
+    dialog::security::MarkValueControl* control(dialog::security::MarkControl) const override { return nullptr; }
+
+private:
+    std::map<std::string, std::string, std::less<>> choices_{{"PaperViewWRect", "200"},
+                                                             {"KlxpageColorMode", "1"},
+                                                             {"KlxpageMenuSelect", "192"},
+                                                             {"KlxpageStampMarkSwitch", "1"}};
+};
+
+// A placed text stamp of user mark 31 on a 200 x 283 paper in a 400 x 300
+// view, laid out as the dialog shows it.
+struct PlacedStamp {
+    std::unique_ptr<PDETilingSecurityInfo> info = fullTilingModel(nullptr, nullptr);
+    ViewSettings settings;
+    dialog::security::PDEMarkTextView2 view{Rect::make(0, 0, 400, 300)};
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(400 * 300 * 4);
+    std::unique_ptr<platform::gfx::Context> context = platform::gfx::Context::createBitmap(
+        pixels.data(), 400, 300, 400 * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+
+    PlacedStamp()
+    {
+        info->setCurrentTarget("StampMark");
+        info->setPaperRect(Rect::make(100, 8, 200, 283));
+        info->setCurrentMarkNo("31");
+        info->addCurrentStampmarkforTextStamp("Confidential", "31", 0);
+        info->setCurrentStampmarkforFontName("Helvetica");
+        info->setCurrentStampmarkforFontSize("36");
+        info->setCurrentStampmarkforTilingType("0");
+        info->setCurrentStampmarkforAngle("30");
+        view.setUIManager(&settings, info.get());
+        view.update();
+        context->translateCTM(0, 300);
+        context->scaleCTM(1, -1);
+    }
+};
+
+void BM_MarkViewMeasure(benchmark::State& state)
+{
+    PlacedStamp stamp;
+    Rect r;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stamp.view._getStringFrameRectFromATSUFont(nullptr, &r));
+    }
+}
+BENCHMARK(BM_MarkViewMeasure)->Unit(benchmark::kMicrosecond);
+
+void BM_MarkViewFit(benchmark::State& state)
+{
+    PlacedStamp stamp;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stamp.view._getMarkRect(Rect::make(0, 0, 160, 60)));
+    }
+}
+BENCHMARK(BM_MarkViewFit)->Unit(benchmark::kMicrosecond);
+
+void BM_MarkViewRedraw(benchmark::State& state)
+{
+    PlacedStamp stamp;
+    for (auto _ : state) {
+        stamp.view.drawRect(*stamp.context);
+    }
+}
+BENCHMARK(BM_MarkViewRedraw)->Unit(benchmark::kMicrosecond);
+
+// One drag event on a corner knob, alternately out and back, and the
+// redraw it asks for.
+void BM_MarkViewDragStep(benchmark::State& state)
+{
+    PlacedStamp stamp;
+    stamp.view.drawRect(*stamp.context);
+    const Rect f = stamp.info->getCurrentStampmarkforFrameRect();
+    const platform::gfx::Point centre{f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
+    platform::gfx::Point p1;
+    platform::gfx::Point p2;
+    platform::gfx::Point p3;
+    platform::gfx::Point p4;
+    dialog::preview::PDEStampMarkUtil::getRotationPoint(static_cast<float>(stamp.info->getAngle() / 57.29577951308232),
+                                                        f, &p1, &p2, &p3, &p4);
+    stamp.view.mouseDown({p3});
+    bool out = true;
+    for (auto _ : state) {
+        const double k = out ? 1.2 : 1 / 1.2;
+        out = !out;
+        const auto now = stamp.view._getFrameRect();
+        const double half = std::hypot(now.size.width, now.size.height) / 2 * k;
+        const double dir = std::atan2(p3.y - centre.y, p3.x - centre.x);
+        stamp.view.mouseDragged({{centre.x + half * std::cos(dir), centre.y + half * std::sin(dir)}});
+        stamp.view.drawRect(*stamp.context);
+    }
+    stamp.view.mouseUp({});
+}
+BENCHMARK(BM_MarkViewDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

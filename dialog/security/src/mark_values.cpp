@@ -20,6 +20,8 @@ bool fitsFloat(double value)
     return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
+}  // namespace
+
 // A text's float value: blanks, then the longest number that reads; 0 when none.
 double floatValue(std::string_view text)
 {
@@ -33,8 +35,6 @@ double floatValue(std::string_view text)
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0;
 }
-
-}  // namespace
 
 std::optional<double> markNumber(const platform::cf::Value* value, NumberText text)
 {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/cf/value.h"
 
@@ -13,6 +14,9 @@ enum class NumberText {
     Integer,        // a text gives its integer value
     TruncatedFloat  // a text gives its float value truncated toward zero
 };
+
+// A text's float value: blanks, then the longest number that reads; 0 when none.
+double floatValue(std::string_view text);
 
 // A number or boolean as it is, a text as the kind says; none for any
 // other kind, for null, and for values that are not finite as floats.

@@ -13,6 +13,7 @@
 #include "common/stamp_marks.h"
 #include "common/trust_mark_draw.h"
 #include "dialog/model/pde_util.h"
+#include "mark_defaults.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/context.h"
 #include "test_support/run_command.h"
@@ -56,20 +57,7 @@ protected:
 
     static SecurityInfoDefaults presets(std::vector<std::string> numbers)
     {
-        SecurityInfoDefaults d;
-        for (const std::string& n : numbers) {
-            d.names.push_back("Mark " + n);
-            d.angles.push_back("45");
-        }
-        d.numbers = std::move(numbers);
-        d.betweenLine = "10";
-        d.deisity = "3";
-        d.size = "2";
-        d.pattern = "1";
-        d.copyResult = "0";
-        d.type = "7";
-        d.isColor = true;
-        return d;
+        return mark_test::markDefaults(std::move(numbers));
     }
 
     // A model set up for the target with the preset marks made.

@@ -16,6 +16,7 @@ std::unique_ptr<RadioGroup> makeRadioGroup(std::string name, RadioGroup::Listene
 std::unique_ptr<Slider> makeSlider(std::string name, Slider::Listener& listener);
 std::unique_ptr<Stepper> makeStepper(std::string name, Stepper::Listener& listener);
 std::unique_ptr<ImageView> makeImageView(std::string name);
+std::unique_ptr<CanvasView> makeCanvasView(std::string name, CanvasView::Listener& listener);
 std::unique_ptr<ProgressIndicator> makeProgressIndicator(std::string name);
 
 std::unique_ptr<Popup> makePopup(std::string name, Popup::Listener& listener);
@@ -73,6 +74,10 @@ public:
         return makeSecureField(std::move(name), listener);
     }
     std::unique_ptr<ImageView> imageView(std::string name) override { return makeImageView(std::move(name)); }
+    std::unique_ptr<CanvasView> canvasView(std::string name, CanvasView::Listener& listener) override
+    {
+        return makeCanvasView(std::move(name), listener);
+    }
     std::unique_ptr<TabView> tabView(std::string name, TabView::Listener& listener) override
     {
         return makeTabView(std::move(name), listener);

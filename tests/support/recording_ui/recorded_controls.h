@@ -465,6 +465,29 @@ public:
     }
 };
 
+// A canvas logs what it is asked; its listener is the presenter's, for
+// tests that act as the user.
+class RecordingCanvasView : public RecordedView<ui::CanvasView> {
+public:
+    RecordingCanvasView(std::shared_ptr<RecordingViews::Core> core, std::string name, Listener& listener)
+        : RecordedView(std::move(core), std::move(name), "canvas"), listener_(listener)
+    {}
+    void setNeedsDisplay() override { log("needs display"); }
+    void setCursor(ui::CanvasCursor cursor) override
+    {
+        static constexpr const char* kNames[] = {"arrow", "crosshair", "closed hand", "pointing hand"};
+        log(std::string("cursor ") + kNames[static_cast<int>(cursor)]);
+    }
+    void setSize(int width, int height) override
+    {
+        log("size " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    Listener& listener() { return listener_; }
+
+private:
+    Listener& listener_;
+};
+
 class RecordingTabView : public RecordedView<ui::TabView> {
 public:
     RecordingTabView(std::shared_ptr<RecordingViews::Core> core, std::string name, Listener& listener)

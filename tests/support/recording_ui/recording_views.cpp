@@ -528,6 +528,11 @@ std::unique_ptr<ui::ImageView> RecordingViews::imageView(std::string name)
     return std::make_unique<RecordingImageView>(core_, std::move(name));
 }
 
+std::unique_ptr<ui::CanvasView> RecordingViews::canvasView(std::string name, ui::CanvasView::Listener& listener)
+{
+    return std::make_unique<RecordingCanvasView>(core_, std::move(name), listener);
+}
+
 std::unique_ptr<ui::TabView> RecordingViews::tabView(std::string name, ui::TabView::Listener& listener)
 {
     return std::make_unique<RecordingTabView>(core_, std::move(name), listener);

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -103,6 +106,69 @@ bool click(const ui::Element& view, ui::Modifiers modifiers)
     QTest::mouseClick(button, Qt::LeftButton, toQt(modifiers), button->rect().center());
     settle();
     return true;
+}
+
+bool dragPointer(const ui::Element& canvas, std::initializer_list<platform::gfx::Point> points, ui::Modifiers modifiers)
+{
+    settle();
+    QWidget* widget = qt::widgetOf(&canvas);
+    if (!takesInput(widget) || points.size() == 0) {
+        return false;
+    }
+    const auto at = [](const platform::gfx::Point& p) { return QPoint(static_cast<int>(p.x), static_cast<int>(p.y)); };
+    const Qt::KeyboardModifiers held = toQt(modifiers);
+    QTest::mousePress(widget, Qt::LeftButton, held, at(*points.begin()));
+    for (auto it = points.begin() + 1; it != points.end(); ++it) {
+        // QTest's mouseMove carries no buttons, so the drag is sent as the
+        // window system would.
+        QMouseEvent move(QEvent::MouseMove, QPointF(at(*it)), widget->mapToGlobal(QPointF(at(*it))), Qt::NoButton,
+                         Qt::LeftButton, held);
+        QApplication::sendEvent(widget, &move);
+    }
+    QTest::mouseRelease(widget, Qt::LeftButton, held, at(*(points.end() - 1)));
+    settle();
+    return true;
+}
+
+namespace {
+
+bool sendGesture(const ui::Element& canvas, Qt::NativeGestureType type, double value, ui::Modifiers modifiers)
+{
+    settle();
+    QWidget* widget = qt::widgetOf(&canvas);
+    if (!takesInput(widget)) {
+        return false;
+    }
+    const QPointF centre = QRectF(widget->rect()).center();
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, centre, centre,
+                              widget->mapToGlobal(centre), value, QPointF());
+    event.setModifiers(toQt(modifiers));
+    QApplication::sendEvent(widget, &event);
+    settle();
+    return true;
+}
+
+}  // namespace
+
+bool rotateGesture(const ui::Element& canvas, double qtDegrees, ui::Modifiers modifiers)
+{
+    return sendGesture(canvas, Qt::RotateNativeGesture, qtDegrees, modifiers);
+}
+
+bool zoomGesture(const ui::Element& canvas, double step)
+{
+    return sendGesture(canvas, Qt::ZoomNativeGesture, step, {});
+}
+
+bool endGesture(const ui::Element& canvas)
+{
+    return sendGesture(canvas, Qt::EndNativeGesture, 0, {});
+}
+
+int cursorShape(const ui::Element& view)
+{
+    const QWidget* widget = qt::widgetOf(&view);
+    return widget != nullptr ? static_cast<int>(widget->cursor().shape()) : -1;
 }
 
 bool typeText(const ui::Element& field, std::string_view text, bool commit)

@@ -9,6 +9,7 @@
 #include "platform/ui/alert.h"
 #include "platform/ui/box.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas_view.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/image_view.h"
@@ -49,6 +50,7 @@ public:
     virtual std::unique_ptr<TextField> textField(std::string name, TextField::Listener& listener) = 0;
     virtual std::unique_ptr<SecureField> secureField(std::string name, TextField::Listener& listener) = 0;
     virtual std::unique_ptr<ImageView> imageView(std::string name) = 0;
+    virtual std::unique_ptr<CanvasView> canvasView(std::string name, CanvasView::Listener& listener) = 0;
     virtual std::unique_ptr<TabView> tabView(std::string name, TabView::Listener& listener) = 0;
     virtual std::unique_ptr<TableView> tableView(std::string name, TableView::Listener& listener) = 0;
     virtual std::unique_ptr<ProgressIndicator> progressIndicator(std::string name) = 0;

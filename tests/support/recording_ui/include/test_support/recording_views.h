@@ -123,6 +123,7 @@ public:
     std::unique_ptr<ui::TextField> textField(std::string name, ui::TextField::Listener& listener) override;
     std::unique_ptr<ui::SecureField> secureField(std::string name, ui::TextField::Listener& listener) override;
     std::unique_ptr<ui::ImageView> imageView(std::string name) override;
+    std::unique_ptr<ui::CanvasView> canvasView(std::string name, ui::CanvasView::Listener& listener) override;
     std::unique_ptr<ui::TabView> tabView(std::string name, ui::TabView::Listener& listener) override;
     std::unique_ptr<ui::TableView> tableView(std::string name, ui::TableView::Listener& listener) override;
     std::unique_ptr<ui::ProgressIndicator> progressIndicator(std::string name) override;

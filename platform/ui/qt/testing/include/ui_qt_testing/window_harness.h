@@ -7,9 +7,11 @@
 //
 // Link vorna_ui_qt_testing; it brings the test main.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "platform/gfx/geometry.h"
 #include "platform/ui/qt/application.h"
 #include "platform/ui/view_factory.h"
 
@@ -39,6 +41,18 @@ bool dragSlider(const ui::Element& slider, int value);
 // Picks the item, button or tab with the title from a popup's menu, a radio
 // group or a tab view.
 bool choose(const ui::Element& view, std::string_view title);
+// Presses the left button on a canvas at the first point (the canvas's own
+// flipped points), moves it through the others with the button held, and
+// releases it at the last; the modifiers are held throughout.
+bool dragPointer(const ui::Element& canvas, std::initializer_list<platform::gfx::Point> points,
+                 ui::Modifiers modifiers = {});
+// The trackpad's gestures on a canvas as Qt reports them: a turn in Qt's
+// degrees (clockwise positive), a pinch step, and the gesture's end.
+bool rotateGesture(const ui::Element& canvas, double qtDegrees, ui::Modifiers modifiers = {});
+bool zoomGesture(const ui::Element& canvas, double step);
+bool endGesture(const ui::Element& canvas);
+// The shape of the pointer over the view: Qt's cursor shape number.
+int cursorShape(const ui::Element& view);
 // How often a field's input editor has beeped so far.
 int beepCount(const ui::Element& field);
 // The window manager's close button.
