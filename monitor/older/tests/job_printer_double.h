@@ -43,6 +43,12 @@ public:
     std::vector<SNMPStatusJobList> entries;
     std::map<std::string, uint32_t> numbers;
     std::map<uint32_t, uint32_t> sheets;
+    // Job-control requests as "cancel 5", "control 5 40", "read copies 5",
+    // "write copies 9 3 held 5", "related 5".
+    std::vector<std::string> requests;
+    short cancelResult = 0;
+    uint32_t storedCopies = 4;
+    uint32_t relatedJob = 9;
     int listReads = 0;
     int infoReads = 0;
     bool ok = true;
@@ -93,6 +99,33 @@ public:
         if (found != sheets.end()) {
             *total = found->second;
         }
+        return 0;
+    }
+    short SNMPJobCancel(uint32_t job) override
+    {
+        requests.push_back("cancel " + std::to_string(job));
+        return cancelResult;
+    }
+    short SNMPJobControl(uint32_t job, uint32_t operation) override
+    {
+        requests.push_back("control " + std::to_string(job) + " " + std::to_string(operation));
+        return 0;
+    }
+    short SNMPJobCollationRequest(uint32_t job, uint32_t* copies, uint32_t set, uint32_t held) override
+    {
+        if (set == 0) {
+            requests.push_back("read copies " + std::to_string(job));
+            *copies = storedCopies;
+        } else {
+            requests.push_back("write copies " + std::to_string(job) + " " + std::to_string(*copies) + " held " +
+                               std::to_string(held));
+        }
+        return 0;
+    }
+    short SNMPGetRelationJobNo(uint32_t job, uint32_t* related, SNMPCallback) override
+    {
+        requests.push_back("related " + std::to_string(job));
+        *related = relatedJob;
         return 0;
     }
     void SetJobNameMibMode(uint8_t mode) override { nameMode = mode; }
