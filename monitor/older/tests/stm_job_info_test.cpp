@@ -152,9 +152,12 @@ TEST(OlderJobAccess, PrinterStatesMapToMonitorStates)
         {true, false, 9, 0, 0, 3},    {true, false, 1, 0, 0, 0},      {true, true, 9, 0, 1, 6},
         {true, false, 9, 0, 1, 3},    {true, true, 9, 0, 2, 3},
     };
+    const Model privateMib({});
+    const Model plainJobMib(jobMib());
+    const Model moreInfoJobMib(jobMib(true));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.jobMib << " " << c.moreInfo << " state " << c.state);
-        const Model model(c.jobMib ? jobMib(c.moreInfo) : Dict{});
+        const Model& model = !c.jobMib ? privateMib : c.moreInfo ? moreInfoJobMib : plainJobMib;
         STM_CheckJobInfo jobs;
         jobs.stm_setInformation(4, &model.get(), nullptr, 1, false, "", "", "", "queue");
         SNMPJobList record{};
