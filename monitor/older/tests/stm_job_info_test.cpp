@@ -363,9 +363,9 @@ TEST(OlderJobCheck, DisplayModesChooseTheJobs)
         {4, 0, {1, 2, 3, 4, 5}}, {4, 1, {1, 5}}, {4, 2, {3, 5}}, {4, 3, {}},
         {1, 0, {1, 2, 5}},       {1, 1, {1, 5}}, {1, 2, {}},
     };
+    const Model model(jobMib());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " display " << c.display);
-        const Model model(jobMib());
         Window w(model.get(), c.mode);
         PrinterDouble& p = w.printer();
         p.records[1] = jobRecord(1, 3, kMine);
