@@ -1,3 +1,6 @@
+// The older monitor's document information: taking the records, following
+// them through the job list, and the notices they become.
+
 #include "monitor/older/stm_doc_info.h"
 
 #include <sys/stat.h>
@@ -11,6 +14,7 @@
 
 #include "common/launch_params.h"
 #include "common/preference_files.h"
+#include "monitor/older/results.h"
 #include "monitor/older/stm_job_info.h"
 #include "monitor/older/stm_tabrix.h"
 #include "platform/core/clock.h"
@@ -213,7 +217,7 @@ int32_t STM_DocInfo::stm_ReadDocInfoFile(bool parvo)
     // names no printer of ours.
     if (iPrinterName.empty() || iPrinterName.find('/') != std::string::npos || iPrinterName == "." ||
         iPrinterName == "..") {
-        return -1;
+        return kNoDocInfoFile;
     }
     return parvo ? readParvoFile() : readStore();
 }
@@ -224,7 +228,7 @@ int32_t STM_DocInfo::readParvoFile()
     const std::string path = parvoFilePath(iPrinterName, iPIOXType);
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return -1;
+        return kNoDocInfoFile;
     }
     if (iJobControlMode == 0) {
         file.close();

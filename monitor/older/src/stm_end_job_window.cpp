@@ -1,3 +1,5 @@
+// The older monitor's end-of-job notice window.
+
 #include "monitor/older/stm_end_job_window.h"
 
 #include <array>

@@ -1,9 +1,13 @@
+// The older monitor's SNMP job access, one job from its record, the job
+// check and the displayed job list.
+
 #include "monitor/older/stm_job_info.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "cmdaccess/printer_address.h"
+#include "monitor/older/results.h"
 #include "monitor/older/stm_tabrix.h"
 #include "platform/core/encoding.h"
 #include "platform/locale/localized_strings.h"
@@ -158,7 +162,8 @@ const SNMPStatusJobList* STM_SNMPControl::StatusListAtIndex(int32_t index) const
 
 int32_t STM_SNMPControl::GetJobInfo(uint32_t jobNo, SNMPJobList* info)
 {
-    return iSNMPControl != nullptr && info != nullptr ? iSNMPControl->SNMPGetJobInfo(jobNo, info, nullptr) : -1;
+    return iSNMPControl != nullptr && info != nullptr ? iSNMPControl->SNMPGetJobInfo(jobNo, info, nullptr)
+                                                      : kNoSNMPClient;
 }
 
 void STM_SNMPControl::GetJobNumber(const uint8_t* jobID, uint32_t* jobNo)
@@ -180,18 +185,18 @@ void STM_SNMPControl::GetTotalSheets(uint32_t jobNo, uint32_t* total)
 
 int32_t STM_SNMPControl::SNMPJobCancel(uint32_t jobNo)
 {
-    return iSNMPControl != nullptr ? iSNMPControl->SNMPJobCancel(jobNo) : -1;
+    return iSNMPControl != nullptr ? iSNMPControl->SNMPJobCancel(jobNo) : kNoSNMPClient;
 }
 
 int32_t STM_SNMPControl::SNMPJobControl(uint32_t jobNo, uint32_t operation)
 {
-    return iSNMPControl != nullptr ? iSNMPControl->SNMPJobControl(jobNo, operation) : -1;
+    return iSNMPControl != nullptr ? iSNMPControl->SNMPJobControl(jobNo, operation) : kNoSNMPClient;
 }
 
 int32_t STM_SNMPControl::SNMPJobCollationRequest(uint32_t jobNo, uint32_t* copies, uint32_t set, uint32_t heldJobNo)
 {
     if (iSNMPControl == nullptr || copies == nullptr) {
-        return -1;
+        return kNoSNMPClient;
     }
     return iSNMPControl->SNMPJobCollationRequest(jobNo, copies, set, heldJobNo);
 }
@@ -199,14 +204,14 @@ int32_t STM_SNMPControl::SNMPJobCollationRequest(uint32_t jobNo, uint32_t* copie
 int32_t STM_SNMPControl::SNMPGetRelationJobNo(uint32_t jobNo, uint32_t* related)
 {
     if (iSNMPControl == nullptr || related == nullptr) {
-        return -1;
+        return kNoSNMPClient;
     }
     return iSNMPControl->SNMPGetRelationJobNo(jobNo, related, nullptr);
 }
 
 int32_t STM_SNMPControl::SNMPDoBJCCommand(int16_t command)
 {
-    return iSNMPControl != nullptr ? iSNMPControl->SNMPDoBJCCommand(command) : -1;
+    return iSNMPControl != nullptr ? iSNMPControl->SNMPDoBJCCommand(command) : kNoSNMPClient;
 }
 
 void STM_SNMPControl::stm_SNMPClose()
@@ -241,7 +246,7 @@ int32_t STM_STMJobInfo::stm_setSTMJobList(const SNMPJobList& record, int16_t sta
     const std::string os = fieldText(record.JobOSName);
     if (host.empty() && os.empty()) {
         iMyJob = false;
-        return -1;
+        return kNoJobOrigin;
     }
     const std::string unknown = strings != nullptr ? strings->lookup(kUnknownKey) : std::string(kUnknownKey);
     const bool details = (iJobControlMode & kJobModeDetails) != 0;
@@ -379,7 +384,7 @@ int16_t STM_CheckJobInfo::stm_JobStatusSnmpToSTM(const SNMPJobList& record) cons
 int32_t STM_CheckJobInfo::stm_GetOneJobInfo(uint32_t jobNo, STM_STMJobInfo& job)
 {
     if (iSNMPControl == nullptr) {
-        return -1;
+        return kNoSNMPClient;
     }
     SNMPJobList record{};
     if (const int32_t result = iSNMPControl->GetJobInfo(jobNo, &record); result != 0) {

@@ -1,3 +1,5 @@
+// The older monitor's consumables view.
+
 #include "monitor/older/stm_tab2_view.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The older monitor's job view and its print dialog.
+
 #include "monitor/older/stm_tab3_view.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The older monitor's how-to window.
+
 #include "monitor/older/vpw_how_to_window.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The older monitor's toner reset.
+
 #include "monitor/older/vpw_toner_reset.h"
 
 #include "cmdaccess/entrances.h"
