@@ -11,6 +11,7 @@
 
 #include "monitor/older/stm_doc_info.h"
 #include "monitor/older/stm_job_info.h"
+#include "parvo_file.h"
 #include "test_support/fuzz_run.h"
 #include "test_support/temp_root.h"
 #include "test_support/test_rounds.h"
@@ -21,32 +22,11 @@ using namespace statora3;
 
 constexpr const char* kParvoFile = "/Library/Printers/VORNA/ZavadEduzero/Preferences/docInfo/Q_0004_docInfo";
 
-std::string parvoSeed()
-{
-    std::string file;
-    const auto put = [&file](const auto& value) { file.append(reinterpret_cast<const char*>(&value), sizeof value); };
-    put(uint32_t{4});
-    put(int32_t{2});
-    put(uint32_t{1});
-    file += "x";
-    for (const int32_t n : {5, 6}) {
-        put(uint32_t{4});
-        put(n);
-        put(uint64_t{6});
-        file += "report";
-        put(uint64_t{2});
-        put(int16_t{4});
-        put(uint64_t{4});
-        file += "id-" + std::to_string(n);
-    }
-    return file;
-}
-
 TEST(OlderJobRecordsFuzz, ParvoFilesAreReadWithinTheirBlocks)
 {
     test_support::TempRoot root;
     test_support::FuzzRun run("older_docinfo_file", 0x35104);
-    const std::string seed = parvoSeed();
+    const std::string seed = statora3_test::parvoFile(2, {{5, 6, "report", 4, "id-5"}, {6, 6, "report", 4, "id-6"}});
     const auto check = [&](const std::string& input) {
         root.writeFile(kParvoFile, input);
         STM_DocInfo list;

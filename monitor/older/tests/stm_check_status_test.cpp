@@ -25,15 +25,9 @@
 
 namespace {
 
-using platform::cf::Array;
-using platform::cf::Dict;
-using platform::cf::Value;
-using statora3::STM_CheckStatus;
-using statora3::STM_Tabrix;
-using statora3::STM_ZRKStatus;
-using statora3::VPW_Plist;
-using statora3_test::Rig;
-using statora_test::statusRow;
+// The rig's names: the model, record, settings and evaluator classes and
+// the cf values.
+using namespace statora3_test;
 
 class OlderCheck : public ::testing::Test {
 protected:

@@ -14,6 +14,7 @@
 #include "monitor/older/stm_doc_info.h"
 #include "monitor/older/stm_job_info.h"
 #include "monitor/older/stm_tabrix.h"
+#include "parvo_file.h"
 #include "platform/cf/value.h"
 #include "platform/core/clock.h"
 #include "test_support/model_files.h"
@@ -274,24 +275,9 @@ TEST_F(DocInfoTest, TheParvoFileIsReadWithinItsBlocks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(1, {});
-        std::string file;
-        const auto put = [&file](const auto& value) {
-            file.append(reinterpret_cast<const char*>(&value), sizeof value);
-        };
-        put(uint32_t{4});
-        put(int32_t{2});
-        put(uint32_t{3});
-        file += "xyz";
-        for (const int32_t n : {5, 6}) {
-            put(uint32_t{4});
-            put(n);
-            put(c.nameLength);
-            file += std::string(std::min<uint64_t>(c.nameLength, 6), 'd');
-            put(uint64_t{2});
-            put(int16_t{2});
-            put(uint64_t{4});
-            file += "id-" + std::to_string(n);
-        }
+        std::string file =
+            parvoFile(2, {{5, c.nameLength, std::string(std::min<uint64_t>(c.nameLength, 6), 'd'), 2, "id-5"},
+                          {6, c.nameLength, std::string(std::min<uint64_t>(c.nameLength, 6), 'd'), 2, "id-6"}});
         if (c.cutAt != 0) {
             file.resize(c.cutAt);
         }

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "job_mib_fixture.h"
+#include "job_mib_agent.h"
 #include "job_printer_double.h"
 #include "monitor/older/stm_job_info.h"
 #include "monitor/older/stm_tabrix.h"
@@ -422,13 +421,7 @@ TEST(OlderJobCheck, JobsOfARealAgent)
         for (const uint32_t arc : object.oid) {
             dotted += "." + std::to_string(arc);
         }
-        std::string hex = "0x";
-        for (const char c : object.octets) {
-            char digits[3];
-            std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
-            hex += digits;
-        }
-        options.objects.push_back(object.text ? Snmpd::Object{dotted, "octet_str", hex}
+        options.objects.push_back(object.text ? Snmpd::Object{dotted, "octet_str", "0x" + snmp_test::hex(object.octets)}
                                               : Snmpd::Object{dotted, "integer", std::to_string(object.number)});
     }
     test_support::TempRoot root;
