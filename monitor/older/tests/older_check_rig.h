@@ -3,6 +3,8 @@
 // tables: the model, its status record, settings and the evaluator, with
 // the posted notifications and a pinned date.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
