@@ -5,63 +5,28 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "image_files.h"
-#include "platform/bundle/bundle.h"
-#include "platform/cf/plist.h"
-#include "platform/locale/localized_strings.h"
-#include "platform/ui/bundle_images.h"
+#include "how_to_bundle.h"
 #include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using statora3::VPW_HowToWindow;
+using statora3_test::trouble;
 using Lines = std::vector<std::string>;
-
-_TroubleInfo trouble(int16_t number, int16_t pages, std::initializer_list<_TroubleItem> items)
-{
-    _TroubleInfo table{};
-    table.troubleCode = number;
-    table.word1 = pages;
-    size_t i = 0;
-    for (const _TroubleItem& item : items) {
-        table.items[i++] = item;
-    }
-    return table;
-}
 
 class HowToWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_.writeFile("/Data.bundle/Contents/Info.plist",
-                        platform::cf::writeXmlPlist(
-                            platform::cf::Value(platform::cf::Dict{{"CFBundleDevelopmentRegion", "English"}})));
-        const fs::path resources = root_.path("/Data.bundle/Contents/Resources");
-        fs::create_directories(resources / "English.lproj");
-        root_.writeFile("/Data.bundle/Contents/Resources/English.lproj/Localizable.strings",
-                        "\"STRN_190_4\" = \"Paper jam\";\n\"STR_1\" = \"Open the cover. \";\n"
-                        "\"STR_2\" = \"Take the paper out.\";\n\"STR_3\" = \"Close the cover.\";\n"
-                        "\"STR_5\" = \"none\";\n\"%d / %d\" = \"Page %d of %d\";\n");
-        ASSERT_TRUE(image_files::writeTiff(resources / "PICT_7.tif", 2, 1, 3, {0, 255, 0, 0, 255, 0}));
-        ASSERT_TRUE(image_files::writeTiff(resources / "PICT_8.tif", 1, 1, 1, {9}));
-        bundle_ = platform::bundle::Bundle::open(root_.path("/Data.bundle").string());
-        ASSERT_TRUE(bundle_);
-        strings_ = platform::locale::LocalizedStrings::load(*bundle_);
-        pictures_.emplace(*bundle_);
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(data_.make(root_)); }
 
     void show(const _TroubleInfo* table)
     {
         window_.vpw_showWindow(
-            table, &strings_, &*pictures_, [this](std::string_view name) { posted_.emplace_back(name); },
+            table, &data_.strings, &*data_.pictures, [this](std::string_view name) { posted_.emplace_back(name); },
             "Office printer");
     }
     // The log lines of one view.
@@ -78,9 +43,7 @@ protected:
 
     test_support::ScopedEnv lang_{"LANGUAGE", "en"};
     test_support::TempRoot root_;
-    std::optional<platform::bundle::Bundle> bundle_;
-    platform::locale::LocalizedStrings strings_;
-    std::optional<platform::ui::BundleImages> pictures_;
+    statora3_test::HowToBundle data_;
     test_support::RecordingViews views_;
     VPW_HowToWindow window_{views_};
     Lines posted_;
