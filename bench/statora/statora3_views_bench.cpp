@@ -30,10 +30,7 @@ constexpr int32_t kJobModel = 9990;
 constexpr int16_t kConsumablesModel = 9991;
 
 struct Root {
-    Root()
-    {
-        test_support::writeModel(root, kJobModel, {{"IsJobMonitoringMib", Value(1)}});
-    }
+    Root() { test_support::writeModel(root, kJobModel, {{"IsJobMonitoringMib", Value(1)}}); }
     test_support::ScopedEnv stage{"VORNA_STAGE_DIR", VORNA_STAGE_DIR};
     test_support::ScopedEnv user{"VORNA_CONSOLE_USER", std::string("bench")};
     test_support::TempRoot root;
