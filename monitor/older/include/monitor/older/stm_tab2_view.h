@@ -49,8 +49,9 @@ public:
     STM_Tab2View(const STM_Tab2View&) = delete;
     STM_Tab2View& operator=(const STM_Tab2View&) = delete;
 
-    // The collaborators outlive the view. The toner reset runs on the
-    // worker; `resetDone` hears its result on the main loop.
+    // The collaborators outlive the view, and the worker is ended before
+    // the view goes. The toner reset runs on the worker; `resetDone` hears
+    // its result on the main loop.
     void stm_setInformation(STM_Tabrix& model, STM_CheckStatus& evaluator, STM_ZRKStatus& status,
                             std::string_view queue, platform::ui::SerialWorker& worker,
                             std::function<void(TonerResetResult)> resetDone);

@@ -39,8 +39,9 @@ public:
     STM_Tab3View(const STM_Tab3View&) = delete;
     STM_Tab3View& operator=(const STM_Tab3View&) = delete;
 
-    // The job list, SNMP access and worker outlive the view; `notify` posts
-    // the view's notifications for its status window.
+    // The job list, SNMP access and worker outlive the view, and the worker
+    // is ended before the view goes (its answers call the view); `notify`
+    // posts the view's notifications for its status window.
     void stm_setInformation(STM_CheckJobInfo& jobs, STM_SNMPControl& snmp, platform::ui::SerialWorker& worker,
                             std::function<void(std::string_view)> notify, int32_t jobControlMode);
     // The system's alert sound.
