@@ -247,6 +247,18 @@ TEST_F(DocInfoTest, ARecordMadeFromAJobIsMatchedByNumber)
     EXPECT_EQ(jobs->stm_DocInfoIdfromIndex(5), 0);
 }
 
+TEST_F(DocInfoTest, APrinterNameThatLeavesItsFolderReadsNothing)
+{
+    for (const char* name : {"a/b", "..", ""}) {
+        SCOPED_TRACE(name);
+        STM_DocInfo list;
+        list.stm_initDocInfo(name, 4, 1, "myhost", "me", nullptr, nullptr);
+        EXPECT_EQ(list.stm_ReadDocInfoFile(true), -1);
+        EXPECT_EQ(list.stm_ReadDocInfoFile(false), -1);
+        EXPECT_TRUE(list.stm_DocInfoList().empty());
+    }
+}
+
 TEST_F(DocInfoTest, FileNames)
 {
     EXPECT_EQ(STM_DocInfo::stm_setFileName("P", "", "x"), "P");
