@@ -60,4 +60,34 @@ std::string formatString(std::string_view format, std::span<const std::string_vi
     return out;
 }
 
+std::string formatTyped(std::string_view format, std::span<const TypedArgument> arguments)
+{
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        const char kind = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (c != '%' || (kind != '%' && kind != 'd' && kind != '@')) {
+            out += c;
+            continue;
+        }
+        ++i;
+        if (kind == '%') {
+            out += '%';
+            continue;
+        }
+        const TypedArgument* argument = next < arguments.size() ? &arguments[next] : nullptr;
+        ++next;
+        if (argument == nullptr) {
+            continue;
+        }
+        if (kind == 'd' && std::holds_alternative<int64_t>(*argument)) {
+            out += std::to_string(std::get<int64_t>(*argument));
+        } else if (kind == '@' && std::holds_alternative<std::string_view>(*argument)) {
+            out += std::get<std::string_view>(*argument);
+        }
+    }
+    return out;
+}
+
 }  // namespace platform::locale

@@ -38,4 +38,26 @@ TEST(FormatString, FillsPlaceholdersOnly)
     }
 }
 
+TEST(FormatTyped, NumbersAndTextsTakeTheirOwnPlaceholders)
+{
+    using platform::locale::formatTyped;
+    using platform::locale::TypedArgument;
+    struct TypedCase {
+        std::string_view format;
+        std::vector<TypedArgument> arguments;
+        std::string_view expected;
+    };
+    const TypedCase cases[] = {
+        {"%d / %d", {int64_t{3}, int64_t{12}}, "3 / 12"},
+        {"%d %@", {int64_t{-4}, std::string_view("sheets")}, "-4 sheets"},
+        {"%@|%d|", {int64_t{1}, std::string_view("x")}, "||"},
+        {"%d %d", {int64_t{7}}, "7 "},
+        {"100%% %s %n %x %1$d %", {int64_t{1}}, "100% %s %n %x %1$d %"},
+        {"%@", {std::string_view("%d %@")}, "%d %@"},
+    };
+    for (const TypedCase& c : cases) {
+        EXPECT_EQ(formatTyped(c.format, c.arguments), c.expected) << c.format;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,165 @@
+// The older monitor's windows and views on Qt's offscreen platform, pinned
+// as pictures (regenerate with VORNA_UPDATE_GOLDEN=1): the how-to page and
+// message windows, the end-of-job notice, the job view and the consumables
+// view of a colour model and of a mono model with an oil roll.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/os_version.h"
+#include "how_to_bundle.h"
+#include "job_printer_double.h"
+#include "monitor/older/stm_doc_info.h"
+#include "monitor/older/stm_end_job_window.h"
+#include "monitor/older/stm_job_info.h"
+#include "monitor/older/stm_tab2_view.h"
+#include "monitor/older/stm_tab3_view.h"
+#include "monitor/older/vpw_how_to_window.h"
+#include "older_check_rig.h"
+#include "platform/ui/layout.h"
+#include "test_support/scoped_env.h"
+#include "ui_qt_testing/window_harness.h"
+
+namespace {
+
+namespace ui = platform::ui;
+using namespace statora3;
+using namespace statora3_test;
+using ui_qt_testing::application;
+
+std::string pinned(const char* name)
+{
+    return std::string(VORNA_OLDER_TESTS "/screenshots/") + name;
+}
+
+struct Hider : ui::Window::Listener {
+    void windowShouldClose(ui::Window& sender) override { sender.hide(); }
+};
+
+TEST(OlderViewsQt, HowToPageAndMessageWindows)
+{
+    test_support::TempRoot root;
+    HowToBundle data;
+    ASSERT_NO_FATAL_FAILURE(data.make(root));
+    VPW_HowToWindow window(application().views());
+    const _TroubleInfo jam = trouble(3, 2, {{1, 7, 2, {1, 2}}, {2, 8, 2, {3, 5}}});
+    window.vpw_showWindow(&jam, &data.strings, &*data.pictures, {}, "Office printer");
+    ui_qt_testing::settle();
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("VPW_HowToWindow", "next")));
+    ui_qt_testing::settle();
+    EXPECT_EQ(window.currentPage(), 2);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window.stm_isWindow(), pinned("VPW_HowToWindow.png")), "");
+    window.stm_CloseBtn();
+
+    const _TroubleInfo message = trouble(0, 1, {{1, 0, 2, {2, 3}}});
+    window.vpw_showWindow(&message, &data.strings, &*data.pictures, {}, "Office printer");
+    ui_qt_testing::settle();
+    const ui::Element* shown = ui_qt_testing::findView("VPW_HowToMessage");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown, pinned("VPW_HowToMessage.png")), "");
+    window.stm_CloseMsgBtn();
+    ui_qt_testing::settle();
+}
+
+TEST(OlderViewsQt, EndOfJobNotice)
+{
+    STM_DocInfo list;
+    list.stm_initDocInfo("Q", 4, 1, "myhost", "me", nullptr, nullptr);
+    list.stm_vAddCopyJobEndWindow(STM_STMJobInfo(), 5);
+    STM_DocInfoData& record = *list.stm_DocInfoList().back();
+    record.stm_setJobTitle("Quarterly report");
+    record.stm_setJobUserID("u42");
+    record.stm_setHostName("myhost");
+    record.stm_setSucceeded(3);
+    record.stm_setLastStatus(kNoticeToShow);
+    list.stm_CreateDocIifoList();
+    STM_EndJobWindow window(application().views(), nullptr, nullptr);
+    window.stm_CreateWindow(true, 1, {}, list);
+    window.stm_showEndJobWindow("Office printer");
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window.stm_isWindow(), pinned("STM_EndJobWindow.png")), "");
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("STM_EndJobWindow", "before")));
+    ui_qt_testing::settle();
+    EXPECT_TRUE(list.stm_DocInfoList().empty());
+    window.stm_closeEndJobWindow();
+    ui_qt_testing::settle();
+}
+
+TEST(OlderViewsQt, JobView)
+{
+    test_support::TempRoot root;
+    test_support::writeModel(root, 9515, {{"IsJobMonitoringMib", Value(1)}});
+    STM_Tabrix model;
+    model.stm_Tabrix(9515);
+    OpenedAccess opened = openOnDouble(model, 4);
+    opened.printer->records[1] = jobRecord(1, 3, {"myhost", "myos", "me", "report.pdf"});
+    opened.printer->records[2] = jobRecord(2, 5, {"otherhost", "otheros", "you", "secret.pdf"});
+    opened.printer->records[2].JobStatusReasons1 = 0x1000;
+    opened.printer->listRecords();
+    STM_CheckJobInfo jobs;
+    jobs.stm_setInformation(4, &model, opened.access.get(), 4, false, "myhost", "me", "myos", "Q");
+    jobs.stm_checkJobInfo(0, 1);
+    Hider hider;
+    auto host = application().views().window("Jobs", ui::WindowKind::Normal, hider);
+    ui::SerialWorker worker(application().loop());
+    STM_Tab3View view(application().views(), *host, nullptr);
+    view.stm_setInformation(jobs, *opened.access, worker, {}, 4);
+    host->setContent(ui::column({ui::LayoutItem(view.stm_view())}));
+    host->show();
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*host, pinned("STM_Tab3View.png")), "");
+    host->hide();
+}
+
+TEST(OlderViewsQt, ConsumablesViews)
+{
+    struct Case {
+        const char* picture;
+        Dict keys;
+        int16_t colourModel;
+    };
+    const Case cases[] = {
+        {"STM_Tab2View-colour.png",
+         {{"ColorPrinter", Value(1)}, {"MultiPhotoconductorSupport", Value(1)}, {"WasteTonerSupport", Value(1)}},
+         1},
+        {"STM_Tab2View-mono.png", {{"PhotoconductorSupport", Value(1)}, {"OilRollSupport", Value(1)}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        test_support::TempRoot root;
+        root.setOSVersion("10.9.5");
+        test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+        Dict keys = c.keys;
+        keys.emplace("PaperSourceList", Value(Array{Value(2), Value(3)}));
+        Rig rig(root, 9667, 1, std::move(keys));
+        _ZRKStatus& record = *rig.zrk.stm_ZRKStatus();
+        record.optionPrintMode = c.colourModel;
+        record.restOfToner = 40;
+        record.restOfCToner = 70;
+        record.restOfMToner = 20;
+        record.restOfYToner = 90;
+        record.lifeOfExposureUnit = 60;
+        record.sizeCodeOfTray = 4;
+        record.restOfTray = 50;
+        record.sizeCodeOfCassette1 = 5;
+        record.restOfCassette1 = 100;
+        rig.run(1000);
+        Hider hider;
+        auto host = application().views().window("Consumables", ui::WindowKind::Normal, hider);
+        ui::SerialWorker worker(application().loop());
+        STM_Tab2View view(application().views(), nullptr, nullptr, nullptr);
+        view.stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
+        view.stm_upDateSTMStatus();
+        view.stm_BlinkIcon(1);
+        host->setContent(ui::column({ui::LayoutItem(view.stm_view())}));
+        host->show();
+        ui_qt_testing::settle();
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*host, pinned(c.picture)), "");
+        host->hide();
+        kernova::resetOSVersionCache();
+    }
+}
+
+}  // namespace
