@@ -118,8 +118,8 @@ public:
     void checkPaperSizeCode() override;
     void addSupportedKeys(std::vector<std::string>& keys);
     void addSummaryInfo(std::map<std::string, std::string>& summary);
-    std::string getHelpFileAnchor();
-    std::string getHelpFileAnchor2();
+    std::string getHelpFileAnchor() override;
+    std::string getHelpFileAnchor2() override;
     void cleanUP();
 
     // PanelTabView.
