@@ -71,8 +71,6 @@ TEST(SecurityPaneQt, TheConfidentialPrintAndHeaderPanes)
     const auto model = harness.createModel(kVariant, {{"TrustMarkSupportMode", Value(0x311)}});
     ASSERT_NE(model, nullptr);
     model->setObjectForDataDict("1", "InstallableHDDUnit");
-    // The settings model takes the switch only with a name or password.
-    model->setObjectForDataDict("ann", "KlxpagePasswordUserName");
     ShownTabView shown(*model, dialog_test::kReferenceModel);
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", paneButton<PDESecuritySetting>(shown))));
     ui::Element* tabs = ui_qt_testing::findView("Main", "SecurityItemTab");
@@ -80,6 +78,7 @@ TEST(SecurityPaneQt, TheConfidentialPrintAndHeaderPanes)
 
     ASSERT_TRUE(ui_qt_testing::choose(*tabs, "Confidential Print"));
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", "PasswordPrint")));
+    ASSERT_TRUE(ui_qt_testing::typeText(*ui_qt_testing::findView("Main", "PasswordUserName"), "ann"));
     ASSERT_TRUE(ui_qt_testing::typeText(*ui_qt_testing::findView("Main", "PasswordJobName"), "report"));
     ASSERT_TRUE(ui_qt_testing::typeText(*ui_qt_testing::findView("Main", "PasswordPass"), "0907"));
     EXPECT_EQ(model->choiceFromKeyword("KlxpagePasswordPrint"), "1");
