@@ -120,6 +120,39 @@ TEST_F(Bound, AReservedJobCarriesItsNamesAndPasswordInTheJobOptions)
     EXPECT_EQ(views_.text().find("0815"), std::string::npos);
 }
 
+TEST_F(Bound, AConfidentialJobCarriesItsPassword)
+{
+    // Every sample hides confidential print (trust-mark bit 0x8): model 179
+    // without it, with a hard disk.
+    const char* model =
+        "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/Printer179.bundle/Contents/Resources/"
+        "Printer179.xml";
+    std::string table = root_.readFile(model);
+    const std::string mode = "<key>TrustMarkSupportMode</key>\n\t<integer>793</integer>";
+    ASSERT_NE(table.find(mode), std::string::npos);
+    table.replace(table.find(mode), mode.size(), "<key>TrustMarkSupportMode</key>\n\t<integer>785</integer>");
+    root_.writeFile(model, table);
+    std::string ppd = samplePpd(179);
+    const std::string noDisk = "*DefaultInstallableHDDUnit: 0";
+    ppd.replace(ppd.find(noDisk), noDisk.size(), "*DefaultInstallableHDDUnit: 1");
+    dialog::shell::PanelProtocol* panel = showPanel(ppd);
+    ASSERT_NE(panel, nullptr);
+    views_.click("MenuButton3");
+    views_.choose("SecurityItemTab", "Confidential Print");
+    views_.click("PasswordPrint");
+    views_.type("PasswordUserName", "ann");
+    views_.type("PasswordJobName", "report7");
+    views_.type("PasswordPass", "0907");
+    const auto job = dialog::program::acceptPrint(*panel, *host_, {"/tmp/doc.pdf"});
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(choice(job->options, "KlxpagePasswordPrint"), "1");
+    // The names travel as nibble text of their Shift JIS bytes.
+    EXPECT_EQ(choice(job->options, "KlxpagePasswordUserName"), "616>6>");
+    EXPECT_EQ(choice(job->options, "KlxpagePasswordJobName"), "7265706?727437");
+    EXPECT_EQ(choice(job->options, "KlxpagePasswordPass"), "0907");
+    EXPECT_EQ(views_.text().find("0907"), std::string::npos);
+}
+
 TEST_F(Bound, AQueueOfAnotherPrinterIsNamed)
 {
     std::string ppd = program_test::kPPD;
