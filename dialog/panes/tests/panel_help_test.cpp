@@ -43,8 +43,8 @@ TEST(PanelHelp, EachPaneOpensItsOwnPage)
         constexpr int32_t kVariant = 5105;
         dialog_test::writeModelVariant(harness.root(), dialog_test::kReferenceModel, kVariant,
                                        {{"TrustMarkSupportMode", Value(c.trustMarkSupportMode)}});
-        const auto host =
-            harness.makeHost(dialog_test::withModelNumber(dialog_test::samplePpd(dialog_test::kReferenceModel), kVariant));
+        const auto host = harness.makeHost(
+            dialog_test::withModelNumber(dialog_test::samplePpd(dialog_test::kReferenceModel), kVariant));
         test_support::RecordingViews views;
         auto panel = shell::Quorbel::initWithCallback(host, dialog_test::pluginBundle(harness.root()), views,
                                                       standardTabViews(views));

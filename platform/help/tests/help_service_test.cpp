@@ -18,8 +18,7 @@ namespace {
 using test_support::openedHelpURLs;
 
 constexpr const char* kBook = "/Library/Printers/VORNA/ZavadEduzero/Common/Help2/ZavadEduzero.4.0.help";
-constexpr const char* kModelBook =
-    "/Library/Printers/VORNA/ZavadEduzero/Common/PageHelp/ZE C7900/ZE C7900.4.0.help";
+constexpr const char* kModelBook = "/Library/Printers/VORNA/ZavadEduzero/Common/PageHelp/ZE C7900/ZE C7900.4.0.help";
 
 class HelpService : public ::testing::Test {
 protected:
@@ -64,7 +63,8 @@ TEST_F(HelpService, AnAnchorOpensItsPageAsAFileURL)
     ASSERT_EQ(lookup_("ZE C7900 Help", "SecuritySetting"), 0);
     const std::string modelPages = real(kModelBook) + "/Contents/Resources/English.lproj/pages/";
     ASSERT_EQ(openedHelpURLs().size(), 2U);
-    EXPECT_EQ(openedHelpURLs()[0], "file://" + real(kBook) + "/Contents/Resources/English.lproj/pages/reserve.html#ReserveJob");
+    EXPECT_EQ(openedHelpURLs()[0],
+              "file://" + real(kBook) + "/Contents/Resources/English.lproj/pages/reserve.html#ReserveJob");
     std::string escaped = modelPages;
     escaped.replace(escaped.find("ZE C7900/ZE C7900"), 17, "ZE%20C7900/ZE%20C7900");
     EXPECT_EQ(openedHelpURLs()[1], "file://" + escaped + "security.html#SecuritySetting");
@@ -76,7 +76,8 @@ TEST_F(HelpService, JapaneseReadersGetTheJapanesePages)
     ASSERT_EQ(registerBook_(real(kBook).c_str()), 0);
     ASSERT_EQ(lookup_("ZavadEduzero Help", "BasicSetting"), 0);
     ASSERT_EQ(openedHelpURLs().size(), 1U);
-    EXPECT_NE(openedHelpURLs()[0].find("/Japanese.lproj/pages/basic.html#BasicSetting"), std::string::npos) << openedHelpURLs()[0];
+    EXPECT_NE(openedHelpURLs()[0].find("/Japanese.lproj/pages/basic.html#BasicSetting"), std::string::npos)
+        << openedHelpURLs()[0];
 }
 
 TEST_F(HelpService, BooksOutsideTheHelpFoldersAndPagesOutsideTheirBookAreRefused)

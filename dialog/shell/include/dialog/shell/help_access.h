@@ -51,8 +51,7 @@ public:
 
     void LoadAHRegisterHelpBookWithURL();
     // 0 on success; -108 for a book path that cannot be used.
-    int32_t LaunchHelpFile(const std::string& helpBookPath, const std::string& anchorName,
-                           const std::string& bookName);
+    int32_t LaunchHelpFile(const std::string& helpBookPath, const std::string& anchorName, const std::string& bookName);
 
 private:
     using RegisterFunction = int32_t(const char*);
