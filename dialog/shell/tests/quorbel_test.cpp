@@ -512,6 +512,30 @@ TEST_F(Panel, HelpOpensTheModelsBookElseTheGeneralBookAtTheSecondAnchor)
         << opened[0];
 }
 
+TEST_F(Panel, BooksRegisterThroughTheClassicCallBeforeTenNine)
+{
+    const std::string book = harness_.root().path(kModelBooks).string() + "/ZE C7900/ZE C7900.4.0.help";
+    struct Case {
+        const char* os;
+        const char* path;
+        int32_t status;
+        size_t opened;
+    };
+    const Case cases[] = {
+        {"10.8.5", book.c_str(), 0, 1},
+        {"10.15.7", book.c_str(), 0, 1},
+        {"10.15.7", "ZE C7900.4.0.help", -108, 0},
+        {"10.15.7", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.os) + " " + (c.path != nullptr ? c.path : "(null)"));
+        setOSVersion(c.os);
+        test_support::openedHelpURLs().clear();
+        EXPECT_EQ(LaunchHelpFile2(c.path, "ReserveJob", "ZE C7900 Help"), c.status);
+        EXPECT_EQ(test_support::openedHelpURLs().size(), c.opened);
+    }
+}
+
 TEST_F(Panel, ABookWithoutItsNameOrOutsideItsFolderOpensNothing)
 {
     harness_.root().writeFile(std::string(kModelBooks) + "/Nameless/Nameless.4.0.help/Contents/Info.plist",
