@@ -32,7 +32,10 @@
 #include "dialog/model/tabrix_access.h"
 #include "dialog/panes/pane_registry.h"
 #include "dialog/panes/pde_extended_setting.h"
+#include "dialog/panes/pde_security_setting.h"
+#include "dialog/shell/help_access.h"
 #include "modeltables/tabrix.h"
+#include "platform/help/help_service.h"
 #include "platform/printcore/scheduler.h"
 #include "platform/ui/qt/application.h"
 #include "test_support/cupsd.h"
@@ -442,7 +445,57 @@ void BM_OffsetKeystrokeQt(benchmark::State& state)
 }
 BENCHMARK(BM_OffsetKeystrokeQt)->Unit(benchmark::kMillisecond);
 
+// The security pane's other sub-tab chosen: the selection stored and every
+// pane refreshed.
+void BM_SecuritySubTabQt(benchmark::State& state)
+{
+    TabViewRun run(gApp->views());
+    auto* tabs = dynamic_cast<dialog::panes::PDETabView*>(run.tabView.get());
+    dialog::panes::PDESecuritySetting* security = nullptr;
+    for (size_t i = 0; tabs != nullptr && i < tabs->paneCount(); ++i) {
+        security = security != nullptr ? security : dynamic_cast<dialog::panes::PDESecuritySetting*>(tabs->pane(i));
+    }
+    if (security == nullptr || security->subPaneCount() < 2) {
+        state.SkipWithError("no security pane with two sub-panes");
+        return;
+    }
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        security->setSelectTab(flip ? 1 : 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SecuritySubTabQt)->Unit(benchmark::kMillisecond);
+
+int64_t helpPagesOpened = 0;
+
+// The help button of a pane: the model's book found, its name read, the
+// book registered and its anchor index read, up to the opener's call.
+void BM_HelpButton(benchmark::State& state)
+{
+    StagedRoot root;
+    dialog::shell::PPHelpAccess help;
+    help.setHelpPath(platform::help::kModelHelpFolder);
+    helpPagesOpened = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(help.actionHelpButton("ZE C7900", "SecuritySetting"));
+    }
+    if (helpPagesOpened != static_cast<int64_t>(state.iterations())) {
+        state.SkipWithError("the help page was not opened every time");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HelpButton)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+// The program's help URL opener: counts the pages handed to it.
+extern "C" __attribute__((visibility("default"))) int32_t vornaOpenHelpURL(const char*)
+{
+    ++helpPagesOpened;
+    return 0;
+}
 
 int main(int argc, char** argv)
 {

@@ -29,6 +29,11 @@ std::optional<std::string> fontNameForFamily(std::string_view family)
     return name;
 }
 
+std::vector<std::string> availableFontFamilies()
+{
+    return FontRegistry::instance().families();
+}
+
 std::optional<std::string> fontNameForText(std::string_view utf8, std::string_view language)
 {
     std::u32string characters;

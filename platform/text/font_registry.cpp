@@ -3,7 +3,9 @@
 
 #include "font_registry.h"
 
+#include <set>
 #include <system_error>
+#include <utility>
 
 #include "platform/cf/plist.h"
 #include "platform/core/root.h"
@@ -207,6 +209,25 @@ std::string FontRegistry::matchFamily(std::string_view family)
     }
     const PatternRef matched{match};
     return patternString(matched.p, FC_POSTSCRIPT_NAME);
+}
+
+std::vector<std::string> FontRegistry::families()
+{
+    std::lock_guard lock(mutex_);
+    std::set<std::string> names;
+    if (config_ == nullptr) {
+        return {};
+    }
+    const PatternRef query{FcPatternCreate()};
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    const FontSetRef set{FcFontList(config_, query.p, objects)};
+    FcObjectSetDestroy(objects);
+    for (int i = 0; set.s != nullptr && i < set.s->nfont; ++i) {
+        if (std::string name = patternString(set.s->fonts[i], FC_FAMILY); !name.empty()) {
+            names.insert(std::move(name));
+        }
+    }
+    return {names.begin(), names.end()};
 }
 
 std::string FontRegistry::fontWithCharacters(const std::u32string& characters, std::string_view language)

@@ -40,6 +40,8 @@ public:
     // preference, that has every character and supports the language; empty
     // when none does.
     std::string fontWithCharacters(const std::u32string& characters, std::string_view language);
+    // The family names of the installed fonts, sorted, each once.
+    std::vector<std::string> families();
 
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;

@@ -6,6 +6,10 @@
 #include "dialog/panes/pde_color_view.h"
 #include "dialog/panes/pde_duplex_setting.h"
 #include "dialog/panes/pde_extended_setting.h"
+#include "dialog/panes/pde_header_footer.h"
+#include "dialog/panes/pde_security_panes.h"
+#include "dialog/panes/pde_security_setting.h"
+#include "platform/text/font.h"
 
 namespace dialog::panes {
 
@@ -16,6 +20,9 @@ const PaneRegistry& standardPanes()
          [](PDETabView& tabView) { return std::make_unique<PDEBasicSetting>(tabView, standardSubPanes()); }},
         {PaneKind::Colour, [](PDETabView& tabView) { return std::make_unique<PDEColorView>(tabView); }},
         {PaneKind::Extended, [](PDETabView& tabView) { return std::make_unique<PDEExtendedSetting>(tabView); }},
+        {PaneKind::Security,
+         [](PDETabView& tabView) { return std::make_unique<PDESecuritySetting>(tabView, standardSecuritySubPanes()); }},
+        {PaneKind::ReserveJob, [](PDETabView& tabView) { return std::make_unique<PDEReserveJob>(tabView); }},
     };
     return panes;
 }
@@ -29,12 +36,26 @@ const SubPaneRegistry& standardSubPanes()
     return subPanes;
 }
 
+const SecuritySubPanes& standardSecuritySubPanes()
+{
+    static const SecuritySubPanes subPanes{
+        .tintBlock = {},
+        .stampMark = {},
+        .fontFamilies = platform::text::availableFontFamilies,
+    };
+    return subPanes;
+}
+
 const LayoutTable& standardLayouts()
 {
     static const LayoutTable layouts = [] {
         LayoutTable table{{"PDETabView", tabViewLayout()},
                           {"PDEBasicSetting", basicSettingLayout()},
-                          {"PDEDuplexSetting", duplexSettingLayout()}};
+                          {"PDEDuplexSetting", duplexSettingLayout()},
+                          {"PDESecuritySetting", securitySettingLayout()},
+                          {"PDEPasswordFunction", passwordFunctionLayout()},
+                          {"PDEReserveJob", reserveJobLayout()},
+                          {"PDEHeaderFooter", headerFooterLayout()}};
         addExtendedSettingLayouts(table);
         addColorViewLayouts(table);
         return table;

@@ -514,7 +514,7 @@ void PDEUIManager::setUIValueToEditText(shell::PDETextField& text, const Choice&
     }
 }
 
-void PDEUIManager::setUIStringToEditText(shell::PDETextField& text, const Choice& choice)
+void PDEUIManager::setUIStringToEditText(shell::PDEFieldBase& text, const Choice& choice)
 {
     if (choice && text.stringValue() != *choice) {
         text.setStringValue(*choice);

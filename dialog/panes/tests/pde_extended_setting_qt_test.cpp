@@ -14,7 +14,7 @@
 #include "dialog/panes/pane_registry.h"
 #include "dialog/panes/pde_extended_setting.h"
 #include "model_fixture.h"
-#include "test_support/listener_spy.h"
+#include "shown_tab_view.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace dialog::panes {
@@ -22,34 +22,6 @@ namespace {
 
 using platform::cf::Value;
 namespace ui = platform::ui;
-
-// The standard tab view over the model in a shown window "Main"; hidden
-// again at the end.
-struct ShownTabView {
-    ShownTabView(model::PDEDataManager& model, int32_t printerID)
-        : store(2, "Model", "Queue", printerID), hub(model, store)
-    {
-        ui::ViewFactory& views = ui_qt_testing::application().views();
-        tabView = standardTabViews(views)(hub);
-        window = views.window("Main", ui::WindowKind::Normal, spy);
-        window->setContent(ui::column({tabView->getView()}));
-        window->show();
-        ui_qt_testing::settle();
-    }
-    ~ShownTabView()
-    {
-        window->hide();
-        ui_qt_testing::settle();
-    }
-    ShownTabView(const ShownTabView&) = delete;
-    ShownTabView& operator=(const ShownTabView&) = delete;
-
-    model::PDEPrefAccess store;
-    shell::PDEBase hub;
-    std::unique_ptr<shell::PanelTabView> tabView;
-    test_support::ListenerSpy spy;
-    std::unique_ptr<ui::Window> window;
-};
 
 // The menu button of the extended pane, which follows the basic and the
 // colour panes.

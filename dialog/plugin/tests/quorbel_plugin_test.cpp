@@ -77,7 +77,7 @@ TEST_F(PlugInBundle, ExportsTheDialogsPlainFunctionsAndNothingElseOfItsCode)
           "getCurrentPrinterIndex", "PDEServerGetPMPrinter", "getCurrentQueueName", "getCurrentPrinterNameIOType",
           "getIndexValueFromList", "isValueFromList", "convertLeftTopYPosition", "getStampmarkDataTo72dpi",
           "getPaperRectScale", "getCenterMarkPoint", "checkRectContainsPointHit", "getCenterPositionRect",
-          "userArraySort", "checkImageFileData"}) {
+          "userArraySort", "checkImageFileData", "LaunchHelpFile2"}) {
         SCOPED_TRACE(name);
         void* symbol = nullptr;
         EXPECT_EQ(bundle.function(name, &symbol), 0);

@@ -44,11 +44,11 @@ class Bound : public ::testing::Test {
 protected:
     Bound() { root_.setOSVersion("10.15.7"); }
 
-    // The panel of the staged bundle over queue "q" of model 179, shown;
-    // null (with a failure) when any step fails.
-    dialog::shell::PanelProtocol* showPanel()
+    // The panel of the staged bundle over queue "q" of the model (179 by
+    // default), shown; null (with a failure) when any step fails.
+    dialog::shell::PanelProtocol* showPanel(const std::string& ppd = samplePpd(179))
     {
-        core_.addQueue("q", {"", false, {}, {}, samplePpd(179)});
+        core_.addQueue("q", {"", false, {}, {}, ppd});
         host_ = QueueHost::open(core_, "q", "doc.pdf", error_);
         EXPECT_NE(host_, nullptr) << error_;
         bound_ = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
@@ -94,6 +94,63 @@ TEST_F(Bound, AnAcceptedPrintCarriesTheDialogsSettings)
     ASSERT_TRUE(job.has_value());
     EXPECT_EQ(job->queue, "q");
     EXPECT_EQ(choice(job->options, "KlxpageDuplex"), defaultDuplex());
+}
+
+TEST_F(Bound, AReservedJobCarriesItsNamesAndPasswordInTheJobOptions)
+{
+    std::string ppd = samplePpd(178);
+    const std::string noDisk = "*DefaultInstallableHDDUnit: 0";
+    ppd.replace(ppd.find(noDisk), noDisk.size(), "*DefaultInstallableHDDUnit: 1");
+    dialog::shell::PanelProtocol* panel = showPanel(ppd);
+    ASSERT_NE(panel, nullptr);
+    views_.click("MenuButton4");
+    views_.click("ReserveJob");
+    views_.choose("ReserveJobMode", "4");
+    views_.type("ReserveJobUserName", "ann");
+    views_.type("ReserveJobJobName", "report7");
+    views_.type("ReserveJobPass", "0815");
+    const auto job = dialog::program::acceptPrint(*panel, *host_, {"/tmp/doc.pdf"});
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(choice(job->options, "KlxpageReserveJobSwitch"), "1");
+    EXPECT_EQ(choice(job->options, "KlxpageReserveJobMode"), "4");
+    EXPECT_EQ(choice(job->options, "KlxpageReserveJobUserName"), "ann");
+    EXPECT_EQ(choice(job->options, "KlxpageReserveJobJobName"), "report7");
+    EXPECT_EQ(choice(job->options, "KlxpageReserveJobJobPass"), "0815");
+    // The screen and the recording never show it.
+    EXPECT_EQ(views_.text().find("0815"), std::string::npos);
+}
+
+TEST_F(Bound, AConfidentialJobCarriesItsPassword)
+{
+    // Every sample hides confidential print (trust-mark bit 0x8): model 179
+    // without it, with a hard disk.
+    const char* model =
+        "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/Printer179.bundle/Contents/Resources/"
+        "Printer179.xml";
+    std::string table = root_.readFile(model);
+    const std::string mode = "<key>TrustMarkSupportMode</key>\n\t<integer>793</integer>";
+    ASSERT_NE(table.find(mode), std::string::npos);
+    table.replace(table.find(mode), mode.size(), "<key>TrustMarkSupportMode</key>\n\t<integer>785</integer>");
+    root_.writeFile(model, table);
+    std::string ppd = samplePpd(179);
+    const std::string noDisk = "*DefaultInstallableHDDUnit: 0";
+    ppd.replace(ppd.find(noDisk), noDisk.size(), "*DefaultInstallableHDDUnit: 1");
+    dialog::shell::PanelProtocol* panel = showPanel(ppd);
+    ASSERT_NE(panel, nullptr);
+    views_.click("MenuButton3");
+    views_.choose("SecurityItemTab", "Confidential Print");
+    views_.click("PasswordPrint");
+    views_.type("PasswordUserName", "ann");
+    views_.type("PasswordJobName", "report7");
+    views_.type("PasswordPass", "0907");
+    const auto job = dialog::program::acceptPrint(*panel, *host_, {"/tmp/doc.pdf"});
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(choice(job->options, "KlxpagePasswordPrint"), "1");
+    // The names travel as nibble text of their Shift JIS bytes.
+    EXPECT_EQ(choice(job->options, "KlxpagePasswordUserName"), "616>6>");
+    EXPECT_EQ(choice(job->options, "KlxpagePasswordJobName"), "7265706?727437");
+    EXPECT_EQ(choice(job->options, "KlxpagePasswordPass"), "0907");
+    EXPECT_EQ(views_.text().find("0907"), std::string::npos);
 }
 
 TEST_F(Bound, AQueueOfAnotherPrinterIsNamed)

@@ -51,6 +51,7 @@ public:
         calls.push_back(cancelled ? "printWindowWillClose YES" : "printWindowWillClose NO");
         host_.willChangePPDOptionKeyValue("KlxpageDuplex", "1");
     }
+    bool shouldShowHelp() override { return false; }
 
     bool answer = true;
     Lines calls;

@@ -6,6 +6,7 @@
 #include "common/system_queries.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/ticket_info_era.h"
+#include "platform/help/help_service.h"
 #include "platform/locale/localized_strings.h"
 #include "shell_util.h"
 
@@ -100,6 +101,9 @@ std::optional<std::vector<std::string>> Quorbel::supportedPPDOptionKeys()
     if (!iPDEBase) {
         iPDEBase = std::make_unique<PDEBase>(*iDataManager, *iPrefAccess);
     }
+    if (!iHelpAccess) {
+        iHelpAccess = std::make_unique<PPHelpAccess>();
+    }
     if ((markFlags & kStoreTintBlock) != 0) {
         initTilingSecurityInfo("TintBlock");
     }
@@ -115,6 +119,25 @@ std::optional<std::vector<std::string>> Quorbel::supportedPPDOptionKeys()
         setDestinationSheet(true);
     }
     return iDataManager->getOrderArray();
+}
+
+bool Quorbel::shouldShowHelp()
+{
+    shouldShowHelpAction();
+    return false;
+}
+
+void Quorbel::shouldShowHelpAction()
+{
+    if (!iHelpAccess || !iTabView) {
+        return;
+    }
+    iHelpAccess->setHelpPath(platform::help::kModelHelpFolder);
+    if (iHelpAccess->actionHelpButton(iDataManager->getModelName().value_or(""), iTabView->getHelpFileAnchor())) {
+        return;
+    }
+    iHelpAccess->setHelpPath(platform::help::kGeneralHelpFolder);
+    iHelpAccess->actionHelpButton("", iTabView->getHelpFileAnchor2());
 }
 
 platform::ui::View* Quorbel::panelView()

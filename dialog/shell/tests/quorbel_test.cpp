@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "common/os_version.h"
 #include "model_fixture.h"
 #include "platform/cf/plist.h"
+#include "test_support/recording_help_opener.h"
 #include "test_support/recording_marks.h"
 #include "test_support/recording_views.h"
 
@@ -62,9 +64,14 @@ public:
         paths.push_back(path);
     }
 
+    std::string getHelpFileAnchor() override { return anchor; }
+    std::string getHelpFileAnchor2() override { return anchor2; }
+
     std::vector<std::optional<std::string>> paths;
 
     int32_t setupResult = 0;
+    std::string anchor = "BasicSetting";
+    std::string anchor2 = "BasicSetting";
 
 private:
     std::unique_ptr<platform::ui::Box> box_;
@@ -472,6 +479,76 @@ TEST_F(PrintChecks, TiledMarksTakeTheDocumentNameWhenTheJobHasNone)
     ASSERT_TRUE(panel->dataManager().isTilingMode());
     EXPECT_NE(std::find(record_->calls.begin(), record_->calls.end(), "tiling setJobName Document"),
               record_->calls.end());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kModelBooks = "/Library/Printers/VORNA/ZavadEduzero/Common/PageHelp";
+
+TEST_F(Panel, HelpOpensTheModelsBookElseTheGeneralBookAtTheSecondAnchor)
+{
+    auto panel = makePanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->supportedPPDOptionKeys().has_value());
+    ASSERT_NE(panel->panelView(), nullptr);
+    tabs_->anchor = "ReserveJob";
+    tabs_->anchor2 = "ExtensionSetting";
+    auto& opened = test_support::openedHelpURLs();
+    opened.clear();
+    EXPECT_FALSE(panel->shouldShowHelp());
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_TRUE(opened[0].ends_with(
+        "/PageHelp/ZE%20C7900/ZE%20C7900.4.0.help/Contents/Resources/English.lproj/pages/reserve.html#ReserveJob"))
+        << opened[0];
+
+    std::filesystem::remove_all(harness_.root().path(kModelBooks) / "ZE C7900");
+    opened.clear();
+    EXPECT_FALSE(panel->shouldShowHelp());
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_TRUE(opened[0].ends_with(
+        "/Help2/ZavadEduzero.4.0.help/Contents/Resources/English.lproj/pages/extended.html#ExtensionSetting"))
+        << opened[0];
+}
+
+TEST_F(Panel, BooksRegisterThroughTheClassicCallBeforeTenNine)
+{
+    const std::string book = harness_.root().path(kModelBooks).string() + "/ZE C7900/ZE C7900.4.0.help";
+    struct Case {
+        const char* os;
+        const char* path;
+        int32_t status;
+        size_t opened;
+    };
+    const Case cases[] = {
+        {"10.8.5", book.c_str(), 0, 1},
+        {"10.15.7", book.c_str(), 0, 1},
+        {"10.15.7", "ZE C7900.4.0.help", -108, 0},
+        {"10.15.7", nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.os) + " " + (c.path != nullptr ? c.path : "(null)"));
+        setOSVersion(c.os);
+        test_support::openedHelpURLs().clear();
+        EXPECT_EQ(LaunchHelpFile2(c.path, "ReserveJob", "ZE C7900 Help"), c.status);
+        EXPECT_EQ(test_support::openedHelpURLs().size(), c.opened);
+    }
+}
+
+TEST_F(Panel, ABookWithoutItsNameOrOutsideItsFolderOpensNothing)
+{
+    harness_.root().writeFile(std::string(kModelBooks) + "/Nameless/Nameless.4.0.help/Contents/Info.plist",
+                              "<plist version=\"1.0\"><dict><key>CFBundleName</key><string>x</string></dict></plist>");
+    dialog::shell::PPHelpAccess help;
+    help.setHelpPath(kModelBooks);
+    test_support::openedHelpURLs().clear();
+    for (const char* name : {"Nameless", "Missing", "..", "../Help2", "ZE C7900/../ZE C7900"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(help.actionHelpButton(name, "BasicSetting"));
+    }
+    EXPECT_TRUE(help.actionHelpButton("ZE C7900", "BasicSetting"));
+    EXPECT_EQ(test_support::openedHelpURLs().size(), 1U);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -74,6 +75,15 @@ TEST(Font, FamiliesAndTextsFindInstalledFontsByName)
     // A character no installed font has, and text that is not UTF-8.
     EXPECT_EQ(fontNameForText("\U0010FFFD", "ja"), std::nullopt);
     EXPECT_EQ(fontNameForText("\xFF", "ja"), std::nullopt);
+}
+
+TEST(Font, InstalledFamiliesAreListedSortedAndOnce)
+{
+    const std::vector<std::string> families = availableFontFamilies();
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end()));
+    EXPECT_EQ(std::adjacent_find(families.begin(), families.end()), families.end());
+    // The family of the installed sans-serif fallback is among them.
+    EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
 }
 
 TEST(Font, SizeZeroMeansTwelveAndBadSizesFail)

@@ -5,6 +5,7 @@
 
 #include "dialog/panes/pde_basic_setting.h"
 #include "dialog/panes/pde_nib_control.h"
+#include "dialog/panes/pde_security_setting.h"
 #include "dialog/panes/pde_tab_view.h"
 
 namespace dialog::panes {
@@ -12,6 +13,9 @@ namespace dialog::panes {
 const PaneRegistry& standardPanes();
 // The basic pane's sub-panes (the duplex pane so far).
 const SubPaneRegistry& standardSubPanes();
+// The security pane's mark sub-panes (placeholders so far) and the
+// installed font families.
+const SecuritySubPanes& standardSecuritySubPanes();
 const LayoutTable& standardLayouts();
 
 // The panel's tab view over the hub, with the standard panes and

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dialog/panes/pane_choices.h"
+#include "dialog/panes/pane_host.h"
 #include "dialog/panes/pde_nib_control.h"
 #include "dialog/panes/pde_preview.h"
 #include "dialog/panes/pde_ui_manager.h"
@@ -45,6 +46,7 @@ inline constexpr int32_t kNoPane = -1;
 
 class PDETabView final : public PDENibControl,
                          public shell::PanelTabView,
+                         public PaneHost,
                          private platform::ui::Button::Listener,
                          private platform::ui::TabView::Listener {
 public:
@@ -68,11 +70,11 @@ public:
     std::string getNibName() const override { return "PDETabView"; }
     std::string pdeName() const { return "PDEBase"; }
     shell::PDEBase& pdeBase() { return iPDEBase; }
-    model::PDEDataManager& dataManager() { return iPDEBase.DataManager(); }
+    model::PDEDataManager& dataManager() override { return iPDEBase.DataManager(); }
     // What panes read their choices through.
-    PaneChoices& choices() { return choices_; }
-    platform::ui::ViewFactory& views() { return parts_.views; }
-    const LayoutTable& layouts() const { return parts_.layouts; }
+    PaneChoices& choices() override { return choices_; }
+    platform::ui::ViewFactory& views() override { return parts_.views; }
+    const LayoutTable& layouts() const override { return parts_.layouts; }
 
     // The interface's outlets, set by its layout function: one button per
     // menu row, the stacked panes, and the box the preview stands in.
@@ -102,7 +104,7 @@ public:
     PDEUIManager* getMenuButtonObject(int32_t row) const;
 
     // Stores the choice unchecked, then refreshes everything.
-    void myAction(const Choice& choice, std::string_view keyword);
+    void myAction(const Choice& choice, std::string_view keyword) override;
     int32_t setupControlRange() override;
     void updateMenuButton() {}
     void updateImagePreview() override;
@@ -116,8 +118,8 @@ public:
     void checkPaperSizeCode() override;
     void addSupportedKeys(std::vector<std::string>& keys);
     void addSummaryInfo(std::map<std::string, std::string>& summary);
-    std::string getHelpFileAnchor();
-    std::string getHelpFileAnchor2();
+    std::string getHelpFileAnchor() override;
+    std::string getHelpFileAnchor2() override;
     void cleanUP();
 
     // PanelTabView.

@@ -152,7 +152,7 @@ public:
     }
     // A field showing the same number keeps its text ("05" for "5").
     static void setUIValueToEditText(shell::PDETextField& text, const Choice& choice);
-    static void setUIStringToEditText(shell::PDETextField& text, const Choice& choice);
+    static void setUIStringToEditText(shell::PDEFieldBase& text, const Choice& choice);
     void setUIValueToOffsetText(shell::PDETextField& text, const Choice& choice);
     static void setUIValueToCheckBox(ui::CheckBox& box, const Choice& choice);
     // On exactly when the choice is the second of [off, on] and not the first.

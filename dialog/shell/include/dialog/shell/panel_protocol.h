@@ -53,6 +53,9 @@ public:
     // The user pressed Print: whether to print.
     virtual bool shouldPrint() = 0;
     virtual void printWindowWillClose(bool cancelled) = 0;
+    // The user pressed Help: the panel opens its own page; false (the host
+    // shows no help of its own).
+    virtual bool shouldShowHelp() = 0;
 
 protected:
     ~PanelProtocol() = default;  // the plug-in owns its panels

@@ -16,6 +16,7 @@
 
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pref_access.h"
+#include "dialog/shell/help_access.h"
 #include "dialog/shell/panel_protocol.h"
 #include "dialog/shell/pde_alert.h"
 #include "dialog/shell/pde_base.h"
@@ -45,6 +46,10 @@ public:
     // mark keywords.
     virtual void makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) = 0;
     virtual void makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) = 0;
+    // The help anchors of the pane shown: in the model's book, then in the
+    // general book.
+    virtual std::string getHelpFileAnchor() = 0;
+    virtual std::string getHelpFileAnchor2() = 0;
 };
 
 // Makes the tab view over the hub; null when it cannot.
@@ -92,6 +97,8 @@ public:
     // From OS 10.7 the steps of an accepted print run as the window closes
     // without a cancel.
     void printWindowWillClose(bool cancelled) override;
+    // Opens the page of the pane shown; always false.
+    bool shouldShowHelp() override;
 
     void myAction(std::optional<std::string_view> choice, std::string_view keyword);
     model::PDEDataManager& dataManager() { return *iDataManager; }
@@ -114,6 +121,7 @@ private:
     void setTintTilingSecurityInfoChoiceDict();
     void initTilingSecurityInfoSub();
     void setDataToPPDKeyword();
+    void shouldShowHelpAction();
 
     // Print checks and mark preparation.
     void initStampMarkInfo();
@@ -137,6 +145,7 @@ private:
     std::unique_ptr<model::PDEPrefAccess> iPrefAccess;
     std::unique_ptr<PDEBase> iPDEBase;
     std::unique_ptr<PanelTabView> iTabView;
+    std::unique_ptr<PPHelpAccess> iHelpAccess;
     platform::ui::View* pdePanelView = nullptr;
     std::optional<std::string> iPDEName;
     bool isErr = false;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dialog/shell/formatters.h"
 #include "platform/ui/view_factory.h"
@@ -61,6 +62,23 @@ private:
 
     bool decimalPointSupport = false;
     PDEIntegerFormatter iIntegerFormatter;
+};
+
+// A numeric password field: a secure view, so the text is never shown or
+// recorded in clear, with its own number formatter; every accepted
+// keystroke sends the action, so the pane stores the password as typed.
+class PDEPasswordTextField : public PDETextField {
+public:
+    PDEPasswordTextField(platform::ui::ViewFactory& views, std::string name)
+        : PDETextField(views, std::move(name), true)
+    {}
+
+    // Characters at most.
+    void setMaxLength(int64_t length) { formatter().setLength(length); }
+
+private:
+    // The text stays as typed: a password is no number ("0815").
+    void textCommitted(platform::ui::TextField&) override { sendAction(); }
 };
 
 // A name field limited in bytes.

@@ -87,6 +87,10 @@ private:
 // none.
 std::optional<std::string> fontNameForFamily(std::string_view family);
 
+// The family names of the installed fonts, sorted, each once; empty when
+// the font configuration cannot be read.
+std::vector<std::string> availableFontFamilies();
+
 // The PostScript name of an installed font that has every character of the
 // UTF-8 text and supports the language (a tag such as "ja"), the font
 // configuration's preferred one first; nullopt when none does or the text is
