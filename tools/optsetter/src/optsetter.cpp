@@ -18,6 +18,7 @@
 #include "platform/core/os_version.h"
 #include "platform/core/root.h"
 #include "platform/core/system_log.h"
+#include "platform/help/help_service.h"
 #include "platform/printcore/job_ppd.h"
 #include "platform/printcore/printer.h"
 #include "platform/printcore/queue_name.h"
@@ -37,8 +38,6 @@ constexpr std::string_view kMemoryChoice = "*InstallableMemorySize";
 constexpr int16_t kSourcePresent = 14;
 constexpr int32_t kMemoryLimitAbove = 1024;
 
-constexpr const char* kModelHelpFolder = "/Library/Printers/VORNA/ZavadEduzero/Common/PageHelp";
-constexpr const char* kCommonHelpFolder = "/Library/Printers/VORNA/ZavadEduzero/Common/Help2";
 constexpr std::string_view kCommonBook = "ZavadEduzero";
 constexpr std::string_view kBookSuffix = ".4.0.help";
 constexpr int32_t kNoURL = -108;
@@ -466,16 +465,19 @@ bool LaunchHelpViewer::checkHelpFolderPath(const std::string& path)
 
 int32_t LaunchHelpViewer::RegisterHelpFile(const std::string& path)
 {
-    return path.empty() || path.front() != '/' ? kNoURL : 0;
+    if (path.empty() || path.front() != '/') {
+        return kNoURL;
+    }
+    return AHRegisterHelpBookWithURL(("file://" + path).c_str());
 }
 
 std::optional<std::string> registerModelHelp(std::string_view modelName)
 {
     LaunchHelpViewer viewer;
-    viewer.setHelpPath(platform::core::path(kModelHelpFolder));
+    viewer.setHelpPath(platform::core::path(platform::help::kModelHelpFolder));
     std::optional<std::string> book = viewer.createHelpPath(modelName);
     if (!book) {
-        viewer.setHelpPath(platform::core::path(kCommonHelpFolder));
+        viewer.setHelpPath(platform::core::path(platform::help::kGeneralHelpFolder));
         book = viewer.createHelpPath("");
     }
     if (!book || LaunchHelpViewer::RegisterHelpFile(*book) != 0) {

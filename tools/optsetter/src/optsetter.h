@@ -71,8 +71,8 @@ public:
     // common book.
     std::optional<std::string> createHelpPath(std::string_view name) const;
     static bool checkHelpFolderPath(const std::string& path);
-    // 0, or -108 when the path can name no file. This desktop keeps no
-    // register of help books, so a book that exists is all it takes.
+    // The help service's answer for the book at the path; -108 when the
+    // path can make no file URL.
     static int32_t RegisterHelpFile(const std::string& path);
 
 private:

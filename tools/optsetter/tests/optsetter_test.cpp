@@ -354,18 +354,19 @@ TEST_F(OptsetterRun, GzipPpdIsReadAsItsText)
     EXPECT_NE(packed.out.find("*DefaultInstallableMemorySize: 64\n"), std::string::npos);
 }
 
+// The staged books: the general one and sample 179's.
 TEST_F(OptsetterRun, HelpBookIsTheModelsOwnElseTheCommonOne)
 {
-    EXPECT_EQ(optsetter::registerModelHelp("Model 9"), std::nullopt);
-    root_.writeFile("/Library/Printers/VORNA/ZavadEduzero/Common/Help2/ZavadEduzero.4.0.help/index.html", "x");
-    EXPECT_EQ(optsetter::registerModelHelp("Model 9"),
-              root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/Help2/ZavadEduzero.4.0.help").string());
-    root_.writeFile("/Library/Printers/VORNA/ZavadEduzero/Common/PageHelp/Model 9/Model 9.4.0.help/index.html", "x");
-    EXPECT_EQ(optsetter::registerModelHelp("Model 9"),
-              root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageHelp/Model 9/Model 9.4.0.help").string());
+    constexpr const char* kGeneral = "/Library/Printers/VORNA/ZavadEduzero/Common/Help2/ZavadEduzero.4.0.help";
+    EXPECT_EQ(optsetter::registerModelHelp("ZE C7900"),
+              root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageHelp/ZE C7900/ZE C7900.4.0.help").string());
+    EXPECT_EQ(optsetter::registerModelHelp("Model 9"), root_.path(kGeneral).string());
     // A name that would leave the folder gets the common book.
-    EXPECT_EQ(optsetter::registerModelHelp("../Model 9"),
-              root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/Help2/ZavadEduzero.4.0.help").string());
+    EXPECT_EQ(optsetter::registerModelHelp("../ZE C7900"), root_.path(kGeneral).string());
+    // A folder that is no help book is not registered.
+    fs::remove_all(root_.path(kGeneral));
+    root_.writeFile(std::string(kGeneral) + "/index.html", "x");
+    EXPECT_EQ(optsetter::registerModelHelp("Model 9"), std::nullopt);
     EXPECT_EQ(optsetter::LaunchHelpViewer::RegisterHelpFile(""), -108);
 }
 
