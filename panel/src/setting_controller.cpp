@@ -522,11 +522,6 @@ int32_t refresh(PanelLink& link, _ZRKStatus& status, bool& inUse)
     return 0;
 }
 
-int32_t sendText(PanelLink& link, std::string_view text)
-{
-    return link.sendCommand(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
-
 }  // namespace
 
 void SettingController::doTransmission()
@@ -546,7 +541,7 @@ void SettingController::doTransmission()
             if (env.mHostbasedPrinter == 1) {
                 outcome.sendResult = sendHostCommand(link, hostSettingCommand(env, settings, eeprom));
             } else {
-                outcome.sendResult = sendText(link, settingsCommand(env, &next, settings));
+                outcome.sendResult = sendJobText(link, settingsCommand(env, &next, settings));
             }
             return outcome;
         },
@@ -575,7 +570,7 @@ void SettingController::doReset()
             outcome.statusResult = refresh(link, status, outcome.inUse);
             if (outcome.statusResult == 0 && !outcome.inUse) {
                 outcome.sent = true;
-                outcome.sendResult = sendText(link, settingsCommand(env, &next, current));
+                outcome.sendResult = sendJobText(link, settingsCommand(env, &next, current));
             }
             return outcome;
         },
@@ -607,7 +602,7 @@ void SettingController::doReset()
                 [defaults, next, env = mDependEnv](PanelLink& link, _ZRKStatus&) {
                     Outcome outcome;
                     outcome.sent = true;
-                    outcome.sendResult = sendText(link, settingsCommand(env, &next, defaults));
+                    outcome.sendResult = sendJobText(link, settingsCommand(env, &next, defaults));
                     return outcome;
                 },
                 [this, finish](const Outcome& second) {
@@ -719,11 +714,7 @@ void SettingController::doResetAction(int32_t kind)
                 outcome.sendResult = command.set == CommandSet::HB02 ? result : 0;
                 return outcome;
             }
-            if (const int32_t opening = sendText(link, kResetOpening) & 0xFFFF; opening != 0) {
-                outcome.sendResult = opening;
-                return outcome;
-            }
-            outcome.sendResult = sendText(link, resetLine(resetCounterWord(env, kind, choice))) & 0xFFFF;
+            outcome.sendResult = sendPageReset(link, resetCounterWord(env, kind, choice));
             return outcome;
         },
         [this](const Outcome& outcome) {
