@@ -243,7 +243,6 @@ void Setting2_PDL::buildViews()
     iTonerResetButton = views_.button("iTonerResetButton", *this);
     iTonerResetButton->setTitle(strings_.lookup("BUTTON_TonerLevelClear"));
     iProgressSpin = views_.progressIndicator("iPDLProgressSpin");
-    iProgressSpin->setDisplayedWhenStopped(false);
     alert_ = views_.alert("PageAlert");
     // The Japanese interface asks the priority as two choices.
     iPaperSourcePriority->setHidden(japanese());
@@ -308,6 +307,8 @@ void Setting2_PDL::buildViews()
                      nullptr}),
         ui::row({iOpcLevelClear, iTonerLevelCrear, iTonerResetButton, iProgressSpin, ui::stretch()}),
     }));
+    // Once placed: the spinner shows only while a clear runs.
+    iProgressSpin->setDisplayedWhenStopped(false);
 }
 
 ui::Popup* Setting2_PDL::popupNamed(std::string_view name)

@@ -19,42 +19,6 @@
 namespace panel {
 namespace {
 
-// What the printer reports, and how often it was asked.
-struct Reports {
-    std::string defaults;
-    int32_t defaultsResult = 0;
-    MibItems mib;
-    int32_t mibResult = 0;
-    int totalStatusReads = 0;
-    int defaultsReads = 0;
-    int mibReads = 0;
-};
-
-class FakeRoad final : public PrinterSettingsRoad {
-public:
-    explicit FakeRoad(Reports& reports) : reports_(reports) {}
-    int16_t totalStatus() override
-    {
-        ++reports_.totalStatusReads;
-        return 0;
-    }
-    int32_t defaults(std::string& replies) override
-    {
-        ++reports_.defaultsReads;
-        replies = reports_.defaults;
-        return reports_.defaultsResult;
-    }
-    int32_t mib(MibItems& items) override
-    {
-        ++reports_.mibReads;
-        items = reports_.mib;
-        return reports_.mibResult;
-    }
-
-private:
-    Reports& reports_;
-};
-
 class SettingController2Test : public ::testing::Test, protected PresenterWorld {
 protected:
     SettingController2Test() { root_.setOSVersion("10.9.5"); }
