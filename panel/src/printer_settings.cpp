@@ -256,13 +256,11 @@ int32_t setLanguageValue(int32_t mib)
 void rcpParseMibStr(RCP_Plist& s, const MibItems& items, const _TabrixEnvironment& env,
                     const _TabrixEnvironmentNext& next)
 {
-    // An item left empty reads as 0.
+    // An item whose group went unanswered counts as missing: reading it as
+    // 0 would store values no control offers (a density of 0).
     const auto value = [&](const char* key) -> std::optional<int32_t> {
         const auto found = items.find(key);
-        if (found == items.end()) {
-            return std::nullopt;
-        }
-        return found->second.value_or(0);
+        return found != items.end() ? found->second : std::nullopt;
     };
     const auto boolean = [](int32_t v) -> uint8_t { return v != 0 ? 1 : 0; };
     if (next.mRCPA4WideSupport == 1) {

@@ -115,7 +115,12 @@ TEST(PrinterSettingsTest, MibValues)
         {"language 11", {{"prtConsoleLocalization", 11}}, 9, 12},
         {"language 12", {{"prtConsoleLocalization", 12}}, 9, 20},
         {"language 5", {{"prtConsoleLocalization", 5}}, 9, 5},
-        {"an unanswered language reads as 0", {{"prtConsoleLocalization", std::nullopt}}, 9, 0},
+        {"an unanswered group keeps the values",
+         {{"prtConsoleLocalization", std::nullopt},
+          {"vpPrtStandbyTimeout", std::nullopt},
+          {"vpPrtStandbyOnOff", std::nullopt}},
+         9,
+         9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
