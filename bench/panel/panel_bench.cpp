@@ -18,19 +18,19 @@
 #include "modeltables/tabrix.h"
 #include "panel/main_controller.h"
 #include "panel/mib_info.h"
+#include "panel/printer_reads.h"
 #include "panel/setting2_pdl.h"
+#include "panel/setting_controller.h"
 #include "panel/setting_controller2.h"
+#include "panel/settings_commands.h"
 #include "platform/cf/plist.h"
 #include "snmp/snmp_settings.h"
-#include "panel/printer_reads.h"
-#include "panel/setting_controller.h"
-#include "panel/settings_commands.h"
 #include "test_support/printer_mib.h"
 #include "test_support/printer_sim.h"
-#include "test_support/snmpd.h"
 #include "test_support/printer_state.h"
 #include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
+#include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -197,12 +197,8 @@ BENCHMARK(BM_MainWindowWith20Queues)->Unit(benchmark::kMillisecond);
 struct NewerBench {
     NewerBench() : b(bench())
     {
-        b.printer.change([](test_support::PrinterModel& model) {
-            model.state->defaults = {{"WA", "OFF"}, {"DL", "2"},    {"DC", "OFF"}, {"PF", "SD"},
-                                     {"UB", "SD"},  {"AF", "SD"},   {"CM", "60"},  {"PU", "AUTO"},
-                                     {"AP", "OFF"}, {"SG", "OFF"},  {"US", "HS"},  {"DG", "ENGLISH"},
-                                     {"SZ", "OFF"}, {"AC", "OFF"},  {"TE", "OFF"}, {"ST", "900"}};
-        });
+        b.printer.change(
+            [](test_support::PrinterModel& model) { model.state->defaults = test_support::everySettingDefaults(); });
         test_support::Snmpd::Options options;
         for (const auto& object :
              test_support::settingsMibObjects(*b.printer.model().state, snmp::Settings{}.enterpriseNumber)) {

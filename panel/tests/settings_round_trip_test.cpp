@@ -39,11 +39,7 @@ protected:
         ASSERT_TRUE(printer_.running()) << printer_.error();
         test_support::PrinterState state;
         state.status.printerID = 179;
-        // Every setting the model asks for: an agent answers a request
-        // naming an object it lacks with an error for the whole request.
-        state.defaults = {{"WA", "OFF"}, {"DL", "2"},    {"DC", "OFF"}, {"PF", "SD"},  {"UB", "SD"}, {"AF", "SD"},
-                          {"CM", "60"},  {"PU", "AUTO"}, {"AP", "OFF"}, {"SG", "OFF"}, {"US", "HS"}, {"DG", "ENGLISH"},
-                          {"SZ", "OFF"}, {"AC", "OFF"},  {"TE", "OFF"}, {"ST", "900"}};
+        state.defaults = test_support::everySettingDefaults();
         printer_.setPrinter(state);
         printer_.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
         test_support::Snmpd::Options options;

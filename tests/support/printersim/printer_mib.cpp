@@ -49,6 +49,13 @@ std::optional<int32_t> languageValue(std::string_view text)
 
 }  // namespace
 
+std::map<std::string, std::string> everySettingDefaults()
+{
+    return {{"WA", "OFF"}, {"DL", "2"},    {"DC", "OFF"}, {"PF", "SD"},  {"UB", "SD"}, {"AF", "SD"},
+            {"CM", "60"},  {"PU", "AUTO"}, {"AP", "OFF"}, {"SG", "OFF"}, {"US", "HS"}, {"DG", "ENGLISH"},
+            {"SZ", "OFF"}, {"AC", "OFF"},  {"TE", "OFF"}, {"ST", "900"}};
+}
+
 std::vector<MibObjectValue> settingsMibObjects(const PrinterState& state, uint32_t enterprise)
 {
     const std::string prefix = ".1.3.6.1.4.1." + std::to_string(enterprise) + ".1.2.2.";
