@@ -38,7 +38,7 @@ std::string_view onOff(int value)
     return value == 1 ? "ON " : "OFF ";
 }
 
-constexpr std::pair<int32_t, int32_t> kStandbySeconds[] = {{21, 60},   {22, 180},  {2, 300},   {3, 900},   {4, 1800},
+constexpr std::pair<int32_t, int32_t> kStandbySeconds[] = {{21, 60},  {22, 180}, {2, 300},   {3, 900},  {4, 1800},
                                                            {5, 3600}, {6, 7200}, {7, 10800}, {9, 14400}};
 
 std::string standbyText(const _TabrixEnvironment& env, int32_t v)

@@ -363,68 +363,81 @@ TEST_F(PrinterReads, PageSettingsCommandsArriveByteForByte)
              s.rcp_setChTimeOut(60);
          },
          "CM=60  "},
-        {"overseas standby 101", [](Env& e, Next&, Plist& s) {
+        {"overseas standby 101",
+         [](Env& e, Next&, Plist& s) {
              e.mStandBySupport = e.misOverseas = 1;
              s.rcp_setSleepMode(101);
          },
          "ST=EN "},
-        {"overseas standby 102", [](Env& e, Next&, Plist& s) {
+        {"overseas standby 102",
+         [](Env& e, Next&, Plist& s) {
              e.mStandBySupport = e.misOverseas = 1;
              s.rcp_setSleepMode(102);
          },
          "ST=EN "},
-        {"overseas standby 1", [](Env& e, Next&, Plist& s) {
+        {"overseas standby 1",
+         [](Env& e, Next&, Plist& s) {
              e.mStandBySupport = e.misOverseas = 1;
              s.rcp_setSleepMode(1);
          },
          "ST=DI "},
-        {"overseas standby 8", [](Env& e, Next&, Plist& s) {
+        {"overseas standby 8",
+         [](Env& e, Next&, Plist& s) {
              e.mStandBySupport = e.misOverseas = 1;
              s.rcp_setSleepMode(8);
          },
          "ST=DI "},
-        {"standby code without a time", [](Env& e, Next&, Plist& s) {
+        {"standby code without a time",
+         [](Env& e, Next&, Plist& s) {
              e.mStandBySupport = 1;
              s.rcp_setSleepMode(-3);
          },
          "ST=DI "},
-        {"page protection overseas", [](Env& e, Next&, Plist& s) {
+        {"page protection overseas",
+         [](Env& e, Next&, Plist& s) {
              e.mRCPAvoidPageErrorSupport = e.misOverseas = 1;
              s.rcp_setAvoidPageError(0);
          },
          "SG=AUTO "},
-        {"page protection", [](Env& e, Next&, Plist& s) {
+        {"page protection",
+         [](Env& e, Next&, Plist& s) {
              e.mRCPAvoidPageErrorSupport = 1;
              s.rcp_setAvoidPageError(0);
          },
          "SG=OFF "},
-        {"paper source 18", [](Env&, Next& n, Plist& s) {
+        {"paper source 18",
+         [](Env&, Next& n, Plist& s) {
              n.mRCPPaperSourceSupport = 1;
              s.rcp_setPaperSource(18);
          },
          "PU=MP "},
-        {"paper source 7", [](Env&, Next& n, Plist& s) {
+        {"paper source 7",
+         [](Env&, Next& n, Plist& s) {
              n.mRCPPaperSourceSupport = 1;
              s.rcp_setPaperSource(7);
          },
          "PU=AUTO "},
-        {"MP tray A4", [](Env& e, Next&, Plist& s) {
+        {"MP tray A4",
+         [](Env& e, Next&, Plist& s) {
              e.mMPTrayPaperSizeMenuSupport = 1;
              s.rcp_setMPTraySize(8);
          },
          "MS=A4 "},
-        {"an empty size name, the next item behind it", [](Env& e, Next&, Plist& s) {
+        {"an empty size name, the next item behind it",
+         [](Env& e, Next&, Plist& s) {
              e.mMPTrayPaperSizeMenuSupport = e.mTonerOutErrorSupport = 1;
              s.rcp_setMPTraySize(37);
              s.rcp_setTonerError(1);
          },
          "MS=TE=ON "},
-        {"the automatic MP-tray code has no name", [](Env& e, Next&, Plist& s) {
+        {"the automatic MP-tray code has no name",
+         [](Env& e, Next&, Plist& s) {
              e.mMPTrayPaperSizeMenuSupport = 1;
              s.rcp_setMPTraySize(100);
          },
          ""},
-        {"cassette 1 type, cassette 2 skipped, cassette 3 sent", [](Env& e, Next&, Plist& s) {
+        {"cassette 1 type, cassette 2 skipped, cassette 3 sent",
+         [](Env& e, Next&, Plist& s) {
              e.mRCPCassettePaperTypeCount = 3;
              e.mRCPCassettePaperTypeList[3] = 1;
              e.mRCPCassettePaperTypeList[5] = 1;
@@ -432,19 +445,22 @@ TEST_F(PrinterReads, PageSettingsCommandsArriveByteForByte)
              s.rcp_setLC3Type(26);
          },
          "1T=TH 3T=HQ "},
-        {"cassette sizes and language", [](Env&, Next& n, Plist& s) {
+        {"cassette sizes and language",
+         [](Env&, Next& n, Plist& s) {
              n.mRCPPaperSizeList2Count = 2;
              n.mRCPDisplayLanguageListCount = 2;
              s.rcp_setLC2Size(44);
              s.rcp_setLanguage(20);
          },
          "C2=A6 DG=CA "},
-        {"a language without a name", [](Env&, Next& n, Plist& s) {
+        {"a language without a name",
+         [](Env&, Next& n, Plist& s) {
              n.mRCPDisplayLanguageListCount = 2;
              s.rcp_setLanguage(13);
          },
          ""},
-        {"buffers, speed and switches", [](Env& e, Next& n, Plist& s) {
+        {"buffers, speed and switches",
+         [](Env& e, Next& n, Plist& s) {
              e.mParallelBufferSupport = e.mUSBBufferSupport = e.mIFCardBufferSupport = 1;
              e.mPaperSourcePrioritySupport = 1;
              n.mRCPUSBSpeedSupport = n.mRCPAutoEjectSupport = n.mRCPA4WideSupport = 1;
@@ -525,8 +541,7 @@ TEST_F(PrinterReads, PageCounterResetsSendTheOpeningLineAlone)
         _ZRKStatus status{};
         panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
         ASSERT_EQ(panel::pdlResetStatus(link, env, c.kind, c.tonerValue), 0);
-        const std::string expected =
-            "\x1b\x01@ZRK \r\n@ZRK PRINTERRESET " + std::string(c.word) + "\r\n@ZRK \r\n";
+        const std::string expected = "\x1b\x01@ZRK \r\n@ZRK PRINTERRESET " + std::string(c.word) + "\r\n@ZRK \r\n";
         ASSERT_TRUE(printer_.waitForBytes(before + expected.size()));
         EXPECT_EQ(printer_.received().substr(before), expected);
         before = printer_.received().size();
