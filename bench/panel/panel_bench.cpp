@@ -25,7 +25,7 @@
 #include "panel/settings_commands.h"
 #include "platform/cf/plist.h"
 #include "snmp/snmp_settings.h"
-#include "test_support/printer_mib.h"
+#include "test_support/printer_agent.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/recording_views.h"
@@ -199,12 +199,7 @@ struct NewerBench {
     {
         b.printer.change(
             [](test_support::PrinterModel& model) { model.state->defaults = test_support::everySettingDefaults(); });
-        test_support::Snmpd::Options options;
-        for (const auto& object :
-             test_support::settingsMibObjects(*b.printer.model().state, snmp::Settings{}.enterpriseNumber)) {
-            options.objects.push_back({object.oid, "integer", std::to_string(object.value)});
-        }
-        agent = std::make_unique<test_support::Snmpd>(options);
+        agent = std::make_unique<test_support::Snmpd>(test_support::printerAgentOptions(*b.printer.model().state));
         platform::cf::Value settings;
         settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent->port()));
         b.root->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));

@@ -14,7 +14,7 @@
 #include "platform/cf/plist.h"
 #include "snmp/snmp_settings.h"
 #include "test_support/harness_rule.h"
-#include "test_support/printer_mib.h"
+#include "test_support/printer_agent.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 
@@ -65,6 +65,10 @@ protected:
     {
         Snmpd::Options options;
         options.objects = objects;
+        start(options);
+    }
+    void start(const Snmpd::Options& options)
+    {
         agent = std::make_unique<Snmpd>(options);
         if (!agent->running()) {
             VORNA_SKIP_OR_FAIL(agent->error());
@@ -73,14 +77,7 @@ protected:
         settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent->port()));
         root.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
     }
-    void startFrom(const test_support::PrinterState& state)
-    {
-        std::vector<Snmpd::Object> objects;
-        for (const auto& object : test_support::settingsMibObjects(state, 32473)) {
-            objects.push_back({object.oid, "integer", std::to_string(object.value)});
-        }
-        start(objects);
-    }
+    void startFrom(const test_support::PrinterState& state) { start(test_support::printerAgentOptions(state)); }
     int32_t read(int32_t ioType = 4, bool reorder = false)
     {
         return panel::rcpMibInfo(
@@ -170,7 +167,7 @@ TEST_F(MibInfoTest, AReorderedAnswerCountsAsFailed)
 
 TEST_F(MibInfoTest, NoSessionLeavesEveryItemEmpty)
 {
-    start({});
+    start(Snmpd::Options{});
     env.mStandBySupport = 1;
     SCOPED_TRACE("AppleTalk without the I/O framework");
     EXPECT_EQ(read(3), -1);

@@ -17,7 +17,7 @@
 #include "platform/cf/plist.h"
 #include "snmp/snmp_settings.h"
 #include "test_support/harness_rule.h"
-#include "test_support/printer_mib.h"
+#include "test_support/printer_agent.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/snmpd.h"
@@ -42,11 +42,7 @@ protected:
         state.defaults = test_support::everySettingDefaults();
         printer_.setPrinter(state);
         printer_.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
-        test_support::Snmpd::Options options;
-        for (const auto& object : test_support::settingsMibObjects(state, snmp::Settings{}.enterpriseNumber)) {
-            options.objects.push_back({object.oid, "integer", std::to_string(object.value)});
-        }
-        agent_ = std::make_unique<test_support::Snmpd>(options);
+        agent_ = std::make_unique<test_support::Snmpd>(test_support::printerAgentOptions(state));
         if (!agent_->running()) {
             VORNA_SKIP_OR_FAIL(agent_->error());
         }
