@@ -226,6 +226,8 @@ void Setting2_PDL::buildViews()
     iIfcardBuffer = popup("iIfcardBuffer");
     iPaperSourcePriority = popup("iPaperSourcePriority");
     iUSBSpeed = popup("iUSBSpeed");
+    iUSBSpeedText = views_.label("iUSBSpeedText");
+    iUSBSpeedText->setText(strings_.lookup("TITLE_USBSpeed"));
     iDensity = popup("iDensity");
     iLanguage = popup("iLanguage");
     iPaperSource = popup("iPaperSource");
@@ -287,7 +289,7 @@ void Setting2_PDL::buildViews()
                      iUSBBuffer,
                      label("TITLE_IFCardBuffer"),
                      iIfcardBuffer,
-                     label("TITLE_USBSpeed"),
+                     iUSBSpeedText,
                      iUSBSpeed,
                      label("TITLE_TonerError"),
                      iTonerOutError,
@@ -385,9 +387,9 @@ void Setting2_PDL::setSettingPopupMenu(const _TabrixEnvironment& env, const _Tab
     iAutoContinue->setEnabled(env.mAutoContinueSupport == 1 && !hostBased);
     iPageProtect->setEnabled(env.mRCPAvoidPageErrorSupport == 1 && !hostBased);
     iTonerOutError->setEnabled(env.mTonerOutErrorSupport == 1);
-    if (envNext.mRCPUSBSpeedSupport == 1) {
-        iUSBSpeed->setHidden(false);
-    }
+    // The USB speed shows only where the model has it.
+    iUSBSpeed->setHidden(envNext.mRCPUSBSpeedSupport != 1);
+    iUSBSpeedText->setHidden(envNext.mRCPUSBSpeedSupport != 1);
     iOpcLevelClear->setEnabled(env.mOPCLevelClearSupport == 1);
     iTonerResetButton->setHidden(env.mTonerLevelClearSupport != 1);
 }

@@ -109,6 +109,7 @@ private:
     std::unique_ptr<ui::Popup> iCassetteSize[4], iCassetteType[4];
     std::unique_ptr<ui::RadioGroup> iPaperSourcePriority_J, iTonerOutError, iAutoContinue, iPageProtect, iDotCorrection,
         iWideA4, iAutoEject, iSizeIgnore;
+    std::unique_ptr<ui::Label> iUSBSpeedText;
     std::unique_ptr<ui::Button> iOpcLevelClear, iTonerResetButton;
     std::unique_ptr<ui::ProgressIndicator> iProgressSpin;
     std::unique_ptr<ui::Alert> alert_;
