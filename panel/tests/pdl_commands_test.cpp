@@ -26,6 +26,38 @@ TEST(PdlCommandsTest, NameTables)
     }
 }
 
+TEST(PdlCommandsTest, CounterWordsOfTheResets)
+{
+    struct Case {
+        const char* name;
+        int32_t tonerCount;
+        uint8_t hostBased;
+        int32_t kind;
+        int32_t tonerValue;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"large toner", 2, 0, panel::kResetTonerCounter, 2, "CLEARLARGETONER"},
+        {"first toner", 2, 0, panel::kResetTonerCounter, 1, "CLEARTONERCOUNTER"},
+        {"no toner list", 0, 0, panel::kResetTonerCounter, 2, "CLEARTONERCOUNTER"},
+        {"host-based second toner", 2, 1, panel::kResetTonerCounter, 2, "1"},
+        {"host-based first toner", 2, 1, panel::kResetTonerCounter, 1, "0"},
+        {"photoconductor", 0, 0, panel::kResetOPCCounter, 0, "CLEAROPCCOUNTER"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _TabrixEnvironment env{};
+        env.mTonerModelNumberCount = c.tonerCount;
+        env.mHostbasedPrinter = c.hostBased;
+        panel::PrinterLog log;
+        _ZRKStatus status{};
+        panel::FakeLink link(log, status);
+        EXPECT_EQ(panel::pdlResetStatus(link, env, c.kind, c.tonerValue), 0);
+        EXPECT_EQ(log.sent, (std::vector<std::string>{"\x1b\x01@ZRK \r\n",
+                                                      "@ZRK PRINTERRESET " + std::string(c.word) + "\r\n@ZRK \r\n"}));
+    }
+}
+
 TEST(PdlCommandsTest, AFailedOpeningLineSendsNoSecond)
 {
     panel::PrinterLog log;

@@ -473,8 +473,10 @@ TEST_F(PrinterReads, PageSettingsCommandsArriveByteForByte)
          },
          "PF=MIN UB=MAX AF=SD MM=LS US=FS AP=ON WA=OFF "},
     };
-    size_t before = printer_.received().size();
-    _ZRKStatus status{};
+    // One send for the whole table: each send on this road waits out the
+    // road's drain pause.
+    std::string all;
+    std::string expectedAll;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         _TabrixEnvironment env{};
@@ -483,13 +485,18 @@ TEST_F(PrinterReads, PageSettingsCommandsArriveByteForByte)
         c.set(env, next, settings);
         bool reboot = false;
         const std::string command = panel::pdlSettingsCommand(env, next, settings, reboot);
-        panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
-        ASSERT_EQ(panel::sendJobText(link, command), 0);
         const std::string expected = "\x1b\x01@ZRK \r\n@ZRK DEFAULT " + c.items + "\r\n@ZRK \r\n";
-        ASSERT_TRUE(printer_.waitForBytes(before + expected.size()));
-        EXPECT_EQ(printer_.received().substr(before), expected);
-        before = printer_.received().size();
+        EXPECT_EQ(command, expected);
+        all += command;
+        expectedAll += expected;
     }
+    const size_t before = printer_.received().size();
+    _TabrixEnvironment env{};
+    _ZRKStatus status{};
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    ASSERT_EQ(panel::sendJobText(link, all), 0);
+    ASSERT_TRUE(printer_.waitForBytes(before + expectedAll.size()));
+    EXPECT_EQ(printer_.received().substr(before), expectedAll);
 }
 
 TEST_F(PrinterReads, APrinterResetRidesOnTheNextPageCommandOnly)
@@ -514,38 +521,20 @@ TEST_F(PrinterReads, APrinterResetRidesOnTheNextPageCommandOnly)
     EXPECT_EQ(printer_.model().state->resets, std::vector<std::string>{"EXEC"});
 }
 
-TEST_F(PrinterReads, PageCounterResetsSendTheOpeningLineAlone)
+// The other counter words are pinned against a recording link.
+TEST_F(PrinterReads, ALargeTonerResetSendsTheOpeningLineAlone)
 {
     ASSERT_TRUE(printer_.running()) << printer_.error();
-    struct Case {
-        const char* name;
-        int32_t tonerCount;
-        uint8_t hostBased;
-        int32_t kind;
-        int32_t tonerValue;
-        const char* word;
-    };
-    const Case cases[] = {
-        {"large toner", 2, 0, panel::kResetTonerCounter, 2, "CLEARLARGETONER"},
-        {"first toner", 2, 0, panel::kResetTonerCounter, 1, "CLEARTONERCOUNTER"},
-        {"no toner list", 0, 0, panel::kResetTonerCounter, 2, "CLEARTONERCOUNTER"},
-        {"host-based second toner", 2, 1, panel::kResetTonerCounter, 2, "1"},
-        {"photoconductor", 0, 0, panel::kResetOPCCounter, 0, "CLEAROPCCOUNTER"},
-    };
-    size_t before = printer_.received().size();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        _TabrixEnvironment env{};
-        env.mTonerModelNumberCount = c.tonerCount;
-        env.mHostbasedPrinter = c.hostBased;
-        _ZRKStatus status{};
-        panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
-        ASSERT_EQ(panel::pdlResetStatus(link, env, c.kind, c.tonerValue), 0);
-        const std::string expected = "\x1b\x01@ZRK \r\n@ZRK PRINTERRESET " + std::string(c.word) + "\r\n@ZRK \r\n";
-        ASSERT_TRUE(printer_.waitForBytes(before + expected.size()));
-        EXPECT_EQ(printer_.received().substr(before), expected);
-        before = printer_.received().size();
-    }
+    _TabrixEnvironment env{};
+    env.mTonerModelNumberCount = 2;
+    _ZRKStatus status{};
+    const size_t before = printer_.received().size();
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    ASSERT_EQ(panel::pdlResetStatus(link, env, panel::kResetTonerCounter, 2), 0);
+    const std::string expected = "\x1b\x01@ZRK \r\n@ZRK PRINTERRESET CLEARLARGETONER\r\n@ZRK \r\n";
+    ASSERT_TRUE(printer_.waitForBytes(before + expected.size()));
+    EXPECT_EQ(printer_.received().substr(before), expected);
+    EXPECT_EQ(printer_.model().state->resets, std::vector<std::string>{"CLEARLARGETONER"});
 }
 
 }  // namespace
