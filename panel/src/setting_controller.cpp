@@ -40,6 +40,15 @@ int16_t selectedPosition(const ui::Popup& popup)
 
 }  // namespace
 
+void showEEPROMClear(ui::Window& window, ui::Button& transmission, ui::Button& eepromClear, bool shown)
+{
+    transmission.setHidden(shown);
+    eepromClear.setHidden(!shown);
+    if (!shown) {
+        window.setDefaultButton(&transmission);
+    }
+}
+
 struct SettingController::Outcome {
     int32_t statusResult = 0;
     bool inUse = false;
@@ -645,8 +654,7 @@ void SettingController::rcp_EEPROMClear()
     if (commandSetOf(mDependEnv) == CommandSet::HB01) {
         return;
     }
-    iTransmission->setHidden(true);
-    iEEPROMClear->setHidden(false);
+    showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, true);
     EEPROMClearfFlag = true;
 }
 
@@ -655,18 +663,13 @@ void SettingController::rcp_Transmission()
     if (mDependEnv.mHostbasedPrinter != 1 || window_ == nullptr) {
         return;
     }
-    iTransmission->setHidden(false);
-    iEEPROMClear->setHidden(true);
+    showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, false);
     EEPROMClearfFlag = false;
 }
 
 void SettingController::doEEPROMClear()
 {
-    const auto restore = [this] {
-        iTransmission->setHidden(false);
-        iEEPROMClear->setHidden(true);
-        window_->setDefaultButton(iTransmission.get());
-    };
+    const auto restore = [this] { showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, false); };
     if (!ask(kAlertEEPROM, true)) {
         restore();
         return;

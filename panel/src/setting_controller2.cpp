@@ -285,8 +285,7 @@ void SettingController2::rcp_EEPROMClear()
     if (!hostBased() || window_ == nullptr || commandSetOf(mDependEnv) == CommandSet::HB01) {
         return;
     }
-    iTransmission->setHidden(true);
-    iEEPROMClear->setHidden(false);
+    showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, true);
     EEPROMClearfFlag = true;
 }
 
@@ -295,18 +294,13 @@ void SettingController2::rcp_Transmission()
     if (!hostBased() || window_ == nullptr) {
         return;
     }
-    iTransmission->setHidden(false);
-    iEEPROMClear->setHidden(true);
+    showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, false);
     EEPROMClearfFlag = false;
 }
 
 void SettingController2::doEEPROMClear()
 {
-    const auto restore = [this] {
-        iTransmission->setHidden(false);
-        iEEPROMClear->setHidden(true);
-        window_->setDefaultButton(iTransmission.get());
-    };
+    const auto restore = [this] { showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, false); };
     if (!ask(kAlertEEPROM, true)) {
         restore();
         return;
