@@ -8,6 +8,7 @@
 
 #include "cmdaccess/snmp_xio.h"
 #include "panel/printer_reads.h"
+#include "snmp/settings_objects.h"
 #include "snmp/snmp_settings.h"
 
 namespace panel {
@@ -16,177 +17,36 @@ namespace {
 
 constexpr short kGetRequest = 160;
 constexpr int32_t kTCPIP = 4;
-// Printer-MIB objects lie under 1.3.6.1.2.1.43.
-constexpr uint32_t kPrinterMib[] = {1, 3, 6, 1, 2, 1, 43};
 
-using Held = bool (*)(const _TabrixEnvironment&, const _TabrixEnvironmentNext&);
-using Convert = int32_t (*)(int32_t);
+using Env = _TabrixEnvironment;
+using Next = _TabrixEnvironmentNext;
 
 struct MibObject {
     const char* key;
     int group;
-    bool privateArc;  // under the maker's enterprise arc, else the Printer MIB
-    std::array<uint32_t, 9> arcs;
-    size_t arcCount;
-    Held held;
-    Convert convert;
+    bool (*held)(const Env&, const Next&);
 };
-
-int32_t asRead(int32_t v)
-{
-    return v;
-}
-int32_t threeIsOn(int32_t v)
-{
-    return v == 3 ? 1 : 0;
-}
-int32_t oneIsOn(int32_t v)
-{
-    return v == 1 ? 1 : 0;
-}
-// The printer's 1 is the largest buffer, 2 the smallest.
-int32_t bufferSize(int32_t v)
-{
-    return v == 1 ? 3 : v == 2 ? 1 : 2;
-}
-int32_t speedMode(int32_t v)
-{
-    return v == 1 ? 1 : 2;
-}
 
 // The table's order is the request order within a group.
 const MibObject kObjects[] = {
-    {"prtInputDefaultIndex",
-     1,
-     false,
-     {5, 1, 1, 6, 1},
-     5,
-     [](const _TabrixEnvironment&, const _TabrixEnvironmentNext& n) { return n.mRCPPaperSourceSupport == 1; },
-     asRead},
-    {"vpPrtIfTimeout",
-     1,
-     true,
-     {1, 2, 2, 3, 1, 1, 2, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mIFTimeoutSupport == 1; },
-     asRead},
-    {"vpPrtAutoEjectPage",
-     1,
-     true,
-     {1, 2, 2, 5, 1, 1, 27, 1, 1},
-     9,
-     [](const _TabrixEnvironment&, const _TabrixEnvironmentNext& n) { return n.mRCPAutoEjectSupport == 1; },
-     threeIsOn},
-    {"vpPrtSizeIgnore",
-     1,
-     true,
-     {1, 2, 2, 5, 1, 1, 17, 1, 1},
-     9,
-     [](const _TabrixEnvironment&, const _TabrixEnvironmentNext& n) { return n.mRCPPaperSizeFreeSupport == 1; },
-     threeIsOn},
-    {"vpPrtAutoContinue",
-     1,
-     true,
-     {1, 2, 2, 5, 1, 1, 18, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mAutoContinueSupport == 1; },
-     threeIsOn},
-    {"vpPrtPageProtect",
-     1,
-     true,
-     {1, 2, 2, 5, 1, 1, 19, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mRCPAvoidPageErrorSupport == 1; },
-     oneIsOn},
-    {"vpPrtTonerError",
-     1,
-     true,
-     {1, 2, 2, 3, 1, 1, 4, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mTonerOutErrorSupport == 1; },
-     threeIsOn},
-    {"vpPrtWideA4",
-     2,
-     true,
-     {1, 2, 2, 5, 1, 1, 4, 1, 1},
-     9,
-     [](const _TabrixEnvironment&, const _TabrixEnvironmentNext& n) { return n.mRCPA4WideSupport == 1; },
-     threeIsOn},
-    {"vpPrtDensity",
-     2,
-     true,
-     {1, 2, 2, 5, 1, 1, 10, 1, 1},
-     9,
-     [](const _TabrixEnvironment&, const _TabrixEnvironmentNext& n) { return n.mRCPThicknessSupport == 1; },
-     asRead},
-    {"vpPrtDotCorrection",
-     2,
-     true,
-     {1, 2, 2, 5, 1, 1, 28, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mDotCorrectionSupport == 1; },
-     oneIsOn},
-    {"vpPrtParallelIfBufferSize",
-     2,
-     true,
-     {1, 2, 2, 4, 2, 1, 4, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mParallelBufferSupport == 1; },
-     bufferSize},
-    {"vpPrtUsbIfBufferSize",
-     2,
-     true,
-     {1, 2, 2, 4, 7, 1, 2, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mUSBBufferSupport == 1; },
-     bufferSize},
-    {"vpPrtAuxIfBufferSize",
-     2,
-     true,
-     {1, 2, 2, 4, 4, 1, 2, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mIFCardBufferSupport == 1; },
-     bufferSize},
-    {"vpPrtUsbIfSpeedMode",
-     2,
-     true,
-     {1, 2, 2, 4, 7, 1, 3, 1, 1},
-     9,
-     [](const _TabrixEnvironment&, const _TabrixEnvironmentNext& n) { return n.mRCPUSBSpeedSupport == 1; },
-     speedMode},
-    {"vpPrtStandbyTimeout",
-     3,
-     true,
-     {1, 2, 2, 3, 1, 1, 9, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mStandBySupport == 1; },
-     asRead},
-    {"vpPrtStandbyOnOff",
-     3,
-     true,
-     {1, 2, 2, 3, 1, 1, 13, 1, 1},
-     9,
-     [](const _TabrixEnvironment& e, const _TabrixEnvironmentNext&) { return e.mStandBySupport == 1; },
-     oneIsOn},
-    {"prtConsoleLocalization",
-     3,
-     false,
-     {5, 1, 1, 10, 1},
-     5,
-     [](const _TabrixEnvironment&, const _TabrixEnvironmentNext& n) { return n.mRCPDisplayLanguageListCount != 0; },
-     asRead},
+    {"prtInputDefaultIndex", 1, [](const Env&, const Next& n) { return n.mRCPPaperSourceSupport == 1; }},
+    {"vpPrtIfTimeout", 1, [](const Env& e, const Next&) { return e.mIFTimeoutSupport == 1; }},
+    {"vpPrtAutoEjectPage", 1, [](const Env&, const Next& n) { return n.mRCPAutoEjectSupport == 1; }},
+    {"vpPrtSizeIgnore", 1, [](const Env&, const Next& n) { return n.mRCPPaperSizeFreeSupport == 1; }},
+    {"vpPrtAutoContinue", 1, [](const Env& e, const Next&) { return e.mAutoContinueSupport == 1; }},
+    {"vpPrtPageProtect", 1, [](const Env& e, const Next&) { return e.mRCPAvoidPageErrorSupport == 1; }},
+    {"vpPrtTonerError", 1, [](const Env& e, const Next&) { return e.mTonerOutErrorSupport == 1; }},
+    {"vpPrtWideA4", 2, [](const Env&, const Next& n) { return n.mRCPA4WideSupport == 1; }},
+    {"vpPrtDensity", 2, [](const Env&, const Next& n) { return n.mRCPThicknessSupport == 1; }},
+    {"vpPrtDotCorrection", 2, [](const Env& e, const Next&) { return e.mDotCorrectionSupport == 1; }},
+    {"vpPrtParallelIfBufferSize", 2, [](const Env& e, const Next&) { return e.mParallelBufferSupport == 1; }},
+    {"vpPrtUsbIfBufferSize", 2, [](const Env& e, const Next&) { return e.mUSBBufferSupport == 1; }},
+    {"vpPrtAuxIfBufferSize", 2, [](const Env& e, const Next&) { return e.mIFCardBufferSupport == 1; }},
+    {"vpPrtUsbIfSpeedMode", 2, [](const Env&, const Next& n) { return n.mRCPUSBSpeedSupport == 1; }},
+    {"vpPrtStandbyTimeout", 3, [](const Env& e, const Next&) { return e.mStandBySupport == 1; }},
+    {"vpPrtStandbyOnOff", 3, [](const Env& e, const Next&) { return e.mStandBySupport == 1; }},
+    {"prtConsoleLocalization", 3, [](const Env&, const Next& n) { return n.mRCPDisplayLanguageListCount != 0; }},
 };
-
-void fillObject(SNMPInputObject& object, const MibObject& item, const std::array<uint32_t, 7>& enterprise)
-{
-    std::memset(&object, 0, sizeof object);
-    const uint32_t* head = item.privateArc ? enterprise.data() : kPrinterMib;
-    const size_t headCount = item.privateArc ? enterprise.size() : std::size(kPrinterMib);
-    std::copy_n(head, headCount, object.Object);
-    std::copy_n(item.arcs.begin(), item.arcCount, object.Object + headCount);
-    object.OIDLength = static_cast<uint32_t>(headCount + item.arcCount);
-    object.ValueType = snmp::kTypeNull;
-}
 
 // The k-th answer object is the k-th asked one.
 bool sameObjects(const SNMPInputArray& asked, const netquery::SNMPPacket& answer)
@@ -311,7 +171,7 @@ int32_t SNMPWrapper::getGroup(int group)
     for (const MibObject& item : kObjects) {
         // An array holds ten objects; no group has more.
         if (item.group == group && _itemDict->contains(item.key) && asked.size() < snmp::kMaxBindings) {
-            fillObject(_object->Object[asked.size()], item, enterprise_);
+            snmp::fillSettingsRequest(_object->Object[asked.size()], *snmp::settingsObject(item.key), enterprise_);
             asked.push_back(&item);
         }
     }
@@ -324,7 +184,8 @@ int32_t SNMPWrapper::getGroup(int group)
         return 0;
     }
     for (size_t k = 0; k < asked.size(); ++k) {
-        (*_itemDict)[asked[k]->key] = asked[k]->convert(static_cast<int32_t>(_packetTable->Object[k].ValueLong));
+        (*_itemDict)[asked[k]->key] =
+            snmp::settingsObject(asked[k]->key)->convert(static_cast<int32_t>(_packetTable->Object[k].ValueLong));
     }
     return 0;
 }
