@@ -2,7 +2,9 @@
 // on the direct road of an emulated OS 10.5: opening the window with the
 // printer's status read, beside the status read alone; a transmission
 // (status refresh and the settings line on the worker), beside the bare
-// send of the same line; the main window shown for 20 queues.
+// send of the same line; the main window shown for 20 queues; the newer
+// settings window of sample 179 with its printer read over the MIB and over
+// the default values, beside its page alone and the MIB requests alone.
 
 #include <benchmark/benchmark.h>
 
@@ -13,14 +15,22 @@
 #include <string>
 #include <vector>
 
+#include "modeltables/tabrix.h"
 #include "panel/main_controller.h"
+#include "panel/mib_info.h"
 #include "panel/printer_reads.h"
+#include "panel/setting2_pdl.h"
 #include "panel/setting_controller.h"
+#include "panel/setting_controller2.h"
 #include "panel/settings_commands.h"
+#include "platform/cf/plist.h"
+#include "snmp/snmp_settings.h"
+#include "test_support/printer_agent.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
+#include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -181,6 +191,129 @@ void BM_MainWindowWith20Queues(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MainWindowWith20Queues)->Unit(benchmark::kMillisecond);
+
+// Sample 179 on the shared printer, whose settings net-snmp's agent serves
+// as MIB objects too.
+struct NewerBench {
+    NewerBench() : b(bench())
+    {
+        b.printer.change(
+            [](test_support::PrinterModel& model) { model.state->defaults = test_support::everySettingDefaults(); });
+        agent = std::make_unique<test_support::Snmpd>(test_support::printerAgentOptions(*b.printer.model().state));
+        platform::cf::Value settings;
+        settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent->port()));
+        b.root->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+        env.mMajorVersion = 1;
+        ok = agent->running() && PPGetDependEnvironment(179, &env) == 0;
+        if (_TabrixEnvironmentNext* made = PPCreateDependEnvironmentNext(179)) {
+            next = *made;
+            PPReleaseTabrixEnvironmentNext(made);
+        } else {
+            ok = false;
+        }
+    }
+
+    panel::SettingPrinter printer(int32_t ioType) const
+    {
+        panel::SettingPrinter target;
+        target.printerID = 179;
+        target.ioType = ioType;
+        target.queue = kQueue;
+        target.env = env;
+        target.status.printerID = 179;
+        target.status.pIOXType = static_cast<int16_t>(ioType);
+        return target;
+    }
+
+    Bench& b;
+    std::unique_ptr<test_support::Snmpd> agent;
+    _TabrixEnvironment env{};
+    _TabrixEnvironmentNext next{};
+    bool ok = false;
+};
+
+NewerBench& newerBench()
+{
+    static NewerBench shared;
+    return shared;
+}
+
+void BM_NewerPageBuilt(benchmark::State& state)
+{
+    NewerBench& n = newerBench();
+    const platform::locale::LocalizedStrings strings;
+    panel::RCP_Plist settings;
+    for (auto _ : state) {
+        test_support::RecordingViews views;
+        panel::Setting2_PDL page(views, strings, "en", [](int32_t, int32_t) {});
+        page.setSettingPopupMenu(n.env, n.next, kQueue, _ZRKStatus{}, false, kTCPIP, settings);
+        page.rcpSetUIValueFromPlist();
+    }
+}
+BENCHMARK(BM_NewerPageBuilt)->Unit(benchmark::kMillisecond);
+
+// The three GetRequests over UDP (the model's objects, read from a queue
+// named after the agent's address).
+void BM_MibRequestsAlone(benchmark::State& state)
+{
+    NewerBench& n = newerBench();
+    if (!n.ok) {
+        state.SkipWithError("no agent or sample model");
+        return;
+    }
+    _TabrixEnvironmentNext udp = n.next;
+    udp.mIPV6SupportModel = 0;
+    for (auto _ : state) {
+        panel::MibItems items;
+        if (panel::rcpMibInfo("127.0.0.1q", "", kTCPIP, &n.env, &udp, items) != 0 || !items["vpPrtDensity"]) {
+            state.SkipWithError("the agent did not answer");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_MibRequestsAlone)->Unit(benchmark::kMillisecond);
+
+void openNewer(benchmark::State& state, int32_t ioType)
+{
+    NewerBench& n = newerBench();
+    if (!n.ok) {
+        state.SkipWithError("no agent or sample model");
+        return;
+    }
+    const platform::locale::LocalizedStrings strings;
+    for (auto _ : state) {
+        platform::ui::MainLoop loop;
+        test_support::RecordingViews views;
+        panel::SettingController2 window(views, loop, strings, "en", panel::printerCommandLink,
+                                         panel::printerSettingsRoad, nullptr);
+        views.whileModal("Setting_2", [&] {
+            if (loop.waitForWork(kBound)) {
+                loop.runPending();
+            }
+            views.click("iCancel");
+        });
+        window.showSettingWindow(n.printer(ioType), &n.next);
+        if (window.settings().rcp_Density() != 2) {
+            state.SkipWithError("the printer's density was not read");
+            break;
+        }
+    }
+}
+
+void BM_NewerWindowOpenOverMib(benchmark::State& state)
+{
+    openNewer(state, kTCPIP);
+}
+BENCHMARK(BM_NewerWindowOpenOverMib)->Unit(benchmark::kMillisecond);
+
+void BM_NewerWindowOpenOverDefaults(benchmark::State& state)
+{
+    Bench& b = newerBench().b;
+    b.device.emplace("DEVICE_URI", b.printer.deviceUri() + "?iotype=1");
+    openNewer(state, 1);
+    b.device.emplace("DEVICE_URI", b.printer.deviceUri());
+}
+BENCHMARK(BM_NewerWindowOpenOverDefaults)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

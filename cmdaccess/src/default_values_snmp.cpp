@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "cmdaccess/snmp_xio.h"
 #include "results.h"
+#include "snmp/settings_objects.h"
 #include "snmp/snmp_settings.h"
 
 namespace cmdaccess {
@@ -16,50 +18,22 @@ namespace {
 constexpr short kGetRequest = 160;
 constexpr int kTcpIp = 4;
 
-struct ObjectEntry {
-    MibItem item;
-    bool underEnterprise;  // the arcs follow the maker's enterprise arc
-    std::vector<uint32_t> arcs;
-    int64_t (*convert)(int32_t);
-};
-
-int64_t asRead(int32_t v)
-{
-    return v;
-}
-int64_t threeIsOn(int32_t v)
-{
-    return v == 3 ? 1 : 0;
-}
-int64_t oneIsOn(int32_t v)
-{
-    return v == 1 ? 1 : 0;
-}
-// 1 is the largest buffer, 2 the smallest.
-int64_t bufferSize(int32_t v)
-{
-    return v == 1 ? 3 : v == 2 ? 1 : 2;
-}
-int64_t speedMode(int32_t v)
-{
-    return v == 1 ? 1 : 2;
-}
-
-const ObjectEntry kObjects[] = {
-    {MibItem::WideA4, true, {1, 2, 2, 5, 1, 1, 4, 1, 1}, threeIsOn},
-    {MibItem::Density, true, {1, 2, 2, 5, 1, 1, 10, 1, 1}, asRead},
-    {MibItem::DotCorrection, true, {1, 2, 2, 5, 1, 1, 28, 1, 1}, oneIsOn},
-    {MibItem::ParallelIfBufferSize, true, {1, 2, 2, 4, 2, 1, 4, 1, 1}, bufferSize},
-    {MibItem::UsbIfBufferSize, true, {1, 2, 2, 4, 7, 1, 2, 1, 1}, bufferSize},
-    {MibItem::AuxIfBufferSize, true, {1, 2, 2, 4, 4, 1, 2, 1, 1}, bufferSize},
-    {MibItem::IfTimeout, true, {1, 2, 2, 3, 1, 1, 2, 1, 1}, asRead},
-    {MibItem::InputDefaultIndex, false, {1, 3, 6, 1, 2, 1, 43, 5, 1, 1, 6, 1}, asRead},
-    {MibItem::AutoEjectPage, true, {1, 2, 2, 5, 1, 1, 27, 1, 1}, threeIsOn},
-    {MibItem::PageProtect, true, {1, 2, 2, 5, 1, 1, 19, 1, 1}, oneIsOn},
-    {MibItem::SizeIgnore, true, {1, 2, 2, 5, 1, 1, 17, 1, 1}, threeIsOn},
-    {MibItem::AutoContinue, true, {1, 2, 2, 5, 1, 1, 18, 1, 1}, threeIsOn},
-    {MibItem::TonerError, true, {1, 2, 2, 3, 1, 1, 4, 1, 1}, threeIsOn},
-    {MibItem::UsbIfSpeedMode, true, {1, 2, 2, 4, 7, 1, 3, 1, 1}, speedMode},
+// The MIB object of each item.
+const std::pair<MibItem, const char*> kObjectNames[] = {
+    {MibItem::WideA4, "vpPrtWideA4"},
+    {MibItem::Density, "vpPrtDensity"},
+    {MibItem::DotCorrection, "vpPrtDotCorrection"},
+    {MibItem::ParallelIfBufferSize, "vpPrtParallelIfBufferSize"},
+    {MibItem::UsbIfBufferSize, "vpPrtUsbIfBufferSize"},
+    {MibItem::AuxIfBufferSize, "vpPrtAuxIfBufferSize"},
+    {MibItem::IfTimeout, "vpPrtIfTimeout"},
+    {MibItem::InputDefaultIndex, "prtInputDefaultIndex"},
+    {MibItem::AutoEjectPage, "vpPrtAutoEjectPage"},
+    {MibItem::PageProtect, "vpPrtPageProtect"},
+    {MibItem::SizeIgnore, "vpPrtSizeIgnore"},
+    {MibItem::AutoContinue, "vpPrtAutoContinue"},
+    {MibItem::TonerError, "vpPrtTonerError"},
+    {MibItem::UsbIfSpeedMode, "vpPrtUsbIfSpeedMode"},
 };
 
 const MibItem kGroup1[] = {MibItem::InputDefaultIndex, MibItem::IfTimeout,    MibItem::AutoEjectPage,
@@ -69,27 +43,15 @@ const MibItem kGroup2[] = {
     MibItem::WideA4,          MibItem::Density,         MibItem::DotCorrection, MibItem::ParallelIfBufferSize,
     MibItem::UsbIfBufferSize, MibItem::AuxIfBufferSize, MibItem::UsbIfSpeedMode};
 
-const ObjectEntry& entryOf(MibItem item)
+// Every item names one of the settings objects.
+const snmp::SettingsObject& entryOf(MibItem item)
 {
-    for (const ObjectEntry& entry : kObjects) {
-        if (entry.item == item) {
-            return entry;
+    for (const auto& [known, name] : kObjectNames) {
+        if (known == item) {
+            return *snmp::settingsObject(name);
         }
     }
-    return kObjects[0];  // every item has an entry
-}
-
-void fillObject(SNMPInputObject& object, const ObjectEntry& entry, const std::array<uint32_t, 7>& enterprise)
-{
-    std::memset(&object, 0, sizeof object);
-    std::vector<uint32_t> arcs;
-    if (entry.underEnterprise) {
-        arcs.assign(enterprise.begin(), enterprise.end());
-    }
-    arcs.insert(arcs.end(), entry.arcs.begin(), entry.arcs.end());
-    object.OIDLength = static_cast<uint32_t>(arcs.size());
-    std::copy(arcs.begin(), arcs.end(), object.Object);
-    object.ValueType = snmp::kTypeNull;
+    return *snmp::settingsObject(kObjectNames[0].second);
 }
 
 // The reply's binding answers the requested object with an integer.
@@ -169,7 +131,7 @@ int32_t SNMPAccess::getGroup(const MibItem* order, size_t count)
     std::vector<MibItem> asked;
     for (size_t i = 0; i < count; ++i) {
         if (items_->contains(order[i])) {
-            fillObject(request_->Object[asked.size()], entryOf(order[i]), enterprise_);
+            snmp::fillSettingsRequest(request_->Object[asked.size()], entryOf(order[i]), enterprise_);
             asked.push_back(order[i]);
         }
     }

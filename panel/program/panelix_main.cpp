@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/launch_event.h"
 #include "panel/main_controller.h"
@@ -15,8 +17,10 @@
 #include "panel/mono_diagnosis_sheet.h"
 #include "panel/rcp_plist.h"
 #include "panel/setting_controller.h"
+#include "panel/setting_controller2.h"
 #include "platform/bundle/bundle.h"
 #include "platform/events/receiver.h"
+#include "platform/locale/preferred_languages.h"
 #include "platform/ui/qt/application.h"
 
 namespace {
@@ -71,16 +75,15 @@ int main(int argc, char** argv)
         }
     };
     panel::SettingController settings(app.views(), app.loop(), strings, panel::printerCommandLink, closed);
+    const std::vector<std::string> languages = platform::locale::preferredLanguages();
+    panel::SettingController2 newerSettings(app.views(), app.loop(), strings,
+                                            languages.empty() ? "" : languages.front(), panel::printerCommandLink,
+                                            panel::printerSettingsRoad, closed);
     panel::MeintenanceController maintenance(app.views(), app.loop(), strings, panel::printerCommandLink,
                                              panel::PrintMonoDiagSeet, closed);
     panel::MainWindows windows;
     windows.settings = [&](const panel::ChosenPrinter& printer, const _TabrixEnvironment& env,
                            const _TabrixEnvironmentNext& next, bool standbyOff, const _ZRKStatus& status) {
-        if (next.mRCPDisplayType != 0) {
-            // The second settings window is not part of this panel.
-            main->rcp_closeSettingWindow();
-            return;
-        }
         panel::SettingPrinter chosen;
         chosen.printerID = printer.printerID;
         chosen.ioType = printer.ioType;
@@ -89,7 +92,11 @@ int main(int argc, char** argv)
         chosen.env = env;
         chosen.sleepOffFlag = standbyOff;
         chosen.status = status;
-        settings.showSettingWindow(chosen, &next);
+        if (next.mRCPDisplayType != 0) {
+            newerSettings.showSettingWindow(chosen, &next);
+        } else {
+            settings.showSettingWindow(chosen, &next);
+        }
     };
     windows.maintenance = [&](const panel::ChosenPrinter& printer, const _TabrixEnvironment& env,
                               const _TabrixEnvironmentNext& next, const _ZRKStatus& status) {

@@ -222,6 +222,19 @@ std::string resetLine(std::string_view word)
     return "@ZRK PRINTERRESET " + std::string(word) + "\r\n@ZRK \r\n";
 }
 
+int32_t sendJobText(PanelLink& link, std::string_view text)
+{
+    return link.sendCommand(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+int32_t sendPageReset(PanelLink& link, std::string_view word)
+{
+    if (const int32_t opening = sendJobText(link, kResetOpening) & 0xFFFF; opening != 0) {
+        return opening;
+    }
+    return sendJobText(link, resetLine(word)) & 0xFFFF;
+}
+
 std::vector<std::string> tonerTypeKeys(int32_t printerID, std::string_view colourKey)
 {
     const std::string_view colours[] = {"TonerChange_C", "TonerChange_M", "TonerChange_Y"};

@@ -40,6 +40,15 @@ int16_t selectedPosition(const ui::Popup& popup)
 
 }  // namespace
 
+void showEEPROMClear(ui::Window& window, ui::Button& transmission, ui::Button& eepromClear, bool shown)
+{
+    transmission.setHidden(shown);
+    eepromClear.setHidden(!shown);
+    if (!shown) {
+        window.setDefaultButton(&transmission);
+    }
+}
+
 struct SettingController::Outcome {
     int32_t statusResult = 0;
     bool inUse = false;
@@ -522,11 +531,6 @@ int32_t refresh(PanelLink& link, _ZRKStatus& status, bool& inUse)
     return 0;
 }
 
-int32_t sendText(PanelLink& link, std::string_view text)
-{
-    return link.sendCommand(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
-
 }  // namespace
 
 void SettingController::doTransmission()
@@ -546,7 +550,7 @@ void SettingController::doTransmission()
             if (env.mHostbasedPrinter == 1) {
                 outcome.sendResult = sendHostCommand(link, hostSettingCommand(env, settings, eeprom));
             } else {
-                outcome.sendResult = sendText(link, settingsCommand(env, &next, settings));
+                outcome.sendResult = sendJobText(link, settingsCommand(env, &next, settings));
             }
             return outcome;
         },
@@ -575,7 +579,7 @@ void SettingController::doReset()
             outcome.statusResult = refresh(link, status, outcome.inUse);
             if (outcome.statusResult == 0 && !outcome.inUse) {
                 outcome.sent = true;
-                outcome.sendResult = sendText(link, settingsCommand(env, &next, current));
+                outcome.sendResult = sendJobText(link, settingsCommand(env, &next, current));
             }
             return outcome;
         },
@@ -607,7 +611,7 @@ void SettingController::doReset()
                 [defaults, next, env = mDependEnv](PanelLink& link, _ZRKStatus&) {
                     Outcome outcome;
                     outcome.sent = true;
-                    outcome.sendResult = sendText(link, settingsCommand(env, &next, defaults));
+                    outcome.sendResult = sendJobText(link, settingsCommand(env, &next, defaults));
                     return outcome;
                 },
                 [this, finish](const Outcome& second) {
@@ -650,8 +654,7 @@ void SettingController::rcp_EEPROMClear()
     if (commandSetOf(mDependEnv) == CommandSet::HB01) {
         return;
     }
-    iTransmission->setHidden(true);
-    iEEPROMClear->setHidden(false);
+    showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, true);
     EEPROMClearfFlag = true;
 }
 
@@ -660,18 +663,13 @@ void SettingController::rcp_Transmission()
     if (mDependEnv.mHostbasedPrinter != 1 || window_ == nullptr) {
         return;
     }
-    iTransmission->setHidden(false);
-    iEEPROMClear->setHidden(true);
+    showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, false);
     EEPROMClearfFlag = false;
 }
 
 void SettingController::doEEPROMClear()
 {
-    const auto restore = [this] {
-        iTransmission->setHidden(false);
-        iEEPROMClear->setHidden(true);
-        window_->setDefaultButton(iTransmission.get());
-    };
+    const auto restore = [this] { showEEPROMClear(*window_, *iTransmission, *iEEPROMClear, false); };
     if (!ask(kAlertEEPROM, true)) {
         restore();
         return;
@@ -719,11 +717,7 @@ void SettingController::doResetAction(int32_t kind)
                 outcome.sendResult = command.set == CommandSet::HB02 ? result : 0;
                 return outcome;
             }
-            if (const int32_t opening = sendText(link, kResetOpening) & 0xFFFF; opening != 0) {
-                outcome.sendResult = opening;
-                return outcome;
-            }
-            outcome.sendResult = sendText(link, resetLine(resetCounterWord(env, kind, choice))) & 0xFFFF;
+            outcome.sendResult = sendPageReset(link, resetCounterWord(env, kind, choice));
             return outcome;
         },
         [this](const Outcome& outcome) {

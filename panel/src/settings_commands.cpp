@@ -38,36 +38,19 @@ std::string_view onOff(int value)
     return value == 1 ? "ON " : "OFF ";
 }
 
-std::string_view standbyText(const _TabrixEnvironment& env, int32_t v)
+constexpr std::pair<int32_t, int32_t> kStandbySeconds[] = {{21, 60},  {22, 180}, {2, 300},   {3, 900},  {4, 1800},
+                                                           {5, 3600}, {6, 7200}, {7, 10800}, {9, 14400}};
+
+std::string standbyText(const _TabrixEnvironment& env, int32_t v)
 {
     if (env.misOverseas == 1 && env.mStandbyDetailedIndicate == 0) {
         return v == 1 || v == 8 ? "DI " : "EN ";
     }
-    switch (v) {
-    case 1:
-    case 8:
+    if (v == 1 || v == 8) {
         return "DI ";
-    case 2:
-        return "EN ST=300 ";
-    case 3:
-        return "EN ST=900 ";
-    case 4:
-        return "EN ST=1800 ";
-    case 5:
-        return "EN ST=3600 ";
-    case 6:
-        return "EN ST=7200 ";
-    case 7:
-        return "EN ST=10800 ";
-    case 9:
-        return "EN ST=14400 ";
-    case 21:
-        return "EN ST=60 ";
-    case 22:
-        return "EN ST=180 ";
-    default:
-        return {};
     }
+    const std::optional<int32_t> seconds = standbySeconds(v);
+    return seconds ? "EN ST=" + std::to_string(*seconds) + " " : std::string();
 }
 
 std::string_view bufferText(int32_t v)
@@ -124,6 +107,26 @@ void appendRecord(std::vector<uint8_t>& records, int16_t function, uint8_t value
 }
 
 }  // namespace
+
+std::optional<int32_t> standbySeconds(int32_t code)
+{
+    for (const auto& [c, seconds] : kStandbySeconds) {
+        if (c == code) {
+            return seconds;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int32_t> standbyCodeOfSeconds(int32_t seconds)
+{
+    for (const auto& [code, s] : kStandbySeconds) {
+        if (s == seconds) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string_view> paperSizeName(int32_t code)
 {

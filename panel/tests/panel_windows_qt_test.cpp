@@ -7,10 +7,12 @@
 
 #include <cstring>
 
+#include "modeltables/tabrix.h"
 #include "panel/lite_panel.h"
 #include "panel/main_controller.h"
 #include "panel/meintenance_controller.h"
 #include "panel/setting_controller.h"
+#include "panel/setting_controller2.h"
 #include "presenter_test_support.h"
 #include "test_models.h"
 #include "test_support/scoped_env.h"
@@ -82,6 +84,48 @@ TEST(PanelWindows, TheSettingWindowMatchesItsReviewedPictures)
         });
         settings.showSettingWindow(samplePrinter(hostBased), nullptr);
         EXPECT_EQ(closed, std::vector<std::string>{RCP_CLOSE_SETTING_WINDOW_NOTIFY});
+        EXPECT_FALSE(settings.openSettingWindow());
+    }
+}
+
+// The newer window with the page of a sample model, its values read from
+// the printer when it opens.
+TEST(PanelWindows, TheNewerSettingWindowMatchesItsReviewedPictures)
+{
+    test_support::TempRoot root;
+    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    platform::locale::LocalizedStrings strings;
+    PrinterLog log;
+    Reports reports;
+    reports.mib = {{"vpPrtDensity", 4}, {"vpPrtStandbyTimeout", 30}, {"vpPrtStandbyOnOff", 1}};
+    for (const int32_t model : {179, 189}) {
+        SCOPED_TRACE(model);
+        _TabrixEnvironment env{};
+        env.mMajorVersion = 1;
+        ASSERT_EQ(PPGetDependEnvironment(model, &env), 0);
+        const std::unique_ptr<_TabrixEnvironmentNext, void (*)(_TabrixEnvironmentNext*)> next(
+            PPCreateDependEnvironmentNext(model), PPReleaseTabrixEnvironmentNext);
+        ASSERT_NE(next, nullptr);
+        SettingPrinter printer;
+        printer.printerID = model;
+        printer.ioType = 4;
+        printer.queue = "Office" + std::to_string(model);
+        printer.env = env;
+        SettingController2 settings(
+            application().views(), application().loop(), strings, "en", fakeLink(log),
+            [&](SettingPrinter&, const _TabrixEnvironmentNext&) { return std::make_unique<FakeRoad>(reports); },
+            [](std::string_view) {});
+        application().loop().post([&] {
+            ASSERT_TRUE(application().loop().waitForWork(10000));
+            application().loop().runPending();
+            ui_qt_testing::settle();
+            ui::Element* window = ui_qt_testing::findView("Setting_2");
+            ASSERT_NE(window, nullptr);
+            const std::string picture = model == 179 ? "setting2-179.png" : "setting2-overseas.png";
+            EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS "/") + picture), "");
+            ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Setting_2", "iCancel")));
+        });
+        settings.showSettingWindow(printer, next.get());
         EXPECT_FALSE(settings.openSettingWindow());
     }
 }

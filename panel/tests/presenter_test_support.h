@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "panel/host_commands.h"
+#include "panel/setting_controller2.h"
 #include "platform/core/clock.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
@@ -66,6 +67,43 @@ public:
 private:
     PrinterLog& log_;
     _ZRKStatus& status_;
+};
+
+// The newer settings window's printer reads, as the test sets them.
+// What the printer reports, and how often it was asked.
+struct Reports {
+    std::string defaults;
+    int32_t defaultsResult = 0;
+    MibItems mib;
+    int32_t mibResult = 0;
+    int totalStatusReads = 0;
+    int defaultsReads = 0;
+    int mibReads = 0;
+};
+
+class FakeRoad final : public PrinterSettingsRoad {
+public:
+    explicit FakeRoad(Reports& reports) : reports_(reports) {}
+    int16_t totalStatus() override
+    {
+        ++reports_.totalStatusReads;
+        return 0;
+    }
+    int32_t defaults(std::string& replies) override
+    {
+        ++reports_.defaultsReads;
+        replies = reports_.defaults;
+        return reports_.defaultsResult;
+    }
+    int32_t mib(MibItems& items) override
+    {
+        ++reports_.mibReads;
+        items = reports_.mib;
+        return reports_.mibResult;
+    }
+
+private:
+    Reports& reports_;
 };
 
 // What a presenter runs on: the simulated clock, the strings (keys stand

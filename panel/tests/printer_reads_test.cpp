@@ -3,11 +3,13 @@
 // DEVICE_URI). The version is read once a process: every test here keeps it.
 
 #include "panel/host_commands.h"
+#include "panel/pdl_commands.h"
 #include "panel/printer_reads.h"
 #include "panel/settings_commands.h"
 #include "panel/sheet_commands.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -333,6 +335,206 @@ TEST_F(PrinterReads, HostBasedSettingsAndClearsReachTheGeneration02Printer)
     // sets the toner item, then clears the counter.
     EXPECT_EQ(model.state->hostSettings, (std::map<int, int>{{0, 2}, {1, 14}, {3, 1}, {7, 0}}));
     EXPECT_EQ(model.state->resets, std::vector<std::string>{"TONERCOUNTER"});
+}
+
+// The newer page's command, byte for byte as the printer receives it.
+TEST_F(PrinterReads, PageSettingsCommandsArriveByteForByte)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    using Env = _TabrixEnvironment;
+    using Next = _TabrixEnvironmentNext;
+    using Plist = panel::RCP_Plist;
+    struct Case {
+        const char* name;
+        std::function<void(Env&, Next&, Plist&)> set;
+        std::string items;
+    };
+    const Case cases[] = {
+        {"standby and density",
+         [](Env& e, Next& n, Plist& s) {
+             e.mStandBySupport = n.mRCPThicknessSupport = 1;
+             s.rcp_setSleepMode(2);
+             s.rcp_setDensity(3);
+         },
+         "ST=EN ST=300 DL=3 "},
+        {"time-out",
+         [](Env& e, Next&, Plist& s) {
+             e.mIFTimeoutSupport = 1;
+             s.rcp_setChTimeOut(60);
+         },
+         "CM=60  "},
+        {"overseas standby 101",
+         [](Env& e, Next&, Plist& s) {
+             e.mStandBySupport = e.misOverseas = 1;
+             s.rcp_setSleepMode(101);
+         },
+         "ST=EN "},
+        {"overseas standby 102",
+         [](Env& e, Next&, Plist& s) {
+             e.mStandBySupport = e.misOverseas = 1;
+             s.rcp_setSleepMode(102);
+         },
+         "ST=EN "},
+        {"overseas standby 1",
+         [](Env& e, Next&, Plist& s) {
+             e.mStandBySupport = e.misOverseas = 1;
+             s.rcp_setSleepMode(1);
+         },
+         "ST=DI "},
+        {"overseas standby 8",
+         [](Env& e, Next&, Plist& s) {
+             e.mStandBySupport = e.misOverseas = 1;
+             s.rcp_setSleepMode(8);
+         },
+         "ST=DI "},
+        {"standby code without a time",
+         [](Env& e, Next&, Plist& s) {
+             e.mStandBySupport = 1;
+             s.rcp_setSleepMode(-3);
+         },
+         "ST=DI "},
+        {"page protection overseas",
+         [](Env& e, Next&, Plist& s) {
+             e.mRCPAvoidPageErrorSupport = e.misOverseas = 1;
+             s.rcp_setAvoidPageError(0);
+         },
+         "SG=AUTO "},
+        {"page protection",
+         [](Env& e, Next&, Plist& s) {
+             e.mRCPAvoidPageErrorSupport = 1;
+             s.rcp_setAvoidPageError(0);
+         },
+         "SG=OFF "},
+        {"paper source 18",
+         [](Env&, Next& n, Plist& s) {
+             n.mRCPPaperSourceSupport = 1;
+             s.rcp_setPaperSource(18);
+         },
+         "PU=MP "},
+        {"paper source 7",
+         [](Env&, Next& n, Plist& s) {
+             n.mRCPPaperSourceSupport = 1;
+             s.rcp_setPaperSource(7);
+         },
+         "PU=AUTO "},
+        {"MP tray A4",
+         [](Env& e, Next&, Plist& s) {
+             e.mMPTrayPaperSizeMenuSupport = 1;
+             s.rcp_setMPTraySize(8);
+         },
+         "MS=A4 "},
+        {"an empty size name, the next item behind it",
+         [](Env& e, Next&, Plist& s) {
+             e.mMPTrayPaperSizeMenuSupport = e.mTonerOutErrorSupport = 1;
+             s.rcp_setMPTraySize(37);
+             s.rcp_setTonerError(1);
+         },
+         "MS=TE=ON "},
+        {"the automatic MP-tray code has no name",
+         [](Env& e, Next&, Plist& s) {
+             e.mMPTrayPaperSizeMenuSupport = 1;
+             s.rcp_setMPTraySize(100);
+         },
+         ""},
+        {"cassette 1 type, cassette 2 skipped, cassette 3 sent",
+         [](Env& e, Next&, Plist& s) {
+             e.mRCPCassettePaperTypeCount = 3;
+             e.mRCPCassettePaperTypeList[3] = 1;
+             e.mRCPCassettePaperTypeList[5] = 1;
+             s.rcp_setLC1Type(14);
+             s.rcp_setLC3Type(26);
+         },
+         "1T=TH 3T=HQ "},
+        {"cassette sizes and language",
+         [](Env&, Next& n, Plist& s) {
+             n.mRCPPaperSizeList2Count = 2;
+             n.mRCPDisplayLanguageListCount = 2;
+             s.rcp_setLC2Size(44);
+             s.rcp_setLanguage(20);
+         },
+         "C2=A6 DG=CA "},
+        {"a language without a name",
+         [](Env&, Next& n, Plist& s) {
+             n.mRCPDisplayLanguageListCount = 2;
+             s.rcp_setLanguage(13);
+         },
+         ""},
+        {"buffers, speed and switches",
+         [](Env& e, Next& n, Plist& s) {
+             e.mParallelBufferSupport = e.mUSBBufferSupport = e.mIFCardBufferSupport = 1;
+             e.mPaperSourcePrioritySupport = 1;
+             n.mRCPUSBSpeedSupport = n.mRCPAutoEjectSupport = n.mRCPA4WideSupport = 1;
+             s.rcp_setParallelBufferSize(1);
+             s.rcp_setUSBBufferSize(3);
+             s.rcp_setAUXBufferSize(-1);
+             s.rcp_setPaperSourcePriority(2);
+             s.rcp_setUSBSpeed(2);
+             s.rcp_setAutoEjectPage(1);
+         },
+         "PF=MIN UB=MAX AF=SD MM=LS US=FS AP=ON WA=OFF "},
+    };
+    // One send for the whole table: each send on this road waits out the
+    // road's drain pause.
+    std::string all;
+    std::string expectedAll;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _TabrixEnvironment env{};
+        _TabrixEnvironmentNext next{};
+        panel::RCP_Plist settings;
+        c.set(env, next, settings);
+        bool reboot = false;
+        const std::string command = panel::pdlSettingsCommand(env, next, settings, reboot);
+        const std::string expected = "\x1b\x01@ZRK \r\n@ZRK DEFAULT " + c.items + "\r\n@ZRK \r\n";
+        EXPECT_EQ(command, expected);
+        all += command;
+        expectedAll += expected;
+    }
+    const size_t before = printer_.received().size();
+    _TabrixEnvironment env{};
+    _ZRKStatus status{};
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    ASSERT_EQ(panel::sendJobText(link, all), 0);
+    ASSERT_TRUE(printer_.waitForBytes(before + expectedAll.size()));
+    EXPECT_EQ(printer_.received().substr(before), expectedAll);
+}
+
+TEST_F(PrinterReads, APrinterResetRidesOnTheNextPageCommandOnly)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    _TabrixEnvironment env{};
+    _TabrixEnvironmentNext next{};
+    next.mRCPThicknessSupport = 1;
+    panel::RCP_Plist settings;
+    settings.rcp_setDensity(5);
+    bool reboot = true;
+    const std::string first = panel::pdlSettingsCommand(env, next, settings, reboot);
+    EXPECT_FALSE(reboot);
+    const std::string second = panel::pdlSettingsCommand(env, next, settings, reboot);
+    EXPECT_EQ(first, "\x1b\x01@ZRK \r\n@ZRK DEFAULT DL=5 PRINTERRESET EXEC \r\n@ZRK \r\n");
+    EXPECT_EQ(second, "\x1b\x01@ZRK \r\n@ZRK DEFAULT DL=5 \r\n@ZRK \r\n");
+    _ZRKStatus status{};
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    const size_t before = printer_.received().size();
+    ASSERT_EQ(panel::sendJobText(link, first), 0);
+    ASSERT_TRUE(printer_.waitForBytes(before + first.size()));
+    EXPECT_EQ(printer_.model().state->resets, std::vector<std::string>{"EXEC"});
+}
+
+// The other counter words are pinned against a recording link.
+TEST_F(PrinterReads, ALargeTonerResetSendsTheOpeningLineAlone)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    _TabrixEnvironment env{};
+    env.mTonerModelNumberCount = 2;
+    _ZRKStatus status{};
+    const size_t before = printer_.received().size();
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    ASSERT_EQ(panel::pdlResetStatus(link, env, panel::kResetTonerCounter, 2), 0);
+    const std::string expected = "\x1b\x01@ZRK \r\n@ZRK PRINTERRESET CLEARLARGETONER\r\n@ZRK \r\n";
+    ASSERT_TRUE(printer_.waitForBytes(before + expected.size()));
+    EXPECT_EQ(printer_.received().substr(before), expected);
+    EXPECT_EQ(printer_.model().state->resets, std::vector<std::string>{"CLEARLARGETONER"});
 }
 
 }  // namespace

@@ -132,6 +132,12 @@ private:
     int16_t ioType_;
 };
 
+// Job-language text over the link.
+int32_t sendJobText(PanelLink& link, std::string_view text);
+// A page-language reset: kResetOpening alone, then resetLine(word) unless
+// the first failed. The low 16 bits of the failing send, else 0.
+int32_t sendPageReset(PanelLink& link, std::string_view word);
+
 // Sends a host-based command over the link: the HB02 buffer's result, the
 // list's result, 0 when there is nothing to send.
 int32_t sendHostCommand(PanelLink& link, const HostCommand& command);

@@ -54,6 +54,10 @@ inline constexpr const char* kAlertReset = "ALERT_printerReset";
 inline constexpr const char* kAlertEEPROM = "ALERT_EEPROM";
 inline constexpr const char* kAlertMonitor = "ALERT_AEError";
 
+// Puts the EEPROM-clear button in the transmission button's place, or the
+// transmission button back (the default button again).
+void showEEPROMClear(ui::Window& window, ui::Button& transmission, ui::Button& eepromClear, bool shown);
+
 class SettingController : private ui::Window::Listener,
                           private ui::Button::Listener,
                           private ui::Popup::Listener,

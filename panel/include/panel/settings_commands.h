@@ -24,6 +24,11 @@ std::optional<std::string_view> paperTypeName(int32_t code);
 // to 63.
 std::optional<uint8_t> postoGsNum(int32_t code);
 
+// The standby time in seconds of a standby code (21, 22, 2 to 7, 9), and
+// the code of a time; nullopt for the others (1 and 8 are off).
+std::optional<int32_t> standbySeconds(int32_t code);
+std::optional<int32_t> standbyCodeOfSeconds(int32_t seconds);
+
 // Entry position of a model list (positions 1 to 31 of its 32), 0 for a
 // position outside the list.
 int32_t listEntry(const int32_t (&list)[32], int32_t position);

@@ -12,6 +12,7 @@ constexpr std::string_view kDefaults = "@ZRK GD";
 constexpr std::string_view kSetDefaults = "@ZRK DEFAULT ";
 constexpr std::string_view kConfig = "@ZRK PRINTERCONFIG ";
 constexpr std::string_view kReset = "@ZRK PRINTERRESET ";
+constexpr std::string_view kResetExec = " PRINTERRESET EXEC";
 
 std::string_view trimmed(std::string_view text)
 {
@@ -102,6 +103,10 @@ size_t JobLanguageHandler::scan(std::string_view received, size_t from, PrinterM
             reply += defaultsFor(line.substr(gd + kDefaults.size()), printer);
         } else if (const size_t set = line.find(kSetDefaults); set != std::string_view::npos) {
             takeDefaults(line.substr(set + kSetDefaults.size()), *printer.state);
+            // A settings line may end by resetting the printer to apply them.
+            if (line.find(kResetExec) != std::string_view::npos) {
+                printer.state->resets.emplace_back("EXEC");
+            }
         } else if (const size_t config = line.find(kConfig); config != std::string_view::npos) {
             takeConfig(line.substr(config + kConfig.size()), *printer.state);
         } else if (const size_t reset = line.find(kReset); reset != std::string_view::npos) {

@@ -48,8 +48,9 @@ struct PrinterState {
     // What "@ZRK PRINTERCONFIG <name> = <value>" lines set.
     std::map<std::string, std::string> config;
     // The counters and stores cleared, in order: the words of "@ZRK
-    // PRINTERRESET" lines, and "TONERCOUNTER", "OPCCOUNTER", "EEPROM" or
-    // "TONERCHANGE" for the host-based records that ask for them.
+    // PRINTERRESET" lines ("EXEC" also for a "DEFAULT" line that ends with
+    // it), and "TONERCOUNTER", "OPCCOUNTER", "EEPROM" or "TONERCHANGE" for
+    // the host-based records that ask for them.
     std::vector<std::string> resets;
     // Host-based settings records (function 0x60 twice): item -> value.
     std::map<int, int> hostSettings;
