@@ -254,8 +254,8 @@ const EmitterPair& fillPair(const device& dev)
     return (dev.jobFlags & kJobRectsets) != 0 ? t.rectangleSets : t.lineSets;
 }
 
-// The source-independent codes that are not idempotent: a stroke's
-// overlapping pieces must paint a pixel once.
+}  // namespace
+
 bool strokeNeedsXor(uint32_t rop)
 {
     switch (rop) {
@@ -272,21 +272,24 @@ bool strokeNeedsXor(uint32_t rop)
     }
 }
 
-}  // namespace
-
-void GDSetLogicalFunc(uint32_t rop, device* dev, bool withSource)
+uint32_t effectiveLogicalFunc(uint32_t rop, uint32_t patternKind, bool withSource)
 {
-    dev->requestedRop = rop;
     rop &= 0xFF;
     if (!withSource) {
         rop = (rop & 0x33) * 5;
     }
-    if (dev->patternMode == 1) {
+    if (patternKind == 1) {
         rop = (rop & 0x0F) * 17;
-    } else if (dev->patternMode == 0) {
+    } else if (patternKind == 0) {
         rop = (rop & 0xF0) + (rop >> 4);
     }
-    dev->effectiveRop = rop;
+    return rop;
+}
+
+void GDSetLogicalFunc(uint32_t rop, device* dev, bool withSource)
+{
+    dev->requestedRop = rop;
+    dev->effectiveRop = effectiveLogicalFunc(rop, dev->patternMode, withSource);
 }
 
 Result GDSetDeviceSrcColor(uint8_t gray, gstate* gs, device* dev)

@@ -14,6 +14,7 @@
 #include "render/tessahb2/entries.h"
 #include "render/tessahb2/job.h"
 #include "render/tessahb2/page_clip.h"
+#include "render/tessahb2/paint_setup.h"
 #include "render/vora_library_entries.h"
 
 namespace render::tessahb2 {
@@ -101,6 +102,7 @@ void endPage(gglobal* job, bool output)
     job->page = nullptr;
     DisposeDefaultClip(job);
     freeRetired(job);
+    DisposePattern(&job->patternCache);
 }
 
 // The correction curve of the points over the job's gamma table (or the

@@ -31,9 +31,17 @@ uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle);
 // 1 intersects it.
 uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle);
 uint16_t VORAClearClip(uint64_t handle);
+// Rule 0 even-odd, 1 non-zero; the path is consumed (a sealed one only
+// loses its seal) unless the rule is refused.
+uint16_t VORAFill(uint16_t rule, uint64_t handle);
+// The dot at the user-space point, in the clip; the path is not touched.
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle);
 
 // The path and the line and colour attributes of the current state.
 uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle);
+// Stored as the code's dual; kBadArg above 255.
+uint16_t VORASetLogicalFunc(uint16_t code, uint64_t handle);
+uint16_t VORASetLogicalFunc2(uint16_t code, uint64_t handle);
 uint16_t VORASetLineDash(int32_t* lengths, uint32_t count, uint32_t offset, uint64_t handle);
 uint16_t VORASetLineWidth(int32_t width, uint64_t handle);
 uint16_t VORASetLineCap(uint16_t cap, uint64_t handle);

@@ -7,6 +7,7 @@
 #include "render/geometry/arcs.h"
 #include "render/geometry/line_rules.h"
 #include "render/geometry/rect_paths.h"
+#include "render/mono/pcode_records.h"
 
 namespace render::tessahb2::built {
 
@@ -50,6 +51,29 @@ uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle)
             gray = static_cast<uint8_t>((0.3 * r + 0.59 * g) + 0.11 * b);
         }
         (which == 0 ? s.foreGray : s.backGray) = gray;
+        return kOK;
+    });
+}
+
+// Codes are kept in their dual, the form the band spread paints.
+uint16_t VORASetLogicalFunc(uint16_t code, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) {
+        if (code > 255) {
+            return kBadArg;
+        }
+        s.rop = mono::DualRop(static_cast<uint8_t>(code));
+        return kOK;
+    });
+}
+
+uint16_t VORASetLogicalFunc2(uint16_t code, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) {
+        if (code > 255) {
+            return kBadArg;
+        }
+        s.rop2 = mono::DualRop(static_cast<uint8_t>(code));
         return kOK;
     });
 }
