@@ -12,6 +12,7 @@
 #include "job_fixture.h"
 #include "platform/gfx/context.h"
 #include "render/tessahb2/paint_setup.h"
+#include "render_standin/render_standin.h"
 #include "test_codecs/rep3_decoder.h"
 #include "writer_fixture.h"
 
@@ -249,6 +250,40 @@ TEST(Hb2FillEntry, DotsInTheClipArePaintedAndOthersPrepareNothing)
     }
     EXPECT_TRUE(ours[30][40]);
     EXPECT_GT(marks, 0);
+}
+
+// Each allocation failing in turn: every call answers 0 or a failure, and
+// nothing is left behind (the sanitizer's leak check).
+TEST(Hb2FillEntry, EveryAllocationFailureIsAnsweredAndLeavesNothing)
+{
+    for (uint64_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        render_standin::failAllocation(n);
+        {
+            CapturedJob page;
+            if (page.open()) {
+                const uint64_t h = page.job.handle;
+                vora::VORAColor gray{90, 90, 90, 0};
+                for (int i = 0; i < 2; ++i) {
+                    VORASetColor(&gray, 0, h);
+                    VORARectPath(10 + i, 5, 40, 70, h);
+                    const uint16_t filled = VORAFill(static_cast<uint16_t>(i), h);
+                    EXPECT_TRUE(filled == 0 || filled == 0xFF01) << filled;
+                    EXPECT_EQ(page.job.state()->path.first, nullptr);
+                    const uint16_t dot = VORADotPaint(60, 60 + i, h);
+                    EXPECT_TRUE(dot == 0 || dot == 0xFF01) << dot;
+                    gray.red = gray.green = gray.blue = 200;
+                }
+                VORAClosePage(h);
+            }
+        }
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        if (!failed) {
+            EXPECT_GT(n, 10u);
+            break;
+        }
+    }
 }
 
 }  // namespace
