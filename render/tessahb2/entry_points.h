@@ -31,6 +31,7 @@ uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle);
 // 1 intersects it.
 uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle);
 uint16_t VORAClearClip(uint64_t handle);
+uint16_t VORASetScreen(vora::VORAImage* screen, uint8_t mode, uint64_t handle);
 // Rule 0 even-odd, 1 non-zero; the path is consumed (a sealed one only
 // loses its seal) unless the rule is refused.
 uint16_t VORAFill(uint16_t rule, uint64_t handle);

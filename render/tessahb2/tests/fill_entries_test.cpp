@@ -187,6 +187,43 @@ TEST(Hb2FillEntry, AGrayFillPaintsItsTileInPhaseWithThePage)
     EXPECT_GT(marks, 0);
 }
 
+// Under an opaque one-bit screen, black where the screen has marks and
+// white elsewhere (over a black page); transparent, only the marks.
+TEST(Hb2FillEntry, AScreenedFillPaintsTheScreenTile)
+{
+    for (const uint8_t mode : {1, 0}) {
+        SCOPED_TRACE(int(mode));
+        CapturedJob page;
+        ASSERT_TRUE(page.open());
+        const uint64_t h = page.job.handle;
+        if (mode == 1) {
+            ASSERT_EQ(VORARectPath(0, 0, kSide, kSide, h), 0);
+            ASSERT_EQ(VORAFill(0, h), 0);
+        }
+        vora::VORAColor white{255, 255, 255, 0};
+        ASSERT_EQ(VORASetColor(&white, 1, h), 0);
+        std::vector<uint8_t> rows = {0xA0, 0x00, 0x30, 0x00, 0x08, 0x00};
+        vora::VORAImage screen{rows.data(), 10, 3, 2, 1};
+        ASSERT_EQ(VORASetScreen(&screen, mode, h), 0);
+        const vora::VORAImage t = page.job.state()->screen;
+        std::vector<uint8_t> bits(t.baseAddr, t.baseAddr + static_cast<size_t>(t.rowBytes) * t.height);
+        ASSERT_EQ(VORARectPath(20, 10, 50, 60, h), 0);
+        ASSERT_EQ(VORAFill(0, h), 0);
+        const auto ours = page.close();
+        int wrong = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                const bool inside = x >= 20 && x < 70 && y >= 10 && y < 70;
+                const size_t at = static_cast<size_t>(y % t.height) * t.rowBytes + (x % t.width) / 8;
+                const bool mark = ((bits[at] >> (7 - (x % t.width) % 8)) & 1) != 0;
+                const bool want = mode == 1 ? !inside || mark : inside && mark;
+                wrong += ours[y][x] != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // The seal keeps the path through one fill; a bad rule keeps it too.
 TEST(Hb2FillEntry, RulesSealsAndWhiteFillsOnABlankPage)
 {
@@ -273,6 +310,16 @@ TEST(Hb2FillEntry, EveryAllocationFailureIsAnsweredAndLeavesNothing)
                     const uint16_t dot = VORADotPaint(60, 60 + i, h);
                     EXPECT_TRUE(dot == 0 || dot == 0xFF01) << dot;
                     gray.red = gray.green = gray.blue = 200;
+                }
+                std::vector<uint8_t> rows = {0xA0, 0x00, 0x30, 0x00, 0x08, 0x00};
+                vora::VORAImage oneBit{rows.data(), 10, 3, 2, 1};
+                vora::VORAImage grays{rows.data(), 2, 3, 2, 8};
+                for (vora::VORAImage* screen : {&oneBit, &grays}) {
+                    const uint16_t set = VORASetScreen(screen, 1, h);
+                    EXPECT_TRUE(set == 0 || set == 0xFF01) << set;
+                    VORARectPath(10, 5, 40, 70, h);
+                    const uint16_t filled = VORAFill(0, h);
+                    EXPECT_TRUE(filled == 0 || filled == 0xFF01) << filled;
                 }
                 VORAClosePage(h);
             }
