@@ -35,6 +35,15 @@ uint16_t onState(uint64_t handle, Call call)
     return page == nullptr ? kBadArg : call(*page->state);
 }
 
+Result storeCode(uint16_t code, int32_t& field)
+{
+    if (code > 255) {
+        return kBadArg;
+    }
+    field = mono::DualRop(static_cast<uint8_t>(code));
+    return kOK;
+}
+
 }  // namespace
 
 uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle)
@@ -58,24 +67,12 @@ uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle)
 // Codes are kept in their dual, the form the band spread paints.
 uint16_t VORASetLogicalFunc(uint16_t code, uint64_t handle)
 {
-    return onState(handle, [&](gstate& s) {
-        if (code > 255) {
-            return kBadArg;
-        }
-        s.rop = mono::DualRop(static_cast<uint8_t>(code));
-        return kOK;
-    });
+    return onState(handle, [&](gstate& s) { return storeCode(code, s.rop); });
 }
 
 uint16_t VORASetLogicalFunc2(uint16_t code, uint64_t handle)
 {
-    return onState(handle, [&](gstate& s) {
-        if (code > 255) {
-            return kBadArg;
-        }
-        s.rop2 = mono::DualRop(static_cast<uint8_t>(code));
-        return kOK;
-    });
+    return onState(handle, [&](gstate& s) { return storeCode(code, s.rop2); });
 }
 
 uint16_t VORASetLineDash(int32_t* lengths, uint32_t count, uint32_t offset, uint64_t handle)

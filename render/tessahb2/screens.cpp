@@ -74,6 +74,21 @@ uint32_t levelAt(uint8_t g, const uint8_t* t, bool pgi)
     return (t[0] >= g ? 1U : 0U) + (t[1] >= g ? 1U : 0U) + (t[2] >= g ? 1U : 0U);
 }
 
+// The tile as the state's screen with the cache's data (the cache owns it);
+// null data: the cache refused it, so the state is left without a screen.
+Result keepTile(vora::VORAImage* tile, uint8_t* data, gstate* state)
+{
+    if (data == nullptr) {
+        mono::freeHalftone(tile);
+        clearScreen(state);
+        return kMemFull;
+    }
+    state->screen = *tile;
+    state->screen.baseAddr = data;
+    VORAMem_Free(tile);
+    return kOK;
+}
+
 // The one-bit cell's rows repeated without gaps across lcm(w, 32) dots.
 vora::VORAImage* repeatedTile(const CImageCell& cell)
 {
@@ -125,17 +140,11 @@ Result oneBitScreen(const vora::VORAImage& screen, uint8_t mode, gstate* state, 
         doubled->rowBytes *= 2;
         tile = doubled;
     }
-    uint8_t* data = SearchPatternWithMask(tile, cache);
-    if (data == nullptr) {
-        mono::freeHalftone(tile);
-        clearScreen(state);
-        return kMemFull;
+    const Result kept = keepTile(tile, SearchPatternWithMask(tile, cache), state);
+    if (kept == kOK) {
+        state->screenOpaque = mode;
     }
-    state->screen = *tile;
-    state->screen.baseAddr = data;
-    state->screenOpaque = mode;
-    VORAMem_Free(tile);
-    return kOK;
+    return kept;
 }
 
 Result grayScreen(const vora::VORAImage& screen, gstate* state, device* dev)
@@ -150,18 +159,12 @@ Result grayScreen(const vora::VORAImage& screen, gstate* state, device* dev)
     if (tile == nullptr) {
         return kMemFull;
     }
-    uint8_t* data = SearchPatternWithImage(tile, &dev->job->patternCache);
-    if (data == nullptr) {
-        mono::freeHalftone(tile);
-        clearScreen(state);
-        return kMemFull;
+    const Result kept = keepTile(tile, SearchPatternWithImage(tile, &dev->job->patternCache), state);
+    if (kept == kOK) {
+        state->screenOpaque = 1;
+        state->screenType = SearchPatternType(&state->screen);
     }
-    state->screen = *tile;
-    state->screen.baseAddr = data;
-    state->screenOpaque = 1;
-    state->screenType = SearchPatternType(&state->screen);
-    VORAMem_Free(tile);
-    return kOK;
+    return kept;
 }
 
 }  // namespace

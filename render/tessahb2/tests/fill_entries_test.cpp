@@ -12,7 +12,6 @@
 #include "job_fixture.h"
 #include "platform/gfx/context.h"
 #include "render/tessahb2/paint_setup.h"
-#include "render_standin/render_standin.h"
 #include "test_codecs/rep3_decoder.h"
 #include "writer_fixture.h"
 
@@ -293,44 +292,34 @@ TEST(Hb2FillEntry, DotsInTheClipArePaintedAndOthersPrepareNothing)
 // nothing is left behind (the sanitizer's leak check).
 TEST(Hb2FillEntry, EveryAllocationFailureIsAnsweredAndLeavesNothing)
 {
-    for (uint64_t n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        render_standin::failAllocation(n);
-        {
-            CapturedJob page;
-            if (page.open()) {
-                const uint64_t h = page.job.handle;
-                vora::VORAColor gray{90, 90, 90, 0};
-                for (int i = 0; i < 2; ++i) {
-                    VORASetColor(&gray, 0, h);
-                    VORARectPath(10 + i, 5, 40, 70, h);
-                    const uint16_t filled = VORAFill(static_cast<uint16_t>(i), h);
-                    EXPECT_TRUE(filled == 0 || filled == 0xFF01) << filled;
-                    EXPECT_EQ(page.job.state()->path.first, nullptr);
-                    const uint16_t dot = VORADotPaint(60, 60 + i, h);
-                    EXPECT_TRUE(dot == 0 || dot == 0xFF01) << dot;
-                    gray.red = gray.green = gray.blue = 200;
-                }
-                std::vector<uint8_t> rows = {0xA0, 0x00, 0x30, 0x00, 0x08, 0x00};
-                vora::VORAImage oneBit{rows.data(), 10, 3, 2, 1};
-                vora::VORAImage grays{rows.data(), 2, 3, 2, 8};
-                for (vora::VORAImage* screen : {&oneBit, &grays}) {
-                    const uint16_t set = VORASetScreen(screen, 1, h);
-                    EXPECT_TRUE(set == 0 || set == 0xFF01) << set;
-                    VORARectPath(10, 5, 40, 70, h);
-                    const uint16_t filled = VORAFill(0, h);
-                    EXPECT_TRUE(filled == 0 || filled == 0xFF01) << filled;
-                }
-                VORAClosePage(h);
+    hb2test::eachAllocationFailing([] {
+        CapturedJob page;
+        if (page.open()) {
+            const uint64_t h = page.job.handle;
+            vora::VORAColor gray{90, 90, 90, 0};
+            for (int i = 0; i < 2; ++i) {
+                VORASetColor(&gray, 0, h);
+                VORARectPath(10 + i, 5, 40, 70, h);
+                const uint16_t filled = VORAFill(static_cast<uint16_t>(i), h);
+                EXPECT_TRUE(filled == 0 || filled == 0xFF01) << filled;
+                EXPECT_EQ(page.job.state()->path.first, nullptr);
+                const uint16_t dot = VORADotPaint(60, 60 + i, h);
+                EXPECT_TRUE(dot == 0 || dot == 0xFF01) << dot;
+                gray.red = gray.green = gray.blue = 200;
             }
+            std::vector<uint8_t> rows = {0xA0, 0x00, 0x30, 0x00, 0x08, 0x00};
+            vora::VORAImage oneBit{rows.data(), 10, 3, 2, 1};
+            vora::VORAImage grays{rows.data(), 2, 3, 2, 8};
+            for (vora::VORAImage* screen : {&oneBit, &grays}) {
+                const uint16_t set = VORASetScreen(screen, 1, h);
+                EXPECT_TRUE(set == 0 || set == 0xFF01) << set;
+                VORARectPath(10, 5, 40, 70, h);
+                const uint16_t filled = VORAFill(0, h);
+                EXPECT_TRUE(filled == 0 || filled == 0xFF01) << filled;
+            }
+            VORAClosePage(h);
         }
-        const bool failed = render_standin::allocationFailed();
-        render_standin::failAllocation(0);
-        if (!failed) {
-            EXPECT_GT(n, 10u);
-            break;
-        }
-    }
+    });
 }
 
 }  // namespace
