@@ -394,20 +394,28 @@ Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix,
     return patternResult;
 }
 
-void GDSetBitmapWriteFunc(device* dev)
+int32_t bitmapTurn(const GDMatrix& m)
 {
     constexpr int32_t one = 0x10000;
     struct Form {
         int32_t a, b, c, d;
     };
     static constexpr Form kForms[4] = {{one, 0, 0, one}, {0, one, -one, 0}, {-one, 0, 0, -one}, {0, -one, one, 0}};
-    const GDMatrix& m = dev->imageMatrix;
-    const MonoEmitterTable& t = *dev->job->emitters;
-    for (int i = 0; i < 4; ++i) {
+    for (int32_t i = 0; i < 4; ++i) {
         if (m.a == kForms[i].a && m.b == kForms[i].b && m.c == kForms[i].c && m.d == kForms[i].d) {
-            install(*dev, t.bitmaps[i]);
-            return;
+            return i;
         }
+    }
+    return -1;
+}
+
+void GDSetBitmapWriteFunc(device* dev)
+{
+    const MonoEmitterTable& t = *dev->job->emitters;
+    const int32_t turn = bitmapTurn(dev->imageMatrix);
+    if (turn >= 0) {
+        install(*dev, t.bitmaps[turn]);
+        return;
     }
     // Other matrices: the bitmap is a transparent mask image, the source
     // colour through its set bits.

@@ -11,6 +11,7 @@
 #include "render/mono/halftone.h"
 #include "render/mono/paint_setup.h"
 #include "render/tessahb2/band_table.h"
+#include "render/tessahb2/bitmap_emitters.h"
 
 namespace render::tessahb2 {
 
@@ -26,6 +27,7 @@ constexpr uint8_t kHalftoneDepth = 8;
 constexpr uint32_t kPatternBlack = 0;
 constexpr uint32_t kPatternWhite = 1;
 constexpr uint32_t kPatternTile = 2;
+constexpr int32_t kSourceCopy = 0xCC;
 
 mono::VORADither monoDither(const Dither& d)
 {
@@ -382,6 +384,44 @@ Result GDPrepareStroke(const gstate* state, device* dev, _pcachehead* cache, int
         install(dev, SetPCodeRectangle, SetPCodeLset);
     }
     return kOK;
+}
+
+void GDSetBitmapWriteFunc(device* dev)
+{
+    static constexpr BlockEmitter kBlocks[4] = {SetPCodeBitmapBlock, SetPCode90BitmapBlock, SetPCode180BitmapBlock,
+                                                SetPCode270BitmapBlock};
+    static constexpr RasterEmitter kRasters[4] = {SetPCodeBitmapRaster, SetPCode90BitmapRaster, SetPCode180BitmapRaster,
+                                                  SetPCode270BitmapRaster};
+    const int32_t turn = mono::bitmapTurn(dev->imageMatrix);
+    if (turn >= 0) {
+        install(dev, kBlocks[turn], kRasters[turn]);
+    }
+}
+
+Result GDPreparePaintBitmap(const vora::VORAImage* bitmap, const GDMatrix* matrix, const gstate* state, device* dev,
+                            _pcachehead* cache)
+{
+    dev->image = *bitmap;
+    dev->imageMatrix = *matrix;
+    const Result r = GDSetDevicePattern(state, dev, cache);
+    if (r != kOK) {
+        return r;
+    }
+    const Result source = GDSetDeviceSrcColor(state->foreGray, state, dev, cache);
+    GDSetLogicalFunc(kSourceCopy, dev, 1);
+    GDSetBitmapWriteFunc(dev);
+    return source;
+}
+
+Result GDPrepareImageCache(const gstate* state, device* dev, _pcachehead* cache)
+{
+    const Result r = GDSetDevicePattern(state, dev, cache);
+    if (r != kOK) {
+        return r;
+    }
+    const Result source = GDSetDeviceSrcColor(state->foreGray, state, dev, cache);
+    GDSetLogicalFunc(kSourceCopy, dev, 1);
+    return source;
 }
 
 }  // namespace render::tessahb2

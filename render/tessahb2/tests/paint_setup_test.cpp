@@ -11,6 +11,7 @@
 #include "render/core/memory.h"
 #include "render/mono/halftone.h"
 #include "render/tessahb2/band_table.h"
+#include "render/tessahb2/bitmap_emitters.h"
 #include "render/tessahb2/paint_setup.h"
 
 namespace {
@@ -318,6 +319,53 @@ TEST_F(PaintSetup, CodesAreKeptAsTheirDualsAndLargeOnesRefused)
     EXPECT_EQ(s->rop2, 0x00);
     EXPECT_EQ(VORASetLogicalFunc2(0x1CC, job.handle), 0xFF02);
     EXPECT_EQ(s->rop2, 0x00);
+}
+
+// Bitmaps take the fore gray as source through the copy code; the quarter
+// turns choose the emitters, any other matrix leaves them.
+TEST_F(PaintSetup, BitmapsPaintTheForeGrayByTheirTurn)
+{
+    gstate* s = job.state();
+    s->foreGray = 0;
+    std::vector<uint8_t> rows(8, 0xFF);
+    const vora::VORAImage bitmap{rows.data(), 16, 4, 2, 1};
+    constexpr int32_t one = 0x10000;
+    struct Case {
+        render::GDMatrix m;
+        BlockEmitter block;
+        RasterEmitter raster;
+    };
+    const Case cases[] = {
+        {{one, 0, 0, one, 0, 0}, SetPCodeBitmapBlock, SetPCodeBitmapRaster},
+        {{0, one, -one, 0, 0, 0}, SetPCode90BitmapBlock, SetPCode90BitmapRaster},
+        {{-one, 0, 0, -one, 0, 0}, SetPCode180BitmapBlock, SetPCode180BitmapRaster},
+        {{0, -one, one, 0, 0, 0}, SetPCode270BitmapBlock, SetPCode270BitmapRaster},
+        {{2 * one, 0, 0, 2 * one, 0, 0}, SetPCode270BitmapBlock, SetPCode270BitmapRaster},  // left as it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m.a);
+        ASSERT_EQ(GDPreparePaintBitmap(&bitmap, &c.m, s, dev(), cache()), 0);
+        EXPECT_EQ(dev()->blockEmitter, c.block);
+        EXPECT_EQ(dev()->rasterEmitter, c.raster);
+        EXPECT_EQ(dev()->image.baseAddr, rows.data());
+        EXPECT_EQ(dev()->imageMatrix.b, c.m.b);
+        EXPECT_EQ(dev()->patternKind, 2u);  // the source tile's
+        EXPECT_EQ(dev()->requestedFunc, 0xCC);
+        EXPECT_EQ(dev()->logicalFunc, 0xCC);
+        EXPECT_EQ(dev()->sourceTile.baseAddr, SearchPatternWithGray(0, cache())->baseAddr);
+    }
+    dev()->blockEmitter = nullptr;
+    s->foreGray = 77;
+    ASSERT_EQ(GDPrepareImageCache(s, dev(), cache()), 0);
+    EXPECT_EQ(dev()->blockEmitter, nullptr);
+    EXPECT_EQ(dev()->sourceTile.baseAddr, SearchPatternWithGray(77, cache())->baseAddr);
+    EXPECT_EQ(dev()->logicalFunc, 0xCC);
+    const Dither empty{0, 0, 0, nullptr};
+    s->dither = &empty;
+    s->foreGray = 78;
+    EXPECT_EQ(GDPreparePaintBitmap(&bitmap, &cases[0].m, s, dev(), cache()), 0xFF02);
+    EXPECT_EQ(GDPrepareImageCache(s, dev(), cache()), 0xFF02);
+    s->dither = job.job()->dither;
 }
 
 TEST_F(PaintSetup, AStateWithoutAUsableDitherIsRefused)

@@ -39,6 +39,9 @@ Result GDSetDevicePGIPattern(gstate* gs, device* dev);
 // The bitmap pair for the image matrix's right-angle form; any other
 // matrix draws the bitmap as a transparent mask image.
 void GDSetBitmapWriteFunc(device* dev);
+// The quarter turn of a 16.16 image matrix's linear terms: 0 unturned, 1,
+// 2, 3 for 90, 180 and 270 degrees; -1 for any other.
+int32_t bitmapTurn(const GDMatrix& m);
 
 // True for the sixteen codes whose result does not depend on the source.
 constexpr bool ropIgnoresSource(uint32_t rop)

@@ -61,4 +61,15 @@ Result GDPreparePaint(const gstate* state, device* dev, _pcachehead* cache, int3
 // painted twice would change again.
 Result GDPrepareStroke(const gstate* state, device* dev, _pcachehead* cache, int32_t code);
 
+// The bitmap emitters for the image matrix's quarter turn (16.16 linear
+// terms); any other matrix leaves the emitters.
+void GDSetBitmapWriteFunc(device* dev);
+// One-bit bitmaps in the fore gray: the bitmap and its matrix, the pattern,
+// the source tile and the copy code, the bitmap emitters. Stops at a
+// failing pattern; otherwise answers the source tile's result.
+Result GDPreparePaintBitmap(const vora::VORAImage* bitmap, const GDMatrix* matrix, const gstate* state, device* dev,
+                            _pcachehead* cache);
+// Cached glyphs: as bitmaps, the emitters left to the glyph painter.
+Result GDPrepareImageCache(const gstate* state, device* dev, _pcachehead* cache);
+
 }  // namespace render::tessahb2
