@@ -32,6 +32,9 @@ uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle);
 uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle);
 uint16_t VORAClearClip(uint64_t handle);
 uint16_t VORASetScreen(vora::VORAImage* screen, uint8_t mode, uint64_t handle);
+// Two entries: the one-bit image grays (set dots, clear dots); 16 or 256:
+// the device's palette of index images. An entry's first byte is its gray.
+uint16_t VORASetImageTable(int16_t count, vora::VORAColor* entries, uint32_t* out, uint64_t handle);
 // Rule 0 even-odd, 1 non-zero; the path is consumed (a sealed one only
 // loses its seal) unless the rule is refused.
 uint16_t VORAFill(uint16_t rule, uint64_t handle);

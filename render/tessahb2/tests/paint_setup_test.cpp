@@ -368,6 +368,32 @@ TEST_F(PaintSetup, BitmapsPaintTheForeGrayByTheirTurn)
     s->dither = job.job()->dither;
 }
 
+TEST_F(PaintSetup, ImageTablesSetTheOneBitGraysOrThePalette)
+{
+    std::vector<vora::VORAColor> table(256);
+    for (size_t i = 0; i < table.size(); ++i) {
+        table[i] = vora::VORAColor{static_cast<uint8_t>(255 - i), 1, 2, 3};
+    }
+    uint32_t out = 7;
+    ASSERT_EQ(VORASetImageTable(2, table.data(), &out, job.handle), 0);
+    EXPECT_EQ(job.state()->clearBitGray, 255);
+    EXPECT_EQ(job.state()->setBitGray, 254);
+    EXPECT_EQ(dev()->palette, nullptr);
+    ASSERT_EQ(VORASetImageTable(16, table.data(), &out, job.handle), 0);
+    ASSERT_NE(dev()->palette, nullptr);
+    EXPECT_EQ(out, 0u);
+    EXPECT_EQ(dev()->palette[15], 240);
+    EXPECT_EQ(dev()->palette[16], 0);
+    ASSERT_EQ(VORASetImageTable(256, table.data(), &out, job.handle), 0);
+    EXPECT_EQ(dev()->palette[255], 0);
+    EXPECT_EQ(dev()->palette[16], 239);
+    for (const int16_t bad : {0, 1, 3, 15, 17, 255, 257, -2}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(VORASetImageTable(bad, table.data(), &out, job.handle), 0xFF02);
+    }
+    EXPECT_EQ(VORASetImageTable(2, nullptr, &out, job.handle), 0xFF02);
+}
+
 TEST_F(PaintSetup, AStateWithoutAUsableDitherIsRefused)
 {
     gstate* s = job.state();
