@@ -11,6 +11,7 @@
 
 #include "job_fixture.h"
 #include "platform/gfx/context.h"
+#include "render/core/memory.h"
 #include "render/tessahb2/paint_setup.h"
 #include "test_codecs/rep3_decoder.h"
 #include "writer_fixture.h"
@@ -223,6 +224,50 @@ TEST(Hb2FillEntry, AScreenedFillPaintsTheScreenTile)
     }
 }
 
+// A bitmap at a point under the unit matrix: its dots in the fore gray,
+// one device dot each, nothing around; one wholly off the page paints
+// nothing and, given to the library, is freed.
+TEST(Hb2FillEntry, BitmapsLandDotForDotAtTheirPoint)
+{
+    std::mt19937 random(30104);
+    std::vector<uint8_t> rows(2 * 5);
+    for (uint8_t& b : rows) {
+        b = static_cast<uint8_t>(random());
+    }
+    struct At {
+        int32_t x, y;
+    };
+    for (const At at : {At{20, 30}, At{-5, 60}, At{92, 97}}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        CapturedJob page;
+        ASSERT_TRUE(page.open());
+        const uint64_t h = page.job.handle;
+        vora::VORAImage bitmap{rows.data(), 13, 5, 2, 1};
+        ASSERT_EQ(VORAPutImageMask(&bitmap, at.x, at.y, 0, h), 0);
+        auto* given = static_cast<uint8_t*>(render::VORAMem_Alloc(10, 1));
+        vora::VORAImage away{given, 13, 5, 2, 1};
+        EXPECT_EQ(VORAPutImageMask(&away, 500, 30, 1, h), 0);
+        vora::VORAImage bad = bitmap;
+        bad.depth = 8;
+        EXPECT_EQ(VORAPutImageMask(&bad, 20, 30, 0, h), 0xFF02);
+        bad = bitmap;
+        bad.rowBytes = 1;
+        EXPECT_EQ(VORAPutImageMask(&bad, 20, 30, 0, h), 0xFF02);
+        const auto ours = page.close();
+        int wrong = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                const int32_t i = x - at.x;
+                const int32_t j = y - at.y;
+                const bool inside = i >= 0 && i < 13 && j >= 0 && j < 5;
+                const bool want = inside && ((rows[j * 2 + i / 8] >> (7 - i % 8)) & 1) != 0;
+                wrong += ours[y][x] != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // The seal keeps the path through one fill; a bad rule keeps it too.
 TEST(Hb2FillEntry, RulesSealsAndWhiteFillsOnABlankPage)
 {
@@ -316,6 +361,12 @@ TEST(Hb2FillEntry, EveryAllocationFailureIsAnsweredAndLeavesNothing)
                 VORARectPath(10, 5, 40, 70, h);
                 const uint16_t filled = VORAFill(0, h);
                 EXPECT_TRUE(filled == 0 || filled == 0xFF01) << filled;
+            }
+            auto* given = static_cast<uint8_t*>(render::VORAMem_Alloc(10, 1));
+            if (given != nullptr) {
+                vora::VORAImage bitmap{given, 13, 5, 2, 1};
+                const uint16_t placed = VORAPutImageMask(&bitmap, -3, 20, 1, h);
+                EXPECT_TRUE(placed == 0 || placed == 0xFF01) << placed;
             }
             VORAClosePage(h);
         }
