@@ -93,9 +93,14 @@ Result PaintBitmap(const vora::VORAImage* bitmap, const DRPoint corners[4], cons
     }
     DRMatrix inverse{};
     gInverse(&m, det, state->matrix.type, &inverse);
-    const GDMatrix image{truncated(inverse.a * 65536.0f), truncated(inverse.b * 65536.0f),
-                         truncated(inverse.c * 65536.0f), truncated(inverse.d * 65536.0f),
-                         truncated(inverse.tx * 16.0f),   truncated(inverse.ty * 16.0f)};
+    // The emitters read the bitmap dot at a device dot's top left corner:
+    // moved to the dot's centre, a turned bitmap keeps its first column and
+    // row (unturned, the same dot either way).
+    const float cx = inverse.tx + 0.5f * (inverse.a + inverse.c);
+    const float cy = inverse.ty + 0.5f * (inverse.b + inverse.d);
+    const GDMatrix image{truncated(inverse.a * 65536.0f),   truncated(inverse.b * 65536.0f),
+                         truncated(inverse.c * 65536.0f),   truncated(inverse.d * 65536.0f),
+                         truncated(std::floor(cx * 16.0f)), truncated(std::floor(cy * 16.0f))};
     if (visibility != kVisibleInside && gIsVisible(box, GPreclipBBox) == kVisibleOutside) {
         return kOK;
     }

@@ -268,6 +268,42 @@ TEST(Hb2FillEntry, BitmapsLandDotForDotAtTheirPoint)
     }
 }
 
+// Under the quarter and half turns every bitmap dot lands where the
+// matrix takes its centre: no row or column is lost.
+TEST(Hb2FillEntry, TurnedBitmapsKeepEveryDot)
+{
+    std::mt19937 random(30120);
+    std::vector<uint8_t> rows(2 * 7);
+    for (uint8_t& b : rows) {
+        b = static_cast<uint8_t>(random());
+    }
+    const vora::VORAImage bitmap{rows.data(), 11, 7, 2, 1};
+    for (const vora::VORAMatrix m : {vora::VORAMatrix{1, 0, 0, 1, 3, 4}, vora::VORAMatrix{0, 1, -1, 0, 60, 0},
+                                     vora::VORAMatrix{-1, 0, 0, -1, 60, 60}, vora::VORAMatrix{0, -1, 1, 0, 0, 60}}) {
+        SCOPED_TRACE(testing::Message() << m.a << " " << m.b << " " << m.c << " " << m.d);
+        CapturedJob page;
+        ASSERT_TRUE(page.open());
+        vora::VORAMatrix set = m;
+        ASSERT_EQ(VORASetMatrix(&set, page.job.handle), 0);
+        vora::VORAImage given = bitmap;
+        ASSERT_EQ(VORAPutImageMask(&given, 10, 20, 0, page.job.handle), 0);
+        const auto ours = page.close();
+        std::vector<std::vector<bool>> want(kSide, std::vector<bool>(kSide, false));
+        for (int32_t j = 0; j < 7; ++j) {
+            for (int32_t i = 0; i < 11; ++i) {
+                if (((rows[j * 2 + i / 8] >> (7 - i % 8)) & 1) != 0) {
+                    const double u = 10 + i + 0.5;
+                    const double v = 20 + j + 0.5;
+                    const auto x = static_cast<int32_t>(std::floor(m.a * u + m.c * v + m.tx));
+                    const auto y = static_cast<int32_t>(std::floor(m.b * u + m.d * v + m.ty));
+                    want[y][x] = true;
+                }
+            }
+        }
+        EXPECT_EQ(ours, want);
+    }
+}
+
 // The seal keeps the path through one fill; a bad rule keeps it too.
 TEST(Hb2FillEntry, RulesSealsAndWhiteFillsOnABlankPage)
 {
