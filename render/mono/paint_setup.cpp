@@ -406,14 +406,14 @@ int32_t bitmapTurn(const GDMatrix& m)
             return i;
         }
     }
-    return -1;
+    return kNoTurn;
 }
 
 void GDSetBitmapWriteFunc(device* dev)
 {
     const MonoEmitterTable& t = *dev->job->emitters;
     const int32_t turn = bitmapTurn(dev->imageMatrix);
-    if (turn >= 0) {
+    if (turn != kNoTurn) {
         install(*dev, t.bitmaps[turn]);
         return;
     }

@@ -393,7 +393,7 @@ void GDSetBitmapWriteFunc(device* dev)
     static constexpr RasterEmitter kRasters[4] = {SetPCodeBitmapRaster, SetPCode90BitmapRaster, SetPCode180BitmapRaster,
                                                   SetPCode270BitmapRaster};
     const int32_t turn = mono::bitmapTurn(dev->imageMatrix);
-    if (turn >= 0) {
+    if (turn != mono::kNoTurn) {
         install(dev, kBlocks[turn], kRasters[turn]);
     }
 }

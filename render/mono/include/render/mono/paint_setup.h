@@ -40,7 +40,8 @@ Result GDSetDevicePGIPattern(gstate* gs, device* dev);
 // matrix draws the bitmap as a transparent mask image.
 void GDSetBitmapWriteFunc(device* dev);
 // The quarter turn of a 16.16 image matrix's linear terms: 0 unturned, 1,
-// 2, 3 for 90, 180 and 270 degrees; -1 for any other.
+// 2, 3 for 90, 180 and 270 degrees; kNoTurn for any other.
+constexpr int32_t kNoTurn = -1;
 int32_t bitmapTurn(const GDMatrix& m);
 
 // True for the sixteen codes whose result does not depend on the source.
