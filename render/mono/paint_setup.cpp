@@ -254,8 +254,8 @@ const EmitterPair& fillPair(const device& dev)
     return (dev.jobFlags & kJobRectsets) != 0 ? t.rectangleSets : t.lineSets;
 }
 
-// The source-independent codes that are not idempotent: a stroke's
-// overlapping pieces must paint a pixel once.
+}  // namespace
+
 bool strokeNeedsXor(uint32_t rop)
 {
     switch (rop) {
@@ -272,21 +272,24 @@ bool strokeNeedsXor(uint32_t rop)
     }
 }
 
-}  // namespace
-
-void GDSetLogicalFunc(uint32_t rop, device* dev, bool withSource)
+uint32_t effectiveLogicalFunc(uint32_t rop, uint32_t patternKind, bool withSource)
 {
-    dev->requestedRop = rop;
     rop &= 0xFF;
     if (!withSource) {
         rop = (rop & 0x33) * 5;
     }
-    if (dev->patternMode == 1) {
+    if (patternKind == 1) {
         rop = (rop & 0x0F) * 17;
-    } else if (dev->patternMode == 0) {
+    } else if (patternKind == 0) {
         rop = (rop & 0xF0) + (rop >> 4);
     }
-    dev->effectiveRop = rop;
+    return rop;
+}
+
+void GDSetLogicalFunc(uint32_t rop, device* dev, bool withSource)
+{
+    dev->requestedRop = rop;
+    dev->effectiveRop = effectiveLogicalFunc(rop, dev->patternMode, withSource);
 }
 
 Result GDSetDeviceSrcColor(uint8_t gray, gstate* gs, device* dev)
@@ -391,20 +394,28 @@ Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix,
     return patternResult;
 }
 
-void GDSetBitmapWriteFunc(device* dev)
+int32_t bitmapTurn(const GDMatrix& m)
 {
     constexpr int32_t one = 0x10000;
     struct Form {
         int32_t a, b, c, d;
     };
     static constexpr Form kForms[4] = {{one, 0, 0, one}, {0, one, -one, 0}, {-one, 0, 0, -one}, {0, -one, one, 0}};
-    const GDMatrix& m = dev->imageMatrix;
-    const MonoEmitterTable& t = *dev->job->emitters;
-    for (int i = 0; i < 4; ++i) {
+    for (int32_t i = 0; i < 4; ++i) {
         if (m.a == kForms[i].a && m.b == kForms[i].b && m.c == kForms[i].c && m.d == kForms[i].d) {
-            install(*dev, t.bitmaps[i]);
-            return;
+            return i;
         }
+    }
+    return kNoTurn;
+}
+
+void GDSetBitmapWriteFunc(device* dev)
+{
+    const MonoEmitterTable& t = *dev->job->emitters;
+    const int32_t turn = bitmapTurn(dev->imageMatrix);
+    if (turn != kNoTurn) {
+        install(*dev, t.bitmaps[turn]);
+        return;
     }
     // Other matrices: the bitmap is a transparent mask image, the source
     // colour through its set bits.

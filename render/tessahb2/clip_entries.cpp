@@ -1,18 +1,44 @@
-// TessaHB2's clip from the path and the page-rectangle clip: the shared
-// clip road over this library's state, device and region engine.
+// TessaHB2's clip from the path, the page-rectangle clip, and the fills
+// into the clip (the path, a dot): the shared clip road and the region
+// engine over this library's state and device.
+
+#include <cmath>
 
 #include "entry_points.h"
 #include "render/geometry/clip_path.h"
+#include "render/geometry/region.h"
+#include "render/mono/pcode_records.h"
 #include "render/tessahb2/page_clip.h"
 #include "render/tessahb2/page_edges.h"
 #include "render/tessahb2/page_outline.h"
 #include "render/tessahb2/page_paint.h"
+#include "render/tessahb2/paint_setup.h"
 
 namespace render::tessahb2 {
 
 namespace {
 
 constexpr int32_t kPgiPrintType = 1;
+constexpr uint8_t kCallerWhite = 0xFF;
+constexpr uint8_t kCallerCopy = 0xF0;
+constexpr int32_t kRopLeave = 0xAA;
+
+// A fill that could only paint white, on a page where nothing is painted
+// yet; the state keeps the caller's codes in their dual.
+bool whiteOnBlank(const gstate* state, const device* dev)
+{
+    return dev->painted == 0 &&
+           (state->rop == mono::DualRop(kCallerWhite) ||
+            (state->rop == mono::DualRop(kCallerCopy) && state->foreGray == 255 && state->screen.depth == 0));
+}
+
+// The pending spans of the paint; the first failure, both flushed.
+Result flushSpans(device* dev)
+{
+    const Result lines = dEncodeRemainedLset(dev);
+    const Result columns = dEncodeRemainedVset(dev);
+    return lines != kOK ? lines : columns;
+}
 
 // The page's width in device dots: half the raster columns on PGI pages.
 int32_t clipWidth(const device* dev)
@@ -92,6 +118,74 @@ uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle)
                      dev->gdiRule != DGDIRuleNone,
                      GBox{0.0f, static_cast<float>(clipWidth(dev)), 0.0f, static_cast<float>(dev->pageHeight)}};
     return clippath::clipWithPath(rule, mode, ops);
+}
+
+uint16_t VORAFill(uint16_t rule, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return kBadArg;
+    }
+    gstate* state = page->state;
+    device* dev = page->dev;
+    if (state->path.first == nullptr) {
+        state->pathSealed = 0;
+        return kOK;
+    }
+    if (rule != VORARuleEvenOdd && rule != VORARuleNonZero) {
+        return kBadArg;
+    }
+    Result result = kOK;
+    if (!whiteOnBlank(state, dev)) {
+        result = gMakeFillOutline(state->clip.fbox, state, dev);
+        if (result == kOK) {
+            result = GDPreparePaint(state, dev, &dev->job->patternCache, state->rop);
+        }
+        if (result == kOK && dev->logicalFunc != kRopLeave && dev->gdiRule != DGDIRuleNone &&
+            state->clip.region != nullptr) {
+            result = GDPaint(rule, &state->clip, GDFillPaint, dev);
+        } else {
+            GDDisposeEdge(dev);
+        }
+    }
+    if (result != kOK) {
+        gDisposePath(&state->path);
+        return result;
+    }
+    if (state->pathSealed != 0) {
+        state->pathSealed = 0;
+    } else {
+        gDisposePath(&state->path);
+    }
+    return flushSpans(dev);
+}
+
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return kBadArg;
+    }
+    gstate* state = page->state;
+    device* dev = page->dev;
+    const DRPoint p = transPoint(state->matrix, DRPoint{static_cast<float>(x), static_cast<float>(y)});
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+        return kOK;
+    }
+    // Points far off the page saturate and fall outside every clip.
+    const int32_t dx = truncToInt32(16.0f * p.x);
+    const int32_t dy = truncToInt32(16.0f * p.y);
+    const GDBox box{dx, dx, dy, dy};
+    const int32_t visibility = dIsVisible(box, state->clip.box, state->clip.isRect);
+    if (visibility == GDVisibleNone || dev->gdiRule == DGDIRuleNone || state->clip.region == nullptr) {
+        return kOK;
+    }
+    Result result = GDPreparePaint(state, dev, &dev->job->patternCache, state->rop);
+    if (result == kOK) {
+        result = GDDotPaint(&box, &state->clip, visibility, dev);
+    }
+    const Result flushed = flushSpans(dev);
+    return result != kOK ? result : flushed;
 }
 
 uint16_t VORAClearClip(uint64_t handle)

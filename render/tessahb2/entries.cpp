@@ -14,6 +14,8 @@
 #include "render/tessahb2/entries.h"
 #include "render/tessahb2/job.h"
 #include "render/tessahb2/page_clip.h"
+#include "render/tessahb2/paint_setup.h"
+#include "render/tessahb2/screens.h"
 #include "render/vora_library_entries.h"
 
 namespace render::tessahb2 {
@@ -101,6 +103,7 @@ void endPage(gglobal* job, bool output)
     job->page = nullptr;
     DisposeDefaultClip(job);
     freeRetired(job);
+    DisposePattern(&job->patternCache);
 }
 
 // The correction curve of the points over the job's gamma table (or the
@@ -285,7 +288,14 @@ uint16_t VORANewPage(vora::VORAPageMode /*mode*/, uint64_t handle)
         return vora::kVoraNoMemory;
     }
     job->page = page;
+    SetScreen(nullptr, 1, page->state, page->dev);
     return vora::kVoraOk;
+}
+
+uint16_t VORASetScreen(vora::VORAImage* screen, uint8_t mode, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    return page == nullptr ? vora::kVoraBadArgument : SetScreen(screen, mode, page->state, page->dev);
 }
 
 uint16_t VORAClosePage(uint64_t handle)

@@ -20,6 +20,10 @@ inline pagerec* pageOf(uint64_t handle)
     return handle == 0 ? nullptr : jobOf(handle)->page;
 }
 
+// A one-bit bitmap with its top left at the user-space point, one dot per
+// unit, in the fore gray; nothing when it misses the clip.
+Result BitmapProcess(const vora::VORAImage* bitmap, int32_t x, int32_t y, gstate* state, device* dev);
+
 // Clips the state to the page rectangle under the unit matrix, the
 // state's matrix put back after; the path is dropped.
 uint16_t RectClip(gstate* state, device* dev);
@@ -31,9 +35,24 @@ uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle);
 // 1 intersects it.
 uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle);
 uint16_t VORAClearClip(uint64_t handle);
+uint16_t VORASetScreen(vora::VORAImage* screen, uint8_t mode, uint64_t handle);
+// Two entries: the one-bit image grays (set dots, clear dots); 16 or 256:
+// the device's palette of index images. An entry's first byte is its gray.
+uint16_t VORASetImageTable(int16_t count, vora::VORAColor* entries, uint32_t* out, uint64_t handle);
+// free 1: the library frees the bitmap's data after use (also on failure
+// past the argument checks).
+uint16_t VORAPutImageMask(vora::VORAImage* bitmap, int32_t x, int32_t y, uint16_t free, uint64_t handle);
+// Rule 0 even-odd, 1 non-zero; the path is consumed (a sealed one only
+// loses its seal) unless the rule is refused.
+uint16_t VORAFill(uint16_t rule, uint64_t handle);
+// The dot at the user-space point, in the clip; the path is not touched.
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle);
 
 // The path and the line and colour attributes of the current state.
 uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle);
+// Stored as the code's dual; kBadArg above 255.
+uint16_t VORASetLogicalFunc(uint16_t code, uint64_t handle);
+uint16_t VORASetLogicalFunc2(uint16_t code, uint64_t handle);
 uint16_t VORASetLineDash(int32_t* lengths, uint32_t count, uint32_t offset, uint64_t handle);
 uint16_t VORASetLineWidth(int32_t width, uint64_t handle);
 uint16_t VORASetLineCap(uint16_t cap, uint64_t handle);

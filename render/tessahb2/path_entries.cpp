@@ -7,6 +7,7 @@
 #include "render/geometry/arcs.h"
 #include "render/geometry/line_rules.h"
 #include "render/geometry/rect_paths.h"
+#include "render/mono/pcode_records.h"
 
 namespace render::tessahb2::built {
 
@@ -34,6 +35,15 @@ uint16_t onState(uint64_t handle, Call call)
     return page == nullptr ? kBadArg : call(*page->state);
 }
 
+Result storeCode(uint16_t code, int32_t& field)
+{
+    if (code > 255) {
+        return kBadArg;
+    }
+    field = mono::DualRop(static_cast<uint8_t>(code));
+    return kOK;
+}
+
 }  // namespace
 
 uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle)
@@ -52,6 +62,17 @@ uint16_t VORASetColor(vora::VORAColor* color, uint16_t which, uint64_t handle)
         (which == 0 ? s.foreGray : s.backGray) = gray;
         return kOK;
     });
+}
+
+// Codes are kept in their dual, the form the band spread paints.
+uint16_t VORASetLogicalFunc(uint16_t code, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) { return storeCode(code, s.rop); });
+}
+
+uint16_t VORASetLogicalFunc2(uint16_t code, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) { return storeCode(code, s.rop2); });
 }
 
 uint16_t VORASetLineDash(int32_t* lengths, uint32_t count, uint32_t offset, uint64_t handle)

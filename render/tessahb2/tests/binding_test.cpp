@@ -65,9 +65,10 @@ TEST(TessaHB2, TheInstalledLibraryRunsAPage)
     auto push = voraEntry<vora::VORAPushGStateProc>(*facade, "VORAPushGState");
     auto pop = voraEntry<vora::VORAPopGStateProc>(*facade, "VORAPopGState");
     auto fill = voraEntry<vora::VORAFillProc>(*facade, "VORAFill");
+    auto rectPath = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
     auto closePage = voraEntry<vora::VORAClosePageProc>(*facade, "VORAClosePage");
     auto end = voraEntry<vora::VORAEndProc>(*facade, "VORAEnd");
-    ASSERT_TRUE(init && newPage && setMatrix && push && pop && fill && closePage && end);
+    ASSERT_TRUE(init && newPage && setMatrix && push && pop && fill && rectPath && closePage && end);
 
     int bands = 0;
     vora::JobInfo job{};
@@ -84,7 +85,8 @@ TEST(TessaHB2, TheInstalledLibraryRunsAPage)
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     EXPECT_EQ(setMatrix(&unit, handle), 0);
     EXPECT_EQ(push(handle), 0);
-    EXPECT_EQ(fill(0, handle), vora::kVoraUnsupported);
+    EXPECT_EQ(rectPath(10, 10, 50, 50, handle), 0);
+    EXPECT_EQ(fill(0, handle), 0);
     EXPECT_EQ(pop(handle), 0);
     EXPECT_EQ(pop(handle), vora::kVoraBaseGState);
     EXPECT_EQ(closePage(handle), 0);

@@ -330,30 +330,20 @@ TEST(TessaHB2Job, EveryAllocationFailureLeavesNothingBehind)
 {
     std::array<uint8_t, 256> table{};
     std::array<uint8_t, 9> thresholds{};
-    for (uint64_t n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        render_standin::failAllocation(n);
-        {
-            Job j;
-            j.info.cor = table.data();
-            if (j.init() != 0 && VORANewPage(0, j.handle) == 0) {
-                VORAPushGState(j.handle);
-                VORASetDither(3, 3, thresholds.data(), j.handle);
-                hb2SetGammaCorrection(nullptr, j.handle);
-                VORASetDither(3, 3, thresholds.data(), j.handle);
-                vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
-                VORASetMatrix(&unit, j.handle);
-                VORAPopGState(j.handle);
-                VORAClosePage(j.handle);
-            }
+    hb2test::eachAllocationFailing([&] {
+        Job j;
+        j.info.cor = table.data();
+        if (j.init() != 0 && VORANewPage(0, j.handle) == 0) {
+            VORAPushGState(j.handle);
+            VORASetDither(3, 3, thresholds.data(), j.handle);
+            hb2SetGammaCorrection(nullptr, j.handle);
+            VORASetDither(3, 3, thresholds.data(), j.handle);
+            vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+            VORASetMatrix(&unit, j.handle);
+            VORAPopGState(j.handle);
+            VORAClosePage(j.handle);
         }
-        const bool failed = render_standin::allocationFailed();
-        render_standin::failAllocation(0);
-        if (!failed) {
-            EXPECT_GT(n, 10u);
-            break;
-        }
-    }
+    });
 }
 
 }  // namespace

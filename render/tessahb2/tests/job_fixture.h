@@ -1,10 +1,13 @@
 #pragma once
 // A TessaHB2 job on the tests' heap whose output callback counts the bands.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "render/tessahb2/job.h"
 #include "render/vora_entries.h"
+#include "render_standin/render_standin.h"
 
 namespace hb2test {
 
@@ -50,5 +53,23 @@ struct Job {
     gglobal* job() const { return reinterpret_cast<gglobal*>(static_cast<uintptr_t>(handle)); }
     gstate* state() const { return job()->page->state; }
 };
+
+// Runs body with the first, second, ... allocation failing until a run
+// meets no failure, which must come after more than ten.
+template <class Body>
+void eachAllocationFailing(Body body)
+{
+    for (uint64_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        render_standin::failAllocation(n);
+        body();
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        if (!failed) {
+            EXPECT_GT(n, 10u);
+            break;
+        }
+    }
+}
 
 }  // namespace hb2test

@@ -20,6 +20,20 @@ struct Dither;
 struct pagerec;
 struct RetiredBlock;
 
+struct PatternEntry {
+    PatternEntry* next;
+    vora::VORAImage tile;
+    uint32_t key;
+};
+
+// The job's pattern cache, emptied at every page end: the list of screen
+// and two-gray tiles (appended at the end) and the gray table (null until
+// the first gray tile, then 256 records). Tile data belongs to the cache.
+struct _pcachehead {
+    PatternEntry* first;
+    vora::VORAImage** grays;
+};
+
 // The job record; the handle of the entry points is its address. The
 // fields a page device takes come first.
 struct gglobal {
@@ -40,6 +54,7 @@ struct gglobal {
     uint32_t typeFlags = 0;
     uint32_t memoryField = 0;         // kept, not consulted
     RetiredBlock* retired = nullptr;  // dropped mid-page, freed when the page ends
+    _pcachehead patternCache{};
 };
 
 using BlockEmitter = uint16_t (*)(int32_t x0, int32_t x1, int32_t y0, int32_t y1, struct device* dev);
