@@ -1,0 +1,165 @@
+#pragma once
+// The printer's side of the job list: STM_SNMPControl holds the window's
+// connection to the printer's job MIB (the class library's object) and its
+// copy of the printer's job list; STM_STMJobInfo is one job as the monitor
+// shows it, from the printer's record or from a spooler job. Both live on
+// the window's printer-I/O worker.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "monitor/app/stm_cups_access.h"
+#include "platform/locale/localized_strings.h"
+#include "snmp/snmp_control.h"
+#include "snmp/snmp_list.h"
+
+namespace statora {
+
+class STM_Tabrix;
+
+// Job-control bits of a model.
+enum : int32_t {
+    kJobControlSNMP = 1,
+    kJobControlSpooler = 2,
+    kJobControlReserve = 4,
+    kJobControlPassword = 8,
+};
+
+// I/O types of a printer connection.
+enum : int16_t {
+    kIOTypeLocal = 3,
+    kIOTypeNetwork = 4,
+    kIOTypeLocal2 = 13,
+    kIOTypeNetwork2 = 14,
+};
+
+// What the connection needs to know of the model.
+struct STM_JobMibModel {
+    bool jobMonitoringMib = false;
+    bool ipv6Support = false;
+    bool jobNameMibMode = false;
+    uint32_t printerID = 0;
+
+    static STM_JobMibModel of(const STM_Tabrix& model);
+};
+
+class STM_SNMPControl {
+public:
+    STM_SNMPControl();
+    ~STM_SNMPControl();
+    STM_SNMPControl(const STM_SNMPControl&) = delete;
+    STM_SNMPControl& operator=(const STM_SNMPControl&) = delete;
+
+    // Opens the library object for the queue. True means failure. The
+    // entity name is not used.
+    bool stm_OpenConnection(int16_t ioType, const STM_Tabrix& model, int32_t jobControl, const char* queue,
+                            const char* entity, bool olderFamily);
+    bool stm_OpenConnection(int16_t ioType, const STM_JobMibModel& model, int32_t jobControl, const char* queue,
+                            const char* entity, bool olderFamily);
+    void stm_SNMPClose();
+    bool isOpen() const { return iSNMPControl != nullptr; }
+    // The transport of the open object.
+    bool stm_IsUDP() const { return iIsUDP; }
+    bool stm_IsXIO() const { return iIsXIO; }
+
+    // Copies source without its '#' characters into destination (size
+    // bytes, always terminated when size > 0) and returns the terminator's
+    // position. A null source gives an empty text.
+    static char* stm_strCopy1(char* destination, size_t size, const char* source);
+
+    // Re-reads the printer's job list.
+    void GetThreadStatusJobList();
+    int32_t count() const;
+    // Null without a connection or for an index outside the list.
+    const SNMPStatusJobList* StatusListAtIndex(int32_t i) const;
+
+    int32_t GetJobInfo(uint32_t job, SNMPJobList* info);
+    void GetJobNumber(char* jobID, uint32_t* number);
+    void GetTotalSheets(uint32_t job, uint32_t* sheets);
+    int32_t SNMPJobCancel(uint32_t job);
+    void SNMPJobControl(uint32_t job, uint32_t operation);
+    void SNMPJobCollationRequest(uint32_t job, uint32_t* copies, uint32_t set, uint32_t index);
+    void SNMPGetRelationJobNo(uint32_t hostJob, uint32_t* job);
+    void SNMPGetControlSupport(uint32_t index, uint32_t* support);
+    void SNMPDoBJCCommand(uint32_t command);
+    void Immediately();
+    void SetInterval(int32_t seconds);
+
+private:
+    std::unique_ptr<SNMPControl> iSNMPControl;
+    bool iIsUDP = false;
+    bool iIsXIO = false;
+    std::unique_ptr<SNMPList> iCurrentList;
+};
+
+// Job types.
+enum : int16_t {
+    kJobTypeNormal = 1,
+    kJobTypeStored = 2,
+    kJobTypeStoredSpooler = 3,
+    kJobTypeStoredPrinter = 4,
+    kJobTypePassword = 5,
+};
+
+class STM_STMJobInfo {
+public:
+    // Names longer than their 256-byte fields are cut on a character
+    // boundary; null gives an empty name.
+    void stm_STMJobInfo(int32_t jobControl, const char* host, const char* osName, const char* user);
+    // Fills the job from the printer's record; -1 (only the own-job flag
+    // cleared) when the record has neither host nor OS name. "TEXT_9041"
+    // of strings names an unknown host or user.
+    int32_t stm_setSTMJobList(const SNMPJobList& record, int16_t status, bool olderFamily,
+                              const platform::locale::LocalizedStrings& strings);
+    void stm_JobInfoWithSpoolData(const STM_SpoolJobData& spool);
+
+    int32_t stm_cupsJobId() const { return icupsJobId; }
+    int64_t stm_JobNo() const { return iJobNo; }
+    int16_t stm_JobStatus() const { return iJobStatus; }
+    int16_t stm_STMJobStatus() const { return iHobnelJobStatus; }
+    const char* stm_JobHostName() const { return iJobHostName; }
+    const uint8_t* stm_JobID() const { return iJobID; }
+    const char* stm_JobDocumentName() const { return iJobDocumentName; }
+    const char* stm_JobUserName() const { return iJobUserName; }
+    const char* stm_JobTitle() const { return iJobTitle; }
+    const char* stm_JobUserID() const { return iJobUserID; }
+    bool stm_MyJob() const { return iMyJob; }
+    bool stm_IsPrinting() const { return iIsPrinting; }
+    int16_t stm_JobType() const { return iJobType; }
+    int16_t stm_TrueStatus() const { return iTrueStatus; }
+    int64_t stm_STMJobStatusReasons1() const { return iJobStatusReasons1; }
+    int64_t stm_JobRelationNo() const { return iJobRelationNo; }
+
+    void stm_setcupsJobId(int32_t id) { icupsJobId = id; }
+    void stm_setJobNo(int64_t number) { iJobNo = number; }
+    void stm_setSTMJobStatus(int16_t status) { iHobnelJobStatus = status; }
+    void stm_setIsPrinting(bool printing) { iIsPrinting = printing; }
+    void stm_setTrueStatus(int16_t status) { iTrueStatus = status; }
+
+private:
+    bool reserveOrPassword() const { return (iJobControlMode & (kJobControlReserve | kJobControlPassword)) != 0; }
+
+    int32_t icupsJobId = -1;
+    int64_t iJobNo = 0;
+    int16_t iJobStatus = 0;
+    int16_t iHobnelJobStatus = 0;
+    int32_t iJobControlMode = 0;
+    char iMyHostName[256] = {};
+    char iMyOSName[256] = {};
+    char iMyUserName[256] = {};
+    bool iMyJob = false;
+    bool iIsPrinting = false;
+    char iJobHostName[256] = {};
+    char iJobUserName[256] = {};
+    uint8_t iJobID[256] = {};
+    char iJobDocumentName[256] = {};
+    char iJobTitle[256] = {};
+    char iJobUserID[256] = {};
+    int16_t iJobType = 0;
+    int16_t iTrueStatus = 0;
+    int64_t iJobRelationNo = 0;
+    int64_t iJobStatusReasons1 = 0;
+};
+
+}  // namespace statora

@@ -1,0 +1,42 @@
+#pragma once
+// The job fixture's objects as net-snmp's agent takes them.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "job_mib_fixture.h"
+#include "test_support/snmpd.h"
+
+namespace snmp_test {
+
+inline std::string dotted(const Oid& oid)
+{
+    std::string out;
+    for (const uint32_t arc : oid) {
+        out += "." + std::to_string(arc);
+    }
+    return out;
+}
+
+// snmpd.conf's form of a fixture object.
+inline test_support::Snmpd::Object agentObject(const MibObject& object)
+{
+    if (!object.text) {
+        return {dotted(object.oid), "integer", std::to_string(static_cast<int32_t>(object.number))};
+    }
+    const bool printable = std::all_of(object.octets.begin(), object.octets.end(),
+                                       [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    if (printable) {
+        return {dotted(object.oid), "octet_str", "\"" + object.octets + "\""};
+    }
+    std::string hex = "0x";
+    for (const char c : object.octets) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+        hex += digits;
+    }
+    return {dotted(object.oid), "octet_str", hex};
+}
+
+}  // namespace snmp_test
