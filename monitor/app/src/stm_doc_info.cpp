@@ -191,7 +191,7 @@ STM_DocInfoModel STM_DocInfoModel::of(const STM_Tabrix& model)
 }
 
 void STM_DocInfo::stm_initDocInfo(const char* queue, uint32_t ioType, int32_t jobControl, const char* host,
-                                  const char* user, const STM_DocInfoModel& model, STM_SNMPControl* snmp)
+                                  const char* user, const STM_DocInfoModel& model, STM_PrinterJobs* printer)
 {
     setText(iPrinterName, queue);
     iPIOXType = ioType;
@@ -199,7 +199,7 @@ void STM_DocInfo::stm_initDocInfo(const char* queue, uint32_t ioType, int32_t jo
     setText(iMyHostName, host);
     setText(iMyUserName, user);
     iModel = model;
-    iSNMPControl = snmp;
+    iSNMPControl = printer;
     iDocInfoArray.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "monitor/app/stm_snmp_control.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -376,6 +377,11 @@ int32_t STM_STMJobInfo::stm_setSTMJobList(const SNMPJobList& record, int16_t sta
     }
     iIsPrinting = false;
     return 0;
+}
+
+void STM_STMJobInfo::stm_overlayJobID(std::string_view bytes)
+{
+    std::memcpy(iJobID, bytes.data(), std::min(bytes.size(), sizeof iJobID - 1));
 }
 
 void STM_STMJobInfo::stm_JobInfoWithSpoolData(const STM_SpoolJobData& spool)

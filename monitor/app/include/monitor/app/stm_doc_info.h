@@ -118,10 +118,10 @@ public:
     // Job ticks a listed job may be missing before its record ends.
     static constexpr uint64_t kMissingTicks = 3;
 
-    // Names are cut to their 256-byte fields; snmp may be null (no sheet
+    // Names are cut to their 256-byte fields; printer may be null (no sheet
     // counts) and must outlive this object.
     void stm_initDocInfo(const char* queue, uint32_t ioType, int32_t jobControl, const char* host, const char* user,
-                         const STM_DocInfoModel& model, STM_SNMPControl* snmp);
+                         const STM_DocInfoModel& model, STM_PrinterJobs* printer);
 
     // Takes the printer's new records from the common store, or from the
     // older family's file.
@@ -173,7 +173,7 @@ private:
     int16_t iLastDocInfoId = 0;
     int16_t iNoticesCount = 0;
     int16_t iDocInfoNo = 0;
-    STM_SNMPControl* iSNMPControl = nullptr;
+    STM_PrinterJobs* iSNMPControl = nullptr;
 };
 
 }  // namespace statora

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "monitor/app/stm_cups_access.h"
 #include "platform/locale/localized_strings.h"
@@ -44,10 +45,27 @@ struct STM_JobMibModel {
     static STM_JobMibModel of(const STM_Tabrix& model);
 };
 
-class STM_SNMPControl {
+// The printer's side of the job list and the document records: its job
+// list, one job's details, job numbers by ID and sheet counts.
+class STM_PrinterJobs {
+public:
+    virtual ~STM_PrinterJobs() = default;
+    // Re-reads the printer's job list.
+    virtual void GetThreadStatusJobList() = 0;
+    virtual int32_t count() const = 0;
+    // Null for an index outside the list.
+    virtual const SNMPStatusJobList* StatusListAtIndex(int32_t i) const = 0;
+    // 0, or the failure.
+    virtual int32_t GetJobInfo(uint32_t job, SNMPJobList* info) = 0;
+    // Leaves the number as it is when the printer has none.
+    virtual void GetJobNumber(char* jobID, uint32_t* number) = 0;
+    virtual void GetTotalSheets(uint32_t job, uint32_t* sheets) = 0;
+};
+
+class STM_SNMPControl : public STM_PrinterJobs {
 public:
     STM_SNMPControl();
-    ~STM_SNMPControl();
+    ~STM_SNMPControl() override;
     STM_SNMPControl(const STM_SNMPControl&) = delete;
     STM_SNMPControl& operator=(const STM_SNMPControl&) = delete;
 
@@ -68,15 +86,14 @@ public:
     // position. A null source gives an empty text.
     static char* stm_strCopy1(char* destination, size_t size, const char* source);
 
-    // Re-reads the printer's job list.
-    void GetThreadStatusJobList();
-    int32_t count() const;
-    // Null without a connection or for an index outside the list.
-    const SNMPStatusJobList* StatusListAtIndex(int32_t i) const;
-
-    int32_t GetJobInfo(uint32_t job, SNMPJobList* info);
-    void GetJobNumber(char* jobID, uint32_t* number);
-    void GetTotalSheets(uint32_t job, uint32_t* sheets);
+    // Without a connection: an empty list, -1 for details, numbers and
+    // sheets untouched.
+    void GetThreadStatusJobList() override;
+    int32_t count() const override;
+    const SNMPStatusJobList* StatusListAtIndex(int32_t i) const override;
+    int32_t GetJobInfo(uint32_t job, SNMPJobList* info) override;
+    void GetJobNumber(char* jobID, uint32_t* number) override;
+    void GetTotalSheets(uint32_t job, uint32_t* sheets) override;
     int32_t SNMPJobCancel(uint32_t job);
     void SNMPJobControl(uint32_t job, uint32_t operation);
     void SNMPJobCollationRequest(uint32_t job, uint32_t* copies, uint32_t set, uint32_t index);
@@ -136,6 +153,8 @@ public:
     void stm_setSTMJobStatus(int16_t status) { iHobnelJobStatus = status; }
     void stm_setIsPrinting(bool printing) { iIsPrinting = printing; }
     void stm_setTrueStatus(int16_t status) { iTrueStatus = status; }
+    // Writes the bytes over the start of the job ID (at most 255 of them).
+    void stm_overlayJobID(std::string_view bytes);
 
 private:
     bool reserveOrPassword() const { return (iJobControlMode & (kJobControlReserve | kJobControlPassword)) != 0; }
