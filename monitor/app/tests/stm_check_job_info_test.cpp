@@ -11,89 +11,19 @@
 
 #include "common/launch_params.h"
 #include "monitor/app/stm_check_job_info.h"
+#include "scripted_printer.h"
 #include "platform/bundle/bundle.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
 using namespace statora;
+using statora_test::ScriptedPrinter;
 
 constexpr char kHost[] = "myhost";
 constexpr char kOS[] = "Linux";
 constexpr char kUser[] = "me";
 constexpr int32_t kAll = kJobControlSNMP | kJobControlSpooler | kJobControlReserve;
-
-// A printer's job table as the job MIB shows it.
-class ScriptedPrinter : public STM_PrinterJobs {
-public:
-    struct Job {
-        uint32_t number;
-        int16_t state = 3;  // pending
-        uint32_t reasons = 0;
-        std::string id = {};
-        std::string host = kHost;
-        std::string user = kUser;
-        std::string os = kOS;
-        uint32_t holdKind = 0;  // 4: stored at the printer
-    };
-
-    std::vector<Job> table;
-    std::map<std::string, uint32_t> numbers;
-    std::map<uint32_t, int> detailReads;
-
-    void GetThreadStatusJobList() override
-    {
-        list_.clear();
-        for (const Job& job : table) {
-            SNMPStatusJobList entry{};
-            entry.JobNo = job.number;
-            entry.JobStatus = job.state;
-            entry.JobStatusReasons1 = job.reasons;
-            list_.push_back(entry);
-        }
-    }
-    int32_t count() const override { return static_cast<int32_t>(list_.size()); }
-    const SNMPStatusJobList* StatusListAtIndex(int32_t i) const override
-    {
-        return i >= 0 && i < count() ? &list_[static_cast<size_t>(i)] : nullptr;
-    }
-    int32_t GetJobInfo(uint32_t number, SNMPJobList* info) override
-    {
-        ++detailReads[number];
-        for (const Job& job : table) {
-            if (job.number == number) {
-                *info = SNMPJobList{};
-                info->JobNo = number;
-                info->JobRelationNo = number;
-                info->JobStatus = job.state;
-                info->JobStatusReasons1 = job.reasons;
-                info->JobAttr313 = job.holdKind;
-                text(info->JobID, job.id);
-                text(info->JobHostName, job.host);
-                text(info->JobUserName, job.user);
-                text(info->JobDocumentName, "doc" + std::to_string(number));
-                text(info->JobOSName, job.os);
-                return 0;
-            }
-        }
-        return -1;
-    }
-    void GetJobNumber(char* id, uint32_t* number) override
-    {
-        if (const auto found = numbers.find(id); found != numbers.end()) {
-            *number = found->second;
-        }
-    }
-    void GetTotalSheets(uint32_t, uint32_t* sheets) override { *sheets = 2; }
-
-private:
-    static void text(uint8_t (&field)[256], const std::string& value)
-    {
-        std::memcpy(field, value.data(), std::min<size_t>(value.size(), 255));
-    }
-
-    std::vector<SNMPStatusJobList> list_;
-};
 
 STM_SpoolJobData spoolJob(int32_t cupsJob)
 {
