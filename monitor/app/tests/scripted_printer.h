@@ -28,6 +28,7 @@ public:
         std::string user = kMyUser;
         std::string os = kMyOS;
         uint32_t holdKind = 0;  // 4: stored at the printer
+        std::string userID = {};
     };
 
     std::vector<Job> table;
@@ -66,6 +67,7 @@ public:
                 text(info->JobUserName, job.user);
                 text(info->JobDocumentName, "doc" + std::to_string(number));
                 text(info->JobOSName, job.os);
+                text(info->JobUserID, job.userID);
                 return 0;
             }
         }
