@@ -97,7 +97,7 @@ std::shared_ptr<const platform::gfx::Image> STM_Tab3View::picture(const std::str
 }
 
 void STM_Tab3View::stm_setTab3Information(bool displayJobExplanation, STM_CheckJobInfo& jobs,
-                                          STM_JobOperations& operations, STM_Tab3Host& host, STM_Plist& settings,
+                                          STM_JobOperations& operations, STM_Notifier& host, STM_Plist& settings,
                                           int32_t jobControl, const char* queue)
 {
     iIsSecurityJobControl = (jobControl & (kJobControlReserve | kJobControlPassword)) != 0 ? 1 : 0;

@@ -23,7 +23,7 @@ namespace ui = platform::ui;
 constexpr int32_t kSecure = kJobControlSNMP | kJobControlSpooler | kJobControlReserve;
 
 // Records what the tab asks of the printer, the spooler and its window.
-class Operations : public STM_JobOperations, public STM_Tab3Host {
+class Operations : public STM_JobOperations, public STM_Notifier {
 public:
     std::vector<std::string> calls;
     int64_t spoolResult = 0;

@@ -31,11 +31,11 @@ public:
     virtual void SNMPGetRelationJobNo(uint32_t hostJob, uint32_t* job) = 0;
 };
 
-// What the tab tells its window: "notified_update", "notified_jobsort",
-// "stm_writePlist_notify".
-class STM_Tab3Host {
+// What the tab and the notices tell their status window: "notified_update",
+// "notified_jobsort", "stm_writePlist_notify", "vpw_endJobWindowRemove".
+class STM_Notifier {
 public:
-    virtual ~STM_Tab3Host() = default;
+    virtual ~STM_Notifier() = default;
     virtual void stm_notify(std::string_view name) = 0;
 };
 
@@ -66,7 +66,7 @@ public:
 
     // The objects must outlive the tab.
     void stm_setTab3Information(bool displayJobExplanation, STM_CheckJobInfo& jobs, STM_JobOperations& operations,
-                                STM_Tab3Host& host, STM_Plist& settings, int32_t jobControl, const char* queue);
+                                STM_Notifier& host, STM_Plist& settings, int32_t jobControl, const char* queue);
     // The tab's content: the table over the buttons.
     platform::ui::Layout stm_view();
 
@@ -115,7 +115,7 @@ private:
 
     STM_CheckJobInfo* iCheckJobInfoClass = nullptr;
     STM_JobOperations* iOperations = nullptr;
-    STM_Tab3Host* iHost = nullptr;
+    STM_Notifier* iHost = nullptr;
     STM_Plist* iPlistClass = nullptr;
     uint32_t iCopies = 0;
     bool iDisplayJobExplanation = false;
