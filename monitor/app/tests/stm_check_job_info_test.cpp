@@ -12,7 +12,7 @@
 #include "common/launch_params.h"
 #include "monitor/app/stm_check_job_info.h"
 #include "scripted_printer.h"
-#include "platform/bundle/bundle.h"
+#include "statora_test_util.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -37,15 +37,8 @@ class CheckJobInfoTest : public ::testing::Test {
 protected:
     void start(int32_t jobControl = kAll)
     {
-        root_.writeFile("/Statora.app/Contents/Info.plist",
-                        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
-                        "<string>x.statora</string></dict></plist>");
-        root_.writeFile("/Statora.app/Contents/Resources/English.lproj/Localizable.strings",
-                        "\"TEXT_9041\" = \"Unknown\";\n");
-        const auto bundle = platform::bundle::Bundle::open(root_.path("/Statora.app").string());
-        ASSERT_TRUE(bundle);
         jobs_.stm_setInformation(4, STM_DocInfoModel{true, 0}, &printer_, jobControl, false, kHost, kUser, kOS, "Q",
-                                 platform::locale::LocalizedStrings::load(*bundle));
+                                 statora_test::statoraStrings(root_, "\"TEXT_9041\" = \"Unknown\";\n"));
     }
 
     // One job tick with these spooler jobs.

@@ -11,7 +11,7 @@
 
 #include "common/launch_params.h"
 #include "monitor/app/stm_end_job_window.h"
-#include "platform/bundle/bundle.h"
+#include "statora_test_util.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
 
@@ -29,16 +29,10 @@ class EndJobTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_.writeFile("/Statora.app/Contents/Info.plist",
-                        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
-                        "<string>x.statora</string></dict></plist>");
-        root_.writeFile("/Statora.app/Contents/Resources/English.lproj/Localizable.strings",
-                        "\"TEXT_9040\" = \"sheets\";\n\"TEXT_9041\" = \"none\";\n\"TEXT_9042\" = \"Printed\";\n"
-                        "\"TEXT_9043\" = \"Failed\";\n\"%d %@\" = \"%d %@\";\n\"STRN_131_1\" = \"Normal\";\n"
-                        "\"STRN_131_2\" = \"Stored\";\n\"1\" = \"one\";\n");
-        const auto bundle = platform::bundle::Bundle::open(root_.path("/Statora.app").string());
-        ASSERT_TRUE(bundle);
-        strings_ = platform::locale::LocalizedStrings::load(*bundle);
+        strings_ = statora_test::statoraStrings(
+            root_, "\"TEXT_9040\" = \"sheets\";\n\"TEXT_9041\" = \"none\";\n\"TEXT_9042\" = \"Printed\";\n"
+                   "\"TEXT_9043\" = \"Failed\";\n\"%d %@\" = \"%d %@\";\n\"STRN_131_1\" = \"Normal\";\n"
+                   "\"STRN_131_2\" = \"Stored\";\n\"1\" = \"one\";\n");
     }
 
     // Records in the store, read and ended as the job ticks would.
@@ -60,16 +54,7 @@ protected:
         docs_.stm_CreateDocIifoList();
     }
 
-    std::string lastLineWith(const std::string& part) const
-    {
-        const auto& lines = views_.lines();
-        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-            if (it->find(part) != std::string::npos) {
-                return *it;
-            }
-        }
-        return "";
-    }
+    std::string lastLineWith(std::string_view part) const { return statora_test::lastLineWith(views_, part); }
 
     test_support::TempRoot root_;
     test_support::RecordingViews views_;

@@ -14,9 +14,9 @@
 #include "job_mib_snmpd.h"
 #include "monitor/app/stm_snmp_control.h"
 #include "monitor/status/stm_tabrix.h"
-#include "platform/bundle/bundle.h"
 #include "platform/cf/plist.h"
 #include "snmp/snmp_settings.h"
+#include "statora_test_util.h"
 #include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
@@ -139,14 +139,7 @@ protected:
         queueEnv_ = std::make_unique<test_support::ScopedEnv>("PRINTER", std::string(kQueue));
         deviceEnv_ = std::make_unique<test_support::ScopedEnv>("DEVICE_URI", printer_.deviceUri());
 
-        root_.writeFile("/Statora.app/Contents/Info.plist",
-                        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
-                        "<string>x.statora</string></dict></plist>");
-        root_.writeFile("/Statora.app/Contents/Resources/English.lproj/Localizable.strings",
-                        std::string("\"TEXT_9041\" = \"") + kUnknown + "\";\n");
-        const auto bundle = platform::bundle::Bundle::open(root_.path("/Statora.app").string());
-        ASSERT_TRUE(bundle);
-        strings_ = platform::locale::LocalizedStrings::load(*bundle);
+        strings_ = statora_test::statoraStrings(root_, std::string("\"TEXT_9041\" = \"") + kUnknown + "\";\n");
     }
 
     STM_JobMibModel model() const

@@ -11,6 +11,7 @@
 
 #include "monitor/app/stm_tab3_view.h"
 #include "scripted_printer.h"
+#include "statora_test_util.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
 
@@ -91,16 +92,7 @@ protected:
         const auto& lines = views_.lines();
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
-    std::string lastLineWith(const std::string& part) const
-    {
-        const auto& lines = views_.lines();
-        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-            if (it->find(part) != std::string::npos) {
-                return *it;
-            }
-        }
-        return "";
-    }
+    std::string lastLineWith(std::string_view part) const { return statora_test::lastLineWith(views_, part); }
 
     test_support::TempRoot root_;
     test_support::RecordingViews views_;
