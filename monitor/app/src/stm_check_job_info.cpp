@@ -1,3 +1,6 @@
+// The job list: the merge of printer, spooler and document records on each
+// job tick, and the ordered and display lists.
+
 #include "monitor/app/stm_check_job_info.h"
 
 #include <algorithm>
@@ -98,7 +101,7 @@ int16_t STM_CheckJobInfo::stm_JobStatusSnmpToSTM(const SNMPJobList& record) cons
 int32_t STM_CheckJobInfo::stm_GetOneJobInfo(uint32_t printerJob, STM_STMJobInfo& job)
 {
     if (iSNMPControl == nullptr) {
-        return -1;
+        return kNoJobConnection;
     }
     SNMPJobList record{};
     const int32_t read = iSNMPControl->GetJobInfo(printerJob, &record);

@@ -1,3 +1,6 @@
+// Document-information records: read from the common store or the older
+// family's file, followed to end-of-job notices and cleaned up.
+
 #include "monitor/app/stm_doc_info.h"
 
 #include <fcntl.h>
@@ -232,12 +235,12 @@ int32_t STM_DocInfo::stm_ReadDocInfoFile(bool olderFamily)
         const std::string file = olderFamilyFile(iPrinterName, iPIOXType);
         const std::optional<std::string> bytes = file.empty() ? std::nullopt : readWholeFile(file);
         if (!bytes) {
-            return -1;
+            return kNoOlderFamilyFile;
         }
         if (iJobControlMode != 0) {
             readOlderFamilyRecords(*bytes);
         }
-        return ::unlink(file.c_str()) == 0 ? 0 : -1;
+        return ::unlink(file.c_str()) == 0 ? 0 : kNoOlderFamilyFile;
     }
 
     const int32_t count = getDocInfoCount(iPrinterName, -1);

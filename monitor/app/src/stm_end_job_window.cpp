@@ -1,3 +1,5 @@
+// The end-of-job notice presenter.
+
 #include "monitor/app/stm_end_job_window.h"
 
 #include <array>

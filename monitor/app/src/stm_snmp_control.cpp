@@ -1,3 +1,6 @@
+// The window's connection to the printer's job MIB and the jobs the
+// monitor makes of printer records and spooler jobs.
+
 #include "monitor/app/stm_snmp_control.h"
 
 #include <algorithm>
@@ -198,7 +201,7 @@ const SNMPStatusJobList* STM_SNMPControl::StatusListAtIndex(int32_t i) const
 
 int32_t STM_SNMPControl::GetJobInfo(uint32_t job, SNMPJobList* info)
 {
-    return iSNMPControl ? iSNMPControl->SNMPGetJobInfo(job, info, nullptr) : -1;
+    return iSNMPControl ? iSNMPControl->SNMPGetJobInfo(job, info, nullptr) : kNoJobConnection;
 }
 
 void STM_SNMPControl::GetJobNumber(char* jobID, uint32_t* number)
@@ -218,8 +221,8 @@ void STM_SNMPControl::GetTotalSheets(uint32_t job, uint32_t* sheets)
 int32_t STM_SNMPControl::SNMPJobCancel(uint32_t job)
 {
     if (!iSNMPControl) {
-        platform::core::writeSystemLog("SNMPJobCancel  err = -1");
-        return -1;
+        platform::core::writeSystemLog("SNMPJobCancel  err = " + std::to_string(kNoJobConnection));
+        return kNoJobConnection;
     }
     const int32_t result = iSNMPControl->SNMPJobCancel(job);
     platform::core::writeSystemLog("iSNMPControl->SNMPJobCancel  err = " + std::to_string(result));
@@ -295,7 +298,7 @@ int32_t STM_STMJobInfo::stm_setSTMJobList(const SNMPJobList& record, int16_t sta
     std::string_view host = fieldText(record.JobHostName);
     if (host.empty() && osName.empty()) {
         iMyJob = false;
-        return -1;
+        return kRecordWithoutHost;
     }
     const std::string_view unknown = strings.find(kUnknownKey).value_or("");
 

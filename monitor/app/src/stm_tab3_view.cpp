@@ -1,3 +1,5 @@
+// The jobs tab presenter and its direct job operations.
+
 #include "monitor/app/stm_tab3_view.h"
 
 #include <algorithm>

@@ -35,6 +35,11 @@ enum : int16_t {
     kIOTypeNetwork2 = 14,
 };
 
+// Results of the job side.
+inline constexpr int32_t kNoJobConnection = -1;    // no library object, or no printer
+inline constexpr int32_t kRecordWithoutHost = -1;  // a printer record with neither host nor OS name
+inline constexpr int32_t kNoOlderFamilyFile = -1;  // the older family's file could not be read or removed
+
 // What the connection needs to know of the model.
 struct STM_JobMibModel {
     bool jobMonitoringMib = false;
