@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/launch_params.h"
 #include "job_mib_snmpd.h"
 #include "monitor/app/stm_tab3_view.h"
 #include "platform/cf/plist.h"
@@ -120,6 +122,85 @@ TEST(Tab3AtThePrinter, PrintingAStoredJobSendsControlCopiesAndPrintInOrder)
         << testing::PrintToString(agent.loggedSets());
     ASSERT_EQ(jobs.stm_DocInfoList().size(), 1u);
     EXPECT_EQ(jobs.stm_DocInfoList()[0].stm_JobNo(), 13);
+}
+
+}  // namespace
+
+namespace {
+
+// The printer's job table changes between job ticks: the job list follows
+// it, and the job's record becomes a notice with the printer's sheets.
+TEST(JobTicksAtThePrinter, APrintingJobCompletesAndGivesOneNotice)
+{
+    test_support::TempRoot root;
+    const std::string jobTable = dotted(snmp_test::jmOid({}));
+    const std::string privateJobs = dotted(privateOid({1, 5, 7}));
+    const std::string jobNames = dotted(privateOid({1, 5, 2}));
+    Snmpd::Options options;
+    options.liveSubtrees = {jobTable, privateJobs, jobNames};
+    Snmpd agent(options);
+    if (!agent.running()) {
+        VORNA_SKIP_OR_FAIL(agent.error());
+    }
+    platform::cf::Value settings;
+    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
+    root.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+    // The printer's job 4 under the name the filter gave it ("SUB"); its
+    // private flags (attribute 2, 204) have no cancel bit.
+    snmp_test::Oid nameRow = privateOid({1, 5, 2, 1, 1, 3, 'S', 'U', 'B'});
+    nameRow.resize(114, 0);
+    nameRow.push_back(1);
+    const auto serve = [&](std::vector<snmp_test::JobSpec> jobs) {
+        std::vector<Snmpd::Object> objects;
+        for (const snmp_test::MibObject& object : snmp_test::jobMibObjects(jobs)) {
+            objects.push_back(snmp_test::agentObject(object));
+        }
+        objects.push_back({dotted(nameRow), "integer", "4"});
+        ASSERT_TRUE(agent.setLiveObjects(objects));
+    };
+
+    DocInformation record{};
+    record.jobMonitoring = 1;
+    record.jobID = 41;
+    std::strcpy(record.documentName, "document4");
+    record.jobType = 1;
+    std::strcpy(record.submissionID, "SUB");
+    ASSERT_EQ(writeDocInformationXML("Q", -1, &record), 0);
+
+    STM_SNMPControl control;
+    ASSERT_FALSE(control.stm_OpenConnection(kIOTypeNetwork, STM_JobMibModel{.jobMonitoringMib = true}, kJobControl,
+                                            "127.0.0.1", "", true));
+    STM_CheckJobInfo jobs;
+    jobs.stm_setInformation(4, STM_DocInfoModel{true, 0}, &control, kJobControl, false, "host4", "owner4", "os4", "Q",
+                            {});
+    ASSERT_EQ(jobs.stm_ReadDocInfoFile(false), 0);
+    const auto tick = [&] {
+        std::vector<STM_SpoolJobData> none;
+        jobs.stm_checkJobInfo(0, none, 1, 0, 0);
+    };
+
+    // Processing with the printing reason (0x1000 + 4).
+    serve({{.number = 4, .state = 5}});
+    tick();
+    ASSERT_EQ(jobs.stm_JobListCount(), 1);
+    EXPECT_EQ(jobs.stm_JobListJobStatus(0), kJobPrinting);
+    EXPECT_TRUE(jobs.stm_JobListIsMyJob(0));
+    ASSERT_EQ(jobs.stm_DocInfoList().size(), 1u);
+    EXPECT_EQ(jobs.stm_DocInfoList()[0].stm_LastStatus(), kDocListed);
+
+    serve({{.number = 4, .state = 9}});
+    tick();
+    EXPECT_EQ(jobs.stm_JobListJobStatus(0), kJobCompleted);
+    EXPECT_EQ(jobs.stm_NoticesCount(), 1);
+    EXPECT_EQ(jobs.stm_DocInfoList()[0].stm_Succeeded(), 104);
+
+    // Gone from the printer with nothing in the spooler: not shown, kept
+    // until a source returns.
+    serve({});
+    tick();
+    EXPECT_EQ(jobs.stm_JobListCount(), 0);
+    EXPECT_EQ(jobs.stm_JobList().size(), 1u);
+    EXPECT_EQ(jobs.stm_NoticesCount(), 1);
 }
 
 }  // namespace

@@ -147,8 +147,7 @@ TEST(SnmpdHarness, LiveSubtreesServeTheObjectsSetLast)
     EXPECT_LT(two, ten);
 
     ASSERT_TRUE(agent.setLiveObjects({{live + ".10.2", "integer", "9"}}));
-    const auto get =
-        test_support::runCommand({"snmpget", "-v1", "-c", "public", "-On", agent.peer(), live + ".10.2"});
+    const auto get = test_support::runCommand({"snmpget", "-v1", "-c", "public", "-On", agent.peer(), live + ".10.2"});
     EXPECT_NE(get.out.find("INTEGER: 9"), std::string::npos) << get.out << get.err;
     EXPECT_EQ(walk().find(live + ".9.1"), std::string::npos);
 }
