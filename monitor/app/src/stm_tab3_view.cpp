@@ -56,6 +56,7 @@ STM_Tab3View::STM_Tab3View(ui::ViewFactory& views, const platform::locale::Local
     iDisplayBtn = views_.button("DisplaySettings", *this);
     iDisplayBtn->setTitle(text("DisplaySettings"));
     iJobOrderBtn = views_.button("JobOrder", *this);
+    iJobOrderBtn->setTitle(text("JobOrder"));
 }
 
 STM_Tab3View::~STM_Tab3View() = default;
@@ -478,7 +479,8 @@ void STM_Tab3View::stm_SetPrint()
         // A verify job printed its proof copy already.
         iCopies = trueStatus == kJobHeld ? (iCopies > 1 ? iCopies - 1 : iCopies) : 1;
     }
-    iCopies = std::min<uint32_t>(iCopies, kMaxCopies);
+    // A printer that gave no count proposes one copy.
+    iCopies = std::clamp<uint32_t>(iCopies, 1, kMaxCopies);
     auto copies = views_.textField("PrintCopies", *this);
     copies->setInputEditor([](std::string_view typed) {
         const bool digits = std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
