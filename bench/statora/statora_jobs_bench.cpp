@@ -11,9 +11,7 @@
 
 #include "job_mib_snmpd.h"
 #include "monitor/app/stm_check_job_info.h"
-#include "platform/cf/plist.h"
 #include "scripted_printer.h"
-#include "snmp/snmp_settings.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 
@@ -81,9 +79,7 @@ void BM_LoopbackJobPoll(benchmark::State& state)
         state.SkipWithError(agent.error().c_str());
         return;
     }
-    platform::cf::Value settings;
-    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
-    root.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+    snmp_test::pointClientsAt(root, agent);
     STM_SNMPControl control;
     if (control.stm_OpenConnection(kIOTypeNetwork, STM_JobMibModel{.jobMonitoringMib = true}, kAll, "127.0.0.1", "",
                                    true)) {

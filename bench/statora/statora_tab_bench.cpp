@@ -6,10 +6,10 @@
 
 #include <QApplication>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "bench/qt_bench_main.h"
 #include "monitor/app/stm_tab3_view.h"
 #include "platform/ui/qt/application.h"
 #include "scripted_printer.h"
@@ -64,12 +64,5 @@ BENCHMARK(BM_TableReload200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::qt::Application app(argc, argv, "statora_tab_bench");
-    gApp = &app;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gApp = nullptr;
-    return 0;
+    return bench::runOffscreenBenchmarks(argc, argv, "statora_tab_bench", gApp);
 }

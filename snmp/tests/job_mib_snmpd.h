@@ -6,7 +6,10 @@
 #include <string>
 
 #include "job_mib_fixture.h"
+#include "platform/cf/plist.h"
+#include "snmp/snmp_settings.h"
 #include "test_support/snmpd.h"
+#include "test_support/temp_root.h"
 
 namespace snmp_test {
 
@@ -37,6 +40,18 @@ inline test_support::Snmpd::Object agentObject(const MibObject& object)
         hex += digits;
     }
     return {dotted(object.oid), "octet_str", hex};
+}
+
+// Points the SNMP clients of the test's root at the agent.
+inline void pointClientsAt(test_support::TempRoot& root, const test_support::Snmpd& agent,
+                           const std::string& writeCommunity = {})
+{
+    platform::cf::Value settings;
+    if (!writeCommunity.empty()) {
+        settings.set(snmp::kKeyWriteCommunity, writeCommunity);
+    }
+    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
+    root.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
 }
 
 }  // namespace snmp_test

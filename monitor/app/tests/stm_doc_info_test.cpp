@@ -13,9 +13,7 @@
 #include "common/launch_params.h"
 #include "job_mib_snmpd.h"
 #include "monitor/app/stm_doc_info.h"
-#include "platform/cf/plist.h"
 #include "platform/core/root.h"
-#include "snmp/snmp_settings.h"
 #include "test_support/fuzz_run.h"
 #include "test_support/harness_rule.h"
 #include "test_support/snmpd.h"
@@ -163,9 +161,7 @@ TEST_F(DocInfoTest, EndedJobsTakeTheirSheetsFromThePrinter)
     if (!agent.running()) {
         VORNA_SKIP_OR_FAIL(agent.error());
     }
-    platform::cf::Value settings;
-    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
-    root_.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+    snmp_test::pointClientsAt(root_, agent);
     STM_SNMPControl snmp;
     ASSERT_FALSE(snmp.stm_OpenConnection(kIOTypeNetwork, STM_JobMibModel{.jobMonitoringMib = true}, kJobControl,
                                          "127.0.0.1", "", true));

@@ -14,8 +14,6 @@
 #include "job_mib_snmpd.h"
 #include "monitor/app/stm_snmp_control.h"
 #include "monitor/status/stm_tabrix.h"
-#include "platform/cf/plist.h"
-#include "snmp/snmp_settings.h"
 #include "statora_test_util.h"
 #include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
@@ -132,9 +130,7 @@ protected:
         if (!agent_->running()) {
             VORNA_SKIP_OR_FAIL(agent_->error());
         }
-        platform::cf::Value settings;
-        settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent_->port()));
-        root_.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+        snmp_test::pointClientsAt(root_, *agent_);
         ASSERT_TRUE(printer_.running()) << printer_.error();
         queueEnv_ = std::make_unique<test_support::ScopedEnv>("PRINTER", std::string(kQueue));
         deviceEnv_ = std::make_unique<test_support::ScopedEnv>("DEVICE_URI", printer_.deviceUri());

@@ -13,9 +13,7 @@
 #include "common/launch_params.h"
 #include "job_mib_snmpd.h"
 #include "monitor/app/stm_tab3_view.h"
-#include "platform/cf/plist.h"
 #include "platform/core/clock.h"
-#include "snmp/snmp_settings.h"
 #include "test_support/harness_rule.h"
 #include "test_support/recording_views.h"
 #include "test_support/snmpd.h"
@@ -66,10 +64,7 @@ TEST(Tab3AtThePrinter, PrintingAStoredJobSendsControlCopiesAndPrintInOrder)
     if (!agent.running()) {
         VORNA_SKIP_OR_FAIL(agent.error());
     }
-    platform::cf::Value settings;
-    settings.set(snmp::kKeyWriteCommunity, "letmein");
-    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
-    root.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+    snmp_test::pointClientsAt(root, agent, "letmein");
 
     STM_SNMPControl control;
     ASSERT_FALSE(control.stm_OpenConnection(kIOTypeNetwork, STM_JobMibModel{.jobMonitoringMib = true}, kJobControl,
@@ -142,9 +137,7 @@ TEST(JobTicksAtThePrinter, APrintingJobCompletesAndGivesOneNotice)
     if (!agent.running()) {
         VORNA_SKIP_OR_FAIL(agent.error());
     }
-    platform::cf::Value settings;
-    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
-    root.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+    snmp_test::pointClientsAt(root, agent);
     // The printer's job 4 under the name the filter gave it ("SUB"); its
     // private flags (attribute 2, 204) have no cancel bit.
     snmp_test::Oid nameRow = privateOid({1, 5, 2, 1, 1, 3, 'S', 'U', 'B'});
