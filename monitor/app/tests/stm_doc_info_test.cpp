@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/core/root.h"
 #include "test_support/fuzz_run.h"
 #include "test_support/harness_rule.h"
+#include "test_support/other_user.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 
@@ -102,6 +104,41 @@ TEST_F(DocInfoTest, StoreRecordsBecomeNewRecordsWithListIDs)
     // Taken once: the next tick finds nothing new.
     ASSERT_EQ(docs_.stm_ReadDocInfoFile(false), 0);
     EXPECT_EQ(docs_.stm_DocInfoList().size(), 2u);
+}
+
+// The filter writes the store as another user: each record becomes one
+// record of the window, however many ticks read the store.
+TEST_F(DocInfoTest, AnotherUsersStoreGivesEachRecordOnce)
+{
+    const std::optional<test_support::LocalUser> filter = test_support::otherUser();
+    if (!filter) {
+        GTEST_SKIP() << "needs root to act as a second user";
+    }
+    start();
+    write(stored(1, "first", 1, "SUB-1"));  // makes the folders
+    ASSERT_EQ(docs_.stm_ReadDocInfoFile(false), 0);
+    fs::permissions(root_.dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    const fs::path caches = root_.path("/Library/Caches/Vorna/RKPrinter");
+    ASSERT_TRUE(fs::exists(caches));
+    fs::permissions(caches, fs::perms::all | fs::perms::sticky_bit);
+
+    std::vector<int32_t> written = {1};
+    for (int32_t tick = 2; tick <= 21; ++tick) {
+        if (tick % 3 != 0) {
+            const DocInformation record = stored(tick, "doc", 1, ("SUB-" + std::to_string(tick)).c_str());
+            ASSERT_EQ(
+                test_support::runInChild(filter, [&] { return writeDocInformationXML(kQueue, -1, &record) == 0; }),
+                test_support::ChildEnd::Passed);
+            written.push_back(tick);
+        }
+        ASSERT_EQ(docs_.stm_ReadDocInfoFile(false), 0);
+    }
+    std::vector<int32_t> read;
+    for (const STM_DocInfoData& record : docs_.stm_DocInfoList()) {
+        read.push_back(record.stm_cupsJobID());
+    }
+    EXPECT_EQ(read, written);
 }
 
 TEST_F(DocInfoTest, WithoutTheJobMibTheIDIsTheSpoolersJobNumber)

@@ -106,6 +106,27 @@ protected:
     std::unique_ptr<STM_Tab3View> tab_;
 };
 
+TEST(Tab3Pictures, StatusPicturesAndColumnIdentifiers)
+{
+    struct Case {
+        int16_t status;
+        bool now;
+        const char* picture;
+    };
+    for (const Case& c : {Case{1, false, "JobWaiting"}, Case{2, true, "JobNowPrinting"}, Case{2, false, "JobPrinting"},
+                          Case{3, false, "JobComplete"}, Case{4, false, "JobDelete"}, Case{6, false, "JobDelete"},
+                          Case{5, false, "JobHeld"}, Case{10, false, "JobSpooling"}, Case{11, false, "JobSpooling"},
+                          Case{0, false, ""}, Case{7, true, ""}}) {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ(STM_Tab3View::stm_getJobStatusIconName(c.status, c.now), c.picture);
+    }
+    for (int index = 0; index < 6; ++index) {
+        EXPECT_EQ(STM_Tab3View::stm_IndexOfIdentifier(STM_Tab3View::stm_identifier(index)), index);
+    }
+    EXPECT_EQ(STM_Tab3View::stm_identifier(6), "");
+    EXPECT_EQ(STM_Tab3View::stm_IndexOfIdentifier("iOther"), -1);
+}
+
 TEST_F(Tab3Test, OrderZeroShowsTheLastEntryFirst)
 {
     start({{.number = 1}, {.number = 2}, {.number = 3}});
