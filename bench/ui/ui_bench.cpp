@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/qt_bench_main.h"
 #include "platform/ui/qt/application.h"
 
 namespace {
@@ -227,12 +228,5 @@ BENCHMARK(BM_BareWindowStartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::qt::Application app(argc, argv, "bench_ui");
-    gApp = &app;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gApp = nullptr;
-    return 0;
+    return bench::runOffscreenBenchmarks(argc, argv, "bench_ui", gApp);
 }

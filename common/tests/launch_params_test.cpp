@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/launch_event.h"
 #include "pref_test_util.h"
+#include "test_support/other_user.h"
 
 namespace {
 
@@ -163,6 +166,87 @@ TEST_F(PrefFilesTest, DocumentInformationPassesBetweenProcesses)
     ASSERT_EQ(deleteDocInformationXML("Q", -1), 0);
     EXPECT_EQ(getDocInfoCount("Q", -1), 0);
     EXPECT_EQ(readDocInformationXML("Q", -1, &read, 1), -1);
+}
+
+// The jobs of the records this process takes, one count, read and delete.
+std::vector<int32_t> takeDocuments(const char* queue)
+{
+    std::vector<int32_t> jobs;
+    const int32_t count = getDocInfoCount(queue, -1);
+    for (int32_t k = 1; k <= count; ++k) {
+        DocInformation read{};
+        EXPECT_EQ(readDocInformationXML(queue, -1, &read, k), 0);
+        jobs.push_back(read.jobID);
+    }
+    if (count > 0) {
+        EXPECT_EQ(deleteDocInformationXML(queue, -1), 0);
+    }
+    return jobs;
+}
+
+TEST_F(PrefFilesTest, ARecordWrittenBetweenCountAndDeleteIsKept)
+{
+    const DocInformation first = document(1, "first");
+    ASSERT_EQ(writeDocInformationXML("Q", -1, &first), 0);
+    ASSERT_EQ(getDocInfoCount("Q", -1), 1);
+    const DocInformation second = document(2, "second");
+    ASSERT_EQ(writeDocInformationXML("Q", -1, &second), 0);
+    DocInformation read{};
+    ASSERT_EQ(readDocInformationXML("Q", -1, &read, 1), 0);
+    EXPECT_EQ(read.jobID, 1);
+    // The count's snapshot holds one record.
+    EXPECT_EQ(readDocInformationXML("Q", -1, &read, 2), -1);
+    ASSERT_EQ(deleteDocInformationXML("Q", -1), 0);
+
+    EXPECT_EQ(takeDocuments("Q"), std::vector<int32_t>{2});
+    EXPECT_FALSE(fs::exists(cachesFile("Q_DocInformation.xml")));
+    // Numbering starts again in a new store, and its records are taken.
+    const DocInformation third = document(3, "third");
+    ASSERT_EQ(writeDocInformationXML("Q", -1, &third), 0);
+    EXPECT_EQ(takeDocuments("Q"), std::vector<int32_t>{3});
+}
+
+TEST_F(PrefFilesTest, TheStoreKeepsTheNewestRecords)
+{
+    for (int32_t job = 1; job <= 70; ++job) {
+        const DocInformation record = document(job, "doc");
+        ASSERT_EQ(writeDocInformationXML("Q", -1, &record), 0);
+    }
+    const std::vector<int32_t> taken = takeDocuments("Q");
+    ASSERT_EQ(taken.size(), 64u);
+    EXPECT_EQ(taken.front(), 7);
+    EXPECT_EQ(taken.back(), 70);
+}
+
+// The filter writes as another user: the monitor cannot remove the store
+// in the sticky folder, yet sees each record once.
+TEST_F(PrefFilesTest, AnotherUsersStoreGivesEachRecordOnce)
+{
+    const std::optional<test_support::LocalUser> writer = test_support::otherUser();
+    if (!writer) {
+        GTEST_SKIP() << "needs root to act as a second user";
+    }
+    const DocInformation probe = document(0, "probe");
+    ASSERT_EQ(writeDocInformationXML("Other", -1, &probe), 0);  // makes the folders
+    fs::permissions(root_.dir(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(::chmod(root_.path(kernova_test::kCachesFolder).c_str(), 01777), 0);
+
+    std::vector<int32_t> written;
+    std::vector<int32_t> seen;
+    for (int32_t tick = 1; tick <= 20; ++tick) {
+        if (tick % 3 != 0) {
+            const DocInformation record = document(tick, "doc");
+            ASSERT_EQ(test_support::runInChild(writer, [&] { return writeDocInformationXML("Q", -1, &record) == 0; }),
+                      test_support::ChildEnd::Passed);
+            written.push_back(tick);
+        }
+        for (const int32_t job : takeDocuments("Q")) {
+            seen.push_back(job);
+        }
+    }
+    EXPECT_EQ(seen, written);
+    EXPECT_TRUE(fs::exists(cachesFile("Q_DocInformation.xml")));
 }
 
 TEST_F(PrefFilesTest, AnEmptiedOrDamagedStoreHoldsNoRecords)

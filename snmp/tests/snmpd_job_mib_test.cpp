@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "job_mib_fixture.h"
+#include "job_mib_snmpd.h"
 #include "platform/cf/plist.h"
 #include "platform/core/clock.h"
 #include "snmp/netquery.h"
@@ -30,38 +30,9 @@ constexpr uint32_t kKey = 0x8A0B0C0D;
 constexpr uint32_t kCommandWord = 0x12345678;
 const std::string kControlEntry = ".1.3.6.1.4.1.32473.1.5.5.1.1";
 
-std::string dotted(const Oid& oid)
-{
-    std::string out;
-    for (const uint32_t arc : oid) {
-        out += "." + std::to_string(arc);
-    }
-    return out;
-}
-
 std::string text(const uint8_t* field)
 {
     return reinterpret_cast<const char*>(field);
-}
-
-// snmpd.conf's form of a fixture object.
-Snmpd::Object agentObject(const MibObject& object)
-{
-    if (!object.text) {
-        return {dotted(object.oid), "integer", std::to_string(static_cast<int32_t>(object.number))};
-    }
-    const bool printable = std::all_of(object.octets.begin(), object.octets.end(),
-                                       [](char c) { return c >= 0x20 && c < 0x7F && c != '"'; });
-    if (printable) {
-        return {dotted(object.oid), "octet_str", "\"" + object.octets + "\""};
-    }
-    std::string hex = "0x";
-    for (const char c : object.octets) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
-        hex += digits;
-    }
-    return {dotted(object.oid), "octet_str", hex};
 }
 
 Snmpd::Options printerOptions(int lockRefusals)

@@ -295,6 +295,7 @@ TEST_F(JobLanguageTest, DocumentInformationReachesTheMonitorsStore)
         w.writeDocInformation();
     });
     _DocInformation read{};
+    ASSERT_EQ(getDocInfoCount("zrk_queue", -1), 1);
     ASSERT_EQ(readDocInformationXML("zrk_queue", -1, &read, 1), 0);
     EXPECT_EQ(read.jobMonitoring, 1);
     EXPECT_EQ(read.jobID, 12345);
@@ -312,6 +313,7 @@ TEST_F(JobLanguageTest, DocumentInformationReachesTheMonitorsStore)
     EXPECT_EQ(getDocInfoCount("zrk_queue", -1), 1);
     s.getVPWRunning = 1;
     written(s, [](KLXPageCommand& w) { w.writeDocInformation(); });
+    ASSERT_EQ(getDocInfoCount("zrk_queue", -1), 2);
     ASSERT_EQ(readDocInformationXML("zrk_queue", -1, &read, 2), 0);
     EXPECT_EQ(read.jobMonitoring, 0);
     EXPECT_STREQ(read.submissionID, "");

@@ -12,8 +12,10 @@
 #include "common/hex_text.h"
 #include "common/os_version.h"
 #include "monitor/app/stm_cups_access.h"
+#include "monitor/app/stm_tab3_view.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
+#include "test_support/recording_views.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 
@@ -176,6 +178,64 @@ TEST_F(SpoolerJobs, BeforeTenFiveTheOlderNamesAreRead)
     EXPECT_LT(info.stm_MakeSpoolJobList("Office"), statora::kListingFailed);
     ASSERT_EQ(info.stm_getSpoolJobList().size(), 1u);
     EXPECT_STREQ(info.stm_getSpoolJobList()[0].stm_getUserName(), "carol");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace statora;
+
+class NoNotices : public STM_Notifier {
+    void stm_notify(std::string_view) override {}
+};
+
+class StatusWindow : public platform::ui::Window::Listener {
+    void windowShouldClose(platform::ui::Window&) override {}
+};
+
+// The jobs tab cancels a spooler job at the scheduler; one the scheduler
+// does not know, and no printer to ask, ends in the error sheet.
+TEST_F(SpoolerJobs, TheTabCancelsASpoolerJobAtTheScheduler)
+{
+    const int job = submit("Office", "Report", {"KlxpageLongPrinterName=Office"});
+    ASSERT_GT(job, 0);
+    STM_SpoolJobInfo spooler;
+    ASSERT_LT(spooler.stm_MakeSpoolJobList("Office"), kListingFailed);
+    std::vector<STM_SpoolJobData> spool = spooler.stm_getSpoolJobList();
+    STM_SpoolJobData unknown;
+    unknown.stm_setCupsJobId(99999);
+    spool.push_back(unknown);
+
+    constexpr int32_t kJobControl = kJobControlSNMP | kJobControlSpooler;
+    STM_SNMPControl printer;  // not connected
+    STM_CheckJobInfo jobs;
+    jobs.stm_setInformation(4, STM_DocInfoModel{}, &printer, kJobControl, false, "h", "me", "os", "Office", {});
+    jobs.stm_checkJobInfo(0, spool, 0, 0, 0);
+    ASSERT_EQ(jobs.stm_JobListCount(), 2);
+
+    test_support::RecordingViews views;
+    StatusWindow listener;
+    auto window = views.window("Status", platform::ui::WindowKind::Normal, listener);
+    STM_Plist settings;
+    settings.stm_setJobListOrder(1);
+    STM_DirectJobOperations operations(printer);
+    NoNotices notices;
+    const platform::locale::LocalizedStrings strings;
+    STM_Tab3View tab(views, strings, nullptr, *window);
+    tab.stm_setTab3Information(false, jobs, operations, notices, settings, kJobControl, "Office");
+
+    views.selectRows("JobList", {0});
+    views.click("CancelJob");
+    EXPECT_EQ(jobs.stm_JobListJobStatus(0), kJobSpoolCancelled);
+    spooler.stm_MakeSpoolJobList("Office");
+    EXPECT_TRUE(spooler.stm_getSpoolJobList().empty());
+
+    views.selectRows("JobList", {1});
+    views.answerAlert("JobError", 0);
+    views.click("CancelJob");
+    EXPECT_EQ(jobs.stm_JobListJobStatus(1), kJobSpooled);
+    EXPECT_NE(views.text().find("JobError"), std::string::npos) << views.text();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFont>
 #include <QHeaderView>
+#include <QPalette>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -85,6 +87,8 @@ class RowsModel : public QAbstractTableModel {
 public:
     std::vector<TableColumn> columns;
     std::vector<std::vector<std::string>> rows;
+    std::vector<TableRowStyle> styles;
+    std::vector<QIcon> icons;
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -96,8 +100,12 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole || !index.isValid()) {
+        if (!index.isValid()) {
             return {};
+        }
+        const auto r = static_cast<size_t>(index.row());
+        if (role != Qt::DisplayRole) {
+            return r < styles.size() ? styled(r, index.column(), role) : QVariant();
         }
         const auto& row = rows[static_cast<size_t>(index.row())];
         const auto column = static_cast<size_t>(index.column());
@@ -110,6 +118,23 @@ public:
             return {};
         }
         return toQString(columns[static_cast<size_t>(section)].title);
+    }
+    // A dimmed row is drawn in the palette's disabled text colour.
+    QVariant styled(size_t r, int column, int role) const
+    {
+        const TableRowStyle& style = styles[r];
+        if (role == Qt::ForegroundRole && style.dimmed) {
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        }
+        if (role == Qt::FontRole && style.bold) {
+            QFont font = QApplication::font();
+            font.setBold(true);
+            return font;
+        }
+        if (role == Qt::DecorationRole && column == 0 && r < icons.size() && !icons[r].isNull()) {
+            return icons[r];
+        }
+        return {};
     }
     void reset(const std::function<void()>& change)
     {
@@ -181,9 +206,26 @@ public:
     void setRows(std::vector<std::vector<std::string>> rows) override
     {
         const Muted muted(muted_);
-        model_->reset([&] { model_->rows = std::move(rows); });
+        model_->reset([&] {
+            model_->rows = std::move(rows);
+            model_->styles.clear();
+            model_->icons.clear();
+        });
     }
     int rowCount() const override { return static_cast<int>(model_->rows.size()); }
+    void setRowStyles(std::vector<TableRowStyle> styles) override
+    {
+        std::vector<QIcon> icons;
+        for (const TableRowStyle& style : styles) {
+            icons.push_back(style.image ? toQIcon(style.image) : QIcon());
+        }
+        model_->styles = std::move(styles);
+        model_->icons = std::move(icons);
+        if (!model_->rows.empty() && !model_->columns.empty()) {
+            emit model_->dataChanged(model_->index(0, 0), model_->index(static_cast<int>(model_->rows.size()) - 1,
+                                                                        static_cast<int>(model_->columns.size()) - 1));
+        }
+    }
     void setSelectionMode(SelectionMode mode) override
     {
         const Muted muted(muted_);

@@ -640,6 +640,18 @@ public:
                 : "sort " + textValue(columnId) + (order == ui::SortOrder::Ascending ? " ascending" : " descending"));
     }
     void scrollToRow(int row) override { log("scroll to " + std::to_string(row)); }
+    void setRowStyles(std::vector<ui::TableRowStyle> styles) override
+    {
+        std::string text;
+        for (size_t r = 0; r < styles.size() && r < RecordingViews::kLoggedRows; ++r) {
+            const ui::TableRowStyle& style = styles[r];
+            std::string row = style.picture.empty() ? std::string("-") : textValue(style.picture);
+            row += style.dimmed ? " dimmed" : "";
+            row += style.bold ? " bold" : "";
+            text += (r == 0 ? "" : "; ") + row;
+        }
+        log("row styles [" + text + "]");
+    }
 
     void userSelect(std::vector<int> rows)
     {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -94,6 +95,52 @@ while IFS= read -r command; do
 done
 )";
 
+// Serves the live subtrees from a file of "oid type value" lines in OID
+// order, read afresh for every request, so that a test changes the printer
+// while the agent runs. GetNext answers the first object past the one asked
+// for, arc by arc.
+constexpr const char* kLiveScript = R"(#!/bin/sh
+log="$1"; table="$2"
+while IFS= read -r command; do
+  case "$command" in
+    PING) echo PONG ;;
+    get|getnext)
+      IFS= read -r oid
+      awk -v want="$oid" -v mode="$command" '
+        function after(a, b,   x, y, n, m, i) {
+          n = split(a, x, "."); m = split(b, y, ".")
+          for (i = 2; i <= n && i <= m; i++) {
+            if (x[i] + 0 != y[i] + 0) return x[i] + 0 > y[i] + 0
+          }
+          return n > m
+        }
+        {
+          if ((mode == "get" && $1 == want) || (mode == "getnext" && after($1, want))) {
+            value = $0; sub(/^[^ ]* [^ ]* /, "", value)
+            printf "%s\n%s\n%s\n", $1, $2, value; found = 1; exit
+          }
+        }
+        END { if (!found) print "NONE" }' "$table" 2>/dev/null || echo NONE ;;
+    set) IFS= read -r oid; IFS= read -r value; printf '%s %s\n' "$oid" "$value" >> "$log"; echo DONE ;;
+    '') ;;
+    *) echo NONE ;;
+  esac
+done
+)";
+
+// Arcs of a numeric OID, for ordering.
+std::vector<uint64_t> arcsOf(const std::string& oid)
+{
+    std::vector<uint64_t> arcs;
+    std::istringstream text(oid);
+    for (std::string arc; std::getline(text, arc, '.');) {
+        if (!arc.empty()) {
+            arcs.push_back(std::stoull(arc));
+        }
+    }
+    return arcs;
+}
+
 std::string withDot(const std::string& oid)
 {
     return !oid.empty() && oid.front() == '.' ? oid : "." + oid;
@@ -113,6 +160,10 @@ std::string snmpdConf(const fs::path& dir, const Snmpd::Options& options)
     for (const std::string& subtree : options.loggedSubtrees) {
         conf += "pass_persist " + withDot(subtree) + " " + (dir / "log_sets.sh").string() + " " +
                 (dir / "sets.log").string() + "\n";
+    }
+    for (const std::string& subtree : options.liveSubtrees) {
+        conf += "pass_persist " + withDot(subtree) + " " + (dir / "live.sh").string() + " " +
+                (dir / "sets.log").string() + " " + (dir / "live.txt").string() + "\n";
     }
     if (options.jobControl) {
         const Snmpd::JobControlTable& table = *options.jobControl;
@@ -141,9 +192,11 @@ Snmpd::Snmpd(const Options& options)
     fs::create_directories(dir_ / "persist", ignored);
     const fs::path script = dir_ / "log_sets.sh";
     const fs::path jobControl = dir_ / "job_control.sh";
+    const fs::path live = dir_ / "live.sh";
     if (!writeTextFile(dir_ / "snmpd.conf", snmpdConf(dir_, options)) || !writeTextFile(script, kPassPersistScript) ||
         ::chmod(script.c_str(), 0755) != 0 || !writeTextFile(jobControl, kJobControlScript) ||
-        ::chmod(jobControl.c_str(), 0755) != 0) {
+        ::chmod(jobControl.c_str(), 0755) != 0 || !writeTextFile(live, kLiveScript) ||
+        ::chmod(live.c_str(), 0755) != 0 || !writeTextFile(dir_ / "live.txt", "")) {
         error_ = "cannot write the agent's configuration in " + dir_.string();
         return;
     }
@@ -276,6 +329,37 @@ std::vector<std::string> Snmpd::loggedSets() const
 std::string Snmpd::agentLog() const
 {
     return readTextFile(dir_ / "snmpd.log");
+}
+
+bool Snmpd::setLiveObjects(const std::vector<Object>& objects)
+{
+    std::vector<std::pair<std::vector<uint64_t>, std::string>> lines;
+    for (const Object& object : objects) {
+        const std::string oid = withDot(object.oid);
+        std::string line;
+        if (object.type == "integer") {
+            line = oid + " integer " + object.value;
+        } else if (object.value.starts_with("0x")) {
+            std::string hex;
+            for (size_t i = 2; i + 1 < object.value.size(); i += 2) {
+                hex += (hex.empty() ? "" : " ") + object.value.substr(i, 2);
+            }
+            line = oid + " octet " + hex;
+        } else {
+            const bool quoted = object.value.size() >= 2 && object.value.front() == '"' && object.value.back() == '"';
+            line = oid + " string " + (quoted ? object.value.substr(1, object.value.size() - 2) : object.value);
+        }
+        lines.emplace_back(arcsOf(oid), std::move(line));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const auto& [arcs, line] : lines) {
+        text += line + "\n";
+    }
+    // Renamed into place, so the agent never reads half a table.
+    const fs::path next = dir_ / "live.next";
+    std::error_code error;
+    return writeTextFile(next, text) && (fs::rename(next, dir_ / "live.txt", error), !error);
 }
 
 }  // namespace test_support

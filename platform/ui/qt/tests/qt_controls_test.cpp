@@ -3,12 +3,17 @@
 // user's action with QTest reaches the listener (and a presenter's own
 // change does not).
 
+#include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -363,6 +368,19 @@ TEST(QtViews, TableView)
                                    "activated Jobs 1"}));
     // The arrow stays what the presenter said until it says otherwise.
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // Row styles: dimmed text, bold text, a picture in the first column;
+    // new rows drop them.
+    const auto picture = solid(4, 4, 10, 20, 30);
+    jobs->setRowStyles({{.dimmed = true}, {.bold = true, .picture = "p", .image = picture}});
+    EXPECT_EQ(model->index(0, 1).data(Qt::ForegroundRole).value<QBrush>(),
+              QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
+    EXPECT_TRUE(model->index(1, 2).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(model->index(1, 1).data(Qt::DecorationRole).isValid());
+    EXPECT_FALSE(model->index(2, 1).data(Qt::ForegroundRole).isValid());
+    jobs->setRows({{"4", "d.pdf"}});
+    EXPECT_FALSE(model->index(0, 1).data(Qt::ForegroundRole).isValid());
 
     // New columns put them back in the order given.
     jobs->setColumns({{"id", "No."}, {"name", "Document"}});

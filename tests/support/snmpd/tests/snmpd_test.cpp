@@ -114,3 +114,42 @@ TEST(SnmpdHarness, JobControlTableRefusesTheLockThenServesTheKey)
 }
 
 }  // namespace
+
+namespace {
+
+// A live subtree answers what the test wrote last, in OID order.
+TEST(SnmpdHarness, LiveSubtreesServeTheObjectsSetLast)
+{
+    const std::string live = ".1.3.6.1.4.1.32473.1.5.7";
+    Snmpd::Options options;
+    options.liveSubtrees = {live};
+    Snmpd agent(options);
+    if (!agent.running()) {
+        VORNA_SKIP_OR_FAIL(agent.error());
+    }
+    const auto walk = [&] {
+        const auto result = test_support::runCommand({"snmpwalk", "-v1", "-c", "public", "-On", agent.peer(), live});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result.out;
+    };
+    EXPECT_EQ(walk().find(live + ".1"), std::string::npos);
+    ASSERT_TRUE(agent.setLiveObjects({{live + ".10.2", "integer", "7"},
+                                      {live + ".9.1", "octet_str", "\"job nine\""},
+                                      {live + ".10.10", "octet_str", "0x00ff"}}));
+    const std::string first = walk();
+    const size_t nine = first.find(live + ".9.1 = STRING: \"job nine\"");
+    const size_t two = first.find(live + ".10.2 = INTEGER: 7");
+    const size_t ten = first.find(live + ".10.10 = Hex-STRING: 00 FF");
+    ASSERT_NE(nine, std::string::npos) << first;
+    ASSERT_NE(two, std::string::npos) << first;
+    ASSERT_NE(ten, std::string::npos) << first;
+    EXPECT_LT(nine, two);
+    EXPECT_LT(two, ten);
+
+    ASSERT_TRUE(agent.setLiveObjects({{live + ".10.2", "integer", "9"}}));
+    const auto get = test_support::runCommand({"snmpget", "-v1", "-c", "public", "-On", agent.peer(), live + ".10.2"});
+    EXPECT_NE(get.out.find("INTEGER: 9"), std::string::npos) << get.out << get.err;
+    EXPECT_EQ(walk().find(live + ".9.1"), std::string::npos);
+}
+
+}  // namespace

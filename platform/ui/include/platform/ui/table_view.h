@@ -4,10 +4,15 @@
 // a sort click only asks it to sort.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/view.h"
+
+namespace platform::gfx {
+class Image;
+}
 
 namespace platform::ui {
 
@@ -28,6 +33,15 @@ struct TableColumn {
     int width = 0;  // points; 0 lets the toolkit choose
     bool resizable = true;
     bool sortable = false;
+};
+
+// How one row looks: dimmed or bold text, and a picture in the first
+// column (named for the log; shown when the image is set).
+struct TableRowStyle {
+    bool dimmed = false;
+    bool bold = false;
+    std::string picture{};
+    std::shared_ptr<const gfx::Image> image{};
 };
 
 class TableView : public View {
@@ -74,6 +88,9 @@ public:
     virtual void setSortIndicator(const std::string& columnId, SortOrder order) = 0;
     // Scrolls so that the row is shown.
     virtual void scrollToRow(int row) = 0;
+    // Styles the rows set last, in order; rows without a style look plain.
+    // Views that cannot style rows show them plain.
+    virtual void setRowStyles(std::vector<TableRowStyle> styles) { (void)styles; }
 
 protected:
     using View::View;

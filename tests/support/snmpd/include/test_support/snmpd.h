@@ -43,6 +43,9 @@ public:
         // each Set; they are skipped by GetNext.
         std::vector<std::string> loggedSubtrees;
         std::optional<JobControlTable> jobControl;
+        // Subtrees served from objects that setLiveObjects replaces while
+        // the agent runs (Get and GetNext; Sets are logged).
+        std::vector<std::string> liveSubtrees;
     };
 
     // Starts the agent and waits (bounded) until it answers a Get. When it
@@ -68,6 +71,11 @@ public:
     std::vector<std::string> loggedSets() const;
     // The agent's own log, for diagnosing failures.
     std::string agentLog() const;
+
+    // Replaces what the live subtrees serve, whole: integer objects and
+    // octet strings (quoted text or 0x hex, as for the override lines).
+    // False when the objects cannot be written.
+    bool setLiveObjects(const std::vector<Object>& objects);
 
 private:
     bool start();
