@@ -124,6 +124,51 @@ std::optional<PreviewSettings> readPreviewSettings(model::PDEDataManager& hub, d
     return s;
 }
 
+InformationTexts readInformationTexts(model::PDEDataManager& hub)
+{
+    auto display = [&](std::string_view keyword) -> std::optional<std::string> {
+        const std::optional<std::string> choice = hub.choiceFromKeyword(keyword);
+        return choice ? hub.dataStringFromKeyword(keyword, *choice) : std::nullopt;
+    };
+    InformationTexts t;
+    t.printer = hub.choiceFromKeyword("KlxpagePrinterName");
+    t.resolution = display("KlxpageResolution");
+    t.color = display("KlxpageColorMode");
+    if (flagOf(hub, "KlxpageColorMode")) {
+        t.colorCorrection = display("KlxpageColorCorrection");
+        if (valueOf(hub, "KlxpageColorCorrection") == 1)
+            t.colorMatching = display("KlxpageMatchingMethod");
+    } else {
+        t.halftone = display("KlxpageModeMono");
+    }
+    const std::optional<std::string> paper = hub.choiceFromKeyword("PageSize");
+    if (!paper || paper->empty()) {
+        t.paperSize = "Custom";
+    } else {
+        t.paperSize = display("PageSize");
+        if (!t.paperSize || t.paperSize->empty())
+            t.paperSize = paper;
+    }
+    const std::string orientation = model::PDEUtil::strNumToNS(hub.isPortrait() ? 1 : 2);
+    t.layout = hub.dataStringFromKeyword("orientation-requested", orientation);
+    t.layoutTitle = hub.stringFromKeyword("orientation-requested");
+    t.copies = "1";
+    if (const std::optional<std::string> copies = hub.choiceFromKeyword("copies")) {
+        t.copies = hub.dataStringFromKeyword("copies", *copies);
+        t.copiesTitle = hub.stringFromKeyword("copies");
+    }
+    return t;
+}
+
+VersionTexts readVersionTexts(model::PDEDataManager& hub)
+{
+    VersionTexts t;
+    t.ppd = ppdVersionText(hub.choiceFromKeyword("_VersionInfoPPD").value_or(""));
+    if (const model::TabrixAccess* depend = hub.dependAccess())
+        t.statusMonitorVersion = depend->getVPWVersion();
+    return t;
+}
+
 ClickTarget clickTargetFor(int64_t menuSelect, int64_t markType, bool tiling)
 {
     if (!hasBits(menuSelect, kStampPageBits) && !hasBits(menuSelect, kTintPageBits))
@@ -237,6 +282,11 @@ Picture PDEPreview::makePicture(int slot, const PreviewSettings& settings)
 {
     if (!iPreviewAnimation)
         return nullptr;
+    const Size scene = iPreviewAnimation->viewRect().size;
+    if (slot == kImageSettingsText)
+        return makeInformationTextPicture(readInformationTexts(iDataManager), scene, iPreviewAnimation->scale());
+    if (slot == kImageVersionText)
+        return makeVersionPicture(readVersionTexts(iDataManager), scene, iPreviewAnimation->scale());
     return makeDrawnPicture(slot, settings, iPreviewAnimation->viewRect().size, iPreviewAnimation->scale());
 }
 

@@ -134,6 +134,20 @@ TEST_F(PreviewContainerTest, TheCardReadsTheSettingsOnlyWhileTheSheetIsShown)
     EXPECT_FALSE(readPreviewSettings(*hub_, 1.0).has_value());
 }
 
+TEST_F(PreviewContainerTest, TheInformationPageNamesTheSettingsAndTheVersions)
+{
+    ASSERT_NE(hub_, nullptr);
+    set("KlxpagePrinterName", "Office 3");
+    set("_VersionInfoPPD", std::string(40, '9'));
+    InformationTexts t = readInformationTexts(*hub_);
+    EXPECT_EQ(t.printer, "Office 3");
+    EXPECT_TRUE(t.layoutTitle.has_value());
+    set("PageSize", "");
+    t = readInformationTexts(*hub_);
+    EXPECT_EQ(t.paperSize, "Custom");
+    EXPECT_EQ(readVersionTexts(*hub_).ppd, std::string(31, '9'));
+}
+
 TEST_F(PreviewContainerTest, RedrawsHalfASecondApartUpdateTheCardOnce)
 {
     ASSERT_NE(hub_, nullptr);

@@ -14,6 +14,7 @@
 
 #include "dialog/panes/pde_preview.h"
 #include "dialog/preview/preview_animation.h"
+#include "dialog/preview/preview_texts.h"
 #include "dialog/preview/scene_items.h"
 #include "platform/gfx/geometry.h"
 #include "platform/ui/layer_scene_view.h"
@@ -37,6 +38,12 @@ platform::gfx::Rect paperViewRect(platform::gfx::Size view, platform::gfx::Size 
 // The card's settings as the hub holds them, at scene scale s; none while
 // the dialog's sheet is not on screen ("_CurrentSheet" 0).
 std::optional<PreviewSettings> readPreviewSettings(model::PDEDataManager& hub, double scale);
+
+// The information page's texts from the settings: the printer's name as
+// chosen, the others as their display texts.
+InformationTexts readInformationTexts(model::PDEDataManager& hub);
+// The version texts the hub knows: the PPD's and the monitor's version.
+VersionTexts readVersionTexts(model::PDEDataManager& hub);
 
 // Where a click on a shown mark page goes, by the page selector
 // (KlxpageMenuSelect) and the current mark's type.
