@@ -194,6 +194,7 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
       source_(iPreviewAnimation->scene()), repainter_(loop, *view_, source_)
 {
     view_->setMinimumSize(static_cast<int>(kFrame.width), static_cast<int>(kFrame.height));
+    iIsQWDFilter = view_->runsFragmentPrograms();
     source_.setViewHeight(kFrame.height);
     // The model of the other generation is not kept.
     if (isTiling())

@@ -2,6 +2,8 @@
 // projective QTransform, pictures converted once and kept while they live.
 
 #include <QMouseEvent>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QPainter>
 #include <QTransform>
 
@@ -165,6 +167,19 @@ public:
     {
         w()->minimum = QSize(width, height);
         w()->updateGeometry();
+    }
+    bool runsFragmentPrograms() const override
+    {
+        checkThread("runsFragmentPrograms");
+        QOffscreenSurface surface;
+        surface.create();
+        QOpenGLContext context;
+        if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface)) {
+            return false;
+        }
+        const bool runs = context.hasExtension("GL_ARB_fragment_program");
+        context.doneCurrent();
+        return runs;
     }
 };
 

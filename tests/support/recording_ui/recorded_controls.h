@@ -504,7 +504,10 @@ public:
     {
         log("minimum " + std::to_string(width) + "x" + std::to_string(height));
     }
+    bool runsFragmentPrograms() const override { return fragmentPrograms_; }
     Source* source() const { return source_; }
+    // What the graphics hardware answers (none by default).
+    void setFragmentPrograms(bool runs) { fragmentPrograms_ = runs; }
 
     void userPress(platform::gfx::Point location, ui::Modifiers modifiers)
     {
@@ -522,6 +525,7 @@ public:
 private:
     Listener& listener_;
     Source* source_ = nullptr;
+    bool fragmentPrograms_ = false;
 };
 
 class RecordingTabView : public RecordedView<ui::TabView> {

@@ -99,5 +99,14 @@ TEST(QtLayerScene, APressReachesTheListenerAtItsPointWithItsKeys)
     EXPECT_EQ(s.spy.take(), Lines{});
 }
 
+TEST(QtLayerScene, WithoutAnOpenGLContextTheHardwareRunsNoFragmentPrograms)
+{
+    QtStage s;
+    auto card = s.views.layerSceneView("Card", s.spy);
+    s.show({card});
+    // The offscreen platform makes no OpenGL context.
+    EXPECT_FALSE(card->runsFragmentPrograms());
+}
+
 }  // namespace
 }  // namespace platform::ui::qt

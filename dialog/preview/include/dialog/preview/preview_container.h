@@ -86,6 +86,9 @@ public:
     void setTintImage(Picture picture) { iTintImage = std::move(picture); }
     Picture getTintImage() override { return iTintImage; }
 
+    // The graphics hardware's answer, taken once when the preview starts.
+    bool isHardwareAcelerated() const { return iIsQWDFilter; }
+
     PDEPreviewAnimation& card() { return *iPreviewAnimation; }
 
 private:
@@ -102,6 +105,7 @@ private:
     platform::ui::SceneRepainter repainter_;
     Picture iStampImage;
     Picture iTintImage;
+    bool iIsQWDFilter = false;
     bool iExecUpdate = false;
     std::optional<uint64_t> iLastTime;
 };

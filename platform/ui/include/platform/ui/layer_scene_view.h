@@ -61,6 +61,9 @@ public:
     virtual void display() = 0;
     // The smallest size the layout gives the view, in points.
     virtual void setMinimumSize(int width, int height) = 0;
+    // Whether the graphics hardware runs fragment programs (an OpenGL
+    // context offers "GL_ARB_fragment_program"); false without a context.
+    virtual bool runsFragmentPrograms() const = 0;
 
 protected:
     using View::View;
