@@ -191,7 +191,8 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
     : iDataManager(hub), marks_(marks), view_(views.layerSceneView("Preview", *this)),
       iPreviewAnimation(
           std::make_unique<PDEPreviewAnimation>(kFrame, 1.0, static_cast<PreviewPictureSource*>(this), &loop)),
-      source_(iPreviewAnimation->scene()), repainter_(loop, *view_, source_)
+      source_(iPreviewAnimation->scene()), flatSource_(*iPreviewAnimation), isFlat_(!view_->desktopAnimates()),
+      repainter_(loop, *view_, sceneSource())
 {
     view_->setMinimumSize(static_cast<int>(kFrame.width), static_cast<int>(kFrame.height));
     iIsQWDFilter = view_->runsFragmentPrograms();
@@ -202,8 +203,11 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
     else
         marks_.tilingMarks = nullptr;
     setPaperViewRect();
-    view_->setSource(&source_);
-    iPreviewAnimation->scene().setChangeHandler([this] { repainter_.changed(); });
+    view_->setSource(&sceneSource());
+    iPreviewAnimation->scene().setChangeHandler([this] {
+        flatSource_.changed();
+        repainter_.changed();
+    });
     repainter_.changed();
 }
 
@@ -212,6 +216,29 @@ PDEPreview::~PDEPreview()
     iPreviewAnimation->scene().setChangeHandler({});
     iPreviewAnimation->setShouldHide(true);
     view_->setSource(nullptr);
+}
+
+platform::ui::LayerSceneView::Source& PDEPreview::sceneSource()
+{
+    if (isFlat_)
+        return flatSource_;
+    return source_;
+}
+
+std::vector<platform::ui::SceneItem> FlatCardSource::sceneAt(uint64_t)
+{
+    const Rect scene = card_.viewRect();
+    if (!picture_) {
+        picture_ = makeScenePicture(static_cast<int64_t>(std::ceil(scene.size.width)),
+                                    static_cast<int64_t>(std::ceil(scene.size.height)),
+                                    [&](platform::gfx::Context& ctx) { card_.drawRect(ctx, scene); });
+    }
+    if (!picture_)
+        return {};
+    platform::ui::SceneItem item;
+    item.bounds = {{0, 0}, {scene.size.width / card_.scale(), scene.size.height / card_.scale()}};
+    item.contents = picture_;
+    return {item};
 }
 
 bool PDEPreview::isTiling() const

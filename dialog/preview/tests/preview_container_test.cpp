@@ -185,6 +185,27 @@ TEST_F(PreviewContainerTest, ClicksOnTheBasicTabTurnTheCardAndOnAMarkPageWithout
     EXPECT_NE(preview().card().viewMode(), kViewDocument);
 }
 
+TEST_F(PreviewContainerTest, ADesktopWithoutAnimationGetsTheFlatDrawing)
+{
+    ASSERT_NE(hub_, nullptr);
+    preview_.reset();
+    views_.setDesktopAnimates(false);
+    preview_ = animatedPreviews(loop_)(views_, *hub_, {});
+    preview_->update();
+    advance(0);
+    platform::ui::LayerSceneView::Source& shown = preview().sceneSource();
+    const auto items = shown.sceneAt(clock_.nowMillis());
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_NE(items[0].contents, nullptr);
+    EXPECT_EQ(items[0].bounds, (Rect{{0, 0}, {preview().card().viewRect().size}}));
+    EXPECT_FALSE(shown.animatesAt(clock_.nowMillis()));
+    // Drawn once until the card changes.
+    EXPECT_EQ(shown.sceneAt(clock_.nowMillis())[0].contents, items[0].contents);
+    set("KlxpageDuplex", "1");
+    preview_->update();
+    EXPECT_NE(shown.sceneAt(clock_.nowMillis())[0].contents, items[0].contents);
+}
+
 TEST_F(PreviewContainerTest, ClosingMidTurnLeavesNothingBehind)
 {
     ASSERT_NE(hub_, nullptr);

@@ -5,6 +5,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QStyle>
 #include <QTransform>
 
 #include <unordered_map>
@@ -180,6 +181,10 @@ public:
         const bool runs = context.hasExtension("GL_ARB_fragment_program");
         context.doneCurrent();
         return runs;
+    }
+    bool desktopAnimates() const override
+    {
+        return w()->style()->styleHint(QStyle::SH_Widget_Animation_Duration, nullptr, w()) > 0;
     }
 };
 

@@ -505,6 +505,7 @@ public:
         log("minimum " + std::to_string(width) + "x" + std::to_string(height));
     }
     bool runsFragmentPrograms() const override { return fragmentPrograms_; }
+    bool desktopAnimates() const override { return core_->desktopAnimates; }
     Source* source() const { return source_; }
     // What the graphics hardware answers (none by default).
     void setFragmentPrograms(bool runs) { fragmentPrograms_ = runs; }

@@ -469,6 +469,11 @@ void RecordingViews::setTrayAvailable(bool available)
     core_->trayAvailable = available;
 }
 
+void RecordingViews::setDesktopAnimates(bool animates)
+{
+    core_->desktopAnimates = animates;
+}
+
 void RecordingViews::setNotificationsTaken(bool taken)
 {
     core_->notificationsTaken = taken;

@@ -50,6 +50,20 @@ VersionTexts readVersionTexts(model::PDEDataManager& hub);
 enum class ClickTarget : uint8_t { Card, Nowhere, ImageMarkView, TextMarkView, TilingMarkView };
 ClickTarget clickTargetFor(int64_t menuSelect, int64_t markType, bool tiling);
 
+// The card drawn flat into one picture, for a desktop that animates no
+// widgets; the picture is drawn again after the card changed.
+class FlatCardSource final : public platform::ui::LayerSceneView::Source {
+public:
+    explicit FlatCardSource(PDEPreviewAnimation& card) : card_(card) {}
+    void changed() { picture_.reset(); }
+    std::vector<platform::ui::SceneItem> sceneAt(uint64_t t) override;
+    bool animatesAt(uint64_t) const override { return false; }
+
+private:
+    PDEPreviewAnimation& card_;
+    Picture picture_;
+};
+
 class PDEPreview final : public panes::PDEPreview,
                          private PreviewPictureSource,
                          private platform::ui::LayerSceneView::Listener {
@@ -90,6 +104,8 @@ public:
     bool isHardwareAcelerated() const { return iIsQWDFilter; }
 
     PDEPreviewAnimation& card() { return *iPreviewAnimation; }
+    // What the view paints: the layers, or the flat drawing.
+    platform::ui::LayerSceneView::Source& sceneSource();
 
 private:
     bool isTiling() const;
@@ -102,6 +118,8 @@ private:
     std::unique_ptr<platform::ui::LayerSceneView> view_;
     std::unique_ptr<PDEPreviewAnimation> iPreviewAnimation;
     LayerSceneSource source_;
+    FlatCardSource flatSource_;
+    bool isFlat_;
     platform::ui::SceneRepainter repainter_;
     Picture iStampImage;
     Picture iTintImage;

@@ -64,6 +64,9 @@ public:
     // Whether the graphics hardware runs fragment programs (an OpenGL
     // context offers "GL_ARB_fragment_program"); false without a context.
     virtual bool runsFragmentPrograms() const = 0;
+    // Whether the desktop animates widgets; a scene for a desktop that
+    // does not is drawn flat, without moving.
+    virtual bool desktopAnimates() const = 0;
 
 protected:
     using View::View;

@@ -96,6 +96,8 @@ public:
     // whether notifications are taken (default true).
     void setTrayAvailable(bool available);
     void setNotificationsTaken(bool taken);
+    // Whether the desktop animates widgets (default true).
+    void setDesktopAnimates(bool animates);
 
     // The live view at the path, of the kind asked; nullptr (and a test
     // failure) when there is none.
