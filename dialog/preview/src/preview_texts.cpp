@@ -3,9 +3,11 @@
 #include "dialog/preview/preview_texts.h"
 
 #include <cmath>
+#include <new>
 
 #include "dialog/preview/preview_pictures.h"
 #include "platform/base/utf8_text.h"
+#include "platform/gfx/image.h"
 #include "platform/text/font.h"
 #include "platform/text/line.h"
 
@@ -13,6 +15,7 @@ namespace dialog::preview {
 
 using platform::gfx::Color;
 using platform::gfx::Point;
+using platform::gfx::Rect;
 using platform::gfx::Size;
 
 namespace {
@@ -170,6 +173,36 @@ Picture makeVersionPicture(const VersionTexts& texts, Size scene, double s)
             ++k;
         }
     });
+}
+
+Picture makePhotoPicture(std::span<const uint8_t> rgb, int64_t width, int64_t height, Size scene)
+{
+    if (width < 1 || height < 1 || width > kMaxScenePictureSide || height > kMaxScenePictureSide)
+        return nullptr;
+    const auto rowBytes = static_cast<size_t>(width) * 3;
+    if (rgb.size() / rowBytes < static_cast<size_t>(height))
+        return nullptr;
+    std::vector<uint8_t> rgbx;
+    try {
+        rgbx.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (size_t i = 0, o = 0; o < rgbx.size(); i += 3, o += 4) {
+        rgbx[o] = rgb[i];
+        rgbx[o + 1] = rgb[i + 1];
+        rgbx[o + 2] = rgb[i + 2];
+    }
+    const Picture sample =
+        platform::gfx::Image::fromPixels(rgbx.data(), static_cast<int>(width), static_cast<int>(height),
+                                         static_cast<size_t>(width) * 4, platform::gfx::PixelLayout::RGBX);
+    if (!sample)
+        return nullptr;
+    const Rect target{{0, 0}, scene};
+    return makeScenePicture(static_cast<int64_t>(std::ceil(scene.width)), static_cast<int64_t>(std::ceil(scene.height)),
+                            [&](platform::gfx::Context& ctx) {
+                                ctx.drawImage(fitPicture({double(width), double(height)}, target, true), sample);
+                            });
 }
 
 }  // namespace dialog::preview

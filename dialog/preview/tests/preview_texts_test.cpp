@@ -120,5 +120,33 @@ TEST(VersionPicture, SixLinesOnWhite)
     EXPECT_GT(rightmostInk(p), 20);
 }
 
+TEST(PhotoPicture, ASampleCoversTheSceneCentred)
+{
+    // 100 x 50: the left half red, the right half blue.
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            rgb.insert(rgb.end(), {uint8_t(x < 50 ? 255 : 0), 0, uint8_t(x < 50 ? 0 : 255)});
+    const Picture p = makePhotoPicture(rgb, 100, 50, {200, 300});
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->width(), 200);
+    // Drawn 600 x 300 from x = -200: the middle falls at x 100.
+    auto at = [&](int x, int y) { return &p->rgba()[(static_cast<size_t>(y) * 200 + x) * 4]; };
+    EXPECT_EQ(at(90, 150)[0], 255);
+    EXPECT_EQ(at(110, 150)[2], 255);
+    EXPECT_EQ(at(0, 0)[3], 255);  // opaque to the corners
+    EXPECT_EQ(at(199, 299)[3], 255);
+}
+
+TEST(PhotoPicture, AnEmptyOrShortSampleShowsNoPhoto)
+{
+    const std::vector<uint8_t> rgb(3 * 10 * 10, 128);
+    EXPECT_NE(makePhotoPicture(rgb, 10, 10, {20, 20}), nullptr);
+    EXPECT_EQ(makePhotoPicture(std::span(rgb).first(rgb.size() - 1), 10, 10, {20, 20}), nullptr);
+    EXPECT_EQ(makePhotoPicture(rgb, 0, 10, {20, 20}), nullptr);
+    EXPECT_EQ(makePhotoPicture(rgb, 10, 0, {20, 20}), nullptr);
+    EXPECT_EQ(makePhotoPicture({}, 10, 10, {20, 20}), nullptr);
+}
+
 }  // namespace
 }  // namespace dialog::preview

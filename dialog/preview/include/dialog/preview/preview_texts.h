@@ -1,10 +1,12 @@
 #pragma once
 // The information page's texts: the settings text over the printer
 // picture and the version page, drawn in the desktop's default font,
-// lines cut at the tail with an ellipsis where they are too long.
+// lines cut at the tail with an ellipsis where they are too long; and the
+// photo-correction picture of the document page.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,5 +67,11 @@ double drawTextLine(platform::gfx::Context& ctx, std::string_view utf8, platform
 Picture makeInformationTextPicture(const InformationTexts& texts, platform::gfx::Size scene, double s);
 // The version page on white; null when the scene bitmap cannot be made.
 Picture makeVersionPicture(const VersionTexts& texts, platform::gfx::Size scene, double s);
+
+// The photo-correction sample (3 bytes a pixel, red, green, blue; rows of
+// 3 x width bytes) covering the scene, centred; null for an empty sample,
+// a buffer shorter than its size says, or a scene bitmap that cannot be
+// made.
+Picture makePhotoPicture(std::span<const uint8_t> rgb, int64_t width, int64_t height, platform::gfx::Size scene);
 
 }  // namespace dialog::preview
