@@ -10,6 +10,7 @@
 #include "dialog/preview/layer_model.h"
 #include "dialog/preview/preview_animation.h"
 #include "dialog/preview/preview_pictures.h"
+#include "dialog/preview/scene_items.h"
 #include "platform/core/clock.h"
 #include "platform/ui/main_loop.h"
 
@@ -87,6 +88,40 @@ void BM_TreeSampledAtRest(benchmark::State& state)
     frames(state, false);
 }
 BENCHMARK(BM_TreeSampledAtRest)->Unit(benchmark::kMicrosecond);
+
+// A picture in every slot, so that every layer the update shows paints.
+struct EveryPicture : PreviewPictureSource {
+    Picture one = makeScenePicture(1, 1, [](platform::gfx::Context&) {});
+    Picture makePicture(int, const PreviewSettings&) override { return one; }
+    Picture getStampImage() override { return one; }
+    Picture getTintImage() override { return one; }
+};
+
+// The items a layer-scene view paints for one frame, 150 ms into a turn.
+void BM_SceneItemsMidTurn(benchmark::State& state)
+{
+    platform::core::SimulatedClock clock(1000);
+    platform::core::ScopedClock guard(clock);
+    platform::ui::MainLoop loop;
+    EveryPicture pictures;
+    PDEPreviewAnimation card({251, 180}, 1.0, &pictures, &loop);
+    PreviewSettings s = settingsFor();
+    s.feedDirection = 2;
+    s.isDuplex = s.isHeader = s.isPassword = s.isTrustMark = s.isStamp = true;
+    card.updateSub(s);
+    clock.advance(5000);
+    loop.runPending();
+    card.mouseDownSub({200, 90}, true);
+    const uint64_t t = clock.nowMillis() + 150;
+    size_t items = 0;
+    for (auto _ : state) {
+        const auto painted = sceneItems(*card.rootLayer(), t, 180);
+        items = painted.size();
+        benchmark::DoNotOptimize(painted.data());
+    }
+    state.counters["items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_SceneItemsMidTurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

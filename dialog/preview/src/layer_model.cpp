@@ -249,16 +249,19 @@ void LayerScene::setAnimationDuration(double seconds)
 void Layer::setBounds(Rect r)
 {
     bounds_.set(r, nowMillis(), scene_->animationDurationMillis());
+    scene_->changed();
 }
 
 void Layer::setPosition(Point p)
 {
     position_.set(p, nowMillis(), scene_->animationDurationMillis());
+    scene_->changed();
 }
 
 void Layer::setAnchorPoint(Point p)
 {
     anchorPoint_.set(p, nowMillis(), scene_->animationDurationMillis());
+    scene_->changed();
 }
 
 void Layer::setFrame(Rect r)
@@ -273,26 +276,31 @@ void Layer::setFrame(Rect r)
 void Layer::setZPosition(double z)
 {
     zPosition_.set(z, nowMillis(), scene_->animationDurationMillis());
+    scene_->changed();
 }
 
 void Layer::setOpacity(double opacity)
 {
     opacity_.set(opacity, nowMillis(), scene_->animationDurationMillis());
+    scene_->changed();
 }
 
 void Layer::setBackgroundColor(Color c)
 {
     backgroundColor_.set(c, nowMillis(), scene_->animationDurationMillis());
+    scene_->changed();
 }
 
 void Layer::setTransform(const LayerTransform& t)
 {
     transform_.set(t, nowMillis(), scene_->animationDurationMillis());
+    scene_->changed();
 }
 
 void Layer::setSublayerTransform(const LayerTransform& t)
 {
     sublayerTransform_.set(t, nowMillis(), scene_->animationDurationMillis());
+    scene_->changed();
 }
 
 void Layer::setContents(Picture picture)
@@ -304,12 +312,14 @@ void Layer::setContents(Picture picture)
     if (!picture && duration == 0)
         previousContents_.reset();
     changeContents(std::move(picture), contents_, nowMillis(), duration, false);
+    scene_->changed();
 }
 
 void Layer::addTransition(const std::string& key, double durationSeconds)
 {
     transitionKey_ = key;
     changeContents(contents_, previousContents_, nowMillis(), secondsToMillis(durationSeconds), true);
+    scene_->changed();
 }
 
 void Layer::changeContents(Picture picture, Picture from, uint64_t now, uint64_t durationMs, bool linear)
@@ -329,6 +339,7 @@ void Layer::addSublayer(const std::shared_ptr<Layer>& layer)
     keep->removeFromSuperlayer();
     keep->superlayer_ = this;
     sublayers_.push_back(keep);
+    scene_->changed();
 }
 
 void Layer::removeFromSuperlayer()
@@ -337,7 +348,10 @@ void Layer::removeFromSuperlayer()
         return;
     auto& siblings = superlayer_->sublayers_;
     superlayer_ = nullptr;
+    // The erase may end this layer.
+    const LayerScene* scene = scene_;
     std::erase_if(siblings, [this](const std::shared_ptr<Layer>& l) { return l.get() == this; });
+    scene->changed();
 }
 
 LayerSample Layer::model() const

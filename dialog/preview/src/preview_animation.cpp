@@ -268,6 +268,66 @@ Picture PDEPreviewAnimation::picture(int slot, const PreviewSettings& settings)
     return cached;
 }
 
+void PDEPreviewAnimation::drawRect(platform::gfx::Context& ctx, Rect dirty)
+{
+    if (!hasSettings_)
+        return;
+    PreviewSettings s = lastSettings_;
+    if (s.isBooklet)
+        s.isDuplex = false;
+    const Rect scene = iViewCGRect;
+    auto draw = [&](const Picture& p) {
+        if (p)
+            ctx.drawImage(scene, p);
+    };
+    ctx.saveGState();
+    if (s.isColor && s.qwdMode) {
+        draw(iDocImage[kImagePhotoPreview]);
+        ctx.restoreGState();
+        return;
+    }
+    ctx.setFillColor({0, 0, 0, 1});
+    ctx.fillRect(dirty);
+    if (iCurrentColor != static_cast<int>(s.isColor)) {
+        iCurrentColor = s.isColor;
+        allImageRelease();
+    }
+    if (iCurrentPaperRect != s.docRect) {
+        iCurrentPaperRect = s.docRect;
+        allImageRelease();
+    }
+    if (iCurrentOrientation != s.orientation) {
+        iCurrentOrientation = s.orientation;
+        allImageRelease();
+    }
+    const int32_t kind = shownDocumentKind(s.document, iCurrentPreset);
+    const DocumentPictures d = documentPicturesFor(kind, s.isColor);
+    if (d.isPreset)
+        iCurrentPreset = kind;
+    draw(picture(d.docSlot, s));
+    if (s.document <= 1)
+        draw(picture(kImageBadge, s));
+    if (s.isDuplex)
+        draw(picture(bindingSlotFor(s.duplexOption), s));
+    ctx.setAlpha(0.5);
+    if (s.isTrustMark)
+        draw(picture(kImageTint, s));
+    if (s.isHeader)
+        draw(picture(kImageHeader, s));
+    if (s.isPassword)
+        draw(picture(kImagePassword, s));
+    if (s.isStamp && pictures_)
+        draw(pictures_->getStampImage());
+    if (s.feedDirectionSupport) {
+        const bool portrait = s.orientation == 1;
+        if ((portrait && s.feedDirection == 2) || (!portrait && s.feedDirection == 1))
+            draw(picture(kImageArrowUp, s));
+        else if ((portrait && s.feedDirection == 1) || (!portrait && s.feedDirection == 2))
+            draw(picture(kImageArrowLeft, s));
+    }
+    ctx.restoreGState();
+}
+
 void PDEPreviewAnimation::showOnBoth(int slot, Picture picture, double opacity, bool setPicture)
 {
     for (auto& layer : subLayers_.at(slot)) {

@@ -17,6 +17,7 @@ std::unique_ptr<Slider> makeSlider(std::string name, Slider::Listener& listener)
 std::unique_ptr<Stepper> makeStepper(std::string name, Stepper::Listener& listener);
 std::unique_ptr<ImageView> makeImageView(std::string name);
 std::unique_ptr<CanvasView> makeCanvasView(std::string name, CanvasView::Listener& listener);
+std::unique_ptr<LayerSceneView> makeLayerSceneView(std::string name, LayerSceneView::Listener& listener);
 std::unique_ptr<ProgressIndicator> makeProgressIndicator(std::string name);
 
 std::unique_ptr<Popup> makePopup(std::string name, Popup::Listener& listener);
@@ -77,6 +78,10 @@ public:
     std::unique_ptr<CanvasView> canvasView(std::string name, CanvasView::Listener& listener) override
     {
         return makeCanvasView(std::move(name), listener);
+    }
+    std::unique_ptr<LayerSceneView> layerSceneView(std::string name, LayerSceneView::Listener& listener) override
+    {
+        return makeLayerSceneView(std::move(name), listener);
     }
     std::unique_ptr<TabView> tabView(std::string name, TabView::Listener& listener) override
     {

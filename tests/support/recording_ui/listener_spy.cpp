@@ -2,6 +2,8 @@
 
 #include "test_support/listener_spy.h"
 
+#include <cmath>
+
 namespace test_support {
 
 namespace ui = platform::ui;
@@ -31,6 +33,13 @@ void ListenerSpy::windowResignedKey(ui::Window& sender)
 void ListenerSpy::buttonPressed(ui::Button& sender, ui::Modifiers modifiers)
 {
     heard_.push_back("pressed " + sender.name() + (modifiers.none() ? "" : " " + ui::modifiersText(modifiers)));
+}
+
+void ListenerSpy::scenePressed(ui::LayerSceneView& sender, platform::gfx::Point location, ui::Modifiers modifiers)
+{
+    heard_.push_back("pressed " + sender.name() + " at " + std::to_string(std::lround(location.x)) + "," +
+                     std::to_string(std::lround(location.y)) +
+                     (modifiers.none() ? "" : " " + ui::modifiersText(modifiers)));
 }
 
 void ListenerSpy::checkBoxToggled(ui::CheckBox& sender)

@@ -5,6 +5,7 @@
 // actions of its kind.
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "recording_core.h"
@@ -486,6 +487,46 @@ public:
 
 private:
     Listener& listener_;
+};
+
+class RecordingLayerSceneView : public RecordedView<ui::LayerSceneView> {
+public:
+    RecordingLayerSceneView(std::shared_ptr<RecordingViews::Core> core, std::string name, Listener& listener)
+        : RecordedView(std::move(core), std::move(name), "scene"), listener_(listener)
+    {}
+    void setSource(Source* source) override
+    {
+        log(source != nullptr ? "source set" : "source none");
+        source_ = source;
+    }
+    void display() override { log("display"); }
+    void setMinimumSize(int width, int height) override
+    {
+        log("minimum " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    bool runsFragmentPrograms() const override { return fragmentPrograms_; }
+    bool desktopAnimates() const override { return core_->desktopAnimates; }
+    Source* source() const { return source_; }
+    // What the graphics hardware answers (none by default).
+    void setFragmentPrograms(bool runs) { fragmentPrograms_ = runs; }
+
+    void userPress(platform::gfx::Point location, ui::Modifiers modifiers)
+    {
+        char at[64];
+        std::snprintf(at, sizeof at, " at %g,%g", location.x, location.y);
+        std::string action = "press " + name() + at;
+        if (!modifiers.none()) {
+            action += " with " + ui::modifiersText(modifiers);
+        }
+        if (reach(action)) {
+            listener_.scenePressed(*this, location, modifiers);
+        }
+    }
+
+private:
+    Listener& listener_;
+    Source* source_ = nullptr;
+    bool fragmentPrograms_ = false;
 };
 
 class RecordingTabView : public RecordedView<ui::TabView> {

@@ -37,6 +37,7 @@ struct RecordingViews::Core {
     std::map<std::string, std::deque<std::function<void()>>, std::less<>> modalActions;
     const ui::Element* keyWindow = nullptr;
     bool trayAvailable = true;
+    bool desktopAnimates = true;
     bool notificationsTaken = true;
 
     void log(std::string line);

@@ -274,6 +274,13 @@ void RecordingViews::click(std::string_view path, ui::Modifiers modifiers)
     }
 }
 
+void RecordingViews::press(std::string_view path, platform::gfx::Point location, ui::Modifiers modifiers)
+{
+    if (auto* v = find<RecordingLayerSceneView>(path)) {
+        v->userPress(location, modifiers);
+    }
+}
+
 void RecordingViews::choose(std::string_view path, std::string_view title)
 {
     ui::Element* e = findElement(path);
@@ -462,6 +469,11 @@ void RecordingViews::setTrayAvailable(bool available)
     core_->trayAvailable = available;
 }
 
+void RecordingViews::setDesktopAnimates(bool animates)
+{
+    core_->desktopAnimates = animates;
+}
+
 void RecordingViews::setNotificationsTaken(bool taken)
 {
     core_->notificationsTaken = taken;
@@ -531,6 +543,12 @@ std::unique_ptr<ui::ImageView> RecordingViews::imageView(std::string name)
 std::unique_ptr<ui::CanvasView> RecordingViews::canvasView(std::string name, ui::CanvasView::Listener& listener)
 {
     return std::make_unique<RecordingCanvasView>(core_, std::move(name), listener);
+}
+
+std::unique_ptr<ui::LayerSceneView> RecordingViews::layerSceneView(std::string name,
+                                                                   ui::LayerSceneView::Listener& listener)
+{
+    return std::make_unique<RecordingLayerSceneView>(core_, std::move(name), listener);
 }
 
 std::unique_ptr<ui::TabView> RecordingViews::tabView(std::string name, ui::TabView::Listener& listener)

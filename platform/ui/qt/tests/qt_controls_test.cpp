@@ -38,16 +38,6 @@ using ui_qt_testing::click;
 using ui_qt_testing::settle;
 using ui_qt_testing::typeText;
 
-std::shared_ptr<const gfx::Image> solid(int width, int height, uint8_t r, uint8_t g, uint8_t b)
-{
-    std::vector<uint8_t> px;
-    for (int i = 0; i < width * height; ++i) {
-        px.insert(px.end(), {r, g, b, 255});
-    }
-    return gfx::Image::fromPixels(px.data(), width, height, static_cast<size_t>(width) * 4,
-                                  gfx::PixelLayout::RGBAPremultipliedLast);
-}
-
 TEST(QtViews, ButtonAndCheckBox)
 {
     QtStage s;

@@ -4,13 +4,28 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "platform/gfx/image.h"
 
 #include "qt_common.h"
 #include "test_support/listener_spy.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace platform::ui::qt {
+
+// An opaque picture of one colour.
+inline std::shared_ptr<const gfx::Image> solid(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> px;
+    for (int i = 0; i < width * height; ++i) {
+        px.insert(px.end(), {r, g, b, 255});
+    }
+    return gfx::Image::fromPixels(px.data(), width, height, static_cast<size_t>(width) * 4,
+                                  gfx::PixelLayout::RGBAPremultipliedLast);
+}
 
 struct QtStage {
     QtStage() : views(ui_qt_testing::application().views()) { window = views.window("Main", WindowKind::Normal, spy); }

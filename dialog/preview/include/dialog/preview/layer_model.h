@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,11 +180,24 @@ public:
     void setAnimationDuration(double seconds);
     uint64_t animationDurationMillis() const { return durationMs_; }
 
-    void setRoot(std::shared_ptr<Layer> root) { root_ = std::move(root); }
+    void setRoot(std::shared_ptr<Layer> root)
+    {
+        root_ = std::move(root);
+        changed();
+    }
     const std::shared_ptr<Layer>& root() const { return root_; }
     bool animatesAt(uint64_t t) const { return root_ && root_->animatesAt(t); }
 
+    // Told of every change to a layer of the scene (the view's repainter).
+    void setChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+    void changed() const
+    {
+        if (onChange_)
+            onChange_();
+    }
+
 private:
+    std::function<void()> onChange_;
     uint64_t durationMs_ = 0;
     std::shared_ptr<Layer> root_;
 };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialog/preview/layer_model.h"
+#include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
 #include "platform/ui/main_loop.h"
 
@@ -247,6 +248,13 @@ public:
     const PageRows& feedRows() const { return feedRows_; }
     bool isHidden() const { return isHidden_; }
     int32_t currentPreset() const { return iCurrentPreset; }
+
+    // The flat drawing of the document page, for a desktop that shows no
+    // animation: the pictures of the last update's settings painted
+    // straight into the scene space of the context ({0, 0, W, H}, y up),
+    // the marks and arrow at half alpha; in colour with the photo
+    // correction shown, the photo alone. Nothing before the first update.
+    void drawRect(platform::gfx::Context& ctx, platform::gfx::Rect dirty);
 
     // Clears the pages' pictures and empties cache slots 0 to 28.
     void allImageRelease();

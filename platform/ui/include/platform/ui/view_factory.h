@@ -14,6 +14,7 @@
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer_scene_view.h"
 #include "platform/ui/menu_bar.h"
 #include "platform/ui/notification.h"
 #include "platform/ui/popup.h"
@@ -51,6 +52,7 @@ public:
     virtual std::unique_ptr<SecureField> secureField(std::string name, TextField::Listener& listener) = 0;
     virtual std::unique_ptr<ImageView> imageView(std::string name) = 0;
     virtual std::unique_ptr<CanvasView> canvasView(std::string name, CanvasView::Listener& listener) = 0;
+    virtual std::unique_ptr<LayerSceneView> layerSceneView(std::string name, LayerSceneView::Listener& listener) = 0;
     virtual std::unique_ptr<TabView> tabView(std::string name, TabView::Listener& listener) = 0;
     virtual std::unique_ptr<TableView> tableView(std::string name, TableView::Listener& listener) = 0;
     virtual std::unique_ptr<ProgressIndicator> progressIndicator(std::string name) = 0;

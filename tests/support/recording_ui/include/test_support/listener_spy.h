@@ -23,7 +23,8 @@ class ListenerSpy : public platform::ui::Window::Listener,
                     public platform::ui::TableView::Listener,
                     public platform::ui::MenuBar::Listener,
                     public platform::ui::ProgressSheet::Listener,
-                    public platform::ui::TrayIcon::Listener {
+                    public platform::ui::TrayIcon::Listener,
+                    public platform::ui::LayerSceneView::Listener {
 public:
     // What was heard since the last take.
     std::vector<std::string> take();
@@ -50,6 +51,8 @@ public:
     void progressCancelled(platform::ui::ProgressSheet& sender) override;
     void trayItemChosen(platform::ui::TrayIcon& sender, const std::string& represented) override;
     void trayActivated(platform::ui::TrayIcon& sender) override;
+    void scenePressed(platform::ui::LayerSceneView& sender, platform::gfx::Point location,
+                      platform::ui::Modifiers modifiers) override;
 
 private:
     std::vector<std::string> heard_;

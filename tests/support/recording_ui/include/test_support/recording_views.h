@@ -10,7 +10,7 @@
 //   <kind> <name>: <verb> [<details>]      window Main: show
 // kinds: window box label button checkbox popup radio slider stepper field
 //   secure image tabs table progress menubar alert progress-sheet chooser
-//   tray notification
+//   tray notification scene
 // Values: texts as they are ("" when empty; line ends as \n); on/off;
 //   pictures as <WxH #hash> (FNV-1a of the pixels, 8 hex digits) or <none>;
 //   lists as [a, b, c]. Items (popups, radios, menus, tray):
@@ -67,6 +67,8 @@ public:
     void type(std::string_view path, std::string_view text);          // field: replaces the text, then commits
     void edit(std::string_view path, std::string_view text);          // the same without the commit
     void commit(std::string_view path);                               // Return in a field
+    // A mouse press on a layer scene, at a point of the view.
+    void press(std::string_view path, platform::gfx::Point location, ui::Modifiers modifiers = {});
     void slide(std::string_view path, int value);
     void step(std::string_view path, int steps);
     void selectRows(std::string_view path, std::vector<int> rows);
@@ -94,6 +96,8 @@ public:
     // whether notifications are taken (default true).
     void setTrayAvailable(bool available);
     void setNotificationsTaken(bool taken);
+    // Whether the desktop animates widgets (default true).
+    void setDesktopAnimates(bool animates);
 
     // The live view at the path, of the kind asked; nullptr (and a test
     // failure) when there is none.
@@ -124,6 +128,8 @@ public:
     std::unique_ptr<ui::SecureField> secureField(std::string name, ui::TextField::Listener& listener) override;
     std::unique_ptr<ui::ImageView> imageView(std::string name) override;
     std::unique_ptr<ui::CanvasView> canvasView(std::string name, ui::CanvasView::Listener& listener) override;
+    std::unique_ptr<ui::LayerSceneView> layerSceneView(std::string name,
+                                                       ui::LayerSceneView::Listener& listener) override;
     std::unique_ptr<ui::TabView> tabView(std::string name, ui::TabView::Listener& listener) override;
     std::unique_ptr<ui::TableView> tableView(std::string name, ui::TableView::Listener& listener) override;
     std::unique_ptr<ui::ProgressIndicator> progressIndicator(std::string name) override;
