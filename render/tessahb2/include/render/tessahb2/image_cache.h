@@ -20,6 +20,11 @@ struct _IMGCell {
     float originX;
     float originY;
 };
+// Bytes of a glyph row: the spare bits of the last byte are 0.
+inline int32_t cellRowBytes(int32_t width)
+{
+    return (width + 7) / 8;
+}
 // The bitmap bytes after the header.
 inline uint8_t* cellBits(_IMGCell* cell)
 {
@@ -48,7 +53,8 @@ constexpr int16_t kImageCacheSideLimit = 249;
 // the page under the matrix's linear part: turned by 90, 180 or 270 degrees
 // for the three exact quarter-turn forms, else copied unturned. Its origin
 // offsets give where the glyph's top-left lands inside the cell; code and
-// number are the caller's. Null when memory runs out.
+// number are the caller's. Null for a negative side or when memory runs
+// out.
 _IMGCell* RotateImageCache(int16_t width, int16_t height, const uint8_t* bitmap, const GMatrix& matrix);
 
 // The number the next cell of the slot gets: the slot itself for its first
