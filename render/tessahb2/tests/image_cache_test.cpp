@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -211,6 +212,8 @@ TEST(Hb2ImageCache, BadSizesSlotsAndEmptySlotsAreRefused)
     EXPECT_EQ(j.job()->imageCache.slots, nullptr);
     std::vector<uint8_t> large(31 * 248, 0xFF);
     EXPECT_EQ(VORASetImageCache(0, 248, 248, 0, large.data(), 3, h), 0);
+    // Far off the page the glyph's box saturates and misses every clip.
+    EXPECT_EQ(VORAPutImageCache(INT32_MAX, INT32_MIN, 3, h), 0);
     EXPECT_EQ(VORAPutImageCache(10, 10, 4, h), kBadArgument);  // empty slot
     EXPECT_EQ(VORAPutImageCache(10, 10, 32, h), kBadArgument);
     EXPECT_EQ(VORAClearImageCache(3, h), 0);
