@@ -238,6 +238,17 @@ TEST(Hb2ImageCache, PgiCellsHoldTheWidenedRows)
     render::mono::doubleBits(glyph.rows.data(), glyph.rows.size(), widened.data());
     EXPECT_EQ(std::vector<uint8_t>(cellBits(cell), cellBits(cell) + widened.size()), widened);
     EXPECT_EQ(VORAPutImageCache(20, 20, 2, j.handle), 0);
+
+    // A failed widening disables the cache and leaves nothing behind.
+    hb2test::eachAllocationFailing([&] {
+        Job pgi;
+        pgi.info.pgiType = 1;
+        if (pgi.openUnitPage()) {
+            const uint16_t stored = store(glyph, 2, pgi.handle);
+            EXPECT_TRUE(stored == 0 || stored == kNoMemory) << stored;
+            EXPECT_EQ(pgi.job()->imageCache.enable, stored == 0 ? 1 : 0);
+        }
+    });
 }
 
 // The dots where the pages differ, as "x,y+" (only ours) or "x,y-".
