@@ -11,6 +11,7 @@
 #include "render/geometry/clip_stack.h"
 #include "render/geometry/matrix_state.h"
 #include "render/mono/colour_state.h"
+#include "render/tessahb2/bitmap_emitters.h"
 #include "render/tessahb2/entries.h"
 #include "render/tessahb2/job.h"
 #include "render/tessahb2/page_clip.h"
@@ -104,6 +105,7 @@ void endPage(gglobal* job, bool output)
     DisposeDefaultClip(job);
     freeRetired(job);
     DisposePattern(&job->patternCache);
+    dClearImageCache(&job->imageCache);
 }
 
 // The correction curve of the points over the job's gamma table (or the
@@ -249,6 +251,7 @@ uint16_t VORAEnd(uint64_t handle)
     if (job->page != nullptr) {
         endPage(job, false);
     }
+    dTerminateImageCache(&job->imageCache);
     render::VORAMem_Free(job->gammaTable);
     VORAPcodeEnd(job->pcodeGlobal);
     render::VORAMem_Free(ownedDitherBlock(job));

@@ -42,6 +42,16 @@ uint16_t VORASetImageTable(int16_t count, vora::VORAColor* entries, uint32_t* ou
 // free 1: the library frees the bitmap's data after use (also on failure
 // past the argument checks).
 uint16_t VORAPutImageMask(vora::VORAImage* bitmap, int32_t x, int32_t y, uint16_t free, uint64_t handle);
+// The glyph cache. The slot count (not 0) is taken only before the first
+// glyph is stored. A glyph is stored turned under the open page's matrix;
+// a failed allocation disables the cache until the page ends (kMemFull).
+// Placing paints the slot's newest glyph with its origin at the user-space
+// point; an empty or cleared slot answers kBadArg.
+uint16_t VORASetImageCacheInfo(uint16_t num, uint64_t handle);
+uint16_t VORASetImageCache(uint16_t code, int16_t w, int16_t h, uint16_t size, uint8_t* src, uint16_t no,
+                           uint64_t handle);
+uint16_t VORAPutImageCache(int32_t x, int32_t y, uint16_t no, uint64_t handle);
+uint16_t VORAClearImageCache(uint16_t no, uint64_t handle);
 // Rule 0 even-odd, 1 non-zero; the path is consumed (a sealed one only
 // loses its seal) unless the rule is refused.
 uint16_t VORAFill(uint16_t rule, uint64_t handle);

@@ -10,9 +10,9 @@
 #include "render/core/memory.h"
 #include "render/core/screens.h"
 #include "render/image/pcode_turns.h"
-#include "render/image/rotate.h"
 #include "render/mono/bit_doubling.h"
 #include "render/mono/halftone.h"
+#include "render/tessahb2/image_cache.h"
 #include "render/tessahb2/paint_setup.h"
 
 namespace render::tessahb2 {
@@ -90,17 +90,17 @@ Result keepTile(vora::VORAImage* tile, uint8_t* data, gstate* state)
 }
 
 // The one-bit cell's rows repeated without gaps across lcm(w, 32) dots.
-vora::VORAImage* repeatedTile(const CImageCell& cell)
+vora::VORAImage* repeatedTile(const _IMGCell& cell)
 {
-    const int32_t w = cell.GetWidth();
-    const int32_t h = cell.GetHeight();
+    const int32_t w = cell.width;
+    const int32_t h = cell.height;
     vora::VORAImage* tile = w > 0 && h > 0 ? newTile(int64_t{4} * mono::LCM32(w), h, 1) : nullptr;
     if (tile == nullptr) {
         return nullptr;
     }
-    const int32_t cellRow = (w + 7) / 8;
+    const int32_t cellRow = cellRowBytes(w);
     for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* in = cell.GetImage() + static_cast<size_t>(y) * cellRow;
+        const uint8_t* in = cellBits(&cell) + static_cast<size_t>(y) * cellRow;
         uint8_t* out = tile->baseAddr + static_cast<size_t>(y) * tile->rowBytes;
         for (int32_t x = 0, s = 0; x < tile->width; ++x, s = s + 1 == w ? 0 : s + 1) {
             if (((in[s / 8] >> (7 - s % 8)) & 1) != 0) {
@@ -121,10 +121,10 @@ Result oneBitScreen(const vora::VORAImage& screen, uint8_t mode, gstate* state, 
         std::memcpy(rows.data() + static_cast<size_t>(y) * packed,
                     screen.baseAddr + static_cast<size_t>(y) * screen.rowBytes, static_cast<size_t>(packed));
     }
-    Owned<CImageCell> cell = image::RotateImageCache(
-        static_cast<int16_t>(screen.width), static_cast<int16_t>(screen.height), rows.data(), &state->matrix, 0);
-    vora::VORAImage* tile = cell != nullptr && cell->GetImage() != nullptr ? repeatedTile(*cell) : nullptr;
-    cell.reset();
+    _IMGCell* cell = RotateImageCache(static_cast<int16_t>(screen.width), static_cast<int16_t>(screen.height),
+                                      rows.data(), state->matrix);
+    vora::VORAImage* tile = cell != nullptr ? repeatedTile(*cell) : nullptr;
+    VORAMem_Free(cell);
     if (tile == nullptr) {
         return kMemFull;
     }

@@ -5,65 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <random>
 #include <vector>
 
 #include "job_fixture.h"
+#include "page_capture.h"
 #include "platform/gfx/context.h"
 #include "render/core/memory.h"
 #include "render/tessahb2/paint_setup.h"
-#include "test_codecs/rep3_decoder.h"
-#include "writer_fixture.h"
 
 namespace {
 
+using hb2test::CapturedJob;
 using hb2test::Job;
+using hb2test::kCallerCopy;
+using hb2test::kSide;
 using namespace render::tessahb2;
-
-constexpr int32_t kSide = 100;  // dots both ways, two bands of 64 rows
-constexpr size_t kRowBytes = 16;
-constexpr size_t kBandRows = 64;
-constexpr uint16_t kCallerCopy = 0xF0;
-
-// A job whose bands are captured, with an open page under the unit matrix.
-struct CapturedJob {
-    tessahb2_test::Capture sent;
-    Job job;
-    CapturedJob()
-    {
-        job.info.ImgDataOut = tessahb2_test::capture;
-        job.info.lParam = reinterpret_cast<uintptr_t>(&sent);
-        job.pageInfo = vora::PageInfo{kSide - 1, kSide - 1, static_cast<int32_t>(kBandRows)};
-    }
-    bool open() { return job.openUnitPage() && VORASetLogicalFunc(kCallerCopy, job.handle) == 0; }
-    // The page closed and its bands decoded into rows of the page.
-    std::vector<std::vector<bool>> close()
-    {
-        EXPECT_EQ(VORAClosePage(job.handle), 0);
-        std::vector<std::vector<bool>> dots(kSide, std::vector<bool>(kSide, false));
-        EXPECT_EQ(sent.bands.size(), 2u);
-        for (const tessahb2_test::SentBand& band : sent.bands) {
-            std::optional<std::vector<uint8_t>> rows;
-            if (band.kind == vora::kVoraKindRawBand) {
-                rows = band.data;
-            } else {
-                rows = test_codecs::decodeRep3(band.data, kRowBytes, kBandRows);
-            }
-            EXPECT_TRUE(rows.has_value() && rows->size() == kRowBytes * kBandRows);
-            if (!rows.has_value() || rows->size() != kRowBytes * kBandRows) {
-                continue;
-            }
-            for (size_t r = 0; r < kBandRows; ++r) {
-                const size_t y = band.band * kBandRows + r;
-                for (size_t x = 0; y < kSide && x < kSide; ++x) {
-                    dots[y][x] = ((*rows)[r * kRowBytes + x / 8] >> (7 - x % 8) & 1) != 0;
-                }
-            }
-        }
-        return dots;
-    }
-};
 
 // A polygon star-shaped about a point near the page's middle (no two
 // sides cross), in dots.

@@ -86,6 +86,63 @@ TEST_F(ScreenPage, AOneBitScreenRepeatsInPhaseWithThePageAndIsKeptOnce)
     EXPECT_EQ(entries(job.job()->patternCache), 2);
 }
 
+// A one-bit screen is turned as a glyph cell: the quarter and half turns
+// move its dots, other matrices (a mirror here) keep it as given. The tile
+// is the cell repeated, in some phase with the page.
+TEST_F(ScreenPage, OneBitScreensTurnAsGlyphCells)
+{
+    vora::VORAImage p = pattern(12, 5, 2);
+    struct Case {
+        vora::VORAMatrix m;
+        int32_t cellWidth, cellHeight, tileWidth;
+        bool (*cellDot)(const vora::VORAImage& p, int32_t column, int32_t row);
+    };
+    const Case cases[] = {
+        {{0, 1, -1, 0, 99, 0},
+         5,
+         12,
+         160,
+         [](const vora::VORAImage& p, int32_t c, int32_t r) { return bitAt(p, r, 4 - c); }},
+        {{-1, 0, 0, -1, 99, 99},
+         12,
+         5,
+         96,
+         [](const vora::VORAImage& p, int32_t c, int32_t r) { return bitAt(p, 11 - c, 4 - r); }},
+        {{0, -1, 1, 0, 0, 99},
+         5,
+         12,
+         160,
+         [](const vora::VORAImage& p, int32_t c, int32_t r) { return bitAt(p, 11 - r, c); }},
+        {{1, 0, 0, -1, 0, 99},
+         12,
+         5,
+         96,
+         [](const vora::VORAImage& p, int32_t c, int32_t r) { return bitAt(p, c, r); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.m.a << " " << c.m.b << " " << c.m.c << " " << c.m.d);
+        vora::VORAMatrix m = c.m;
+        ASSERT_EQ(VORASetMatrix(&m, job.handle), 0);
+        ASSERT_EQ(VORASetScreen(&p, 1, job.handle), 0);
+        const vora::VORAImage tile = job.state()->screen;
+        ASSERT_EQ(tile.width, c.tileWidth);
+        ASSERT_EQ(tile.height, c.cellHeight);
+        bool found = false;
+        for (int32_t rx = 0; rx < c.cellWidth && !found; ++rx) {
+            for (int32_t ry = 0; ry < c.cellHeight && !found; ++ry) {
+                bool same = true;
+                for (int32_t y = 0; y < tile.height && same; ++y) {
+                    for (int32_t x = 0; x < tile.width && same; ++x) {
+                        same = bitAt(tile, x, y) == c.cellDot(p, (x + rx) % c.cellWidth, (y + ry) % c.cellHeight);
+                    }
+                }
+                found = same;
+            }
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 // On PGI pages every dot of the tile is doubled: twice the width and rows.
 TEST(Hb2Screens, APgiPageDoublesTheOneBitTile)
 {

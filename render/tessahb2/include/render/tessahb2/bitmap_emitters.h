@@ -8,40 +8,10 @@
 
 #include "render/core/edge_records.h"
 #include "render/tessahb2/band_table.h"
+#include "render/tessahb2/image_cache.h"
 #include "render/tessahb2/page_device.h"
 
 namespace render::tessahb2 {
-
-// A cached glyph: the header, then height rows of (width + 7) / 8 bytes
-// (twice that for a PGI cell, width unchanged).
-struct _IMGCell {
-    _IMGCell* next;  // the cell this one replaced
-    int16_t width;
-    int16_t height;
-    uint32_t code;
-    uint16_t number;
-    float originX;
-    float originY;
-};
-// The bitmap bytes after the header.
-inline uint8_t* cellBits(_IMGCell* cell)
-{
-    return reinterpret_cast<uint8_t*>(cell + 1);
-}
-inline const uint8_t* cellBits(const _IMGCell* cell)
-{
-    return reinterpret_cast<const uint8_t*>(cell + 1);
-}
-
-struct IMGSlot {
-    _IMGCell* cell;  // the newest
-    uint8_t inUse;
-};
-struct IMGhead {
-    uint16_t slotCount;
-    IMGSlot* slots;
-    uint8_t enable;
-};
 
 // The device's image placed by translation (imageMatrix tx, ty): device dot
 // (x, y) shows bitmap dot ((16x + tx) >> 4, (16y + ty) >> 4). The first

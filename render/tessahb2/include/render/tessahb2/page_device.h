@@ -8,6 +8,7 @@
 #include "render/core/device.h"
 #include "render/core/edge_records.h"
 #include "render/tessahb2/band_table.h"
+#include "render/tessahb2/image_cache.h"
 #include "render/tessahb2/pcode_writer.h"
 
 namespace render {
@@ -54,6 +55,7 @@ struct gglobal {
     uint32_t typeFlags = 0;
     uint32_t memoryField = 0;         // kept, not consulted
     RetiredBlock* retired = nullptr;  // dropped mid-page, freed when the page ends
+    IMGhead imageCache{kImageCacheSlots, nullptr, 1};
     _pcachehead patternCache{};
 };
 
