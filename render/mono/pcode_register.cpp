@@ -101,8 +101,8 @@ Result CMonoPcodeGlobal::VORAPcodeImageCache(CImageCell* cell)
                                   cell->GetImage());
         compression = data != nullptr ? kRunLength : 0;
     }
-    // Raw rows are copied: the registration is the sole owner of its data
-    // and the cell keeps its own rows.
+    // The registration owns its own copy (raw rows or the run-length record)
+    // and the cell keeps its rows: a cell with rows is a live glyph.
     if (data == nullptr) {
         data = copyOf(cell->GetImage(), raw);
     }
@@ -112,10 +112,6 @@ Result CMonoPcodeGlobal::VORAPcodeImageCache(CImageCell* cell)
         return kMemFull;
     }
     *entry = ImageCacheCell{static_cast<uint8_t>(w), static_cast<uint8_t>(h), cell->GetNumber(), compression, 0, data};
-    if (compression == kRunLength) {
-        VORAMem_Free(cell->GetImage());
-        cell->SetImage(nullptr);
-    }
     pendingImage_ += round4(dataBytes(*entry)) + 8;
     if (pendingImage_ >= memoryBudget()) {
         limitSize_ = 0;

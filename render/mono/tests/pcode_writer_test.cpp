@@ -290,8 +290,8 @@ TEST(MonoPcodeWriter, RunLengthRegistrationsExpandIntoTheCallersBlock)
     rows[0] = 0xFF;
     Glyph glyph(16, 16, rows, 3);
     EXPECT_EQ(w.global.VORAPcodeImageCache(glyph.cell.get()), kOK);
-    // The compressed copy replaced the cell's rows.
-    EXPECT_EQ(glyph.cell->GetImage(), nullptr);
+    // The cell keeps its rows beside the compressed copy.
+    EXPECT_NE(glyph.cell->GetImage(), nullptr);
     uint8_t* out = nullptr;
     ASSERT_EQ(w.global.VORAPcodeGetImage(3, &out), kOK);
     EXPECT_EQ(Bytes(out, out + rows.size()), rows);
