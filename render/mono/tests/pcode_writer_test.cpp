@@ -9,7 +9,6 @@
 
 #include "mono_stream/mono_stream.h"
 #include "render/core/memory.h"
-#include "render/mono/band_compress.h"
 #include "render/mono/band_table.h"
 #include "render/mono/font_cache.h"
 #include "render/mono/pcode_global.h"
@@ -52,78 +51,6 @@ struct Writer {
     test_support::PcodeCapture capture;
     CMonoPcodeGlobal global;
 };
-
-// A band raster record decoded back into its plane(s).
-struct RasterRecord {
-    uint8_t kind = 0;
-    Bytes plane;
-    Bytes plane2;
-    bool ok = false;
-};
-
-Bytes decodeRep2(const uint8_t* part, int32_t rows, size_t bytes)
-{
-    Bytes out(bytes, 0);
-    const uint32_t n = be32(part);
-    EXPECT_EQ(be32(part + 16), n);
-    EXPECT_EQ(be32(part + 12), uint32_t(rows));
-    // The zero padding up to R(n) is read as well.
-    const Decoded d =
-        REP2_decompress(part + 20, static_cast<int32_t>(be32(part + 8)), rows, out.data(), 0, n, out.size());
-    EXPECT_TRUE(d == Decoded::complete || d == Decoded::overlong);
-    return out;
-}
-
-RasterRecord decodeRaster(const Bytes& record, int32_t rowBytes, int32_t bandHeight)
-{
-    RasterRecord r;
-    const size_t S = size_t(rowBytes) * size_t(bandHeight);
-    r.kind = record.at(0);
-    EXPECT_EQ(record.at(1), uint8_t(bandHeight));
-    EXPECT_EQ(uint32_t(record.at(2)) << 8 | record.at(3), uint32_t(rowBytes / 4));
-    if (r.kind == 0xD0) {
-        EXPECT_EQ(record.size(), S + 8);
-        r.plane.assign(record.begin() + 4, record.begin() + 4 + long(S));
-    } else if (r.kind == 0xD1) {
-        EXPECT_EQ(record.size(), be32(&record[4]) + 28);
-        r.plane = decodeRep2(&record[4], bandHeight, S);
-    } else {
-        EXPECT_EQ(r.kind, 0xE0);
-        Bytes halves[2];
-        size_t at = 4;
-        for (auto& half : halves) {
-            if (be32(&record[at]) == 0xFFFFFFFFu) {
-                half.assign(record.begin() + long(at) + 4, record.begin() + long(at + 4 + S));
-                at += 4 + S;
-            } else {
-                half = decodeRep2(&record[at], bandHeight / 2, S);
-                at += 20 + be32(&record[at]);
-            }
-        }
-        EXPECT_EQ(record.size(), at + 4);
-        r.plane.resize(S);
-        r.plane2.resize(S);
-        for (size_t i = 0; i < S; ++i) {
-            const Bytes& half = halves[i < S / 2 ? 0 : 1];
-            const size_t j = 2 * (i % (S / 2));
-            const unsigned word = unsigned(half[j]) << 8 | half[j + 1];
-            uint8_t a = 0;
-            uint8_t b = 0;
-            for (unsigned bit = 0; bit < 8; ++bit) {
-                a = static_cast<uint8_t>(a | ((word >> (2 * bit + 1)) & 1u) << bit);
-                b = static_cast<uint8_t>(b | ((word >> (2 * bit)) & 1u) << bit);
-            }
-            r.plane[i] = a;
-            r.plane2[i] = b;
-        }
-    }
-    uint32_t sum = 0;
-    for (size_t i = 0; i + 4 < record.size(); ++i) {
-        sum += record[i];
-    }
-    r.ok = sum == be32(&record[record.size() - 4]);
-    return r;
-}
 
 SpreadMode planeOf(Bytes& raster, int32_t rowBytes, int32_t bandHeight)
 {
@@ -202,10 +129,12 @@ TEST(MonoPcodeWriter, BandRasterRecordsDecodeToTheBand)
         EXPECT_TRUE(block.checksumOk);
         if (c.length != 0) {
             EXPECT_EQ(block.length, c.length);
+        } else if (c.kind == 0xD1) {
+            EXPECT_EQ(block.length, be32(&block.bytes[4]) + 28);
         }
-        const RasterRecord r = decodeRaster(block.bytes, kRowBytes, kHeight);
+        const mono_stream::BandRaster r = mono_stream::decodeBandRaster(block.bytes, kRowBytes, kHeight);
         EXPECT_EQ(r.kind, c.kind);
-        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.ok()) << r.errors.front();
         EXPECT_EQ(r.plane, c.plane);
         EXPECT_EQ(r.plane2, c.plane2);
         EXPECT_FALSE(w.global.PageLostBand());
@@ -402,8 +331,8 @@ TEST(MonoPcodeWriter, ARasterPageSendsNoPatternsAndForgetsTheirCount)
     const mono_stream::Reading reading = w.read();
     ASSERT_TRUE(reading.ok());
     ASSERT_EQ(reading.blocks.size(), 1u);
-    const RasterRecord r = decodeRaster(reading.blocks[0].bytes, 8, 4);
-    EXPECT_TRUE(r.ok);
+    const mono_stream::BandRaster r = mono_stream::decodeBandRaster(reading.blocks[0].bytes, 8, 4);
+    EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.plane[0], 0xFF);
     EXPECT_EQ(r.plane[1], 0xFF);
     EXPECT_EQ(r.plane[2], 0x00);
