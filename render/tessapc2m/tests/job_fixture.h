@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct JobSetup {
     uint16_t pgi = 0;
     uint32_t boundary = 4;
     uint32_t flags = 0x10;
+    int16_t dpi = 600;
 };
 
 struct Job {
@@ -39,7 +41,7 @@ struct Job {
         info.lParam = capture.user();
         info.pMode = 0;
         info.capabilities = setup.flags;
-        info.dpi = 600;
+        info.dpi = setup.dpi;
         info.pgiType = setup.pgi;
         info.dither = &dither;
         info.memorySize = setup.memory;
@@ -61,6 +63,34 @@ struct Job {
     gstate* state() const { return job()->page->state; }
     mono::device* dev() const { return job()->page->dev; }
     mono_stream::Reading read() const { return mono_stream::readStream(capture.calls); }
+
+    // The page as the rasterised bands' records give it (rows of the band
+    // row bytes, white where no band came); every block must read.
+    Bytes pageRaster() const
+    {
+        const int32_t rowBytes = (setup.lastX + 1 + 31) / 32 * 4;
+        const int32_t bands = (setup.lastY + setup.bandHeight) / setup.bandHeight;
+        Bytes page(size_t(rowBytes) * size_t(bands) * size_t(setup.bandHeight), 0);
+        const mono_stream::Reading reading = read();
+        EXPECT_TRUE(reading.ok());
+        for (const mono_stream::Block& block : reading.blocks) {
+            const uint8_t kind = block.bytes.empty() ? 0 : block.bytes[0];
+            if (kind == 0xD0 || kind == 0xD1 || kind == 0xE0) {
+                const mono_stream::BandRaster r =
+                    mono_stream::decodeBandRaster(block.bytes, rowBytes, setup.bandHeight);
+                EXPECT_TRUE(r.ok()) << r.errors.front();
+                if (r.plane.size() == size_t(rowBytes) * size_t(setup.bandHeight)) {
+                    std::copy(r.plane.begin(), r.plane.end(), page.begin() + long(size_t(block.band) * r.plane.size()));
+                }
+            }
+        }
+        return page;
+    }
+    bool black(const Bytes& page, int32_t x, int32_t y) const
+    {
+        const int32_t rowBytes = (setup.lastX + 1 + 31) / 32 * 4;
+        return (page[size_t(y) * size_t(rowBytes) + size_t(x / 8)] & (0x80 >> (x % 8))) != 0;
+    }
 
     JobSetup setup;
     test_support::PcodeCapture capture;

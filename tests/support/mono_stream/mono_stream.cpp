@@ -631,11 +631,45 @@ Painted replay(const BandCode& code, const PrinterState& printer)
     return out;
 }
 
+namespace {
+
+// Blocks that are not a band's p-code: the page width, registrations, the
+// clear-all block, band rasters, and the clearing blocks after a page's
+// last band (clear records only).
+bool isBandCode(const Block& block)
+{
+    const std::vector<uint8_t>& b = block.bytes;
+    if (b.size() <= 4) {
+        return false;
+    }
+    switch (b[0]) {
+    case 0xF0:
+    case 0xAB:
+    case 0xAC:
+    case 0xAD:
+    case 0xAE:
+    case 0xD0:
+    case 0xD1:
+    case 0xE0:
+        return false;
+    default:
+        break;
+    }
+    for (size_t at = 0; at + 4 < b.size(); at += 4) {
+        if (b[at] != 0xA8 && b[at] != 0xA9 && b[at] != 0xAA) {
+            return true;
+        }
+    }
+    return (b.size() - 4) % 4 != 0;
+}
+
+}  // namespace
+
 std::vector<uint8_t> bandCodeOnly(const Reading& reading, uint16_t band)
 {
     Reading code;
     for (const Block& block : reading.blocks) {
-        if (block.bytes.size() > 4 && block.bytes[0] == 0xA4) {
+        if (isBandCode(block)) {
             code.blocks.push_back(block);
         }
     }

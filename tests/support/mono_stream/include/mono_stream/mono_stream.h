@@ -71,8 +71,9 @@ struct BandCode {
 
 // The p-code of a band: the payloads of its blocks in order, checksums off.
 std::vector<uint8_t> bandCode(const Reading& reading, uint16_t band);
-// The same from the blocks that open with a code separator only, leaving
-// out the band's registration, page-width, clearing and raster blocks.
+// The same leaving out the blocks that are not p-code: the page width,
+// registrations, the clear-all block, band rasters and the clearing blocks
+// after a page's last band.
 std::vector<uint8_t> bandCodeOnly(const Reading& reading, uint16_t band);
 
 // A band raster record (0xD0 raw, 0xD1 REP2, 0xE0 two PGI halves), its
