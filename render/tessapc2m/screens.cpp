@@ -36,6 +36,25 @@ vora::VORAImage emptyPlane()
     return vora::VORAImage{nullptr, 0, 0, 0, 0};
 }
 
+// 1 for a tile of all white bytes, 0 for all black, 2 for anything else.
+int32_t SearchPatternType(const vora::VORAImage* tile)
+{
+    const uint64_t count = uint64_t(std::max(tile->rowBytes, 0)) * uint64_t(std::max(tile->height, 0));
+    if (tile->baseAddr == nullptr || count == 0) {
+        return 2;
+    }
+    const uint8_t first = tile->baseAddr[0];
+    if (first != 0 && first != 0xFF) {
+        return 2;
+    }
+    for (uint64_t i = 1; i < count; ++i) {
+        if (tile->baseAddr[i] != first) {
+            return 2;
+        }
+    }
+    return first == 0 ? 1 : 0;
+}
+
 bool rightAngle(const GMatrix& m)
 {
     return m.type == GMat_Unit || m.type == GMat_Unit180 || m.type == GMat_RevsUnit || m.type == GMat_RevsUnit270;

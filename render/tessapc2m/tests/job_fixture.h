@@ -32,11 +32,12 @@ struct JobSetup {
 struct Job {
     explicit Job(const JobSetup& setup = {}) : setup(setup)
     {
-        thresholds.assign(16, 0);
+        // 12 x 4: whole pixels in the PGI form too (three thresholds a pixel).
+        thresholds.assign(48, 0);
         for (size_t i = 0; i < thresholds.size(); ++i) {
-            thresholds[i] = static_cast<uint8_t>(8 + i * 15);
+            thresholds[i] = static_cast<uint8_t>(8 + i * 5);
         }
-        dither = DitherRecord{4, 4, 16, thresholds.data()};
+        dither = DitherRecord{12, 4, 48, thresholds.data()};
         info.ImgDataOut = test_support::PcodeCapture::callback;
         info.lParam = capture.user();
         info.pMode = 0;
