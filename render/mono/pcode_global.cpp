@@ -5,13 +5,13 @@
 #include "render/mono/pcode_global.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <new>
 
 #include "render/core/byte_sum.h"
 #include "render/mono/band_compress.h"
 #include "render/mono/band_table.h"
+#include "render/mono/bit_doubling.h"
 #include "render/mono/pcode_manager.h"
 #include "render/mono/spread_mode.h"
 
@@ -31,27 +31,6 @@ ImageCacheCell* searchList(_im_register* first, uint16_t number, bool registered
     }
     return nullptr;
 }
-
-}  // namespace
-
-namespace {
-
-// Spreads bit i of a byte to bit 2i.
-constexpr std::array<uint16_t, 256> makeSpreadTable()
-{
-    std::array<uint16_t, 256> table{};
-    for (unsigned v = 0; v < 256; ++v) {
-        uint16_t out = 0;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            if ((v >> bit & 1u) != 0) {
-                out = static_cast<uint16_t>(out | 1u << (2 * bit));
-            }
-        }
-        table[v] = out;
-    }
-    return table;
-}
-constexpr std::array<uint16_t, 256> kPGITbl = makeSpreadTable();
 
 // Coefficient pairs: with capability bit 0x800, without.
 constexpr uint8_t kCoefficients[2][kCoefCount] = {{21, 120, 85, 8, 8, 36, 10}, {21, 30, 20, 9, 9, 36, 10}};
@@ -265,11 +244,13 @@ Result CMonoPcodeGlobal::MakePGISpreadArea(const SpreadMode* plane, const Spread
         pgiHalf_ = doubled + bytes + 24;
     }
     const size_t half = static_cast<size_t>(bytes / 2);
+    // Two bits a dot: the first plane's bit high, the second's low.
     for (size_t i = 0; i < static_cast<size_t>(bytes); ++i) {
-        const auto word = static_cast<uint16_t>(kPGITbl[plane->raster[i]] << 1 | kPGITbl[second->raster[i]]);
+        const auto& high = Byte2Short[plane->raster[i]];
+        const auto& low = Byte2Short[second->raster[i]];
         uint8_t* out = i < half ? workBuf_ + 2 * i : pgiHalf_ + 2 * (i - half);
-        out[0] = static_cast<uint8_t>(word >> 8);
-        out[1] = static_cast<uint8_t>(word);
+        out[0] = static_cast<uint8_t>((high[0] & 0xAA) | (low[0] & 0x55));
+        out[1] = static_cast<uint8_t>((high[1] & 0xAA) | (low[1] & 0x55));
     }
     return kOK;
 }

@@ -234,17 +234,6 @@ Result dropGlyph(mono::CImageCell* cell, gglobal* job)
 
 }  // namespace
 
-Result DtoImat(const DRMatrix* m, GDMatrix* out)
-{
-    const float det = m->a * m->d - m->c * m->b;
-    if (det == 0.0f || !std::isfinite(det)) {
-        return kMemFull;
-    }
-    DRMatrix inverse{};
-    gInverse(m, det, Check_Mat_Type(m), &inverse);
-    return matrixToFixed(inverse, out) ? kOK : kMemFull;
-}
-
 // A 1-bit bitmap painted with its top-left at the device point q, rounded
 // to the nearest pixel; the state's matrix is not touched.
 Result paintBitmap(const vora::VORAImage& bitmap, const DRPoint& q, pagerec* page)

@@ -29,9 +29,6 @@ uint16_t VORASetTintBlock(vora::VORAImage* image, int32_t x, int32_t y, uint8_t 
 
 }  // namespace images
 
-// The inverse of an image placement in fixed point; kMemFull for a
-// singular placement or one whose inverse does not fit 32 bits.
-Result DtoImat(const DRMatrix* m, GDMatrix* out);
 // The glyph cell at the device point q painted as a 1-bit image.
 Result ImageCache_to_Data(const DRPoint* q, const mono::CImageCell* cell, uint64_t handle);
 
