@@ -252,7 +252,8 @@ uint16_t VORAGetPageInfo(vora::VORAReturnPageInfo* info, uint64_t handle)
         return vora::kVoraBadArgument;
     }
     const gglobal& job = *jobOf(handle);
-    info->bandByte = static_cast<uint16_t>(bandRowBytes(job));
+    // The open page's bands: a boundary changed since applies from the next page.
+    info->bandByte = static_cast<uint16_t>(job.pcodeGlobal->GetWidthRow());
     info->bandNum = static_cast<uint16_t>(job.bandCount);
     info->bandDotWidth = static_cast<uint16_t>(job.pageWidth - 1);
     info->bandDotHeight = static_cast<uint16_t>(job.pageHeight - 1);

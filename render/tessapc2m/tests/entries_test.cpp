@@ -72,7 +72,8 @@ TEST(TessaPC2mJob, PageGeometryAndRowBytes)
 
 TEST(TessaPC2mJob, AdditionalInformationChangesTheNextPages)
 {
-    Job job;
+    // 288 dots: 36 row bytes at a 4-byte boundary, 40 at 8.
+    Job job(JobSetup{.lastX = 287});
     vora::VORAAddInfo add{};
     add.AddInfoVer = 2;
     add.pType = 0;
@@ -94,7 +95,13 @@ TEST(TessaPC2mJob, AdditionalInformationChangesTheNextPages)
     EXPECT_EQ(job.job()->pcodeGlobal->GetCapabilities(), 0x10u);
     ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
     EXPECT_EQ(job.dev()->jobFlags, 0x800u);
-    EXPECT_EQ(job.job()->pcodeGlobal->GetWidthRow(), 32);
+    EXPECT_EQ(job.job()->pcodeGlobal->GetWidthRow(), 40);
+    // A change during a page waits for the next one.
+    add.BandBoundary = 4;
+    EXPECT_EQ(VORAAdditionalInfo(&add, job.handle), vora::kVoraOk);
+    vora::VORAReturnPageInfo info{};
+    ASSERT_EQ(VORAGetPageInfo(&info, job.handle), vora::kVoraOk);
+    EXPECT_EQ(info.bandByte, 40);
 }
 
 TEST(TessaPC2mJob, UnsupportedEntriesAnswerSoAndChangeNothing)
