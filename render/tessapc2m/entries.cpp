@@ -72,6 +72,13 @@ void freeJob(gglobal* job)
     deleteObject(job);
 }
 
+// A 16-bit value stored most significant byte first.
+uint16_t bigEndian16(const uint16_t& stored)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&stored);
+    return static_cast<uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
 uint8_t* copyBlock(const uint8_t* from, size_t n)
 {
     auto* to = static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(n == 0 ? 1 : n), 0));
@@ -105,11 +112,13 @@ uint64_t VORAInit(vora::JobInfo* info, vora::PageInfo* pageInfo)
         return 0;
     }
     const auto* dither = static_cast<const DitherRecord*>(info->dither);
+    const uint16_t ditherWidth = dither != nullptr ? bigEndian16(dither->width) : 0;
+    const uint16_t ditherHeight = dither != nullptr ? bigEndian16(dither->height) : 0;
     const bool pgi = info->pgiType == kPgiPrintType;
     const int64_t bands = (int64_t{pageInfo->h} + pageInfo->dh) / pageInfo->dh;
     // The dither must be present; band heights, the last column and the band
     // count must fit the records that carry them, and PGI halves a band.
-    if (dither == nullptr || dither->width == 0 || dither->height == 0 || dither->thresholds == nullptr ||
+    if (dither == nullptr || ditherWidth == 0 || ditherHeight == 0 || dither->thresholds == nullptr ||
         pageInfo->dh > kMaxBandHeight || (pgi && pageInfo->dh % 2 != 0) || pageInfo->w > kMaxLastColumn ||
         bands > kMaxBands) {
         return 0;
@@ -131,8 +140,8 @@ uint64_t VORAInit(vora::JobInfo* info, vora::PageInfo* pageInfo)
     } else {
         job->patternControl = makeOwned<mono::CNormalMonoControl>();
     }
-    const size_t thresholds = size_t{dither->width} * dither->height;
-    job->dither = mono::VORADither{dither->width, dither->height, copyBlock(dither->thresholds, thresholds)};
+    const size_t thresholds = size_t{ditherWidth} * ditherHeight;
+    job->dither = mono::VORADither{ditherWidth, ditherHeight, copyBlock(dither->thresholds, thresholds)};
     if (info->cor != nullptr) {
         job->gammaTable = copyBlock(info->cor, kGammaSize);
     }

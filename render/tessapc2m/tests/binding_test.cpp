@@ -66,7 +66,7 @@ TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
     struct {
         uint16_t width, height, size;
         const uint8_t* thresholds;
-    } dither{2, 2, 4, thresholds};
+    } dither{0x0200, 0x0200, 4, thresholds};  // 2 x 2, most significant byte first
     vora::JobInfo job{};
     job.ImgDataOut = test_support::PcodeCapture::callback;
     job.lParam = capture.user();

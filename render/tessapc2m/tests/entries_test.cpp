@@ -45,6 +45,16 @@ TEST(TessaPC2mJob, InitRefusesWhatTheRecordsCannotCarry)
     }
 }
 
+TEST(TessaPC2mJob, TheDitherRecordIsReadMostSignificantByteFirstAndCopied)
+{
+    Job job;
+    ASSERT_NE(job.handle, 0u);
+    EXPECT_EQ(job.job()->dither.width, 12);
+    EXPECT_EQ(job.job()->dither.height, 4);
+    EXPECT_NE(job.job()->dither.thresholds, job.thresholds.data());
+    EXPECT_EQ(Bytes(job.job()->dither.thresholds, job.job()->dither.thresholds + 48), job.thresholds);
+}
+
 TEST(TessaPC2mJob, PageGeometryAndRowBytes)
 {
     struct Case {

@@ -18,6 +18,15 @@ namespace render::tessapc2m {
 
 using Bytes = std::vector<uint8_t>;
 
+// v stored most significant byte first.
+inline uint16_t bigEndian(uint16_t v)
+{
+    const uint8_t bytes[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+    uint16_t stored = 0;
+    std::memcpy(&stored, bytes, 2);
+    return stored;
+}
+
 struct JobSetup {
     int32_t lastX = 255;
     int32_t lastY = 127;
@@ -37,7 +46,8 @@ struct Job {
         for (size_t i = 0; i < thresholds.size(); ++i) {
             thresholds[i] = static_cast<uint8_t>(8 + i * 5);
         }
-        dither = DitherRecord{12, 4, 48, thresholds.data()};
+        // Width and height as the filter stores them, most significant byte first.
+        dither = DitherRecord{bigEndian(12), bigEndian(4), 48, thresholds.data()};
         info.ImgDataOut = test_support::PcodeCapture::callback;
         info.lParam = capture.user();
         info.pMode = 0;

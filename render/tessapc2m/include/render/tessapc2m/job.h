@@ -16,8 +16,9 @@
 
 namespace render::tessapc2m {
 
-// The dither record the filter hands over: width, height, a word this
-// library does not read, then the thresholds.
+// The dither record the filter hands over: width, height (both most
+// significant byte first), a word this library does not read, then the
+// thresholds.
 struct DitherRecord {
     uint16_t width;
     uint16_t height;
