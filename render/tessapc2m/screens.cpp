@@ -12,6 +12,7 @@
 #include "render/core/screens.h"
 #include "render/image/rotate.h"
 #include "render/mono/band_table.h"
+#include "render/mono/screen_tiles.h"
 #include "render/tessapc2m/entries.h"
 #include "render/tessapc2m/job.h"
 
@@ -34,25 +35,6 @@ constexpr uint64_t kMaxTileBytes = 16u << 20;
 vora::VORAImage emptyPlane()
 {
     return vora::VORAImage{nullptr, 0, 0, 0, 0};
-}
-
-// 1 for a tile of all white bytes, 0 for all black, 2 for anything else.
-int32_t SearchPatternType(const vora::VORAImage* tile)
-{
-    const uint64_t count = uint64_t(std::max(tile->rowBytes, 0)) * uint64_t(std::max(tile->height, 0));
-    if (tile->baseAddr == nullptr || count == 0) {
-        return 2;
-    }
-    const uint8_t first = tile->baseAddr[0];
-    if (first != 0 && first != 0xFF) {
-        return 2;
-    }
-    for (uint64_t i = 1; i < count; ++i) {
-        if (tile->baseAddr[i] != first) {
-            return 2;
-        }
-    }
-    return first == 0 ? 1 : 0;
 }
 
 bool rightAngle(const GMatrix& m)
@@ -206,7 +188,7 @@ Result grayScreen(const vora::VORAImage& image, gglobal* job)
     if (packed.baseAddr == nullptr) {
         return kMemFull;
     }
-    vora::VORAImage* turned = RotateGrayImage(&packed, &gs->matrix);
+    vora::VORAImage* turned = mono::RotateGrayImage(&packed, &gs->matrix);
     VORAMem_Free(packed.baseAddr);
     if (turned == nullptr) {
         return kMemFull;
@@ -233,7 +215,7 @@ Result grayScreen(const vora::VORAImage& image, gglobal* job)
         gs->paint.patternImage = vora::VORAImage{entry->baseAddr, entry->width, entry->height, entry->rowBytes, 8};
         gs->paint.patternImage2 = emptyPlane();
         const vora::VORAImage bits{entry->baseAddr, entry->width, entry->height, entry->rowBytes, 1};
-        gs->paint.screenMode = SearchPatternType(&bits);
+        gs->paint.screenMode = mono::SearchPatternType(&bits);
     } else {
         mono::IMMDPGIImage* halftone = mono::MakeHalftoneFromImagePGI(turned, gs->paint.dither, gs->paint.toneTable);
         VORAMem_Free(turned->baseAddr);
@@ -255,8 +237,8 @@ Result grayScreen(const vora::VORAImage& image, gglobal* job)
         gs->paint.patternImage2 = vora::VORAImage{entry->data2, entry->width, entry->height, entry->rowBytes, 8};
         const vora::VORAImage one{entry->data, entry->width, entry->height, entry->rowBytes, 1};
         const vora::VORAImage two{entry->data2, entry->width, entry->height, entry->rowBytes, 1};
-        const int32_t t1 = SearchPatternType(&one);
-        const int32_t t2 = SearchPatternType(&two);
+        const int32_t t1 = mono::SearchPatternType(&one);
+        const int32_t t2 = mono::SearchPatternType(&two);
         gs->paint.screenMode = t1 == 2 || t2 == 2 ? 2 : (t1 == t2 ? t1 : 2);
     }
     gs->screenFlag = 1;
@@ -276,99 +258,17 @@ void disposeDrowned(pagerec* page)
     }
 }
 
-vora::VORAImage* GrayRotate(const vora::VORAImage* image, int32_t type)
-{
-    const int32_t w = image->width;
-    const int32_t h = image->height;
-    auto* out = static_cast<vora::VORAImage*>(VORAMem_Alloc(sizeof(vora::VORAImage), 1));
-    auto* data =
-        out != nullptr ? static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(int64_t{w} * h), 0)) : nullptr;
-    if (data == nullptr) {
-        VORAMem_Free(out);
-        return nullptr;
-    }
-    const bool turned = type == GMat_RevsUnit || type == GMat_RevsUnit270;
-    const int32_t ow = turned ? h : w;
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            int32_t tx = x;
-            int32_t ty = y;
-            if (type == GMat_RevsUnit) {
-                tx = h - 1 - y;
-                ty = x;
-            } else if (type == GMat_RevsUnit270) {
-                tx = y;
-                ty = w - 1 - x;
-            } else if (type == GMat_Unit180) {
-                tx = w - 1 - x;
-                ty = h - 1 - y;
-            }
-            data[size_t(ty) * size_t(ow) + size_t(tx)] =
-                image->baseAddr[size_t(y) * size_t(image->rowBytes) + size_t(x)];
-        }
-    }
-    *out = vora::VORAImage{data, ow, turned ? w : h, ow, 8};
-    return out;
-}
-
-vora::VORAImage* RotateGrayImage(const vora::VORAImage* image, const GMatrix* matrix)
-{
-    return GrayRotate(image, matrix->type);
-}
-
-void MakeGrayScreenOrigin(vora::VORAImage* tile, int32_t dx, int32_t dy)
-{
-    const size_t w = size_t(tile->width);
-    const size_t h = size_t(tile->height);
-    auto* copy = static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(std::max<size_t>(w * h, 1)), 0));
-    if (copy == nullptr) {
-        return;
-    }
-    std::memcpy(copy, tile->baseAddr, w * h);
-    for (size_t y = 0; y < h; ++y) {
-        for (size_t x = 0; x < w; ++x) {
-            tile->baseAddr[((y + size_t(dy)) % h) * w + (x + size_t(dx)) % w] = copy[y * w + x];
-        }
-    }
-    VORAMem_Free(copy);
-}
-
 void FixedScreenOrigin(vora::VORAImage* tile, const GMatrix* matrix, int32_t offset, const mono::device* dev)
 {
-    const int64_t W = dev->pageWidth;
-    const int64_t H = dev->pageHeight;
-    const int32_t w = tile->width;
-    const int32_t h = tile->height;
-    if (w <= 0 || h <= 0) {
-        return;
-    }
     int32_t dx = 0;
     int32_t dy = 0;
-    switch (matrix->type) {
-    case GMat_RevsUnit:
-        dx = positiveMod(W + offset, w);
-        dy = positiveMod(-int64_t{offset}, h);
-        break;
-    case GMat_Unit180:
-        dx = positiveMod(W + offset, w);
-        dy = positiveMod(H + offset, h);
-        break;
-    case GMat_RevsUnit270:
-        dx = positiveMod(-int64_t{offset}, w);
-        dy = positiveMod(H + offset, h);
-        break;
-    default:
-        dx = positiveMod(-int64_t{offset}, w);
-        dy = positiveMod(-int64_t{offset}, h);
-        break;
-    }
-    if (dx == 0 && dy == 0) {
+    if (!mono::FixedScreenShift(*tile, *matrix, offset, dev->pageWidth, dev->pageHeight, &dx, &dy)) {
         return;
     }
     if (tile->depth == 1) {
         MakeScreenOrigin(tile, dx, dy);
     } else {
-        MakeGrayScreenOrigin(tile, dx, dy);
+        mono::MakeGrayScreenOrigin(tile, dx, dy);
     }
 }
 

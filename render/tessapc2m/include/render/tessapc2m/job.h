@@ -90,12 +90,6 @@ void DisposeGState(gstate* state);
 
 // Frees the pattern caches the page emptied.
 void disposeDrowned(pagerec* page);
-// An 8-bit tile turned by the matrix's type into a new descriptor with
-// packed rows; null when memory runs out.
-vora::VORAImage* GrayRotate(const vora::VORAImage* image, int32_t type);
-vora::VORAImage* RotateGrayImage(const vora::VORAImage* image, const GMatrix* matrix);
-// Rolls an 8-bit tile in place; unchanged when no work buffer can be had.
-void MakeGrayScreenOrigin(vora::VORAImage* tile, int32_t dx, int32_t dy);
 // Rolls a tile so that its tiling starts at the page's origin for the
 // matrix's orientation, offset by offset pixels.
 void FixedScreenOrigin(vora::VORAImage* tile, const GMatrix* matrix, int32_t offset, const mono::device* dev);
