@@ -202,22 +202,6 @@ Result fillImage(VORAImage& held, const DRPoint corners[4], const GBox& box, gst
 
 }  // namespace
 
-Result DtoImat(const DRMatrix* m, GDMatrix* out)
-{
-    const float det = m->a * m->d - m->b * m->c;
-    if (det == 0 || !std::isfinite(det)) {
-        return kMemFull;
-    }
-    DRMatrix inverse{};
-    gInverse(m, det, GMat_General, &inverse);
-    GDMatrix fixed{};
-    if (!matrixToFixed(inverse, &fixed)) {
-        return kMemFull;
-    }
-    *out = fixed;
-    return kOK;
-}
-
 VORAImage* RotateImage(VORAImage* image, const GMatrix* matrix)
 {
     switch (image->depth) {

@@ -13,6 +13,7 @@
 #include "render/mono/bit_doubling.h"
 #include "render/mono/halftone.h"
 #include "render/tessahb2/image_cache.h"
+#include "render/mono/screen_tiles.h"
 #include "render/tessahb2/paint_setup.h"
 
 namespace render::tessahb2 {
@@ -23,16 +24,6 @@ constexpr int32_t kPgiPrintType = 1;
 constexpr int32_t kMaxScreenSide = 4096;
 constexpr int64_t kMaxTileRowBytes = 0xFFFF / 8;
 constexpr int64_t kMaxTileBytes = int64_t(16) << 20;
-constexpr int32_t kNoScreenType = 2;
-
-int32_t truncatedRemainder(int64_t a, int32_t m)
-{
-    auto r = static_cast<int32_t>(a % m);
-    while (r < 0) {
-        r += m;
-    }
-    return r;
-}
 
 void clearScreen(gstate* state)
 {
@@ -173,7 +164,7 @@ Result SetScreen(const vora::VORAImage* screen, uint8_t mode, gstate* state, dev
 {
     if (screen == nullptr) {
         clearScreen(state);
-        state->screenType = kNoScreenType;
+        state->screenType = mono::kMixedScreen;
         state->screenOpaque = mode;
         return kOK;
     }
@@ -199,46 +190,11 @@ vora::VORAImage* GrayRotate270(const vora::VORAImage* image)
     return image::pc2::GrayRotate270(image);
 }
 
-vora::VORAImage* RotateGrayImage(const vora::VORAImage* image, const GMatrix* matrix)
-{
-    switch (matrix->type) {
-    case -3:
-        return GrayRotate90(image);
-    case 2:
-        return image::pc2::GrayRotate180(image);
-    case -2:
-        return GrayRotate270(image);
-    default:
-        return image::pc2::GrayRotate0(image);
-    }
-}
-
 void FixedScreenOrigin(vora::VORAImage* tile, const GMatrix* matrix, int32_t offset, const device* dev)
 {
-    const int32_t w = tile->width;
-    const int32_t h = tile->height;
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    const int64_t right = int64_t{dev->pageWidth} + offset;
-    const int64_t bottom = int64_t{dev->pageHeight} + offset;
-    const int64_t origin = -int64_t{offset};
-    const auto is = [&](float a, float b, float c, float d) {
-        return matrix->a == a && matrix->b == b && matrix->c == c && matrix->d == d;
-    };
-    int64_t x = origin;
-    int64_t y = origin;
-    if (is(0, 1, -1, 0)) {
-        x = right;
-    } else if (is(-1, 0, 0, -1)) {
-        x = right;
-        y = bottom;
-    } else if (is(0, -1, 1, 0)) {
-        y = bottom;
-    }
-    const int32_t dx = truncatedRemainder(x, w);
-    const int32_t dy = truncatedRemainder(y, h);
-    if (dx == 0 && dy == 0) {
+    int32_t dx = 0;
+    int32_t dy = 0;
+    if (!mono::FixedScreenShift(*tile, *matrix, offset, dev->pageWidth, dev->pageHeight, &dx, &dy)) {
         return;
     }
     if (tile->depth == 1) {
@@ -246,47 +202,6 @@ void FixedScreenOrigin(vora::VORAImage* tile, const GMatrix* matrix, int32_t off
     } else {
         MakeGrayScreenOrigin(tile, dx, dy);
     }
-}
-
-void MakeGrayScreenOrigin(vora::VORAImage* image, int32_t dx, int32_t dy)
-{
-    const int32_t w = image->width;
-    const int32_t h = image->height;
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    const auto size = static_cast<size_t>(w) * static_cast<size_t>(h);
-    auto* work = static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(size), 0));
-    if (work == nullptr) {
-        return;  // left as it was
-    }
-    dx = truncatedRemainder(dx, w);
-    dy = truncatedRemainder(dy, h);
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* in = image->baseAddr + static_cast<size_t>(y) * w;
-        uint8_t* out = work + static_cast<size_t>((y + dy) % h) * w;
-        std::memcpy(out + dx, in, static_cast<size_t>(w - dx));
-        std::memcpy(out, in + (w - dx), static_cast<size_t>(dx));
-    }
-    std::memcpy(image->baseAddr, work, size);
-    VORAMem_Free(work);
-}
-
-int32_t SearchPatternType(const vora::VORAImage* tile)
-{
-    const auto bytes =
-        static_cast<size_t>(std::max(tile->rowBytes, 0)) * static_cast<size_t>(std::max(tile->height, 0));
-    if (bytes == 0 || tile->baseAddr == nullptr) {
-        return kNoScreenType;
-    }
-    const uint8_t first = tile->baseAddr[0];
-    for (size_t i = 0; i < bytes; ++i) {
-        const uint8_t b = tile->baseAddr[i];
-        if ((b != 0 && b != 255) || b != first) {
-            return kNoScreenType;
-        }
-    }
-    return first == 0 ? 1 : 0;
 }
 
 vora::VORAImage* MakeHalftoneFromImage(const vora::VORAImage* screen, const Dither* dither, const uint8_t* table,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ JobRun print(filter::job::GlobalVPParams& job, int pages, bool loaded = true,
     test_support::TempRoot root;
     if (loaded) {
         vora_standin::stageStandin(root, "vora_standin", "TessaPC2m.framework", "2.0");
+    } else {
+        // No library at all, not even the one the staged tree carries.
+        std::filesystem::remove_all(
+            root.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/TessaPC2m.framework"));
     }
     LineVora::lastLines().clear();
     LineVora* facade = nullptr;

@@ -182,6 +182,9 @@ protected:
 
 TEST_F(DeviceTest, AMissingLibraryFailsTheConstructorWithOneErrorLineAndBuildsNothingMore)
 {
+    // No library at all, not even the one the staged tree carries.
+    std::filesystem::remove_all(
+        root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/TessaPC2m.framework"));
     build(false);
     EXPECT_FALSE(device_->isOk());
     EXPECT_NE(stderr_.find("ERROR: VORA Library Constructor error\n"), std::string::npos) << stderr_;

@@ -18,6 +18,7 @@
 #include "filter/renderdev/vora.h"
 #include "image_fixture.h"
 #include "model_job.h"
+#include "no_page_libraries.h"
 
 namespace drvdev_test {
 
@@ -40,6 +41,7 @@ class ImageRecordingVora : public filter::renderdev::VORA {
 public:
     static std::unique_ptr<ImageRecordingVora> make()
     {
+        const NoPageLibraries unbound;
         testing::internal::CaptureStderr();
         filter::renderdev::VoraInfoParam info;
         auto facade = std::unique_ptr<ImageRecordingVora>(new ImageRecordingVora(&info));

@@ -14,6 +14,7 @@
 #include "filter/job/global_vp_params.h"
 #include "filter/renderdev/vora.h"
 #include "model_job.h"
+#include "no_page_libraries.h"
 
 namespace drvdev_test {
 namespace {
@@ -40,6 +41,7 @@ public:
     // No library is loaded: the binding's error lines are swallowed.
     static std::unique_ptr<ScreenRecordingVora> make(bool unified)
     {
+        const NoPageLibraries unbound;
         testing::internal::CaptureStderr();
         filter::renderdev::VoraInfoParam info;
         auto facade = std::unique_ptr<ScreenRecordingVora>(new ScreenRecordingVora(&info));

@@ -21,6 +21,7 @@
 #include "filter/renderdev/vora.h"
 #include "glyph_fixture.h"
 #include "model_job.h"
+#include "no_page_libraries.h"
 
 namespace drvdev_test {
 
@@ -81,6 +82,7 @@ public:
 
     static std::unique_ptr<GlyphRecordingVora> make()
     {
+        const NoPageLibraries unbound;
         testing::internal::CaptureStderr();
         filter::renderdev::VoraInfoParam info;
         auto facade = std::unique_ptr<GlyphRecordingVora>(new GlyphRecordingVora(&info));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "mono_ref/mono_ref.h"
+#include "test_codecs/rep2_decoder.h"
 #include "test_codecs/rep3_decoder.h"
 #include "test_codecs/run_length_decoder.h"
 
@@ -628,6 +629,168 @@ Painted replay(const BandCode& code, const PrinterState& printer)
         out.plane2 = std::move(planes[1].bytes);
     }
     return out;
+}
+
+namespace {
+
+// Blocks that are not a band's p-code: the page width, registrations, the
+// clear-all block, band rasters, and the clearing blocks after a page's
+// last band (clear records only).
+bool isBandCode(const Block& block)
+{
+    const std::vector<uint8_t>& b = block.bytes;
+    if (b.size() <= 4) {
+        return false;
+    }
+    switch (b[0]) {
+    case 0xF0:
+    case 0xAB:
+    case 0xAC:
+    case 0xAD:
+    case 0xAE:
+    case 0xD0:
+    case 0xD1:
+    case 0xE0:
+        return false;
+    default:
+        break;
+    }
+    for (size_t at = 0; at + 4 < b.size(); at += 4) {
+        if (b[at] != 0xA8 && b[at] != 0xA9 && b[at] != 0xAA) {
+            return true;
+        }
+    }
+    return (b.size() - 4) % 4 != 0;
+}
+
+}  // namespace
+
+std::vector<uint8_t> bandCodeOnly(const Reading& reading, uint16_t band)
+{
+    Reading code;
+    for (const Block& block : reading.blocks) {
+        if (isBandCode(block)) {
+            code.blocks.push_back(block);
+        }
+    }
+    return bandCode(code, band);
+}
+
+namespace {
+
+uint32_t be32At(std::span<const uint8_t> bytes, size_t at)
+{
+    return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// One part: 0xFFFFFFFF and size raw bytes, or a REP2 part with its 20-byte
+// header. Moves at past it; false (with an error) when it does not read.
+bool readPart(std::span<const uint8_t> body, size_t& at, size_t size, uint32_t bitsPerRow, uint32_t rows,
+              bool rawAllowed, std::vector<uint8_t>& out, std::vector<std::string>& errors)
+{
+    if (at + 4 > body.size()) {
+        errors.push_back("part cut short");
+        return false;
+    }
+    if (rawAllowed && be32At(body, at) == 0xFFFFFFFFu) {
+        if (at + 4 + size > body.size()) {
+            errors.push_back("raw part cut short");
+            return false;
+        }
+        out.assign(body.begin() + long(at + 4), body.begin() + long(at + 4 + size));
+        at += 4 + size;
+        return true;
+    }
+    if (at + 20 > body.size()) {
+        errors.push_back("part header cut short");
+        return false;
+    }
+    const uint32_t n = be32At(body, at);
+    if (n % 4 != 0 || be32At(body, at + 4) != 0 || be32At(body, at + 8) != bitsPerRow ||
+        be32At(body, at + 12) != rows || be32At(body, at + 16) != n || at + 20 + n > body.size()) {
+        errors.push_back("part header does not match");
+        return false;
+    }
+    // The code is padded with up to three zero bytes to R(n).
+    std::optional<std::vector<uint8_t>> decoded;
+    for (uint32_t pad = 0; pad < 4 && pad <= n && !decoded; ++pad) {
+        if (pad > 0 && body[at + 20 + n - pad] != 0) {
+            break;
+        }
+        decoded = test_codecs::decodeRep2(body.subspan(at + 20, n - pad), bitsPerRow / 32, rows);
+    }
+    if (!decoded || decoded->size() != size) {
+        errors.push_back("part does not decode");
+        return false;
+    }
+    out = *decoded;
+    at += 20 + n;
+    return true;
+}
+
+}  // namespace
+
+BandRaster decodeBandRaster(std::span<const uint8_t> record, int rowBytes, int bandHeight)
+{
+    BandRaster r;
+    const size_t S = size_t(rowBytes) * size_t(bandHeight);
+    if (record.size() < 8 || rowBytes % 4 != 0) {
+        r.errors.push_back("record cut short");
+        return r;
+    }
+    uint32_t sum = 0;
+    for (size_t i = 0; i + 4 < record.size(); ++i) {
+        sum += record[i];
+    }
+    if (sum != be32At(record, record.size() - 4)) {
+        r.errors.push_back("checksum");
+    }
+    r.kind = record[0];
+    if (record[1] != uint8_t(bandHeight) || (uint32_t{record[2]} << 8 | record[3]) != uint32_t(rowBytes / 4)) {
+        r.errors.push_back("head does not match the band");
+    }
+    const std::span<const uint8_t> body = record.first(record.size() - 4);
+    size_t at = 4;
+    if (r.kind == 0xD0) {
+        if (body.size() != 4 + S) {
+            r.errors.push_back("raw record of the wrong length");
+            return r;
+        }
+        r.plane.assign(body.begin() + 4, body.end());
+        return r;
+    }
+    if (r.kind == 0xD1) {
+        if (readPart(body, at, S, uint32_t(rowBytes) * 8, uint32_t(bandHeight), false, r.plane, r.errors) &&
+            at != body.size()) {
+            r.errors.push_back("bytes after the part");
+        }
+        return r;
+    }
+    if (r.kind != 0xE0) {
+        r.errors.push_back("not a band raster record");
+        return r;
+    }
+    std::vector<uint8_t> halves[2];
+    for (auto& half : halves) {
+        if (!readPart(body, at, S, uint32_t(rowBytes) * 16, uint32_t(bandHeight / 2), true, half, r.errors)) {
+            return r;
+        }
+    }
+    if (at != body.size()) {
+        r.errors.push_back("bytes after the parts");
+    }
+    r.plane.assign(S, 0);
+    r.plane2.assign(S, 0);
+    for (size_t i = 0; i < S; ++i) {
+        const std::vector<uint8_t>& half = halves[i < S / 2 ? 0 : 1];
+        const size_t j = 2 * (i % (S / 2));
+        const unsigned word = unsigned(half[j]) << 8 | half[j + 1];
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            r.plane[i] = static_cast<uint8_t>(r.plane[i] | ((word >> (2 * bit + 1)) & 1u) << bit);
+            r.plane2[i] = static_cast<uint8_t>(r.plane2[i] | ((word >> (2 * bit)) & 1u) << bit);
+        }
+    }
+    return r;
 }
 
 }  // namespace mono_stream

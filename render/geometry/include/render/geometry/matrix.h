@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "render/core/results.h"
+
 namespace render {
 
 struct GDMatrix;
@@ -75,6 +77,10 @@ bool isUnitType(int32_t type);
 // false when an entry is not finite or does not fit 32 bits (it saturates,
 // NaN giving 0).
 bool matrixToFixed(const DRMatrix& m, GDMatrix* out);
+// The fixed-point inverse of an image placement m: a, b, c, d x 65536 and
+// tx, ty x 16, truncated. kMemFull, out untouched, for a singular matrix or
+// an inverse that is not finite or does not fit 32 bits.
+Result DtoImat(const DRMatrix* m, GDMatrix* out);
 
 // The point (trans) and vector (dtrans) transforms of each type.
 void Transform(const DRPoint* in, DRPoint* out, const DRMatrix* m);

@@ -61,10 +61,6 @@ Result PaintImage(vora::VORAImage* image, const DRPoint corners[4], const GBox& 
 // the source's for type 3); the source's data is freed when the result has
 // a block of its own. Null, the source as it was, otherwise.
 vora::VORAImage* RotateImage(vora::VORAImage* image, const GMatrix* matrix);
-// The fixed-point inverse of m: a, b, c, d x 65536 and tx, ty x 16,
-// truncated. kMemFull, out untouched, for a singular matrix or an inverse
-// that is not finite or does not fit 32 bits.
-Result DtoImat(const DRMatrix* m, GDMatrix* out);
 // A 1-bit bitmap of the library's or the caller's (the device's data state
 // says which) placed with its origin at (x, y) under the current matrix.
 Result BitmapProcess(vora::VORAImage* bitmap, int32_t x, int32_t y, gstate* state, device* dev);

@@ -8,6 +8,7 @@
 
 #include "render/core/results.h"
 #include "render/geometry/matrix.h"
+#include "render/mono/screen_tiles.h"
 #include "render/tessahb2/job.h"
 #include "render/vora_records.h"
 
@@ -22,14 +23,12 @@ Result SetScreen(const vora::VORAImage* screen, uint8_t mode, gstate* state, dev
 // A gray image turned a quarter right or left: a new packed image, or null.
 vora::VORAImage* GrayRotate90(const vora::VORAImage* image);
 vora::VORAImage* GrayRotate270(const vora::VORAImage* image);
-// The turn for the matrix's type (-3, 2, -2; else a copy).
-vora::VORAImage* RotateGrayImage(const vora::VORAImage* image, const GMatrix* matrix);
 // Rolls the tile so that its phase to the page holds in any quarter turn.
 void FixedScreenOrigin(vora::VORAImage* tile, const GMatrix* matrix, int32_t offset, const device* dev);
-// Rolls a packed 8-bit image: pixel (x, y) to ((x + dx) mod w, (y + dy) mod h).
-void MakeGrayScreenOrigin(vora::VORAImage* image, int32_t dx, int32_t dy);
-// 0 every data byte 255, 1 every byte 0, else 2.
-int32_t SearchPatternType(const vora::VORAImage* tile);
+// The gray turn, the gray roll and the pattern type are the mono libraries'.
+using mono::MakeGrayScreenOrigin;
+using mono::RotateGrayImage;
+using mono::SearchPatternType;
 // A gray screen image halftoned against the dither: lcm(2 x screen width,
 // 32) and the dither row's period wide, lcm of the heights high, depth
 // code 8. Null when memory runs out or the sizes pass the tile limits.

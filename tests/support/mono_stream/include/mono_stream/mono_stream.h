@@ -71,6 +71,23 @@ struct BandCode {
 
 // The p-code of a band: the payloads of its blocks in order, checksums off.
 std::vector<uint8_t> bandCode(const Reading& reading, uint16_t band);
+// The same leaving out the blocks that are not p-code: the page width,
+// registrations, the clear-all block, band rasters and the clearing blocks
+// after a page's last band.
+std::vector<uint8_t> bandCodeOnly(const Reading& reading, uint16_t band);
+
+// A band raster record (0xD0 raw, 0xD1 REP2, 0xE0 two PGI halves), its
+// checksum included, decoded into the band's plane(s): for 0xE0 the high
+// bit of every two-bit pixel goes to plane, the low bit to plane2.
+struct BandRaster {
+    uint8_t kind = 0;
+    std::vector<uint8_t> plane;
+    std::vector<uint8_t> plane2;
+    std::vector<std::string> errors;
+    bool ok() const { return errors.empty(); }
+};
+BandRaster decodeBandRaster(std::span<const uint8_t> record, int rowBytes, int bandHeight);
+
 // Decodes records until the code ends or a band-end record. Every read is
 // bounded; a record cut short or unknown is an error and ends the decoding.
 BandCode decodeRecords(std::span<const uint8_t> code);

@@ -1,0 +1,50 @@
+// The job's graphics states.
+
+#include "render/tessapc2m/job.h"
+
+namespace render::tessapc2m {
+
+int32_t bandRowBytes(const gglobal& job)
+{
+    const int64_t width = job.pageWidth;
+    return static_cast<int32_t>(job.bandBoundary == 8 ? (width + 63) / 64 * 8 : (width + 31) / 32 * 4);
+}
+
+gstate* NewGState(gglobal* job)
+{
+    gstate* state = newObject<gstate>();
+    if (state == nullptr) {
+        return nullptr;
+    }
+    state->matrix = defaultGMatrix();
+    state->paint.dither = &job->dither;
+    state->paint.toneTable = job->gammaTable;
+    state->paint.screenMode = 2;
+    return state;
+}
+
+gstate* CopyGState(const gstate* state)
+{
+    gstate* copy = newObject<gstate>(*state);
+    if (copy == nullptr) {
+        return nullptr;
+    }
+    copy->level = static_cast<uint16_t>(state->level + 1);
+    copy->paint.level = copy->level;
+    copy->next = const_cast<gstate*>(state);
+    return copy;
+}
+
+void DisposeGState(gstate* state)
+{
+    if (state == nullptr) {
+        return;
+    }
+    // A tone table belongs to the level that built it.
+    if (state->paint.toneOwner == state->level) {
+        VORAMem_Free(state->paint.toneTable);
+    }
+    deleteObject(state);
+}
+
+}  // namespace render::tessapc2m

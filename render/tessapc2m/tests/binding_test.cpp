@@ -1,0 +1,103 @@
+// TessaPC2m as the filter binds it for mono p-code printers: the staged
+// framework with exactly its entries on the unified road, and a page with
+// an image through the installed library read back as the printer would.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "filter/renderdev/vora.h"
+#include "filter/renderdev/vora_results.h"
+#include "mono_stream/mono_stream.h"
+#include "render/vora_entries.h"
+#include "test_support/pcode_capture.h"
+#include "test_support/temp_root.h"
+#include "test_support/vora_exports.h"
+
+namespace {
+
+using filter::renderdev::VORA;
+using filter::renderdev::VoraInfoParam;
+using test_support::voraEntry;
+
+// Rows of the shared table that TessaPC2m does not list.
+const std::set<std::string> kNotListed = {"VORAAlphaBlend",         "VORAColorAttributeEx", "VORAFitImage",
+                                          "VORASetAlphaBlendTable", "VORASetBandLayer",     "VORASetBandLayerEx",
+                                          "VORASetConstAlphaBlend", "VORASetDither",        "VORASetGammaCorrection"};
+
+// Printer mode 0: mono p-code.
+std::unique_ptr<VORA> bindMonoPcode()
+{
+    const VoraInfoParam info{};
+    testing::internal::CaptureStderr();
+    auto facade = std::make_unique<VORA>(0, 0, 0, &info, filter::renderdev::VoraJobSettings{});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    return facade;
+}
+
+TEST(TessaPC2m, TheStagedFrameworkBindsModeZeroUnifiedWithItsOwnEntriesOnly)
+{
+    test_support::TempRoot root;
+    auto facade = bindMonoPcode();
+    EXPECT_EQ(facade->getPrinterMode(), 0);
+    EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    EXPECT_TRUE(facade->isUnified());
+    EXPECT_EQ(test_support::expectListedRowsExported(*facade, kNotListed), 67);
+    EXPECT_EQ(facade->getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
+}
+
+TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
+{
+    test_support::TempRoot root;
+    auto facade = bindMonoPcode();
+    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
+    auto init = voraEntry<vora::VORAInitProc>(*facade, "VORAInit");
+    auto newPage = voraEntry<vora::VORANewPageProc>(*facade, "VORANewPage");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto putImage = voraEntry<vora::VORAPutImageProc>(*facade, "VORAPutImage");
+    auto closePage = voraEntry<vora::VORAClosePageProc>(*facade, "VORAClosePage");
+    auto end = voraEntry<vora::VORAEndProc>(*facade, "VORAEnd");
+    ASSERT_TRUE(init && newPage && setMatrix && putImage && closePage && end);
+
+    test_support::PcodeCapture capture;
+    uint8_t thresholds[4] = {64, 128, 192, 255};
+    struct {
+        uint16_t width, height, size;
+        const uint8_t* thresholds;
+    } dither{0x0200, 0x0200, 4, thresholds};  // 2 x 2, most significant byte first
+    vora::JobInfo job{};
+    job.ImgDataOut = test_support::PcodeCapture::callback;
+    job.lParam = capture.user();
+    job.dpi = 600;
+    job.dither = &dither;
+    job.memorySize = 4;
+    job.overrunLimit = 1u << 30;
+    job.BandBoundary = 4;
+    vora::PageInfo page{99, 199, 64};
+    const uint64_t handle = init(&job, &page);
+    ASSERT_NE(handle, 0u);
+    ASSERT_EQ(newPage(0, handle), 0);
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    EXPECT_EQ(setMatrix(&unit, handle), 0);
+    // The library takes the image's data over.
+    auto* rows = static_cast<uint8_t*>(std::malloc(8));
+    std::memset(rows, 0xFF, 8);
+    vora::VORAImage image{rows, 8, 8, 1, 1};
+    EXPECT_EQ(putImage(&image, 10, 60, 8, 8, handle), 0);
+    EXPECT_EQ(closePage(handle), 0);
+    EXPECT_EQ(end(handle), 0);
+    const mono_stream::Reading reading = mono_stream::readStream(capture.calls);
+    EXPECT_TRUE(reading.ok());
+    // The page width block, then the two bands the image crosses.
+    ASSERT_GE(reading.blocks.size(), 3u);
+    EXPECT_EQ(reading.blocks[0].bytes[0], 0xF0);
+    for (const uint16_t band : {0, 1}) {
+        const mono_stream::BandCode code = mono_stream::decodeRecords(mono_stream::bandCodeOnly(reading, band));
+        EXPECT_TRUE(code.ok()) << (code.errors.empty() ? "" : code.errors.front());
+        EXPECT_FALSE(code.records.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// TessaPC2m's images and glyph cache: placements read back from the bands
+// the printer receives, refusals and what they leave with the caller, the
+// palette, glyph numbering and turning, and glyphs painted as data.
+
+#include <gtest/gtest.h>
+
+#include "job_fixture.h"
+#include "render/tessapc2m/entries.h"
+#include "render_standin/render_standin.h"
+
+namespace render::tessapc2m {
+namespace {
+
+// Every band rasterised on the host: the page comes back as rasters.
+JobSetup hostJob()
+{
+    return JobSetup{.lastX = 511, .lastY = 127, .bandHeight = 64, .memory = 0};
+}
+
+// A black 1-bit image of w x h pixels the library takes over.
+vora::VORAImage blackImage(int32_t w, int32_t h)
+{
+    const int32_t rowBytes = (w + 7) / 8;
+    return vora::VORAImage{heapBytes(Bytes(size_t(rowBytes) * size_t(h), 0xFF)), w, h, rowBytes, 1};
+}
+
+// The black pixels of the page are exactly the box [x0, x1) x [y0, y1).
+void expectBox(const Job& job, const Bytes& page, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
+{
+    int wrong = 0;
+    for (int32_t y = 0; y <= job.setup.lastY; ++y) {
+        for (int32_t x = 0; x <= job.setup.lastX; ++x) {
+            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+            wrong += job.black(page, x, y) != inside ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(TessaPC2mImages, PlacementsCoverTheirCorners)
+{
+    struct Case {
+        const char* name;
+        vora::VORAMatrix matrix;
+        int32_t x0, x1, y0, y1;
+    };
+    for (const Case& c : {Case{"unit", {1, 0, 0, 1, 0, 0}, 10, 110, 20, 70},
+                          Case{"turned -3", {0, 1, -1, 0, 500, 0}, 430, 480, 10, 110},
+                          Case{"turned 180", {-1, 0, 0, -1, 300, 100}, 190, 290, 30, 80}}) {
+        SCOPED_TRACE(c.name);
+        Job job(hostJob());
+        ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+        vora::VORAMatrix m = c.matrix;
+        ASSERT_EQ(VORASetMatrix(&m, job.handle), vora::kVoraOk);
+        vora::VORAImage image = blackImage(100, 50);
+        ASSERT_EQ(VORAPutImage(&image, 10, 20, 100, 50, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+        expectBox(job, job.pageRaster(), c.x0, c.x1, c.y0, c.y1);
+    }
+}
+
+TEST(TessaPC2mImages, RefusalsLeaveTheDataWithTheCaller)
+{
+    Job job(hostJob());
+    vora::VORAImage image = blackImage(8, 8);
+    EXPECT_EQ(VORAPutImage(&image, 0, 0, 8, 8, job.handle), vora::kVoraBadArgument);  // no page
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    for (const auto& [w, h, rb, depth] :
+         {std::tuple{0, 8, 1, 1}, std::tuple{8, 0, 1, 1}, std::tuple{8, 8, 0, 1}, std::tuple{8, 8, 1, 24}}) {
+        vora::VORAImage bad{image.baseAddr, w, h, rb, uint8_t(depth)};
+        EXPECT_EQ(VORAPutImage(&bad, 0, 0, 8, 8, job.handle), vora::kVoraBadArgument);
+    }
+    VORAMem_Free(image.baseAddr);
+}
+
+TEST(TessaPC2mImages, AcceptedImagesAreReleasedWhateverBecomesOfThem)
+{
+    Job job(hostJob());
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+    vora::VORAColor colours[16] = {};
+    uint32_t key = 7;
+    // Wholly outside the page: nothing drawn, data and palette released.
+    ASSERT_EQ(VORASetImageTable(16, colours, &key, job.handle), vora::kVoraOk);
+    EXPECT_EQ(key, 0u);
+    vora::VORAImage index{heapBytes(Bytes(16, 0x11)), 4, 4, 4, 4};
+    EXPECT_EQ(VORAPutImage(&index, 600, 0, 4, 4, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.dev()->imageTable, nullptr);
+    // Singular, or an inverse past 32 bits: out of memory, data released.
+    vora::VORAImage flat = blackImage(8, 8);
+    EXPECT_EQ(VORAPutImage(&flat, 0, 0, 0, 8, job.handle), vora::kVoraNoMemory);
+    vora::VORAImage wide = blackImage(100000, 1);
+    EXPECT_EQ(VORAPutImage(&wide, 0, 0, 1, 1, job.handle), vora::kVoraNoMemory);
+    // An index image without its palette is refused at set-up and released.
+    vora::VORAImage bare{heapBytes(Bytes(16, 0x11)), 4, 4, 4, 4};
+    EXPECT_EQ(VORAPutImage(&bare, 0, 0, 4, 4, job.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+}
+
+TEST(TessaPC2mImages, TheTwoLevelsOfOneBitImages)
+{
+    Job job(hostJob());
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    vora::VORAColor colours[2] = {{0x40, 1, 2, 3}, {0xC0, 4, 5, 6}};
+    EXPECT_EQ(VORASetImageTable(2, colours, nullptr, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->paint.maskOneGray, 0xC0);
+    EXPECT_EQ(job.state()->paint.maskZeroGray, 0x40);
+    EXPECT_EQ(VORASetImageTable(3, colours, nullptr, job.handle), vora::kVoraBadArgument);
+}
+
+TEST(TessaPC2mGlyphs, NumbersNameOneGenerationOfASlot)
+{
+    struct Case {
+        uint16_t slots, slot;
+        std::vector<uint16_t> numbers;
+    };
+    for (const Case& c : {Case{32, 5, {5, 37, 69}}, Case{40000, 30000, {30000, 30000}}}) {
+        SCOPED_TRACE(c.slots);
+        Job job;
+        ASSERT_EQ(VORASetImageCacheInfo(c.slots, job.handle), vora::kVoraOk);
+        EXPECT_EQ(VORASetImageCacheInfo(8, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+        Bytes glyph(8, 0xA5);
+        for (const uint16_t expected : c.numbers) {
+            ASSERT_EQ(VORASetImageCache(0, 8, 8, 1, glyph.data(), c.slot, job.handle), vora::kVoraOk);
+            EXPECT_EQ(job.job()->glyphCache->GetImageCache(c.slot)->GetNumber(), expected);
+        }
+        EXPECT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    }
+}
+
+TEST(TessaPC2mGlyphs, SizesAndSlotsOutOfRange)
+{
+    Job job;
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetImageCacheInfo(32, job.handle), vora::kVoraOk);
+    Bytes glyph(249 * 32, 0x0F);
+    struct Case {
+        int16_t w, h;
+        uint16_t slot;
+        uint16_t expected;
+    };
+    for (const Case& c : {Case{249, 1, 0, vora::kVoraBadArgument}, Case{248, 1, 0, vora::kVoraOk},
+                          Case{1, 249, 0, vora::kVoraBadArgument}, Case{1, 248, 1, vora::kVoraOk},
+                          Case{0, 4, 2, vora::kVoraBadArgument}, Case{4, 0, 2, vora::kVoraBadArgument},
+                          Case{4, 4, 32, vora::kVoraBadArgument}}) {
+        SCOPED_TRACE(c.w * 1000 + c.h);
+        EXPECT_EQ(VORASetImageCache(0, c.w, c.h, 0, glyph.data(), c.slot, job.handle), c.expected);
+    }
+    EXPECT_EQ(VORAPutImageCache(0, 0, 2, job.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(VORAPutImageCache(0, 0, 32, job.handle), vora::kVoraBadArgument);
+}
+
+TEST(TessaPC2mGlyphs, GlyphsTurnWithTheMatrixWhenStored)
+{
+    Job job;
+    ASSERT_EQ(VORASetImageCacheInfo(4, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    vora::VORAMatrix turned{0, 1, -1, 0, 100, 0};
+    ASSERT_EQ(VORASetMatrix(&turned, job.handle), vora::kVoraOk);
+    // 10 x 3 with only pixel (0, 0) set.
+    Bytes glyph(2 * 3, 0);
+    glyph[0] = 0x80;
+    ASSERT_EQ(VORASetImageCache(0, 10, 3, 2, glyph.data(), 1, job.handle), vora::kVoraOk);
+    const mono::CImageCell* cell = job.job()->glyphCache->GetImageCache(1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->GetWidth(), 3);
+    EXPECT_EQ(cell->GetHeight(), 10);
+    EXPECT_EQ(cell->GetOffsets().x, 3.0f);
+    EXPECT_EQ(cell->GetOffsets().y, 0.0f);
+    EXPECT_EQ(cell->GetImage()[0], 0x20);  // pixel (2, 0)
+}
+
+TEST(TessaPC2mGlyphs, PlacedByNumberSkippedWhenBlankPaintedAsDataOffTheLeftEdge)
+{
+    Job job(hostJob());
+    ASSERT_EQ(VORASetImageCacheInfo(4, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+    uint8_t blank = 0x00;
+    uint8_t dot = 0x80;
+    Bytes square(4, 0xF0);
+    ASSERT_EQ(VORASetImageCache(0, 1, 1, 1, &blank, 0, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetImageCache(0, 1, 1, 1, &dot, 1, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetImageCache(0, 4, 4, 1, square.data(), 2, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORAPutImageCache(5, 5, 0, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.dev()->pcodeBandMax, kNoBandMax);
+    EXPECT_EQ(VORAPutImageCache(40, 6, 1, job.handle), vora::kVoraOk);
+    // Half off the left edge, after a scale: painted as data, the matrix kept.
+    ASSERT_EQ(VORASetScale(0.5f, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORAPutImageCache(-2, 100, 2, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->matrix.a, 0.5f);
+    EXPECT_EQ(job.state()->matrix.type, GMat_Diag);
+    ASSERT_EQ(VORAClearImageCache(2, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORAPutImageCache(-2, 100, 2, job.handle), vora::kVoraBadArgument);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    const Bytes page = job.pageRaster();
+    EXPECT_TRUE(job.black(page, 40, 6));
+    EXPECT_FALSE(job.black(page, 5, 5));
+    // Columns -1 .. 2 of the square, rows 50 .. 53 (the point scaled by 0.5).
+    for (int32_t y = 49; y <= 54; ++y) {
+        for (int32_t x = 0; x <= 3; ++x) {
+            EXPECT_EQ(job.black(page, x, y), y >= 50 && y <= 53 && x <= 2) << x << "," << y;
+        }
+    }
+}
+
+TEST(TessaPC2mGlyphs, PlacedGlyphsAreRegisteredAndReferred)
+{
+    Job job;
+    ASSERT_EQ(VORASetImageCacheInfo(4, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+    Bytes glyph(8, 0x81);
+    ASSERT_EQ(VORASetImageCache(0, 8, 8, 1, glyph.data(), 3, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORAPutImageCache(16, 60, 3, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    const mono_stream::Reading reading = job.read();
+    ASSERT_TRUE(reading.ok());
+    bool registration = false;
+    for (const mono_stream::Block& block : reading.blocks) {
+        registration = registration || block.bytes[0] == 0xAB;
+    }
+    EXPECT_TRUE(registration);
+    for (const uint16_t band : {0, 1}) {
+        const mono_stream::BandCode code = mono_stream::decodeRecords(mono_stream::bandCodeOnly(reading, band));
+        EXPECT_TRUE(code.ok());
+        EXPECT_FALSE(code.records.empty());
+    }
+}
+
+}  // namespace
+}  // namespace render::tessapc2m
