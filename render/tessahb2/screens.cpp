@@ -12,8 +12,8 @@
 #include "render/image/pcode_turns.h"
 #include "render/mono/bit_doubling.h"
 #include "render/mono/halftone.h"
-#include "render/tessahb2/image_cache.h"
 #include "render/mono/screen_tiles.h"
+#include "render/tessahb2/image_cache.h"
 #include "render/tessahb2/paint_setup.h"
 
 namespace render::tessahb2 {
