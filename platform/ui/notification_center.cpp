@@ -1,3 +1,5 @@
+// The in-process notification centre: observers by name, called in order.
+
 #include "platform/ui/notification_center.h"
 
 #include <algorithm>

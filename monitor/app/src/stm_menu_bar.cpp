@@ -1,3 +1,5 @@
+// The monitor's menus as a model, and the receivers of its notifications.
+
 #include "monitor/app/stm_menu_bar.h"
 
 #include <algorithm>

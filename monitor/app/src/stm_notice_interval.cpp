@@ -1,3 +1,5 @@
+// The poll-interval dialog: range, typing and stepping.
+
 #include "monitor/app/stm_notice_interval.h"
 
 #include <algorithm>

@@ -21,6 +21,9 @@ namespace cf = platform::cf;
 
 namespace {
 
+// A lookup that finds no file.
+constexpr int32_t kNotFound = -1;
+
 constexpr const char* kRegister = "/Library/Preferences/TPMANUAL.plist";
 constexpr const char* kIndexFile = "PSOLVER.XML";
 constexpr const char* kManualKeys[3] = {"MNU001", "MNU002", "MNU003"};
@@ -354,7 +357,7 @@ int32_t STM_QuickGuide::stm_GetHTMLFileNameSub(uint16_t statusCode, int16_t* bit
         return 0;
     }
     if (!validEntry(entry)) {
-        return -1;
+        return kNotFound;
     }
     const _QGuideTable& table = iQGuideTable[static_cast<size_t>(entry)];
     int16_t statusBits[64] = {};
@@ -370,9 +373,9 @@ int32_t STM_QuickGuide::stm_GetHTMLFileNameSub(uint16_t statusCode, int16_t* bit
         stm_getHighestPriorityFileName(statusBits, entry);
         break;
     default:
-        return -1;
+        return kNotFound;
     }
-    return iHTMFile[0] != '\0' ? 0 : -1;
+    return iHTMFile[0] != '\0' ? 0 : kNotFound;
 }
 
 int32_t STM_QuickGuide::stm_GetPDFFileNameSub(uint16_t statusCode, int16_t* bits, int16_t entry)
@@ -384,14 +387,14 @@ int32_t STM_QuickGuide::stm_GetPDFFileNameSub(uint16_t statusCode, int16_t* bits
         return 0;
     }
     if (!validEntry(entry)) {
-        return -1;
+        return kNotFound;
     }
     const _QGuideTable& table = iQGuideTable[static_cast<size_t>(entry)];
     if (table.kind == 0) {
         std::memcpy(iHTMFile, table.fileInfo[0].fileName, sizeof(iHTMFile));
         std::memcpy(iFileTitle, table.fileInfo[0].fileTitle, sizeof(iFileTitle));
         iPDFPageNo = table.fileInfo[0].priority;
-        return iHTMFile[0] != '\0' ? 0 : -1;
+        return iHTMFile[0] != '\0' ? 0 : kNotFound;
     }
     // Kinds 1 and 2 search the same way for both forms.
     return stm_GetHTMLFileNameSub(statusCode, bits, entry);
@@ -401,7 +404,7 @@ int32_t STM_QuickGuide::stm_GetHTMFileName(uint16_t statusCode, char* file, int1
 {
     iHTMFile[0] = '\0';
     if (stm_GetHTMLFileNameSub(statusCode, bits, entry) != 0) {
-        return -1;
+        return kNotFound;
     }
     std::memcpy(file, iHTMFile, sizeof(iHTMFile));
     return 0;
@@ -413,7 +416,7 @@ int32_t STM_QuickGuide::stm_GetPDFFileName(uint16_t statusCode, char* file, char
     iHTMFile[0] = '\0';
     iFileTitle[0] = '\0';
     if (stm_GetPDFFileNameSub(statusCode, bits, entry) != 0) {
-        return -1;
+        return kNotFound;
     }
     std::memcpy(file, iHTMFile, sizeof(iHTMFile));
     std::memcpy(title, iFileTitle, sizeof(iFileTitle));
