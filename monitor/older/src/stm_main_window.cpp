@@ -95,6 +95,35 @@ int16_t stm_jobPeriod(bool visible, bool detailsOpen, int16_t tab)
     return visible && detailsOpen && tab == 3 ? 15 : 30;
 }
 
+bool vpw_isTabEnabled(int32_t jobMode, bool showJobInfo, bool comErrOrNoStatus)
+{
+    return (jobMode & 0x5) != 0 && showJobInfo && !comErrOrNoStatus;
+}
+
+STM_TabArea vpw_updateTabView(bool tabsInUse, bool detailsOpen, int16_t saveTabInfo)
+{
+    STM_TabArea area;
+    if (!detailsOpen) {
+        return area;
+    }
+    if (!tabsInUse) {
+        area.boxShown = true;
+        return area;
+    }
+    area.tabViewShown = true;
+    area.jobsSelectedFirst = saveTabInfo == 0;
+    area.tabNumber = saveTabInfo == 2 || saveTabInfo == 3 ? saveTabInfo : int16_t{2};
+    return area;
+}
+
+void stm_setTabInfo(int16_t number, int16_t& storedTab, int16_t& saveTabInfo)
+{
+    if (number != 0) {
+        storedTab = number;
+    }
+    saveTabInfo = number;
+}
+
 int16_t stm_hostBaseSNMPCommand(int16_t status)
 {
     switch (status) {

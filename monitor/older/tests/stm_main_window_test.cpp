@@ -177,6 +177,40 @@ TEST_F(StatusWindowDecisionTest, PeriodsFollowTheConnectionAndTheLastCommand)
     EXPECT_EQ(stm_jobPeriod(false, true, 3), 30);
 }
 
+TEST_F(StatusWindowDecisionTest, TheLowerPartShowsTabsOrTheConsumablesBox)
+{
+    EXPECT_TRUE(vpw_isTabEnabled(1, true, false));
+    EXPECT_TRUE(vpw_isTabEnabled(4, true, false));
+    EXPECT_FALSE(vpw_isTabEnabled(8, true, false));
+    EXPECT_FALSE(vpw_isTabEnabled(1, false, false));
+    EXPECT_FALSE(vpw_isTabEnabled(1, true, true));
+
+    const STM_TabArea closed = vpw_updateTabView(true, false, 3);
+    EXPECT_FALSE(closed.tabViewShown);
+    EXPECT_FALSE(closed.boxShown);
+
+    const STM_TabArea first = vpw_updateTabView(true, true, 0);
+    EXPECT_TRUE(first.tabViewShown);
+    EXPECT_TRUE(first.jobsSelectedFirst);
+    EXPECT_EQ(first.tabNumber, 2);
+    EXPECT_EQ(vpw_updateTabView(true, true, 3).tabNumber, 3);
+
+    // With the job tab off the consumables sit in the box and the stored
+    // tab stays as it was.
+    const STM_TabArea box = vpw_updateTabView(false, true, 3);
+    EXPECT_TRUE(box.boxShown);
+    EXPECT_FALSE(box.tabViewShown);
+    EXPECT_EQ(box.tabNumber, 0);
+    int16_t stored = 3;
+    int16_t chosen = 3;
+    stm_setTabInfo(box.tabNumber, stored, chosen);
+    EXPECT_EQ(stored, 3);
+    EXPECT_EQ(chosen, 0);
+    stm_setTabInfo(2, stored, chosen);
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(chosen, 2);
+}
+
 TEST_F(StatusWindowDecisionTest, HostBasedCommandsReachThePrinterOrTheRelay)
 {
     struct Case {

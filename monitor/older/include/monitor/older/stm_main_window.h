@@ -70,6 +70,23 @@ int16_t stm_statusPeriod(bool comErr, bool& sentHostBase, int32_t ioType);
 // The job period: 15 s while the job tab is in sight, else 30 s.
 int16_t stm_jobPeriod(bool visible, bool detailsOpen, int16_t tab);
 
+// Tabs (consumables "2", jobs "3") are in use with job monitoring (mode
+// flags 1 or 4), the job tab asked for in the settings and a status read.
+bool vpw_isTabEnabled(int32_t jobMode, bool showJobInfo, bool comErrOrNoStatus);
+
+// The lower part of the window after a check or a resize.
+struct STM_TabArea {
+    bool tabViewShown = false;
+    bool boxShown = false;           // the consumables view sits in the box at (4, 5)
+    bool jobsSelectedFirst = false;  // no tab chosen yet in this run
+    int16_t tabNumber = 0;           // 0 while the tab view is hidden
+};
+// `saveTabInfo` is the tab chosen in this run (0 none yet).
+STM_TabArea vpw_updateTabView(bool tabsInUse, bool detailsOpen, int16_t saveTabInfo);
+// A tab number that differs from the stored one: a non-zero number is
+// stored, and it becomes this run's choice.
+void stm_setTabInfo(int16_t number, int16_t& storedTab, int16_t& saveTabInfo);
+
 // The SNMP command for a host-based command status: 29 cancel (3), 31 the
 // evaluator's out-warning (6), 30 anything else.
 int16_t stm_hostBaseSNMPCommand(int16_t status);
