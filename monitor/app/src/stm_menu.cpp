@@ -50,6 +50,7 @@ STM_MenuServices STM_MenuServices::system()
         return readZRKStatusFromDF(record, queue, ioType);
     };
     services.markTerminated = [](const char* queue, int16_t ioType) { return setVpwTerminate(queue, ioType); };
+    services.servesSignature = [](uint32_t signature) { return signature == STM_Menu::kMonitorSignature; };
     services.pdfViewerExists = [] {
         std::error_code error;
         return std::filesystem::is_directory(platform::core::path(kPDFViewerPath), error);
@@ -211,9 +212,9 @@ void STM_Menu::stm_SetupPSUList()
                 unsupportedSeen = true;
             }
             taken = services_.dependEnvironment(info.LaunchParamInfo.ID, &env) == 0 &&
-                    env.mSTMSignature == kMonitorSignature;
+                    services_.servesSignature(env.mSTMSignature);
         } else {
-            taken = info.LaunchParamInfo.Signature == kMonitorSignature;
+            taken = services_.servesSignature(info.LaunchParamInfo.Signature);
         }
         if (!taken) {
             continue;

@@ -129,6 +129,7 @@ protected:
             return 0;
         };
         services_.pdfViewerExists = [] { return true; };
+        services_.servesSignature = statora::STM_MenuServices::system().servesSignature;
     }
 
     void addQueue(const std::string& name, const std::string& info, QueueModel model)
@@ -266,6 +267,20 @@ TEST_F(Menu, TheDefaultPrinterOpensAfterOneSecond)
     host_.take();
     menu().applicationWillBecomeActive();
     EXPECT_EQ(host_.take().front(), "create 0 user 198 1 B [Printer B] [entity]");
+}
+
+TEST_F(Menu, TheListTakesTheModelsOfTheMonitorsOwnRule)
+{
+    addQueue("Older", "Older", model(160, 4, 0x457A6177));
+    addQueue("None", "None", model(161, 4, 0));
+    addQueue("Newer", "Newer", model(197));
+    services_.servesSignature = [](uint32_t signature) { return signature == 0 || signature == 0x457A6177; };
+    menu().stm_SetupPSUList();
+    std::vector<int32_t> ids;
+    for (const STM_LaunchPrefInfo& entry : menu().printers()) {
+        ids.push_back(entry.stm_Info_ID());
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{161, 160}));
 }
 
 TEST_F(Menu, ALaunchEventBeforeTheFirstSecondWinsOverTheDefault)

@@ -28,6 +28,18 @@ bool thirdByteModel(const _TabrixEnvironment& model)
 
 }  // namespace
 
+bool vpw_writeHandOver(int32_t value, const char* queue)
+{
+    const uint64_t start = core::clock().nowMillis();
+    while (writeVPWFileForHostBase(value, queue) != 0) {
+        if (core::clock().nowMillis() - start >= kHandOverLimitMillis) {
+            return false;
+        }
+        core::delayMillis(kHandOverPauseMillis);
+    }
+    return true;
+}
+
 bool vpw_HasTonerReset(const _TabrixEnvironment& model, bool classicHostbase)
 {
     return classicHostbase || thirdByteModel(model);
@@ -49,14 +61,8 @@ TonerResetResult vpw_ResetTonerLevel(_TabrixEnvironment& model, bool classicHost
                                      const char* queue)
 {
     if (status.isPMRunning == kRelayRunning) {
-        const uint64_t start = core::clock().nowMillis();
-        while (writeVPWFileForHostBase(kHandOverTonerReset, queue) != 0) {
-            if (core::clock().nowMillis() - start >= kHandOverLimitMillis) {
-                return TonerResetResult::NotHandedOver;
-            }
-            core::delayMillis(kHandOverPauseMillis);
-        }
-        return TonerResetResult::HandedOver;
+        return vpw_writeHandOver(kHandOverTonerReset, queue) ? TonerResetResult::HandedOver
+                                                             : TonerResetResult::NotHandedOver;
     }
     std::string command = vpw_TonerResetCommand(model, classicHostbase);
     if (command.empty()) {

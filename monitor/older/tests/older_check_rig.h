@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,16 @@ inline std::vector<statora_test::Words> statuses()
 
 struct Rig {
     explicit Rig(test_support::TempRoot& root, int16_t id, int flag, Dict keys,
-                 std::vector<statora_test::Words> warningBits = {})
+                 std::vector<statora_test::Words> warningBits = {}, std::vector<statora_test::Words> moreStatuses = {})
     {
         statora_test::OldBlockRows rows = statora_test::secondGenerationRows();
         rows.statuses = statuses();
+        // In code order, before the negative codes.
+        for (statora_test::Words& row : moreStatuses) {
+            const auto at = std::ranges::find_if(
+                rows.statuses, [&](const statora_test::Words& r) { return r[0] < 0 || r[0] > row[0]; });
+            rows.statuses.insert(at, std::move(row));
+        }
         if (!warningBits.empty()) {
             rows.warningBits = std::move(warningBits);
         }

@@ -1,10 +1,12 @@
 // The older monitor's windows and views on Qt's offscreen platform, pinned
 // as pictures (regenerate with VORNA_UPDATE_GOLDEN=1): the how-to page and
-// message windows, the end-of-job notice, the job view and the consumables
-// view of a colour model and of a mono model with an oil roll.
+// message windows, the end-of-job notice, the job view, the consumables
+// view of a colour model and of a mono model with an oil roll, and the
+// simple-status tab with the host-based error buttons.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "monitor/older/stm_doc_info.h"
 #include "monitor/older/stm_end_job_window.h"
 #include "monitor/older/stm_job_info.h"
+#include "monitor/older/stm_tab1_view.h"
 #include "monitor/older/stm_tab2_view.h"
 #include "monitor/older/stm_tab3_view.h"
 #include "monitor/older/vpw_how_to_window.h"
@@ -160,6 +163,39 @@ TEST(OlderViewsQt, ConsumablesViews)
         host->hide();
         kernova::resetOSVersionCache();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OlderViewsQt, SimpleStatusTabWithErrorButtons)
+{
+    test_support::TempRoot root;
+    root.setOSVersion("10.9.5");
+    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    Rig rig(root, 9668, 1,
+            {{"HostbasedPrinter", Value(1)},
+             {"KLXPAGES02Support", Value(1)},
+             {"ShowReprintButtonWarningList", Value(Array{Value(4116)})},
+             {"ShowCancelButtonWarningList", Value(Array{Value(4116)})}});
+    std::string mine = "mine";
+    mine.resize(63, ' ');
+    std::snprintf(rig.zrk.stm_ZRKStatus()->jobHostName, sizeof rig.zrk.stm_ZRKStatus()->jobHostName, "%s",
+                  mine.c_str());
+    rig.run(4116);
+    Hider hider;
+    auto host = application().views().window("Status", ui::WindowKind::Normal, hider);
+    STM_Tab1View view(application().views(), nullptr, nullptr, nullptr);
+    view.stm_setInformation([](std::string_view) {}, rig.tabrix, rig.check, 4, "Q", "Office");
+    view.stm_upDateSTMStatus({}, {}, 0, {});
+    ASSERT_TRUE(view.retryShown());
+    ASSERT_TRUE(view.cancelShown());
+    host->setContent(ui::column({ui::LayoutItem(view.stm_view())}));
+    host->show();
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*host, pinned("STM_Tab1View-errors.png")), "");
+    host->hide();
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ struct STM_MenuServices {
     std::function<int32_t(_ZRKStatus* record, const char* queue, int16_t ioType)> readStatusFile;
     std::function<int32_t(const char* queue, int16_t ioType)> markTerminated;
     std::function<bool()> pdfViewerExists;
+    // Whether the monitor serves a model of that monitor signature.
+    std::function<bool(uint32_t signature)> servesSignature;
 
     // The real ones.
     static STM_MenuServices system();

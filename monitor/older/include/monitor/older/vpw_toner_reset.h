@@ -17,6 +17,10 @@ inline constexpr int32_t kHandOverTonerReset = 7;
 inline constexpr uint64_t kHandOverPauseMillis = 100;
 inline constexpr uint64_t kHandOverLimitMillis = 5000;
 
+// Writes the hand-over value for the queue, again after each pause while
+// the write fails; false when the limit passed without a write.
+bool vpw_writeHandOver(int32_t value, const char* queue);
+
 // Whether the model resets its toner level from the monitor.
 bool vpw_HasTonerReset(const _TabrixEnvironment& model, bool classicHostbase);
 // The model's reset command; empty when it has none.
