@@ -6,6 +6,7 @@
 #include <charconv>
 #include <utility>
 
+#include "dialog/model/job_text.h"
 #include "dialog/program/print_request.h"
 
 namespace dialog::program {
@@ -177,8 +178,11 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
     if (!host) {
         return false;
     }
+    // The user's texts, coded as the panel would code them.
     for (const auto& [name, value] : command_.options) {
-        host->willChangePPDOptionKeyValue(name, value);
+        if (const std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
+            host->willChangePPDOptionKeyValue(name, *coded);
+        }
     }
     // The old panel's view leaves the window before the plug-in ends it.
     panelArea_->setContent(ui::column({}));
@@ -242,6 +246,15 @@ std::vector<JobOption> PrintWindow::jobOptions() const
             options.end());
         options.push_back({std::move(name), std::move(value)});
     };
+    // The panel cannot show a keyword its printer description lacks: the
+    // command line's value stands for it.
+    for (const auto& [name, value] : command_.options) {
+        if (!host_->ppdFile()->option(name.c_str())) {
+            if (std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
+                put(name, std::move(*coded));
+            }
+        }
+    }
     const int copies = number(copies_->text(), 1, kMostCopies).value_or(1);
     put("copies", std::to_string(copies));
     put("Collate", collated_->isChecked() ? "True" : "False");

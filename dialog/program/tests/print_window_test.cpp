@@ -108,7 +108,8 @@ TEST_F(Window, PrintSendsTheCommandLinesThePanelsAndTheWindowsOptions)
     const std::string noDuplex = "*DefaultInstallableDuplex: 0";
     ppd.replace(ppd.find(noDuplex), noDuplex.size(), "*DefaultInstallableDuplex: 1");
     core_.addQueue("a179", {"Office", false, {}, {}, ppd});
-    const auto window = open({.queue = "a179", .options = {{"KlxpageDuplex", "1"}}, .files = {}});
+    const auto window =
+        open({.queue = "a179", .options = {{"KlxpageDuplex", "1"}, {"KlxpageUserName", "abc"}}, .files = {}});
     ASSERT_NE(window, nullptr) << error_;
     views_.type("Copies", "3");
     views_.click("Collated");
@@ -128,6 +129,7 @@ TEST_F(Window, PrintSendsTheCommandLinesThePanelsAndTheWindowsOptions)
     EXPECT_EQ(job.contents, "%PDF-1.4\n");
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"KlxpageDuplex", "1"},
+             {"KlxpageUserName", "616263"},
              {"copies", "3"},
              {"Collate", "False"},
              {"page-ranges", "2-4"},
