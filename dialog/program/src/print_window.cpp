@@ -69,7 +69,8 @@ PrintWindow::~PrintWindow()
 }
 
 std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, platform::printcore::PrintCore& core,
-                                               BoundPlugIn& plugIn, CommandLine command, std::string& error)
+                                               BoundPlugIn& plugIn, CommandLine command, std::string& error,
+                                               std::optional<PrinterIDStore> ids)
 {
     const std::vector<std::string> queues = driverQueues(core);
     std::string queue;
@@ -90,6 +91,7 @@ std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, platform:
         return nullptr;
     }
     std::unique_ptr<PrintWindow> made(new PrintWindow(views, core, plugIn, std::move(command)));
+    made->idStore_ = std::move(ids);
     made->build(queues);
     if (!made->choose(queue, error)) {
         return nullptr;
@@ -183,6 +185,9 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
         if (const std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
             host->willChangePPDOptionKeyValue(name, *coded);
         }
+    }
+    if (idStore_) {
+        idStore_->restore(*host);
     }
     // The old panel's view leaves the window before the plug-in ends it.
     panelArea_->setContent(ui::column({}));
@@ -283,6 +288,9 @@ void PrintWindow::print()
     if (!job) {
         return;  // the panel said why; the settings stay
     }
+    if (idStore_) {
+        idStore_->save(*host_);
+    }
     const std::vector<JobOption> options = jobOptions();
     const std::unique_ptr<platform::printcore::Printer> printer = core_.createPrinter(job->queue);
     for (const std::string& file : job->files) {
@@ -300,6 +308,9 @@ void PrintWindow::finish(int status)
 {
     result_ = status;
     window_->hide();
+    if (done_) {
+        done_(status);
+    }
 }
 
 void PrintWindow::alert(const std::string& title, const std::string& message)

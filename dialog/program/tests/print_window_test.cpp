@@ -52,11 +52,13 @@ protected:
         EXPECT_NE(bound_, nullptr) << error;
     }
 
-    std::unique_ptr<PrintWindow> open(CommandLine command)
+    std::unique_ptr<PrintWindow> open(CommandLine command,
+                                      std::optional<dialog::program::PrinterIDStore> ids = std::nullopt)
     {
         root_.writeFile("/doc.pdf", "%PDF-1.4\n");
         command.files = {root_.path("/doc.pdf").string()};
-        std::unique_ptr<PrintWindow> window = PrintWindow::open(views_, core_, *bound_, std::move(command), error_);
+        std::unique_ptr<PrintWindow> window =
+            PrintWindow::open(views_, core_, *bound_, std::move(command), error_, std::move(ids));
         if (window) {
             window->window().show();
         }
@@ -167,6 +169,23 @@ TEST_F(Window, AnotherQueueGetsItsOwnPanelAndPapers)
     views_.click("PrintButton");
     ASSERT_EQ(core_.submissions().size(), 1U);
     EXPECT_EQ(core_.submissions()[0].queue, "b178");
+}
+
+TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
+{
+    const dialog::program::PrinterIDStore store(root_.path("/prefs/vornaprint.plist").string());
+    const auto window = open({}, store);
+    ASSERT_NE(window, nullptr) << error_;
+    int finished = -1;
+    window->setDoneHandler([&finished](int status) { finished = status; });
+    views_.click("PrintButton");
+    EXPECT_EQ(finished, 0);
+
+    const std::shared_ptr<dialog::program::QueueHost> next =
+        dialog::program::QueueHost::open(core_, "a179", "doc.pdf", error_);
+    ASSERT_NE(next, nullptr) << error_;
+    store.restore(*next);
+    EXPECT_NE(next->printSettings()->value(dialog::program::kPrinterIDKey), nullptr);
 }
 
 TEST_F(Window, AJobTheSchedulerRefusesIsReported)

@@ -3,6 +3,7 @@
 // Copies & Pages, the dialog's panel, its summary, Help, Cancel and Print.
 // Toolkit-free: its views come from the factory.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "dialog/program/bound_plugin.h"
 #include "dialog/program/command_line.h"
+#include "dialog/program/printer_id_store.h"
 #include "dialog/program/queue_host.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/view_factory.h"
@@ -31,9 +33,12 @@ public:
     // The window over the command line's queue (else the default queue when
     // it is ours, else the first of ours) with the command line's options
     // marked, not yet shown. Null with a message in error when no queue of
-    // the driver exists or the queue asked for is not one of ours.
+    // the driver exists or the queue asked for is not one of ours. With a
+    // store, each queue starts from the printer ID kept for it, and Print
+    // keeps the one it prints with.
     static std::unique_ptr<PrintWindow> open(platform::ui::ViewFactory& views, platform::printcore::PrintCore& core,
-                                             BoundPlugIn& plugIn, CommandLine command, std::string& error);
+                                             BoundPlugIn& plugIn, CommandLine command, std::string& error,
+                                             std::optional<PrinterIDStore> ids = std::nullopt);
     ~PrintWindow() override;
     PrintWindow(const PrintWindow&) = delete;
     PrintWindow& operator=(const PrintWindow&) = delete;
@@ -43,6 +48,8 @@ public:
     // The program's exit status once the window is done (Print went out: 0,
     // Cancel: 0, a job the scheduler refused: 1); none while it is open.
     std::optional<int> result() const { return result_; }
+    // Runs with the exit status when the window is done.
+    void setDoneHandler(std::function<void(int)> done) { done_ = std::move(done); }
 
     // The job's options as Print would send them: the panel's, then the
     // window's own.
@@ -74,6 +81,8 @@ private:
     std::shared_ptr<QueueHost> host_;
     shell::PanelProtocol* panel_ = nullptr;  // the plug-in's
     std::optional<int> result_;
+    std::function<void(int)> done_;
+    std::optional<PrinterIDStore> idStore_;
 
     std::unique_ptr<platform::ui::Window> window_;
     std::unique_ptr<platform::ui::Popup> printer_;
