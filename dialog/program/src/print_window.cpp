@@ -38,6 +38,20 @@ std::vector<ui::MenuItem> items(std::initializer_list<std::pair<const char*, con
 
 constexpr int kMostCopies = 999;
 
+// Never kept as defaults: passwords would stand in the file in clear, mark
+// files name one print's files, a page range belongs to one document.
+constexpr std::string_view kNotDefaults[] = {"KlxpagePasswordPass", "KlxpageReserveJobJobPass", "KlxpageStampMarkFile",
+                                             "KlxpageTrustMarkFile", "page-ranges"};
+
+// The window's own settings among a queue's defaults.
+constexpr std::string_view kWindowKeys[] = {"copies", "Collate", "orientation-requested", "number-up", "scaling"};
+
+template <class List>
+bool listed(const List& list, std::string_view name)
+{
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
 }  // namespace
 
 std::vector<std::string> driverQueues(platform::printcore::PrintCore& core)
@@ -156,6 +170,8 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     panelArea_ = views_.box("PanelArea", ui::BoxStyle::Plain);
     summary_ = views_.label("Summary");
     summary_->setWraps(true);
+    saveDefaults_ = views_.button("SaveAsDefaults", *this);
+    saveDefaults_->setTitle("Save as Defaults");
     help_ = views_.button("Help", *this);
     help_->setTitle("?");
     cancel_ = views_.button("Cancel", *this);
@@ -167,7 +183,7 @@ void PrintWindow::build(const std::vector<std::string>& queues)
         copiesAndPages_,
         panelArea_,
         summary_,
-        ui::row({help_, ui::stretch(), cancel_, printButton_}),
+        ui::row({help_, saveDefaults_, ui::stretch(), cancel_, printButton_}),
     }));
     window_->setDefaultButton(printButton_.get());
     window_->setCancelButton(cancel_.get());
@@ -180,20 +196,22 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
     if (!host) {
         return false;
     }
-    // The user's texts, coded as the panel would code them.
+    // The user's defaults for the queue, then the command line's texts,
+    // coded as the panel would code them.
+    queue_ = queue;
+    host_ = host;
+    restoreDefaults();
     for (const auto& [name, value] : command_.options) {
         if (const std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
-            host->willChangePPDOptionKeyValue(name, *coded);
+            host_->willChangePPDOptionKeyValue(name, *coded);
         }
     }
     if (idStore_) {
-        idStore_->restore(*host);
+        idStore_->restore(*host_);
     }
     // The old panel's view leaves the window before the plug-in ends it.
     panelArea_->setContent(ui::column({}));
-    panel_ = plugIn_.openPanel(host, error);
-    host_ = std::move(host);
-    queue_ = queue;
+    panel_ = plugIn_.openPanel(std::move(host), error);
     printer_->selectRepresented(queue);
     fillPapers();
     if (panel_ == nullptr) {
@@ -210,6 +228,45 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
     }
     refreshSummary();
     return true;
+}
+
+void PrintWindow::restoreDefaults()
+{
+    platform::printcore::JobPpd& ppd = *host_->ppdFile();
+    for (const JobOption& option : core_.savedDefaultOptions(queue_)) {
+        if (option.name == "copies") {
+            copies_->setText(std::to_string(number(option.value, 1, kMostCopies).value_or(1)));
+        } else if (option.name == "Collate") {
+            collated_->setChecked(option.value != "False");
+        } else if (option.name == "orientation-requested") {
+            orientation_->selectRepresented(option.value);
+        } else if (option.name == "number-up") {
+            pagesPerSheet_->selectRepresented(option.value);
+        } else if (option.name == "scaling") {
+            scaling_->setText(std::to_string(number(option.value, 1, 400).value_or(100)));
+        } else if (!listed(kNotDefaults, option.name) &&
+                   (ppd.option(option.name.c_str()) || option.name.starts_with("Klxpage"))) {
+            // The scheduler's own attributes of the queue stay out.
+            host_->willChangePPDOptionKeyValue(option.name, option.value);
+        }
+    }
+}
+
+void PrintWindow::saveAsDefaults()
+{
+    if (panel_ == nullptr || !panel_->saveValuesAndReturnError()) {
+        return;
+    }
+    std::vector<JobOption> kept;
+    for (JobOption& option : jobOptions()) {
+        if (!listed(kNotDefaults, option.name)) {
+            kept.push_back(std::move(option));
+        }
+    }
+    if (!core_.saveDefaultOptions(queue_, kept)) {
+        alert("The settings could not be saved as defaults.",
+              "The defaults of the queue \"" + queue_ + "\" cannot be written.");
+    }
 }
 
 void PrintWindow::fillPapers()
@@ -335,6 +392,8 @@ void PrintWindow::buttonPressed(ui::Button& sender, ui::Modifiers modifiers)
         print();
     } else if (&sender == cancel_.get()) {
         windowShouldClose(*window_);
+    } else if (&sender == saveDefaults_.get()) {
+        saveAsDefaults();
     } else if (&sender == help_.get() && panel_ != nullptr) {
         panel_->shouldShowHelp();
     }

@@ -188,6 +188,43 @@ TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
     EXPECT_NE(next->printSettings()->value(dialog::program::kPrinterIDKey), nullptr);
 }
 
+TEST_F(Window, SavedDefaultsComeBackAndKeepNoPasswords)
+{
+    std::string ppd = samplePpd(178);
+    for (const std::string unit : {"HDDUnit", "Duplex"}) {
+        const std::string none = "*DefaultInstallable" + unit + ": 0";
+        ppd.replace(ppd.find(none), none.size(), "*DefaultInstallable" + unit + ": 1");
+    }
+    core_.addQueue("b178", {"", false, {}, {}, ppd});
+    {
+        const auto window = open({.queue = "b178", .options = {{"KlxpageDuplex", "1"}}, .files = {}});
+        ASSERT_NE(window, nullptr) << error_;
+        views_.type("Copies", "2");
+        views_.choose("Pages", "From");
+        views_.click("MenuButton4");
+        views_.click("ReserveJob");
+        views_.choose("ReserveJobMode", "4");
+        views_.type("ReserveJobUserName", "ann");
+        views_.type("ReserveJobPass", "0815");
+        views_.click("SaveAsDefaults");
+    }
+    const auto saved = core_.savedDefaultOptions("b178");
+    EXPECT_EQ(choice(saved, "KlxpageDuplex"), "1");
+    EXPECT_EQ(choice(saved, "copies"), "2");
+    EXPECT_EQ(choice(saved, "KlxpageReserveJobUserName"), "ann");
+    for (const char* never : {"KlxpageReserveJobJobPass", "KlxpagePasswordPass", "page-ranges"}) {
+        SCOPED_TRACE(never);
+        EXPECT_EQ(choice(saved, never), "(none)");
+    }
+
+    views_.clear();
+    const auto again = open({.queue = "b178", .options = {}, .files = {}});
+    ASSERT_NE(again, nullptr) << error_;
+    const auto options = again->jobOptions();
+    EXPECT_EQ(choice(options, "KlxpageDuplex"), "1");
+    EXPECT_EQ(choice(options, "copies"), "2");
+}
+
 TEST_F(Window, AJobTheSchedulerRefusesIsReported)
 {
     core_.addQueue("a179", {"Office", false, {}, {}, samplePpd(179), true});

@@ -63,6 +63,8 @@ private:
     void fillPapers();
     void refreshSummary();
     void print();
+    void saveAsDefaults();
+    void restoreDefaults();
     void finish(int status);
     void alert(const std::string& title, const std::string& message);
 
@@ -98,6 +100,7 @@ private:
     std::unique_ptr<platform::ui::TextField> scaling_;
     std::unique_ptr<platform::ui::Box> panelArea_;
     std::unique_ptr<platform::ui::Label> summary_;
+    std::unique_ptr<platform::ui::Button> saveDefaults_;
     std::unique_ptr<platform::ui::Button> help_;
     std::unique_ptr<platform::ui::Button> cancel_;
     std::unique_ptr<platform::ui::Button> printButton_;
