@@ -200,15 +200,7 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
     // coded as the panel would code them.
     queue_ = queue;
     host_ = host;
-    restoreDefaults();
-    for (const auto& [name, value] : command_.options) {
-        if (const std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
-            host_->willChangePPDOptionKeyValue(name, *coded);
-        }
-    }
-    if (idStore_) {
-        idStore_->restore(*host_);
-    }
+    markStartingOptions();
     // The old panel's view leaves the window before the plug-in ends it.
     panelArea_->setContent(ui::column({}));
     panel_ = plugIn_.openPanel(std::move(host), error);
@@ -226,6 +218,43 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
     if (ui::View* view = panel_->panelView()) {
         panelArea_->setContent(ui::column({view}));
     }
+    refreshSummary();
+    return true;
+}
+
+void PrintWindow::markStartingOptions()
+{
+    restoreDefaults();
+    for (const auto& [name, value] : command_.options) {
+        if (const std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
+            host_->willChangePPDOptionKeyValue(name, *coded);
+        }
+    }
+    if (idStore_) {
+        idStore_->restore(*host_);
+    }
+}
+
+// A queue of the same model keeps the panel, which hears of the change.
+bool PrintWindow::switchQueue(const std::string& queue, std::string& error)
+{
+    const std::unique_ptr<platform::printcore::Printer> printer = core_.createPrinter(queue);
+    const std::optional<std::string> text = printer ? printer->copyPPDData() : std::nullopt;
+    const std::unique_ptr<platform::printcore::JobPpd> ppd =
+        text ? platform::printcore::JobPpd::fromText(*text) : nullptr;
+    if (panel_ == nullptr || !ppd || ppd->modelNumber() != host_->ppdFile()->modelNumber()) {
+        return choose(queue, error);
+    }
+    if (!host_->switchQueue(core_, queue, error)) {
+        return false;
+    }
+    queue_ = queue;
+    markStartingOptions();
+    fillPapers();
+    if (panel_->isListeningForDestination()) {
+        panel_->printInfoDidChange();
+    }
+    panel_->restoreValuesAndReturnError();
     refreshSummary();
     return true;
 }
@@ -408,7 +437,7 @@ void PrintWindow::popupChose(ui::Popup& sender)
         }
         std::string error;
         const std::string previous = queue_;
-        if (!choose(chosen, error)) {
+        if (!switchQueue(chosen, error)) {
             alert("The printer cannot be used.", error);
             std::string again;
             choose(previous, again);

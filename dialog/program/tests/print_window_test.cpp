@@ -171,6 +171,23 @@ TEST_F(Window, AnotherQueueGetsItsOwnPanelAndPapers)
     EXPECT_EQ(core_.submissions()[0].queue, "b178");
 }
 
+TEST_F(Window, AQueueOfTheSameModelKeepsThePanel)
+{
+    core_.addQueue("c179", {"Annex", false, {}, {}, samplePpd(179)});
+    core_.saveDefaultOptions("c179", {{"KlxpageResolution", "3"}});
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    const platform::ui::View* before = views_.find<platform::ui::View>("MenuButton1");
+    ASSERT_NE(before, nullptr);
+    views_.choose("Printer", "Annex");
+    EXPECT_EQ(window->queue(), "c179");
+    EXPECT_EQ(views_.find<platform::ui::View>("MenuButton1"), before);
+    views_.click("PrintButton");
+    ASSERT_EQ(core_.submissions().size(), 1U);
+    EXPECT_EQ(core_.submissions()[0].queue, "c179");
+    EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageResolution"), "3");
+}
+
 TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
 {
     const dialog::program::PrinterIDStore store(root_.path("/prefs/vornaprint.plist").string());

@@ -59,6 +59,8 @@ private:
     PrintWindow(platform::ui::ViewFactory& views, platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
                 CommandLine command);
     bool choose(const std::string& queue, std::string& error);
+    bool switchQueue(const std::string& queue, std::string& error);
+    void markStartingOptions();
     void build(const std::vector<std::string>& queues);
     void fillPapers();
     void refreshSummary();
