@@ -172,7 +172,7 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     summary_->setWraps(true);
     saveDefaults_ = views_.button("SaveAsDefaults", *this);
     saveDefaults_->setTitle("Save as Defaults");
-    help_ = views_.button("Help", *this);
+    help_ = views_.button("HelpButton", *this);
     help_->setTitle("?");
     cancel_ = views_.button("Cancel", *this);
     cancel_->setTitle("Cancel");
