@@ -15,6 +15,7 @@
 #include "dialog/program/command_line.h"
 #include "dialog/program/print_window.h"
 #include "dialog/program/printer_id_store.h"
+#include "platform/core/errors.h"
 #include "platform/core/root.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/qt/application.h"
@@ -29,13 +30,13 @@ constexpr const char* kPlugIn = "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Qu
 extern "C" __attribute__((visibility("default"))) int32_t vornaOpenHelpURL(const char* url)
 {
     if (url == nullptr) {
-        return -1;
+        return platform::core::kParamErr;
     }
     const QUrl page(QString::fromUtf8(url), QUrl::StrictMode);
     if (!page.isValid() || !page.isLocalFile()) {
-        return -1;
+        return platform::core::kParamErr;
     }
-    return QDesktopServices::openUrl(page) ? 0 : -1;
+    return QDesktopServices::openUrl(page) ? platform::core::kNoErr : platform::core::kFnfErr;
 }
 
 int main(int argc, char** argv)

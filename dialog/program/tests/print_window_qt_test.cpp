@@ -12,6 +12,7 @@
 #include "dialog/program/bound_plugin.h"
 #include "dialog/program/print_window.h"
 #include "platform/printcore/fake_print_core.h"
+#include "program_samples.h"
 #include "test_support/recording_help_opener.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
@@ -19,12 +20,7 @@
 namespace {
 
 namespace qt_testing = ui_qt_testing;
-
-std::string samplePpd(int id)
-{
-    std::ifstream in(std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(id) + ".ppd", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using program_test::samplePpd;
 
 TEST(PrintWindowQt, OpensPrintsAndOpensHelp)
 {
@@ -35,8 +31,7 @@ TEST(PrintWindowQt, OpensPrintsAndOpensHelp)
     core.addQueue("q", {"Office", false, {}, {}, samplePpd(179)});
     platform::ui::ViewFactory& views = qt_testing::application().views();
     std::string error;
-    const auto plugIn = dialog::program::BoundPlugIn::load(
-        root.path("/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin").string(), views, error);
+    const auto plugIn = dialog::program::BoundPlugIn::load(root.path(program_test::kPlugin).string(), views, error);
     ASSERT_NE(plugIn, nullptr) << error;
     const auto window = dialog::program::PrintWindow::open(
         views, core, *plugIn, {.queue = "q", .options = {}, .files = {root.path("/doc.pdf").string()}}, error);
