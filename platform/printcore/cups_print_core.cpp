@@ -2,6 +2,8 @@
 
 #include "cups_print_core.h"
 
+#include <cups/cups.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +71,52 @@ public:
     }
 
     std::optional<std::string> defaultQueueName() override { return Scheduler().defaultQueue(); }
+
+    std::vector<JobOption> savedDefaultOptions(std::string_view queueName) override
+    {
+        std::vector<JobOption> options;
+        withDests(
+            [&](http_t*, cups_dest_t* dest, int, cups_dest_t*) {
+                for (int i = 0; i < dest->num_options; ++i) {
+                    options.push_back({dest->options[i].name, dest->options[i].value});
+                }
+                return true;
+            },
+            queueName);
+        return options;
+    }
+
+    bool saveDefaultOptions(std::string_view queueName, const std::vector<JobOption>& options) override
+    {
+        return withDests(
+            [&](http_t* http, cups_dest_t* dest, int count, cups_dest_t* dests) {
+                for (const JobOption& option : options) {
+                    dest->num_options =
+                        cupsAddOption(option.name.c_str(), option.value.c_str(), dest->num_options, &dest->options);
+                }
+                return cupsSetDests2(http, count, dests) == 0;
+            },
+            queueName);
+    }
+
+private:
+    // Runs fn over the user's destinations and the queue's among them;
+    // false when the scheduler cannot be reached or has no such queue.
+    template <class Fn>
+    bool withDests(Fn fn, std::string_view queueName)
+    {
+        const Scheduler scheduler;
+        if (!isQueueName(queueName) || !scheduler.connected()) {
+            return false;
+        }
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(scheduler.http(), &dests);
+        const std::string name(queueName);
+        cups_dest_t* dest = cupsGetDest(name.c_str(), nullptr, count, dests);
+        const bool done = dest != nullptr && fn(scheduler.http(), dest, count, dests);
+        cupsFreeDests(count, dests);
+        return done;
+    }
 };
 
 }  // namespace

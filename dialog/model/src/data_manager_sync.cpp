@@ -11,8 +11,8 @@
 #include "common/versions.h"
 #include "data_manager_keywords.h"
 #include "dialog/model/data_manager.h"
+#include "dialog/model/job_text.h"
 #include "platform/base/utf8_text.h"
-#include "platform/core/encoding.h"
 #include "platform/core/root.h"
 #include "platform/printcore/job_options.h"
 
@@ -22,23 +22,9 @@ using namespace keyword;
 
 namespace {
 
-// Free texts that travel as nibble text of their UTF-8 bytes.
-constexpr std::array<std::string_view, 12> kUtf8TextKeywords = {
-    "KlxpageMachineName",          "KlxpageUserName",
-    "KlxpagePrinterName",          "KlxpageStampTextName",
-    "KlxpageStampSecurityString",  "KlxpageStampTextString",
-    "KlxpageTrustMarkDrawString1", "KlxpageTrustMarkDrawString2",
-    "KlxpageTrustMarkDrawString3", "KlxpageStampDrawString1",
-    "KlxpageStampDrawString2",     "KlxpageStampDrawString3",
-};
-// The confidential-print names: nibble text of their Shift JIS bytes.
-constexpr std::array<std::string_view, 2> kShiftJisTextKeywords = {kPasswordUserName, kPasswordJobName};
 // Values that are never read back from the job, only their flag forms.
 constexpr std::array<std::string_view, 4> kUnreadKeywords = {
     kPasswordPass, "KlxpageStampMarkFile", "KlxpageStampTextFontFile", "KlxpageTrustMarkLocalizeName"};
-
-// What a coded text may hold: 255 characters of nibble text.
-constexpr size_t kMostCodedBytes = 127;
 
 // Keywords that S04-family models take from an installable option.
 struct InstallableSetting {
@@ -83,32 +69,6 @@ bool fromPrintSettings(std::string_view keyword)
     return keyword == kOrientation || keyword == kCopies || keyword == kCollated || keyword == kPaperSizeCode;
 }
 
-// The longest start of Shift JIS bytes of at most limit bytes that ends on
-// a character boundary.
-size_t shiftJisCutLength(std::string_view bytes, size_t limit)
-{
-    size_t position = 0;
-    while (position < bytes.size()) {
-        const auto lead = static_cast<uint8_t>(bytes[position]);
-        const size_t step = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
-        if (position + step > limit) {
-            break;
-        }
-        position += step;
-    }
-    return position;
-}
-
-std::string nibbleText(std::string_view bytes)
-{
-    // The coder stops at a zero byte, as the filter's decoder would.
-    bytes = bytes.substr(0, std::min(bytes.find('\0'), bytes.size()));
-    std::string buffer(bytes.size() * 2 + 1, '\0');
-    std::memcpy(buffer.data(), bytes.data(), bytes.size());
-    buffer.resize(static_cast<size_t>(HexToChar(buffer.data())));
-    return buffer;
-}
-
 std::string nibbleBytes(std::string_view text)
 {
     std::string buffer(text.substr(0, std::min(text.find('\0'), text.size())));
@@ -133,24 +93,7 @@ std::optional<std::string> flagForm(std::string_view value, bool keepOthers)
 std::optional<std::string> PDEDataManager::convertDataHexToChar(std::optional<std::string_view> choice,
                                                                 std::string_view keyword) const
 {
-    if (!choice || choice->empty()) {
-        return std::nullopt;
-    }
-    if (holds(kUtf8TextKeywords, keyword)) {
-        if (!platform::base::isUtf8(*choice)) {
-            return std::nullopt;
-        }
-        return nibbleText(choice->substr(0, platform::base::utf8CutLength(*choice, kMostCodedBytes)));
-    }
-    if (holds(kShiftJisTextKeywords, keyword)) {
-        const std::optional<std::string> bytes =
-            platform::core::convertText(*choice, platform::core::kEncodingUTF8, platform::core::kEncodingShiftJIS);
-        if (!bytes || bytes->empty()) {
-            return std::nullopt;
-        }
-        return nibbleText(std::string_view(*bytes).substr(0, shiftJisCutLength(*bytes, kMostCodedBytes)));
-    }
-    return std::string(*choice);
+    return jobFormOfChoice(choice, keyword);
 }
 
 std::optional<std::string> PDEDataManager::convertDataCharToHex(std::optional<std::string_view> value,
@@ -159,14 +102,14 @@ std::optional<std::string> PDEDataManager::convertDataCharToHex(std::optional<st
     if (!value || value->empty()) {
         return std::nullopt;
     }
-    if (holds(kUtf8TextKeywords, keyword)) {
+    if (isUtf8TextKeyword(keyword)) {
         std::string bytes = nibbleBytes(*value);
         if (bytes.empty() || !platform::base::isUtf8(bytes)) {
             return std::nullopt;
         }
         return bytes;
     }
-    const bool unread = holds(kShiftJisTextKeywords, keyword) || holds(kUnreadKeywords, keyword);
+    const bool unread = isShiftJisTextKeyword(keyword) || holds(kUnreadKeywords, keyword);
     return flagForm(*value, !unread);
 }
 

@@ -51,6 +51,18 @@ std::unique_ptr<QueueHost> QueueHost::open(platform::printcore::PrintCore& core,
     return host;
 }
 
+bool QueueHost::switchQueue(platform::printcore::PrintCore& core, std::string_view queue, std::string& error)
+{
+    std::unique_ptr<QueueHost> other = open(core, queue, settings_.jobName().value_or(""), error);
+    if (!other) {
+        return false;
+    }
+    ppd_ = std::move(other->ppd_);
+    session_ = std::move(other->session_);
+    options_ = std::move(other->options_);
+    return true;
+}
+
 bool QueueHost::willChangePPDOptionKeyValue(std::string_view option, std::string_view choice)
 {
     options_.set(option, choice);

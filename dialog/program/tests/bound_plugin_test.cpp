@@ -15,6 +15,7 @@
 #include "dialog/program/print_request.h"
 #include "dialog/program/queue_host.h"
 #include "platform/printcore/fake_print_core.h"
+#include "program_samples.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
 #include "tiny_ppd.h"
@@ -24,21 +25,9 @@ namespace {
 using dialog::program::BoundPlugIn;
 using dialog::program::QueueHost;
 
-constexpr const char* kPlugin = "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin";
-
-std::string samplePpd(int id)
-{
-    std::ifstream in(std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(id) + ".ppd", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The value of the job option, "(none)" without it.
-std::string choice(const std::vector<platform::printcore::JobOption>& options, const std::string& name)
-{
-    const auto found =
-        std::find_if(options.begin(), options.end(), [&](const auto& option) { return option.name == name; });
-    return found != options.end() ? found->value : std::string("(none)");
-}
+using program_test::choice;
+using program_test::kPlugin;
+using program_test::samplePpd;
 
 class Bound : public ::testing::Test {
 protected:

@@ -1,8 +1,16 @@
 // Tests of the print core and scheduler connection against a private cupsd.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -231,3 +239,59 @@ TEST(PrintCoreSelection, AFakeStandsInWhileInstalled)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs fn in a child process as "nobody" with HOME at home, on a thread of
+// its own (the client library keeps its settings per thread): a user's
+// defaults land in home, and the system's file stays out of reach even
+// when the tests run as root. The child's exit code: 0 when fn holds.
+int asNobody(const std::filesystem::path& home, const std::function<bool()>& fn)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("HOME", home.c_str(), 1);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(3);
+        }
+        bool held = false;
+        std::thread([&] { held = fn(); }).join();
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(CupsPrintCoreTest, DefaultsAreKeptForTheUserAndReadBack)
+{
+    ASSERT_TRUE(cupsd_.addQueue("Office", "file:///dev/null")) << cupsd_.error();
+    std::string folder = (std::filesystem::temp_directory_path() / "vorna-home-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path home = folder;
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+    using platform::printcore::JobOption;
+    auto& core = printCore();
+    EXPECT_EQ(asNobody(home,
+                       [&] {
+                           return core.saveDefaultOptions("Office", {{"KlxpageDuplex", "1"}, {"number-up", "2"}}) &&
+                                  core.saveDefaultOptions("Office", {{"KlxpageDuplex", "0"}}) &&
+                                  !core.saveDefaultOptions("Nowhere", {{"KlxpageDuplex", "1"}});
+                       }),
+              0);
+    std::ifstream saved(home / ".cups" / "lpoptions");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Dest Office"), std::string::npos) << text;
+    EXPECT_NE(text.find("KlxpageDuplex=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("number-up=2"), std::string::npos) << text;
+    EXPECT_EQ(asNobody(home,
+                       [&] {
+                           const std::vector<JobOption> options = core.savedDefaultOptions("Office");
+                           return std::count(options.begin(), options.end(), JobOption{"KlxpageDuplex", "0"}) == 1 &&
+                                  std::count(options.begin(), options.end(), JobOption{"number-up", "2"}) == 1;
+                       }),
+              0);
+    std::filesystem::remove_all(home);
+}

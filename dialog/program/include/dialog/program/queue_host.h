@@ -24,6 +24,13 @@ public:
     static std::unique_ptr<QueueHost> open(platform::printcore::PrintCore& core, std::string_view queue,
                                            std::string_view jobName, std::string& error);
 
+    // Moves the host to another queue of the print core, of the same
+    // model: its PPD with the defaults marked, chosen among the session's
+    // printers, the job's options begun anew; the print settings and the
+    // page format stay. False with a message in error, the host unchanged,
+    // when the queue cannot be opened.
+    bool switchQueue(platform::printcore::PrintCore& core, std::string_view queue, std::string& error);
+
     model::PrintSession* printSession() override { return &session_; }
     model::PrintSettings* printSettings() override { return &settings_; }
     model::PageFormat* pageFormat() override { return &format_; }

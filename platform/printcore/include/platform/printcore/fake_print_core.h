@@ -1,6 +1,7 @@
 #pragma once
 // A print core for tests: queues are whatever the test declares.
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -58,6 +59,30 @@ public:
 
     std::optional<std::string> defaultQueueName() override { return default_; }
 
+    std::vector<JobOption> savedDefaultOptions(std::string_view queueName) override
+    {
+        const auto it = defaults_.find(queueName);
+        return it != defaults_.end() ? it->second : std::vector<JobOption>{};
+    }
+
+    bool saveDefaultOptions(std::string_view queueName, const std::vector<JobOption>& options) override
+    {
+        if (!queues_.contains(queueName)) {
+            return false;
+        }
+        std::vector<JobOption>& kept = defaults_[std::string(queueName)];
+        for (const JobOption& option : options) {
+            const auto same =
+                std::find_if(kept.begin(), kept.end(), [&](const JobOption& each) { return each.name == option.name; });
+            if (same != kept.end()) {
+                same->value = option.value;
+            } else {
+                kept.push_back(option);
+            }
+        }
+        return true;
+    }
+
     std::unique_ptr<Printer> createPrinter(std::string_view queueName) override
     {
         ++lookups_;
@@ -103,6 +128,7 @@ private:
 
     std::map<std::string, FakeQueue, std::less<>> queues_;
     std::optional<std::string> default_;
+    std::map<std::string, std::vector<JobOption>, std::less<>> defaults_;
     int lookups_ = 0;
     std::vector<FakeSubmission> submissions_;
 };

@@ -62,6 +62,13 @@ public:
     // The default queue; nullopt when there is none or the scheduler cannot
     // be reached.
     virtual std::optional<std::string> defaultQueueName() = 0;
+    // The options the user keeps as the queue's defaults (lpoptions), in
+    // the file's order; empty when there are none.
+    virtual std::vector<JobOption> savedDefaultOptions(std::string_view queueName) = 0;
+    // Keeps the options as the user's defaults for the queue, beside the
+    // ones kept already (a name given again takes the new value). False
+    // when the queue is unknown or the defaults cannot be written.
+    virtual bool saveDefaultOptions(std::string_view queueName, const std::vector<JobOption>& options) = 0;
 };
 
 // The print core in use: the scheduler named by the CUPS client settings

@@ -1,0 +1,113 @@
+#pragma once
+// The print-settings program's window: a chooser of the driver's queues,
+// Copies & Pages, the dialog's panel, its summary, Help, Cancel and Print.
+// Toolkit-free: its views come from the factory.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialog/program/bound_plugin.h"
+#include "dialog/program/command_line.h"
+#include "dialog/program/printer_id_store.h"
+#include "dialog/program/queue_host.h"
+#include "platform/printcore/printer.h"
+#include "platform/ui/view_factory.h"
+
+namespace dialog::program {
+
+// The queues of the print core that this driver serves (their printer
+// description names a model), in the print core's order.
+std::vector<std::string> driverQueues(platform::printcore::PrintCore& core);
+
+class PrintWindow final : platform::ui::Window::Listener,
+                          platform::ui::Button::Listener,
+                          platform::ui::Popup::Listener,
+                          platform::ui::CheckBox::Listener,
+                          platform::ui::RadioGroup::Listener,
+                          platform::ui::TextField::Listener {
+public:
+    // The window over the command line's queue (else the default queue when
+    // it is ours, else the first of ours) with the command line's options
+    // marked, not yet shown. Null with a message in error when no queue of
+    // the driver exists or the queue asked for is not one of ours. With a
+    // store, each queue starts from the printer ID kept for it, and Print
+    // keeps the one it prints with.
+    static std::unique_ptr<PrintWindow> open(platform::ui::ViewFactory& views, platform::printcore::PrintCore& core,
+                                             BoundPlugIn& plugIn, CommandLine command, std::string& error,
+                                             std::optional<PrinterIDStore> ids = std::nullopt);
+    ~PrintWindow() override;
+    PrintWindow(const PrintWindow&) = delete;
+    PrintWindow& operator=(const PrintWindow&) = delete;
+
+    platform::ui::Window& window() { return *window_; }
+    const std::string& queue() const { return queue_; }
+    // The program's exit status once the window is done (Print went out: 0,
+    // Cancel: 0, a job the scheduler refused: 1); none while it is open.
+    std::optional<int> result() const { return result_; }
+    // Runs with the exit status when the window is done.
+    void setDoneHandler(std::function<void(int)> done) { done_ = std::move(done); }
+
+    // The job's options as Print would send them: the panel's, then the
+    // window's own.
+    std::vector<platform::printcore::JobOption> jobOptions() const;
+
+private:
+    PrintWindow(platform::ui::ViewFactory& views, platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
+                CommandLine command);
+    bool choose(const std::string& queue, std::string& error);
+    bool switchQueue(const std::string& queue, std::string& error);
+    void markStartingOptions();
+    void build(const std::vector<std::string>& queues);
+    void fillPapers();
+    void refreshSummary();
+    void print();
+    void saveAsDefaults();
+    void restoreDefaults();
+    void finish(int status);
+    void alert(const std::string& title, const std::string& message);
+
+    void windowShouldClose(platform::ui::Window& sender) override;
+    void buttonPressed(platform::ui::Button& sender, platform::ui::Modifiers modifiers) override;
+    void popupChose(platform::ui::Popup& sender) override;
+    void checkBoxToggled(platform::ui::CheckBox& sender) override;
+    void radioChose(platform::ui::RadioGroup& sender) override;
+    void textCommitted(platform::ui::TextField& sender) override;
+
+    platform::ui::ViewFactory& views_;
+    platform::printcore::PrintCore& core_;
+    BoundPlugIn& plugIn_;
+    CommandLine command_;
+    std::string queue_;
+    std::shared_ptr<QueueHost> host_;
+    shell::PanelProtocol* panel_ = nullptr;  // the plug-in's
+    std::optional<int> result_;
+    std::function<void(int)> done_;
+    std::optional<PrinterIDStore> idStore_;
+
+    std::unique_ptr<platform::ui::Window> window_;
+    std::unique_ptr<platform::ui::Popup> printer_;
+    std::unique_ptr<platform::ui::Box> copiesAndPages_;
+    std::unique_ptr<platform::ui::TextField> copies_;
+    std::unique_ptr<platform::ui::CheckBox> collated_;
+    std::unique_ptr<platform::ui::RadioGroup> pages_;
+    std::unique_ptr<platform::ui::TextField> from_;
+    std::unique_ptr<platform::ui::TextField> to_;
+    std::unique_ptr<platform::ui::Popup> orientation_;
+    std::unique_ptr<platform::ui::Popup> pagesPerSheet_;
+    std::unique_ptr<platform::ui::Popup> paper_;
+    std::unique_ptr<platform::ui::TextField> scaling_;
+    std::unique_ptr<platform::ui::Box> panelArea_;
+    std::unique_ptr<platform::ui::Label> summary_;
+    std::unique_ptr<platform::ui::Button> saveDefaults_;
+    std::unique_ptr<platform::ui::Button> help_;
+    std::unique_ptr<platform::ui::Button> cancel_;
+    std::unique_ptr<platform::ui::Button> printButton_;
+    std::unique_ptr<platform::ui::Label> labels_[7];
+    std::unique_ptr<platform::ui::Alert> alert_;
+};
+
+}  // namespace dialog::program

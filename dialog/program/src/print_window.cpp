@@ -1,0 +1,492 @@
+// The print-settings program's window.
+
+#include "dialog/program/print_window.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "dialog/model/job_text.h"
+#include "dialog/program/print_request.h"
+
+namespace dialog::program {
+
+namespace ui = platform::ui;
+using platform::printcore::JobOption;
+
+namespace {
+
+// A whole number in [low, high], else none.
+std::optional<int> number(std::string_view text, int low, int high)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::vector<ui::MenuItem> items(std::initializer_list<std::pair<const char*, const char*>> entries)
+{
+    std::vector<ui::MenuItem> made;
+    for (const auto& [title, represented] : entries) {
+        made.push_back({.title = title, .represented = represented});
+    }
+    return made;
+}
+
+constexpr int kMostCopies = 999;
+
+// Never kept as defaults: passwords would stand in the file in clear, mark
+// files name one print's files, a page range belongs to one document.
+constexpr std::string_view kNotDefaults[] = {"KlxpagePasswordPass", "KlxpageReserveJobJobPass", "KlxpageStampMarkFile",
+                                             "KlxpageTrustMarkFile", "page-ranges"};
+
+// The window's own settings among a queue's defaults.
+constexpr std::string_view kWindowKeys[] = {"copies", "Collate", "orientation-requested", "number-up", "scaling"};
+
+template <class List>
+bool listed(const List& list, std::string_view name)
+{
+    return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
+}  // namespace
+
+std::vector<std::string> driverQueues(platform::printcore::PrintCore& core)
+{
+    std::vector<std::string> ours;
+    for (const std::string& name : core.queueNames()) {
+        const std::unique_ptr<platform::printcore::Printer> printer = core.createPrinter(name);
+        const std::optional<std::string> text = printer ? printer->copyPPDData() : std::nullopt;
+        const std::unique_ptr<platform::printcore::JobPpd> ppd =
+            text ? platform::printcore::JobPpd::fromText(*text) : nullptr;
+        if (ppd && ppd->modelNumber() > 0) {
+            ours.push_back(name);
+        }
+    }
+    return ours;
+}
+
+PrintWindow::PrintWindow(ui::ViewFactory& views, platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
+                         CommandLine command)
+    : views_(views), core_(core), plugIn_(plugIn), command_(std::move(command))
+{}
+
+PrintWindow::~PrintWindow()
+{
+    // The panel's view belongs to the plug-in: out of the window first.
+    if (panelArea_) {
+        panelArea_->setContent(ui::column({}));
+    }
+}
+
+std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, platform::printcore::PrintCore& core,
+                                               BoundPlugIn& plugIn, CommandLine command, std::string& error,
+                                               std::optional<PrinterIDStore> ids)
+{
+    const std::vector<std::string> queues = driverQueues(core);
+    std::string queue;
+    if (command.queue) {
+        queue = *command.queue;
+        if (std::find(queues.begin(), queues.end(), queue) == queues.end()) {
+            error =
+                "The queue \"" + queue + "\" is not a printer of this driver, or its model's data is not installed.";
+            return nullptr;
+        }
+    } else if (const std::optional<std::string> fallback = core.defaultQueueName();
+               fallback && std::find(queues.begin(), queues.end(), *fallback) != queues.end()) {
+        queue = *fallback;
+    } else if (!queues.empty()) {
+        queue = queues.front();
+    } else {
+        error = "No printer of this driver is set up.";
+        return nullptr;
+    }
+    std::unique_ptr<PrintWindow> made(new PrintWindow(views, core, plugIn, std::move(command)));
+    made->idStore_ = std::move(ids);
+    made->build(queues);
+    if (!made->choose(queue, error)) {
+        return nullptr;
+    }
+    return made;
+}
+
+void PrintWindow::build(const std::vector<std::string>& queues)
+{
+    window_ = views_.window("Print", ui::WindowKind::Normal, *this);
+    window_->setTitle("Print");
+    printer_ = views_.popup("Printer", *this);
+    std::vector<ui::MenuItem> queueItems;
+    for (const std::string& name : queues) {
+        const std::unique_ptr<platform::printcore::Printer> printer = core_.createPrinter(name);
+        queueItems.push_back({.title = printer ? printer->displayName() : name, .represented = name});
+    }
+    printer_->setItems(std::move(queueItems));
+
+    copies_ = views_.textField("Copies", *this);
+    copies_->setText("1");
+    collated_ = views_.checkBox("Collated", *this);
+    collated_->setTitle("Collated");
+    collated_->setChecked(true);
+    pages_ = views_.radioGroup("Pages", *this);
+    pages_->setItems(items({{"All", "all"}, {"From", "range"}}));
+    from_ = views_.textField("From", *this);
+    to_ = views_.textField("To", *this);
+    from_->setText("1");
+    to_->setText("1");
+    from_->setEnabled(false);
+    to_->setEnabled(false);
+    orientation_ = views_.popup("Orientation", *this);
+    orientation_->setItems(items({{"Portrait", "3"}, {"Landscape", "4"}}));
+    pagesPerSheet_ = views_.popup("PagesPerSheet", *this);
+    pagesPerSheet_->setItems(items({{"1", "1"}, {"2", "2"}, {"4", "4"}, {"6", "6"}, {"9", "9"}, {"16", "16"}}));
+    paper_ = views_.popup("Paper", *this);
+    scaling_ = views_.textField("Scaling", *this);
+    scaling_->setText("100");
+    const char* titles[] = {
+        "Printer:", "Copies:", "Pages:", "Orientation:", "Pages per Sheet:", "Paper:", "Scale (%):"};
+    for (size_t i = 0; i < std::size(titles); ++i) {
+        labels_[i] = views_.label(std::string("Label") + std::to_string(i));
+        labels_[i]->setText(titles[i]);
+    }
+    copiesAndPages_ = views_.box("CopiesAndPages", ui::BoxStyle::Titled);
+    copiesAndPages_->setTitle("Copies & Pages");
+    copiesAndPages_->setContent(ui::grid(2, {
+                                                labels_[1],
+                                                ui::row({copies_, collated_}),
+                                                labels_[2],
+                                                ui::row({pages_, from_, to_}),
+                                                labels_[3],
+                                                orientation_,
+                                                labels_[4],
+                                                pagesPerSheet_,
+                                                labels_[5],
+                                                paper_,
+                                                labels_[6],
+                                                scaling_,
+                                            }));
+    panelArea_ = views_.box("PanelArea", ui::BoxStyle::Plain);
+    summary_ = views_.label("Summary");
+    summary_->setWraps(true);
+    saveDefaults_ = views_.button("SaveAsDefaults", *this);
+    saveDefaults_->setTitle("Save as Defaults");
+    help_ = views_.button("HelpButton", *this);
+    help_->setTitle("?");
+    cancel_ = views_.button("Cancel", *this);
+    cancel_->setTitle("Cancel");
+    printButton_ = views_.button("PrintButton", *this);
+    printButton_->setTitle("Print");
+    window_->setContent(ui::column({
+        ui::row({labels_[0], printer_}),
+        copiesAndPages_,
+        panelArea_,
+        summary_,
+        ui::row({help_, saveDefaults_, ui::stretch(), cancel_, printButton_}),
+    }));
+    window_->setDefaultButton(printButton_.get());
+    window_->setCancelButton(cancel_.get());
+}
+
+bool PrintWindow::choose(const std::string& queue, std::string& error)
+{
+    const std::string jobName = command_.files.empty() ? std::string() : command_.files.front();
+    std::shared_ptr<QueueHost> host = QueueHost::open(core_, queue, jobName, error);
+    if (!host) {
+        return false;
+    }
+    // The user's defaults for the queue, then the command line's texts,
+    // coded as the panel would code them.
+    queue_ = queue;
+    host_ = host;
+    markStartingOptions();
+    // The old panel's view leaves the window before the plug-in ends it.
+    panelArea_->setContent(ui::column({}));
+    panel_ = plugIn_.openPanel(std::move(host), error);
+    printer_->selectRepresented(queue);
+    fillPapers();
+    if (panel_ == nullptr) {
+        printButton_->setEnabled(false);
+        return false;
+    }
+    printButton_->setEnabled(true);
+    // The panel takes the marks (the command line's among them) as a host
+    // hands it saved settings.
+    panel_->restoreValuesAndReturnError();
+    panel_->willShow();
+    if (ui::View* view = panel_->panelView()) {
+        panelArea_->setContent(ui::column({view}));
+    }
+    refreshSummary();
+    return true;
+}
+
+void PrintWindow::markStartingOptions()
+{
+    restoreDefaults();
+    for (const auto& [name, value] : command_.options) {
+        if (const std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
+            host_->willChangePPDOptionKeyValue(name, *coded);
+        }
+    }
+    if (idStore_) {
+        idStore_->restore(*host_);
+    }
+}
+
+// A queue of the same model keeps the panel, which hears of the change.
+bool PrintWindow::switchQueue(const std::string& queue, std::string& error)
+{
+    const std::unique_ptr<platform::printcore::Printer> printer = core_.createPrinter(queue);
+    const std::optional<std::string> text = printer ? printer->copyPPDData() : std::nullopt;
+    const std::unique_ptr<platform::printcore::JobPpd> ppd =
+        text ? platform::printcore::JobPpd::fromText(*text) : nullptr;
+    if (panel_ == nullptr || !ppd || ppd->modelNumber() != host_->ppdFile()->modelNumber()) {
+        return choose(queue, error);
+    }
+    if (!host_->switchQueue(core_, queue, error)) {
+        return false;
+    }
+    queue_ = queue;
+    markStartingOptions();
+    fillPapers();
+    if (panel_->isListeningForDestination()) {
+        panel_->printInfoDidChange();
+    }
+    panel_->restoreValuesAndReturnError();
+    refreshSummary();
+    return true;
+}
+
+void PrintWindow::restoreDefaults()
+{
+    platform::printcore::JobPpd& ppd = *host_->ppdFile();
+    for (const JobOption& option : core_.savedDefaultOptions(queue_)) {
+        if (option.name == "copies") {
+            copies_->setText(std::to_string(number(option.value, 1, kMostCopies).value_or(1)));
+        } else if (option.name == "Collate") {
+            collated_->setChecked(option.value != "False");
+        } else if (option.name == "orientation-requested") {
+            orientation_->selectRepresented(option.value);
+        } else if (option.name == "number-up") {
+            pagesPerSheet_->selectRepresented(option.value);
+        } else if (option.name == "scaling") {
+            scaling_->setText(std::to_string(number(option.value, 1, 400).value_or(100)));
+        } else if (!listed(kNotDefaults, option.name) &&
+                   (ppd.option(option.name.c_str()) || option.name.starts_with("Klxpage"))) {
+            // The scheduler's own attributes of the queue stay out.
+            host_->willChangePPDOptionKeyValue(option.name, option.value);
+        }
+    }
+}
+
+void PrintWindow::saveAsDefaults()
+{
+    if (panel_ == nullptr || !panel_->saveValuesAndReturnError()) {
+        return;
+    }
+    std::vector<JobOption> kept;
+    for (JobOption& option : jobOptions()) {
+        if (!listed(kNotDefaults, option.name)) {
+            kept.push_back(std::move(option));
+        }
+    }
+    if (!core_.saveDefaultOptions(queue_, kept)) {
+        alert("The settings could not be saved as defaults.",
+              "The defaults of the queue \"" + queue_ + "\" cannot be written.");
+    }
+}
+
+void PrintWindow::fillPapers()
+{
+    std::vector<ui::MenuItem> papers;
+    if (const auto option = host_->ppdFile()->option("PageSize")) {
+        for (const auto& each : option->choices) {
+            papers.push_back({.title = each.text, .represented = each.choice});
+        }
+    }
+    paper_->setItems(std::move(papers));
+    if (const std::optional<std::string> marked = host_->ppdFile()->markedChoice("PageSize")) {
+        paper_->selectRepresented(*marked);
+    }
+}
+
+void PrintWindow::refreshSummary()
+{
+    std::string text;
+    if (panel_ != nullptr) {
+        if (const auto rows = panel_->summaryInfo()) {
+            for (const auto& [title, value] : *rows) {
+                text += title + ": " + value + "\n";
+            }
+        }
+    }
+    if (!text.empty()) {
+        text.pop_back();
+    }
+    summary_->setText(text);
+}
+
+std::vector<JobOption> PrintWindow::jobOptions() const
+{
+    std::vector<JobOption> options = host_->jobOptions().entries();
+    const auto put = [&options](std::string name, std::string value) {
+        options.erase(
+            std::remove_if(options.begin(), options.end(), [&](const JobOption& o) { return o.name == name; }),
+            options.end());
+        options.push_back({std::move(name), std::move(value)});
+    };
+    // The panel cannot show a keyword its printer description lacks: the
+    // command line's value stands for it.
+    for (const auto& [name, value] : command_.options) {
+        if (!host_->ppdFile()->option(name.c_str())) {
+            if (std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
+                put(name, std::move(*coded));
+            }
+        }
+    }
+    const int copies = number(copies_->text(), 1, kMostCopies).value_or(1);
+    put("copies", std::to_string(copies));
+    put("Collate", collated_->isChecked() ? "True" : "False");
+    if (pages_->selectedRepresented() == "range") {
+        const int from = number(from_->text(), 1, 1 << 30).value_or(1);
+        const int to = std::max(from, number(to_->text(), 1, 1 << 30).value_or(from));
+        put("page-ranges", std::to_string(from) + "-" + std::to_string(to));
+    }
+    put("orientation-requested", orientation_->selectedRepresented());
+    put("number-up", pagesPerSheet_->selectedRepresented());
+    if (const std::string paper = paper_->selectedRepresented(); !paper.empty()) {
+        put("PageSize", paper);
+    }
+    if (const std::optional<int> scale = number(scaling_->text(), 1, 400); scale && *scale != 100) {
+        put("scaling", std::to_string(*scale));
+    }
+    return options;
+}
+
+void PrintWindow::print()
+{
+    if (panel_ == nullptr) {
+        return;
+    }
+    const std::optional<JobRequest> job = acceptPrint(*panel_, *host_, command_.files);
+    if (!job) {
+        return;  // the panel said why; the settings stay
+    }
+    if (idStore_) {
+        idStore_->save(*host_);
+    }
+    const std::vector<JobOption> options = jobOptions();
+    const std::unique_ptr<platform::printcore::Printer> printer = core_.createPrinter(job->queue);
+    for (const std::string& file : job->files) {
+        if (!printer || !printer->printFile(file, "application/pdf", job->jobName, options)) {
+            alert("The document could not be printed.",
+                  "The queue \"" + job->queue + "\" did not take \"" + file + "\".");
+            finish(1);
+            return;
+        }
+    }
+    finish(0);
+}
+
+void PrintWindow::finish(int status)
+{
+    result_ = status;
+    window_->hide();
+    if (done_) {
+        done_(status);
+    }
+}
+
+void PrintWindow::alert(const std::string& title, const std::string& message)
+{
+    alert_ = views_.alert("PrintAlert");
+    alert_->run({.style = ui::AlertStyle::Warning, .title = title, .message = message}, window_.get());
+}
+
+void PrintWindow::windowShouldClose(ui::Window& sender)
+{
+    (void)sender;
+    if (panel_ != nullptr) {
+        panel_->printWindowWillClose(true);
+    }
+    finish(0);
+}
+
+void PrintWindow::buttonPressed(ui::Button& sender, ui::Modifiers modifiers)
+{
+    (void)modifiers;
+    if (&sender == printButton_.get()) {
+        print();
+    } else if (&sender == cancel_.get()) {
+        windowShouldClose(*window_);
+    } else if (&sender == saveDefaults_.get()) {
+        saveAsDefaults();
+    } else if (&sender == help_.get() && panel_ != nullptr) {
+        panel_->shouldShowHelp();
+    }
+}
+
+void PrintWindow::popupChose(ui::Popup& sender)
+{
+    if (&sender == printer_.get()) {
+        const std::string chosen = printer_->selectedRepresented();
+        if (chosen == queue_) {
+            return;
+        }
+        std::string error;
+        const std::string previous = queue_;
+        if (!switchQueue(chosen, error)) {
+            alert("The printer cannot be used.", error);
+            std::string again;
+            choose(previous, again);
+        }
+        return;
+    }
+    if (&sender == paper_.get()) {
+        host_->willChangePPDOptionKeyValue("PageSize", paper_->selectedRepresented());
+        if (panel_ != nullptr) {
+            panel_->PPDOptionKeyValueDidChange("PageSize", paper_->selectedRepresented());
+            if (panel_->isListeningForDestination()) {
+                host_->pageFormat()->paperName = paper_->selectedRepresented();
+                panel_->printInfoDidChange();
+            }
+        }
+    } else if (&sender == orientation_.get()) {
+        host_->pageFormat()->orientation = orientation_->selectedRepresented() == "4" ? 2 : 1;
+        if (panel_ != nullptr && panel_->isListeningForDestination()) {
+            panel_->printInfoDidChange();
+        }
+    }
+    refreshSummary();
+}
+
+void PrintWindow::checkBoxToggled(ui::CheckBox& sender)
+{
+    if (&sender == collated_.get()) {
+        host_->printSettings()->setCollate(collated_->isChecked());
+    }
+}
+
+void PrintWindow::radioChose(ui::RadioGroup& sender)
+{
+    const bool range = sender.selectedRepresented() == "range";
+    from_->setEnabled(range);
+    to_->setEnabled(range);
+}
+
+void PrintWindow::textCommitted(ui::TextField& sender)
+{
+    if (&sender == copies_.get()) {
+        const int copies = number(copies_->text(), 1, kMostCopies).value_or(1);
+        copies_->setText(std::to_string(copies));
+        host_->printSettings()->setCopies(copies);
+    } else if (&sender == scaling_.get()) {
+        scaling_->setText(std::to_string(number(scaling_->text(), 1, 400).value_or(100)));
+    } else if (&sender == from_.get() || &sender == to_.get()) {
+        sender.setText(std::to_string(number(sender.text(), 1, 1 << 30).value_or(1)));
+    }
+}
+
+}  // namespace dialog::program

@@ -1,0 +1,246 @@
+// The program's window over the staged plug-in and a fake print core,
+// driven through the recording views.
+
+#include "dialog/program/print_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/printcore/fake_print_core.h"
+#include "program_samples.h"
+#include "test_support/recording_views.h"
+#include "test_support/temp_root.h"
+#include "tiny_ppd.h"
+
+namespace {
+
+using dialog::program::BoundPlugIn;
+using dialog::program::CommandLine;
+using dialog::program::PrintWindow;
+
+using program_test::choice;
+using program_test::kPlugin;
+using program_test::samplePpd;
+
+class Window : public ::testing::Test {
+protected:
+    Window()
+    {
+        root_.setOSVersion("10.15.7");
+        core_.addQueue("a179", {"Office", false, {}, {}, samplePpd(179)});
+        core_.addQueue("b178", {"", false, {}, {}, samplePpd(178)});
+        std::string foreign = program_test::kPPD;
+        foreign.replace(foreign.find("*cupsModelNumber: 179\n"), 22, "");
+        core_.addQueue("foreign", {"", false, {}, {}, foreign});
+        std::string error;
+        bound_ = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error);
+        EXPECT_NE(bound_, nullptr) << error;
+    }
+
+    std::unique_ptr<PrintWindow> open(CommandLine command,
+                                      std::optional<dialog::program::PrinterIDStore> ids = std::nullopt)
+    {
+        root_.writeFile("/doc.pdf", "%PDF-1.4\n");
+        command.files = {root_.path("/doc.pdf").string()};
+        std::unique_ptr<PrintWindow> window =
+            PrintWindow::open(views_, core_, *bound_, std::move(command), error_, std::move(ids));
+        if (window) {
+            window->window().show();
+        }
+        return window;
+    }
+
+    test_support::TempRoot root_;
+    test_support::RecordingViews views_;
+    platform::printcore::FakePrintCore core_;
+    std::unique_ptr<BoundPlugIn> bound_;
+    std::string error_;
+};
+
+TEST_F(Window, TheChooserHoldsOnlyTheDriversQueues)
+{
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    const auto* printers = views_.find<platform::ui::Popup>("Printer");
+    ASSERT_NE(printers, nullptr);
+    std::vector<std::string> listed;
+    for (const auto& item : printers->items()) {
+        listed.push_back(item.title + "=" + item.represented);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"Office=a179", "b178=b178"}));
+    EXPECT_EQ(window->queue(), "a179");
+
+    core_.setDefaultQueue("b178");
+    EXPECT_EQ(open({})->queue(), "b178");
+}
+
+TEST_F(Window, AQueueOutsideTheDriverIsNamedAndNoWindowOpens)
+{
+    for (const char* queue : {"foreign", "missing"}) {
+        SCOPED_TRACE(queue);
+        EXPECT_EQ(open({.queue = queue, .options = {}, .files = {}}), nullptr);
+        EXPECT_EQ(error_, std::string("The queue \"") + queue +
+                              "\" is not a printer of this driver, or its model's data is not installed.");
+    }
+    core_.removeQueue("a179");
+    core_.removeQueue("b178");
+    EXPECT_EQ(open({}), nullptr);
+    EXPECT_EQ(error_, "No printer of this driver is set up.");
+}
+
+TEST_F(Window, PrintSendsTheCommandLinesThePanelsAndTheWindowsOptions)
+{
+    // A printer with its duplex unit set up.
+    std::string ppd = samplePpd(179);
+    const std::string noDuplex = "*DefaultInstallableDuplex: 0";
+    ppd.replace(ppd.find(noDuplex), noDuplex.size(), "*DefaultInstallableDuplex: 1");
+    core_.addQueue("a179", {"Office", false, {}, {}, ppd});
+    const auto window =
+        open({.queue = "a179", .options = {{"KlxpageDuplex", "1"}, {"KlxpageUserName", "abc"}}, .files = {}});
+    ASSERT_NE(window, nullptr) << error_;
+    views_.type("Copies", "3");
+    views_.click("Collated");
+    views_.choose("Pages", "From");
+    views_.type("From", "2");
+    views_.type("To", "4");
+    views_.choose("Orientation", "Landscape");
+    views_.choose("PagesPerSheet", "4");
+    views_.type("Scaling", "80");
+    views_.click("PrintButton");
+
+    EXPECT_EQ(window->result(), 0);
+    ASSERT_EQ(core_.submissions().size(), 1U);
+    const auto& job = core_.submissions()[0];
+    EXPECT_EQ(job.queue, "a179");
+    EXPECT_EQ(job.format, "application/pdf");
+    EXPECT_EQ(job.contents, "%PDF-1.4\n");
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"KlxpageDuplex", "1"},
+             {"KlxpageUserName", "616263"},
+             {"copies", "3"},
+             {"Collate", "False"},
+             {"page-ranges", "2-4"},
+             {"orientation-requested", "4"},
+             {"number-up", "4"},
+             {"scaling", "80"},
+         }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(choice(job.options, name), value);
+    }
+    EXPECT_NE(choice(job.options, "KlxpageResolution"), "(none)");
+}
+
+TEST_F(Window, BadNumbersFallBackAndCancelPrintsNothing)
+{
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    views_.type("Copies", "0");
+    views_.type("Scaling", "abc");
+    const auto options = window->jobOptions();
+    EXPECT_EQ(choice(options, "copies"), "1");
+    EXPECT_EQ(choice(options, "scaling"), "(none)");
+    EXPECT_EQ(choice(options, "page-ranges"), "(none)");
+    views_.click("Cancel");
+    EXPECT_EQ(window->result(), 0);
+    EXPECT_TRUE(core_.submissions().empty());
+}
+
+TEST_F(Window, AnotherQueueGetsItsOwnPanelAndPapers)
+{
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    views_.choose("Printer", "b178");
+    EXPECT_EQ(window->queue(), "b178");
+    views_.click("PrintButton");
+    ASSERT_EQ(core_.submissions().size(), 1U);
+    EXPECT_EQ(core_.submissions()[0].queue, "b178");
+}
+
+TEST_F(Window, AQueueOfTheSameModelKeepsThePanel)
+{
+    core_.addQueue("c179", {"Annex", false, {}, {}, samplePpd(179)});
+    core_.saveDefaultOptions("c179", {{"KlxpageResolution", "3"}});
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    const platform::ui::View* before = views_.find<platform::ui::View>("MenuButton1");
+    ASSERT_NE(before, nullptr);
+    views_.choose("Printer", "Annex");
+    EXPECT_EQ(window->queue(), "c179");
+    EXPECT_EQ(views_.find<platform::ui::View>("MenuButton1"), before);
+    views_.click("PrintButton");
+    ASSERT_EQ(core_.submissions().size(), 1U);
+    EXPECT_EQ(core_.submissions()[0].queue, "c179");
+    EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageResolution"), "3");
+}
+
+TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
+{
+    const dialog::program::PrinterIDStore store(root_.path("/prefs/vornaprint.plist").string());
+    const auto window = open({}, store);
+    ASSERT_NE(window, nullptr) << error_;
+    int finished = -1;
+    window->setDoneHandler([&finished](int status) { finished = status; });
+    views_.click("PrintButton");
+    EXPECT_EQ(finished, 0);
+
+    const std::shared_ptr<dialog::program::QueueHost> next =
+        dialog::program::QueueHost::open(core_, "a179", "doc.pdf", error_);
+    ASSERT_NE(next, nullptr) << error_;
+    store.restore(*next);
+    EXPECT_NE(next->printSettings()->value(dialog::program::kPrinterIDKey), nullptr);
+}
+
+TEST_F(Window, SavedDefaultsComeBackAndKeepNoPasswords)
+{
+    std::string ppd = samplePpd(178);
+    for (const std::string unit : {"HDDUnit", "Duplex"}) {
+        const std::string none = "*DefaultInstallable" + unit + ": 0";
+        ppd.replace(ppd.find(none), none.size(), "*DefaultInstallable" + unit + ": 1");
+    }
+    core_.addQueue("b178", {"", false, {}, {}, ppd});
+    {
+        const auto window = open({.queue = "b178", .options = {{"KlxpageDuplex", "1"}}, .files = {}});
+        ASSERT_NE(window, nullptr) << error_;
+        views_.type("Copies", "2");
+        views_.choose("Pages", "From");
+        views_.click("MenuButton4");
+        views_.click("ReserveJob");
+        views_.choose("ReserveJobMode", "4");
+        views_.type("ReserveJobUserName", "ann");
+        views_.type("ReserveJobPass", "0815");
+        views_.click("SaveAsDefaults");
+    }
+    const auto saved = core_.savedDefaultOptions("b178");
+    EXPECT_EQ(choice(saved, "KlxpageDuplex"), "1");
+    EXPECT_EQ(choice(saved, "copies"), "2");
+    EXPECT_EQ(choice(saved, "KlxpageReserveJobUserName"), "ann");
+    for (const char* never : {"KlxpageReserveJobJobPass", "KlxpagePasswordPass", "page-ranges"}) {
+        SCOPED_TRACE(never);
+        EXPECT_EQ(choice(saved, never), "(none)");
+    }
+
+    views_.clear();
+    const auto again = open({.queue = "b178", .options = {}, .files = {}});
+    ASSERT_NE(again, nullptr) << error_;
+    const auto options = again->jobOptions();
+    EXPECT_EQ(choice(options, "KlxpageDuplex"), "1");
+    EXPECT_EQ(choice(options, "copies"), "2");
+}
+
+TEST_F(Window, AJobTheSchedulerRefusesIsReported)
+{
+    core_.addQueue("a179", {"Office", false, {}, {}, samplePpd(179), true});
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    views_.answerAlert("PrintAlert", 0);
+    views_.click("PrintButton");
+    EXPECT_EQ(window->result(), 1);
+    EXPECT_NE(views_.text().find("did not take"), std::string::npos);
+}
+
+}  // namespace
