@@ -123,6 +123,8 @@ public:
     void stm_notifiedJobUpdate();
     void stm_ChangeStatusInterval(int16_t seconds) { status_.change(seconds); }
     void stm_ChangeJobStatusInterval(int16_t seconds) { job_.change(seconds); }
+    // The spooler poll back at its 5 s after a reset.
+    void stm_ChangeSpoolInterval() { spool_.change(5); }
     void stm_stopTimer();
 
     const STM_PollTimer& status() const { return status_; }
