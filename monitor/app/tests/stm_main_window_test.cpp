@@ -245,9 +245,14 @@ TEST_F(MainWindowTest, JobPollsWaitForTheOpeningAtMostTenSeconds)
 
 TEST_F(MainWindowTest, AFailedOpeningIsTriedAgainBeforeTheNextMerge)
 {
+    std::promise<void> release;
+    const std::shared_future<void> held = release.get_future().share();
+    printer_.holdOpen = &held;
     printer_.openResults = {5, 0};
     make(3, 1);
     window_->stm_start();
+    sim_.loop.runPending();
+    release.set_value();
     runUntil([&] { return !window_->stm_isOpening(); });
     EXPECT_EQ(window_->stm_SNMPOpenErr(), 5);
     // The first job poll waited for that attempt and merged after it.
