@@ -18,6 +18,19 @@ struct SpoolAnswer {
 
 }  // namespace
 
+int32_t STM_StatusHandOff::read(_ZRKStatus& record)
+{
+    const int32_t result = reader_.stm_SetData();
+    record = *reader_.stm_ZRKStatus();
+    return result;
+}
+
+void STM_StatusHandOff::take(const _ZRKStatus& record, int32_t result)
+{
+    held_.ST_setZRKStatus(&record);
+    evaluator_.stm_CheckStatus(static_cast<int16_t>(result));
+}
+
 STM_MainWindow::STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowHost& host,
                                int32_t ioType, int32_t jobMode)
     : loop_(loop), printer_(printer), host_(host), iPIOXType(ioType), iJobControlMode(jobMode),

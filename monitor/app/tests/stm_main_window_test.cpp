@@ -4,15 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/os_version.h"
+#include "common/status_files.h"
 #include "monitor/app/stm_main_window.h"
+#include "monitor/app/stm_plist.h"
+#include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_tabrix.h"
+#include "platform/core/clock.h"
 #include "simulated_loop.h"
+#include "test_support/temp_root.h"
 
 namespace {
 
@@ -339,6 +348,80 @@ TEST_F(MainWindowTest, AnswersAfterTheTimersStoppedAreDropped)
     sim_.advance(60000);
     EXPECT_TRUE(host_.lines.empty());
     EXPECT_FALSE(window_->timers().status().isActive());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace statora;
+
+// A relay's record in the status file, read on a real serial worker and
+// evaluated on the main loop.
+TEST(StatusHandOff, TheWorkersRecordReachesTheWindowsHolderAndEvaluator)
+{
+    constexpr int32_t kSample = 197;
+    test_support::TempRoot root;
+    // Before 10.6 the status file is read without asking the scheduler.
+    root.setOSVersion("10.5.8");
+    kernova::resetOSVersionCache();
+    platform::core::SimulatedClock clock{1000};
+    platform::core::ScopedClock scoped{clock};
+    platform::ui::MainLoop loop;
+    STM_Tabrix tabrix;
+    tabrix.stm_Tabrix(kSample);
+    ASSERT_TRUE(tabrix.stm_IsOK());
+    STM_ZRKStatus held;
+    held.stm_setInformation("Office", 4, &tabrix);
+    STM_Plist plist;
+    plist.stm_readPlistData(&tabrix, 4, 0, "Office", "Office");
+    STM_CheckStatus evaluator;
+    evaluator.stm_setInformation(nullptr, nullptr, 4, &tabrix, &held, &plist, nullptr);
+    STM_StatusHandOff handOff(held, evaluator);
+    handOff.stm_setInformation("Office", 4, &tabrix);
+
+    platform::ui::SerialWorker worker(loop);
+    // One read on the worker, handed over on the main loop; its result.
+    const auto handOnce = [&] {
+        std::optional<int32_t> taken;
+        worker.run<std::pair<_ZRKStatus, int32_t>>(
+            [&handOff](const platform::ui::CancelFlag&) {
+                std::pair<_ZRKStatus, int32_t> answer{};
+                answer.second = handOff.read(answer.first);
+                return answer;
+            },
+            [&](std::pair<_ZRKStatus, int32_t> answer) {
+                handOff.take(answer.first, answer.second);
+                taken = answer.second;
+            });
+        while (!taken) {
+            EXPECT_TRUE(loop.waitForWork(kBound)) << "the worker did not answer";
+            loop.runPending();
+        }
+        return *taken;
+    };
+
+    // A relay's job starts with its blank marker, then its record is the
+    // status.
+    _ZRKStatus marker{};
+    marker.isPMRunning = 1;
+    ASSERT_EQ(addZRKStatusDF(&marker, "Office", 4), 0);
+    EXPECT_EQ(handOnce(), 0);
+    held.stm_storeZRK();
+
+    _ZRKStatus relay{};
+    relay.version = 161;
+    relay.printerID = kSample;
+    relay.statusCode = 1000;
+    relay.isPMRunning = 1;
+    std::strcpy(relay.jobHostName, "host-a");
+    ASSERT_EQ(addZRKStatusDF(&relay, "Office", 4), 0);
+    EXPECT_EQ(handOnce(), 0);
+    EXPECT_EQ(std::memcmp(held.stm_ZRKStatus(), &relay, sizeof relay), 0);
+    EXPECT_TRUE(held.stm_isChangeZRK());
+    EXPECT_EQ(evaluator.stm_IsThisStatus(), 1000);
+    EXPECT_FALSE(evaluator.stm_StmNoStatus());
+    kernova::resetOSVersionCache();
 }
 
 }  // namespace

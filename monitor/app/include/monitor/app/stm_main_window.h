@@ -9,6 +9,7 @@
 
 #include "common/zrk_status.h"
 #include "monitor/app/stm_window_poll.h"
+#include "monitor/status/stm_zrk_status.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/serial_worker.h"
 
@@ -85,6 +86,32 @@ public:
     virtual bool shiftAndAltHeld() const = 0;
     // The blink phase for the compact view (when visible) and both tabs.
     virtual void blink(int16_t phase) = 0;
+};
+
+// The status record's way from the printer to the evaluator: read on the
+// worker into a holder of the worker's own, then copied into the window's
+// holder and evaluated on the main loop, so the views never see a record
+// being written.
+class STM_StatusHandOff {
+public:
+    // held and evaluator belong to the window and outlive the hand-off.
+    STM_StatusHandOff(STM_ZRKStatus& held, STM_CheckStatus& evaluator) : held_(held), evaluator_(evaluator) {}
+
+    // Before the first read; the model holder is only read meanwhile.
+    void stm_setInformation(const char* queue, int32_t ioType, STM_Tabrix* tabrix)
+    {
+        reader_.stm_setInformation(queue, ioType, tabrix);
+    }
+    // Worker: one poll; a failed one hands the last record again.
+    int32_t read(_ZRKStatus& record);
+    // Main loop: the record becomes the window's, evaluated with the read's
+    // result.
+    void take(const _ZRKStatus& record, int32_t result);
+
+private:
+    STM_ZRKStatus reader_;
+    STM_ZRKStatus& held_;
+    STM_CheckStatus& evaluator_;
 };
 
 class STM_MainWindow {
