@@ -1,3 +1,6 @@
+// STM_MainWindow: the status window controller's polls, their printer I/O on
+// the window's serial worker and their answers on the main loop.
+
 #include "monitor/app/stm_main_window.h"
 
 #include <utility>

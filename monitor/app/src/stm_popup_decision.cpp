@@ -1,3 +1,5 @@
+// The popup decision after each status poll and the idle countdown.
+
 #include "monitor/app/stm_popup_decision.h"
 
 #include <algorithm>

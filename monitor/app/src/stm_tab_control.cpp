@@ -1,3 +1,5 @@
+// The details window's tab selection and the no-status box.
+
 #include "monitor/app/stm_tab_control.h"
 
 namespace statora {
