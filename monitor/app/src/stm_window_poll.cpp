@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/system_queries.h"
 #include "monitor/app/stm_utility.h"
 #include "monitor/status/stm_check_status2.h"
 #include "monitor/status/stm_printer_data.h"
@@ -137,6 +138,15 @@ int16_t stm_clampNoticeInterval(int16_t stored, int32_t ioType)
     }
     const int16_t lowest = ioType == kUSB ? 6 : 15;
     return std::clamp<int16_t>(stored, lowest, 60);
+}
+
+bool stm_isNoticeOn(int16_t notice, int16_t noticePrintMonitor)
+{
+    constexpr uint32_t kLionVersion = 0x100700;
+    if (getOSVersion(nullptr) >= kLionVersion) {
+        return notice != 0;
+    }
+    return notice != 0 && noticePrintMonitor != 0;
 }
 
 int16_t stm_statusIntervalSeconds(bool comErr, int16_t noticeInterval, int32_t ioType)

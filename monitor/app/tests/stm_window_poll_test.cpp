@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/os_version.h"
 #include "monitor/app/stm_window_poll.h"
 #include "monitor/status/stm_check_status2.h"
 #include "monitor/status/stm_printer_data.h"
@@ -178,6 +179,28 @@ TEST(WindowSetUp, TheFailedSetUpAnnouncesTheAlertThenAsksForTheEnd)
     EXPECT_EQ(posted[1], "0");
     EXPECT_EQ(posted[2], "stm_thisWindowEnd_notify");
     EXPECT_NE(posted[3], "0");  // the alert came between
+}
+
+TEST(WindowPoll, NoticesNeedTheMonitorsSettingBeforeLion)
+{
+    struct Case {
+        const char* os;
+        int16_t notice;
+        int16_t monitor;
+        bool on;
+    };
+    const Case cases[] = {
+        {"10.7.0", 1, 0, true},  {"13.0", 1, 1, true},   {"10.7.0", 0, 1, false},
+        {"10.6.8", 1, 0, false}, {"10.6.8", 1, 1, true}, {"10.5.8", 0, 1, false},
+    };
+    test_support::TempRoot root;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.os << " " << c.notice << c.monitor);
+        root.setOSVersion(c.os);
+        kernova::resetOSVersionCache();
+        EXPECT_EQ(stm_isNoticeOn(c.notice, c.monitor), c.on);
+    }
+    kernova::resetOSVersionCache();
 }
 
 TEST(WindowPoll, IntervalsFollowTheSettingsAndTheConnection)

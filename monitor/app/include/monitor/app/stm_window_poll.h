@@ -72,6 +72,10 @@ int16_t stm_clampNoticeInterval(int16_t stored, int32_t ioType);
 // the others.
 int16_t stm_statusIntervalSeconds(bool comErr, int16_t noticeInterval, int32_t ioType);
 
+// Whether the end-of-job or the error notices are on: their own setting
+// from OS 10.7, before that also the monitor's notices setting.
+bool stm_isNoticeOn(int16_t notice, int16_t noticePrintMonitor);
+
 // A repeating poll on the main loop. A reset makes it due at once, once;
 // the poll then sets its interval (when it does not, the earlier interval
 // resumes), and a steady interval keeps the running timer so that the next
@@ -123,6 +127,8 @@ public:
     void stm_notifiedJobUpdate();
     void stm_ChangeStatusInterval(int16_t seconds) { status_.change(seconds); }
     void stm_ChangeJobStatusInterval(int16_t seconds) { job_.change(seconds); }
+    // The spooler poll back at its 5 s after a reset.
+    void stm_ChangeSpoolInterval() { spool_.change(5); }
     void stm_stopTimer();
 
     const STM_PollTimer& status() const { return status_; }

@@ -1,0 +1,244 @@
+// STM_MainWindow: the status window controller's polls, their printer I/O on
+// the window's serial worker and their answers on the main loop.
+
+#include "monitor/app/stm_main_window.h"
+
+#include <utility>
+
+namespace statora {
+
+namespace {
+
+struct StatusAnswer {
+    _ZRKStatus record{};
+    int32_t result = 0;
+};
+
+struct SpoolAnswer {
+    int32_t status = 0;
+    int16_t count = 0;
+};
+
+}  // namespace
+
+int32_t STM_StatusHandOff::read(_ZRKStatus& record)
+{
+    const int32_t result = reader_.stm_SetData();
+    record = *reader_.stm_ZRKStatus();
+    return result;
+}
+
+void STM_StatusHandOff::take(const _ZRKStatus& record, int32_t result)
+{
+    held_.ST_setZRKStatus(&record);
+    evaluator_.stm_CheckStatus(static_cast<int16_t>(result));
+}
+
+STM_MainWindow::STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowHost& host,
+                               int32_t ioType, int32_t jobMode)
+    : loop_(loop), printer_(printer), host_(host), iPIOXType(ioType), iJobControlMode(jobMode),
+      timers_(loop, STM_WindowPolls{[this] { stm_TimerControl(); }, [this] { stm_TimerJobControl(); },
+                                    [this] { stm_TimerDocInfoControl(); }, [this] { stm_TimerSpoolControl(); },
+                                    [this] { stm_BlinkIconControl(); }, [this] { stm_TimerStatusControl(); }}),
+      worker_(loop)
+{}
+
+STM_MainWindow::~STM_MainWindow() = default;
+
+void STM_MainWindow::stm_start()
+{
+    if (iPIOXType == 3 || iPIOXType == 4) {
+        openConnection();
+    }
+    timers_.start(stm_isJobMonitoring(iJobControlMode));
+    stm_Status();
+}
+
+void STM_MainWindow::stm_stopTimer()
+{
+    stopped_ = true;
+    openBound_.cancel();
+    timers_.stm_stopTimer();
+}
+
+// The opening runs on the worker, so every later printer task waits for it;
+// the window itself goes on, and a job poll waits for the answer at most
+// the bound.
+void STM_MainWindow::openConnection()
+{
+    opening_ = true;
+    const uint64_t attempt = ++openAttempt_;
+    openBound_ = loop_.startTimer(kOpenBoundMillis, false, [this, attempt] { openAnswered(attempt, kOpenTimedOut); });
+    worker_.run<int16_t>([this](const platform::ui::CancelFlag&) { return printer_.openJobConnection(); },
+                         [this, attempt](int16_t result) { openAnswered(attempt, result); });
+}
+
+void STM_MainWindow::openAnswered(uint64_t attempt, int16_t result)
+{
+    // A late answer of the latest attempt still counts: the connection is
+    // there for the next job poll.
+    if (attempt != openAttempt_ || stopped_) {
+        return;
+    }
+    if (!opening_ && result == kOpenTimedOut) {
+        return;
+    }
+    openBound_.cancel();
+    iSNMPOpenErr = result;
+    const bool wasOpening = std::exchange(opening_, false);
+    if (wasOpening && mergeWaiting_) {
+        mergeWaiting_ = false;
+        mergeJobs();
+    }
+}
+
+void STM_MainWindow::stm_TimerControl()
+{
+    if (statusReading_) {
+        return;
+    }
+    statusReading_ = true;
+    worker_.run<StatusAnswer>(
+        [this](const platform::ui::CancelFlag&) {
+            StatusAnswer answer;
+            answer.result = printer_.readStatus(answer.record);
+            return answer;
+        },
+        [this](StatusAnswer answer) {
+            statusReading_ = false;
+            if (!stopped_) {
+                statusRead(answer.record, answer.result);
+            }
+        });
+}
+
+void STM_MainWindow::statusRead(const _ZRKStatus& record, int32_t result)
+{
+    host_.evaluate(record, result);
+    host_.showCloseButton();
+    if (host_.quickGuideWanted()) {
+        host_.lookUpQuickGuide();
+    }
+    const bool comErrChanged = iSavedHobnelComErr != host_.comErr();
+    if (host_.recordChanged() || comErrChanged || needTabChange) {
+        needTabChange = false;
+        host_.refreshSimpleStatus();
+        if (host_.statusWindowVisible()) {
+            host_.refreshPopupView();
+        }
+        if (vpw_isTabEnabled()) {
+            host_.refreshConsumables();
+        }
+        host_.orderOnlineIfAsked();
+        if (!iIsDoneTonerCollectGuidance && host_.tonerGuidanceAsked()) {
+            host_.showTonerGuidance();
+            iIsDoneTonerCollectGuidance = true;
+        }
+    }
+    host_.popupDecision();
+    host_.updateTabView();
+    if (host_.detailsWindowVisible() || host_.statusWindowVisible()) {
+        host_.playSound();
+    }
+    iSavedHobnelComErr = host_.comErr();
+    iStatusInterval = stm_statusIntervalSeconds(host_.comErr(), host_.noticeInterval(), iPIOXType);
+    timers_.stm_ChangeStatusInterval(iStatusInterval);
+    host_.storeRecord();
+    if (host_.appDone()) {
+        host_.postWindowEnd();
+    }
+}
+
+void STM_MainWindow::stm_TimerJobControl()
+{
+    if (stm_isJobMonitoring(iJobControlMode)) {
+        if (stm_StmComErrpOrNoStatus()) {
+            host_.clearJobs(host_.noticeJobEnd());
+            host_.createEndJobWindows();
+        } else if (opening_) {
+            mergeWaiting_ = true;
+        } else if (iSNMPOpenErr != 0) {
+            mergeWaiting_ = true;
+            openConnection();
+        } else {
+            mergeJobs();
+        }
+    }
+    timers_.stm_ChangeJobStatusInterval(iStatusInterval);
+}
+
+void STM_MainWindow::mergeJobs()
+{
+    const bool notice = host_.noticeJobEnd();
+    worker_.run<bool>(
+        [this, notice](const platform::ui::CancelFlag&) {
+            printer_.mergeJobs(notice);
+            return true;
+        },
+        [this](bool) {
+            if (stopped_) {
+                return;
+            }
+            if (vpw_isTabEnabled()) {
+                host_.refreshJobsTab();
+            }
+            host_.createEndJobWindows();
+        });
+}
+
+void STM_MainWindow::stm_TimerDocInfoControl()
+{
+    host_.readDocInfo();
+}
+
+void STM_MainWindow::stm_TimerSpoolControl()
+{
+    if (spoolAsking_) {
+        return;
+    }
+    spoolAsking_ = true;
+    const bool listSpooler = (iJobControlMode & 0x2) != 0;
+    worker_.run<SpoolAnswer>(
+        [this, listSpooler, last = iLastSpoolJobCount](const platform::ui::CancelFlag&) {
+            SpoolAnswer answer;
+            answer.status = listSpooler ? printer_.makeSpoolJobList() : 0;
+            answer.count = printer_.spoolJobCount();
+            // Once more after the last job has gone, never with none before or after.
+            if (answer.status <= 6 && (last != 0 || answer.count != 0)) {
+                printer_.pollJobsNow();
+            }
+            return answer;
+        },
+        [this](SpoolAnswer answer) {
+            spoolAsking_ = false;
+            if (!stopped_) {
+                spoolAnswered(answer.status, answer.count);
+            }
+        });
+}
+
+void STM_MainWindow::spoolAnswered(int32_t status, int16_t count)
+{
+    if (status <= 6) {
+        if (iLastSpoolJobCount != 0 || count != 0) {
+            stm_Status();
+        }
+        iLastSpoolJobCount = count;
+    }
+    timers_.stm_ChangeSpoolInterval();
+}
+
+void STM_MainWindow::stm_TimerStatusControl()
+{
+    if (host_.shiftAndAltHeld()) {
+        stm_Status();
+    }
+}
+
+void STM_MainWindow::stm_BlinkIconControl()
+{
+    host_.blink(iIconFrameCount);
+    iIconFrameCount = iIconFrameCount == 32767 ? 0 : static_cast<int16_t>(iIconFrameCount + 1);
+}
+
+}  // namespace statora
