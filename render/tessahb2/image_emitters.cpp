@@ -15,7 +15,8 @@ namespace render::tessahb2 {
 
 namespace {
 
-enum class Kind { kGray, kIndex };
+// Opaque: a one-bit image halftoned as two grays; Mask: its bits as they are.
+enum class Kind { kGray, kIndex, kOpaque, kMask };
 
 // The source point of dot (x, y): truncated to 1/16 dot, in 64 bits since
 // a shrunk image's products overflow 32.
@@ -43,8 +44,10 @@ uint16_t emit(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bool 
     const bool pgi = dev->printType == 1;
     const Dither* dither = dev->dither;
     const int32_t lastColumn = pgi ? 2 * x1 + 1 : x1;
-    if (x0 < 0 || x0 > x1 || lastColumn > UINT16_MAX || dither == nullptr || dither->width <= 0 ||
-        dither->height <= 0 || (K == Kind::kIndex && dev->palette == nullptr)) {
+    const bool dithered = K != Kind::kMask;
+    if (x0 < 0 || x0 > x1 || lastColumn > UINT16_MAX ||
+        (dithered && (dither == nullptr || dither->width <= 0 || dither->height <= 0)) ||
+        (K == Kind::kIndex && dev->palette == nullptr)) {
         return vora::kVoraBadArgument;
     }
     const int32_t w = x1 - x0 + 1;
@@ -62,8 +65,11 @@ uint16_t emit(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bool 
     OwnedBlock<uint8_t> cache(cached ? static_cast<uint8_t*>(VORAMem_Alloc(static_cast<uint32_t>(w), 1)) : nullptr);
     const IndexScan walk = cached ? indexWalk(dev->imageMatrix) : &dScanIndexImage;
     const GDMatrix& m = dev->imageMatrix;
-    const int32_t width = dither->width;
+    const int32_t width = dithered ? dither->width : 1;
     const int32_t firstThreshold = pgi ? (3 * x0) % width : x0 % width;
+    const auto toned = [&](uint8_t g) { return dev->gammaTable != nullptr ? dev->gammaTable[g] : g; };
+    const uint8_t setGray = toned(dev->setBitGray);
+    const uint8_t clearGray = toned(dev->clearBitGray);
 
     return forEachBand(y0, y1, dev, [&](int32_t band, uint8_t first, uint8_t last) -> uint16_t {
         DBandTbl* tbl = &dev->bands[band];
@@ -84,7 +90,8 @@ uint16_t emit(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bool 
         int32_t lastRow = -1;
         for (int32_t i = 0; i < count; ++i) {
             const int32_t y = bandTop + first + i;
-            const uint8_t* ditherRow = dither->thresholds + static_cast<ptrdiff_t>(y % dither->height) * width;
+            const uint8_t* ditherRow =
+                dithered ? dither->thresholds + static_cast<ptrdiff_t>(y % dither->height) * width : nullptr;
             const uint8_t* ditherPos = ditherRow + firstThreshold;
             const uint8_t* ditherEnd = ditherRow + width;
             uint8_t* out = bits.get() + static_cast<ptrdiff_t>(i) * rowBytes;
@@ -95,6 +102,20 @@ uint16_t emit(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bool 
                 } else {
                     dScanImage(out, w, rowBytes, &dev->image, sx, sy, &m, ditherRow, ditherPos, ditherEnd,
                                dev->gammaTable, &lastCol, &lastRow, nullptr);
+                }
+            } else if constexpr (K == Kind::kOpaque) {
+                if (pgi) {
+                    dScanOpaqueMaskPGI(out, w, rowBytes, &dev->image, sx, sy, &m, ditherRow, ditherPos, ditherEnd,
+                                       setGray, clearGray);
+                } else {
+                    dScanOpaqueMask(out, w, rowBytes, &dev->image, sx, sy, &m, ditherRow, ditherPos, ditherEnd, setGray,
+                                    clearGray, &lastCol, &lastRow, nullptr);
+                }
+            } else if constexpr (K == Kind::kMask) {
+                if (pgi) {
+                    mono::dScanMaskImagePGI(out, w, rowBytes, &dev->image, sx, sy, &m);
+                } else {
+                    dScanMaskImage(out, w, rowBytes, &dev->image, sx, sy, &m);
                 }
             } else if (pgi) {
                 dScanIndexImagePGI(out, w, rowBytes, &dev->image, dev->palette, sx, sy, &m, ditherRow, ditherPos,
@@ -117,12 +138,20 @@ uint16_t emit(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bool 
         const auto left = static_cast<uint16_t>(pgi ? 2 * x0 : x0);
         const auto right = static_cast<uint16_t>(lastColumn);
         if constexpr (Masked) {
-            PcodeControlRop4Image(tbl, bandTop, 0, dev);
+            if constexpr (K == Kind::kOpaque || K == Kind::kMask) {
+                PcodeControlRop4MaskImage(tbl, bandTop, 0, dev);
+            } else {
+                PcodeControlRop4Image(tbl, bandTop, 0, dev);
+            }
             return static_cast<uint16_t>(VORAPcodeBitmapWithMask(tbl->block, left, right, first, last, bits.get(),
                                                                  mask.get(), static_cast<uint16_t>(rowBytes),
                                                                  dev->pcodeGlobal));
         } else {
-            PcodeControlImage(tbl, bandTop, 0, dev);
+            if constexpr (K == Kind::kMask) {
+                PcodeControlMaskImage(tbl, bandTop, 0, dev);
+            } else {
+                PcodeControlImage(tbl, bandTop, 0, dev);
+            }
             return static_cast<uint16_t>(VORAPcodeBitmap(tbl->block, left, right, first, last, bits.get(),
                                                          static_cast<uint16_t>(rowBytes), dev->pcodeGlobal));
         }
@@ -169,6 +198,46 @@ uint16_t SetPCodeRop4IndexImageRaster(int32_t x0, int32_t x1, int32_t y, device*
 uint16_t SetPCodeRop4IndexImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
 {
     return emit<Kind::kIndex, true>(x0, x1, y0, y1, dev, true);
+}
+
+uint16_t SetPCodeOpaqueMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return emit<Kind::kOpaque, false>(x0, x1, y, y, dev, false);
+}
+
+uint16_t SetPCodeOpaqueMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return emit<Kind::kOpaque, false>(x0, x1, y0, y1, dev, true);
+}
+
+uint16_t SetPCodeMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return emit<Kind::kMask, false>(x0, x1, y, y, dev, false);
+}
+
+uint16_t SetPCodeMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return emit<Kind::kMask, false>(x0, x1, y0, y1, dev, true);
+}
+
+uint16_t SetPCodeRop4OpaqueMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return emit<Kind::kOpaque, true>(x0, x1, y, y, dev, false);
+}
+
+uint16_t SetPCodeRop4OpaqueMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return emit<Kind::kOpaque, true>(x0, x1, y0, y1, dev, true);
+}
+
+uint16_t SetPCodeRop4MaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
+{
+    return emit<Kind::kMask, true>(x0, x1, y, y, dev, false);
+}
+
+uint16_t SetPCodeRop4MaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return emit<Kind::kMask, true>(x0, x1, y0, y1, dev, true);
 }
 
 }  // namespace render::tessahb2

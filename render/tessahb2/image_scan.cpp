@@ -45,6 +45,17 @@ struct Index {
     }
 };
 
+struct TwoGrays {
+    const vora::VORAImage& src;
+    uint8_t setGray;
+    uint8_t clearGray;
+    uint8_t operator()(int32_t col, int32_t row) const
+    {
+        const uint8_t byte = src.baseAddr[ptrdiff_t{row} * src.rowBytes + (col >> 3)];
+        return (byte & (0x80 >> (col & 7))) != 0 ? setGray : clearGray;
+    }
+};
+
 // Calls take(i, gray) for the w pixels of the general walk.
 template <class Sample, class Take>
 void walk(int32_t w, const vora::VORAImage& src, int64_t sx, int64_t sy, const GDMatrix& m, const Sample& sample,
@@ -156,6 +167,23 @@ uint8_t* dScanIndexImagePGI(uint8_t* out, int32_t w, int32_t rowBytes, const vor
 {
     return packedRow(out, w, rowBytes, *src, sx, sy, *m, ditherRow, ditherPos, ditherEnd,
                      Index{*src, palette, gammaTable});
+}
+
+uint8_t* dScanOpaqueMask(uint8_t* out, int32_t w, int32_t rowBytes, const vora::VORAImage* src, int64_t sx, int64_t sy,
+                         const GDMatrix* m, const uint8_t* ditherRow, const uint8_t* ditherPos,
+                         const uint8_t* ditherEnd, uint8_t setGray, uint8_t clearGray, int32_t* /*lastCol*/,
+                         int32_t* /*lastRow*/, uint8_t* /*cache*/)
+{
+    return mono::dScanOpaqueMask(out, w, rowBytes, src, sx, sy, m, ditherRow, ditherPos, ditherEnd, setGray, clearGray,
+                                 nullptr);
+}
+
+uint8_t* dScanOpaqueMaskPGI(uint8_t* out, int32_t w, int32_t rowBytes, const vora::VORAImage* src, int64_t sx,
+                            int64_t sy, const GDMatrix* m, const uint8_t* ditherRow, const uint8_t* ditherPos,
+                            const uint8_t* ditherEnd, uint8_t setGray, uint8_t clearGray)
+{
+    return packedRow(out, w, rowBytes, *src, sx, sy, *m, ditherRow, ditherPos, ditherEnd,
+                     TwoGrays{*src, setGray, clearGray});
 }
 
 uint8_t* dScanMaskImage(uint8_t* out, int32_t w, int32_t /*rowBytes*/, const vora::VORAImage* src, int64_t sx,

@@ -18,7 +18,7 @@ namespace {
 using tessahb2_test::Bytes;
 using tessahb2_test::Page;
 
-enum class Form { kGray, kIndex, kRop4Gray, kRop4Index };
+enum class Form { kGray, kIndex, kRop4Gray, kRop4Index, kOpaque, kMask, kRop4Opaque, kRop4Mask };
 
 struct Emitters {
     BlockEmitter block;
@@ -36,6 +36,14 @@ Emitters emittersOf(Form form)
         return {&SetPCodeRop4ImageBlock, &SetPCodeRop4ImageRaster};
     case Form::kRop4Index:
         return {&SetPCodeRop4IndexImageBlock, &SetPCodeRop4IndexImageRaster};
+    case Form::kOpaque:
+        return {&SetPCodeOpaqueMaskBlock, &SetPCodeOpaqueMaskRaster};
+    case Form::kMask:
+        return {&SetPCodeMaskBlock, &SetPCodeMaskRaster};
+    case Form::kRop4Opaque:
+        return {&SetPCodeRop4OpaqueMaskBlock, &SetPCodeRop4OpaqueMaskRaster};
+    case Form::kRop4Mask:
+        return {&SetPCodeRop4MaskBlock, &SetPCodeRop4MaskRaster};
     }
     return {};
 }
@@ -55,8 +63,14 @@ int expectedLevel(const device& dev, int64_t sx, int64_t sy, int32_t i, int32_t 
     const vora::VORAImage& im = dev.image;
     const int32_t col = held(u, im.width);
     const int32_t row = held(v, im.height);
-    int g = im.baseAddr[row * im.rowBytes + col];
-    if (im.depth == 8) {
+    int g = im.baseAddr[row * im.rowBytes + (im.depth == 1 ? col / 8 : col)];
+    if (im.depth == 1) {
+        const bool set = (g >> (7 - col % 8) & 1) != 0;
+        if (!dev.opaque) {
+            return set ? (pgi ? 3 : 1) : 0;
+        }
+        g = set ? dev.setBitGray : dev.clearBitGray;
+    } else if (im.depth == 8) {
         g = dev.palette[g];
     }
     if (dev.gammaTable != nullptr) {
@@ -111,14 +125,18 @@ TEST(Hb2ImageEmitters, BandsShowTheHalftonedSourceOfEveryDot)
         palette[i] = static_cast<uint8_t>(rng());
         gamma[i] = static_cast<uint8_t>(std::sqrt(i / 255.0) * 255.0);
     }
-    for (Form form : {Form::kGray, Form::kIndex, Form::kRop4Gray, Form::kRop4Index}) {
+    for (Form form : {Form::kGray, Form::kIndex, Form::kRop4Gray, Form::kRop4Index, Form::kOpaque, Form::kMask,
+                      Form::kRop4Opaque, Form::kRop4Mask}) {
         for (int32_t printType : {0, 1}) {
             for (const GDMatrix& m : matrices) {
                 SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << ", print type " << printType
                                                 << ", a " << m.a << " b " << m.b);
                 const bool pgi = printType == 1;
                 const bool index = form == Form::kIndex || form == Form::kRop4Index;
-                const bool masked = form == Form::kRop4Gray || form == Form::kRop4Index;
+                const bool masked = form == Form::kRop4Gray || form == Form::kRop4Index || form == Form::kRop4Opaque ||
+                                    form == Form::kRop4Mask;
+                const bool oneBit = form == Form::kOpaque || form == Form::kMask || form == Form::kRop4Opaque ||
+                                    form == Form::kRop4Mask;
                 Page page(16, 7, 6, printType);
                 page.glyphs();
                 // The mask picks the source (0xCC) over the page (0xAA) under an all-marks pattern.
@@ -140,9 +158,17 @@ TEST(Hb2ImageEmitters, BandsShowTheHalftonedSourceOfEveryDot)
                 const Dither dither{static_cast<int16_t>(pgi ? 18 : 8), static_cast<int16_t>(pgi ? 6 : 5), 0,
                                     thresholds.data()};
                 page.dev.image = {pixels.data(), 30, 20, 30, static_cast<uint8_t>(index ? 8 : 255)};
+                if (oneBit) {
+                    // The pixels' bytes as a one-bit image; opaque ones in the defaults or two grays.
+                    page.dev.image = {pixels.data(), 30, 20, 4, 1};
+                    page.dev.opaque = form == Form::kOpaque || form == Form::kRop4Opaque ? 1 : 0;
+                    const bool grays = rng() % 2 == 0;
+                    page.dev.setBitGray = grays ? 128 : 0;
+                    page.dev.clearBitGray = grays ? 200 : 255;
+                }
                 page.dev.maskImage = {maskBits.data(), 30, 20, 4, 1};
                 page.dev.palette = index ? palette.data() : nullptr;
-                page.dev.gammaTable = index ? gamma.data() : nullptr;
+                page.dev.gammaTable = index || (oneBit && rng() % 2 == 0) ? gamma.data() : nullptr;
                 page.dev.dither = &dither;
                 page.dev.imageMatrix = m;
                 const Emitters e = emittersOf(form);

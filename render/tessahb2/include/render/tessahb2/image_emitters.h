@@ -22,4 +22,16 @@ uint16_t SetPCodeRop4ImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, 
 uint16_t SetPCodeRop4IndexImageRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
 uint16_t SetPCodeRop4IndexImageBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 
+// One-bit images: opaque ones halftone the device's setBitGray and
+// clearBitGray (through the gamma table), transparent ones (Mask) send their
+// bits for the band to paint in its image colour.
+uint16_t SetPCodeOpaqueMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+uint16_t SetPCodeOpaqueMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+uint16_t SetPCodeMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+uint16_t SetPCodeMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+uint16_t SetPCodeRop4OpaqueMaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+uint16_t SetPCodeRop4OpaqueMaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+uint16_t SetPCodeRop4MaskRaster(int32_t x0, int32_t x1, int32_t y, device* dev);
+uint16_t SetPCodeRop4MaskBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
 }  // namespace render::tessahb2

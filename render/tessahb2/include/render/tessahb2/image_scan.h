@@ -43,6 +43,16 @@ uint8_t* dScanIndexImagePGI(uint8_t* out, int32_t w, int32_t rowBytes, const vor
                             const uint8_t* palette, int64_t sx, int64_t sy, const GDMatrix* m, const uint8_t* ditherRow,
                             const uint8_t* ditherPos, const uint8_t* ditherEnd, const uint8_t* gammaTable);
 
+// One-bit images halftoned as two grays: setGray for set bits, clearGray for
+// clear ones (the general walk).
+uint8_t* dScanOpaqueMask(uint8_t* out, int32_t w, int32_t rowBytes, const vora::VORAImage* src, int64_t sx, int64_t sy,
+                         const GDMatrix* m, const uint8_t* ditherRow, const uint8_t* ditherPos,
+                         const uint8_t* ditherEnd, uint8_t setGray, uint8_t clearGray, int32_t* lastCol,
+                         int32_t* lastRow, uint8_t* cache);
+uint8_t* dScanOpaqueMaskPGI(uint8_t* out, int32_t w, int32_t rowBytes, const vora::VORAImage* src, int64_t sx,
+                            int64_t sy, const GDMatrix* m, const uint8_t* ditherRow, const uint8_t* ditherPos,
+                            const uint8_t* ditherEnd, uint8_t setGray, uint8_t clearGray);
+
 // The mask bits themselves, one a pixel; the next row starts ceil(w / 8)
 // bytes on.
 uint8_t* dScanMaskImage(uint8_t* out, int32_t w, int32_t rowBytes, const vora::VORAImage* src, int64_t sx, int64_t sy,
