@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/tessahb2/job.h"
+#include "render_standin/render_standin.h"
 #include "writer_fixture.h"
 
 namespace render::tessahb2 {
@@ -238,6 +239,58 @@ TEST(Hb2ImageEmitters, SpansTheRecordsCannotCarryAndIndexesWithoutAPaletteAreRef
         EXPECT_EQ(e.block(c.x0, c.x1, c.y0, c.y1, &page.dev), vora::kVoraBadArgument);
         EXPECT_EQ(e.raster(c.x0, c.x1, c.y0, &page.dev), vora::kVoraBadArgument);
         EXPECT_EQ(page.tables[0].block, nullptr);
+    }
+}
+
+TEST(Hb2ImageEmitters, AFailedAllocationIsAnsweredAndKeepsTheBandsBefore)
+{
+    Bytes pixels(64);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<uint8_t>(i * 37);
+    }
+    const Bytes thresholds(8, 100);
+    const Dither dither{8, 1, 0, thresholds.data()};
+    Bytes palette(256, 0);
+    for (Form form : {Form::kGray, Form::kIndex, Form::kRop4Gray, Form::kOpaque, Form::kMask}) {
+        const auto paint = [&](Page& page) {
+            page.glyphs();
+            page.dev.logicalFunc2 = page.dev.requestedFunc2 = 0xAA;
+            page.dev.patternTile = {page.ones.data(), 32, 1, 4, 1};
+            const bool oneBit = form == Form::kOpaque || form == Form::kMask;
+            page.dev.image = {pixels.data(), 8, 8, 8,
+                              static_cast<uint8_t>(oneBit                 ? 1
+                                                   : form == Form::kIndex ? 8
+                                                                          : 255)};
+            page.dev.maskImage = {pixels.data(), 8, 8, 8, 1};
+            page.dev.palette = palette.data();
+            page.dev.dither = &dither;
+            page.dev.opaque = form == Form::kMask ? 0 : 1;
+            page.dev.imageMatrix = {0x8000, 0, 0, 0x8000, 0, 0};
+            return emittersOf(form).block(0, 15, 2, 13, &page.dev);
+        };
+        Page whole(2, 4, 4);
+        ASSERT_EQ(paint(whole), 0);
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message() << "form " << static_cast<int>(form) << ", allocation " << n);
+            Page page(2, 4, 4);
+            render_standin::failAllocation(n);
+            const uint16_t result = paint(page);
+            const bool failed = render_standin::allocationFailed();
+            render_standin::failAllocation(0);
+            // The index block's row cache (its second allocation) is only a saving.
+            const bool cacheOnly = form == Form::kIndex && n == 2;
+            EXPECT_EQ(result, failed && !cacheOnly ? vora::kVoraNoMemory : 0);
+            // Bands are whole or untouched.
+            for (int32_t b = 0; b < 4; ++b) {
+                const bool painted = page.tables[static_cast<size_t>(b)].block != nullptr;
+                if (painted || result == 0) {
+                    EXPECT_EQ(page.band(b), whole.band(b)) << b;
+                }
+            }
+            if (!failed) {
+                break;
+            }
+        }
     }
 }
 
