@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "render/core/memory.h"
 #include "render/mono/halftone.h"
 #include "render/mono/paint_setup.h"
 #include "render/tessahb2/band_table.h"
 #include "render/tessahb2/bitmap_emitters.h"
+#include "render/tessahb2/image_emitters.h"
 
 namespace render::tessahb2 {
 
@@ -411,6 +413,107 @@ Result GDPreparePaintBitmap(const vora::VORAImage* bitmap, const GDMatrix* matri
     GDSetLogicalFunc(kSourceCopy, dev, 1);
     GDSetBitmapWriteFunc(dev);
     return source;
+}
+
+namespace {
+
+// Codes whose result is the same for either source bit.
+bool ignoresSource(int32_t code)
+{
+    return ((code >> 2) & 0x33) == (code & 0x33);
+}
+
+struct ImagePair {
+    BlockEmitter block;
+    RasterEmitter raster;
+};
+
+// The emitters of an image of this depth, plain or with a mask plane; none
+// for depths without any.
+std::optional<ImagePair> imageEmitters(uint8_t depth, bool opaque, bool masked)
+{
+    switch (depth) {
+    case 4:
+    case 8:
+        return masked ? ImagePair{SetPCodeRop4IndexImageBlock, SetPCodeRop4IndexImageRaster}
+                      : ImagePair{SetPCodeIndexImageBlock, SetPCodeIndexImageRaster};
+    case 1:
+        if (opaque) {
+            return masked ? ImagePair{SetPCodeRop4OpaqueMaskBlock, SetPCodeRop4OpaqueMaskRaster}
+                          : ImagePair{SetPCodeOpaqueMaskBlock, SetPCodeOpaqueMaskRaster};
+        }
+        return masked ? ImagePair{SetPCodeRop4MaskBlock, SetPCodeRop4MaskRaster}
+                      : ImagePair{SetPCodeMaskBlock, SetPCodeMaskRaster};
+    case 255:
+        return masked ? ImagePair{SetPCodeRop4ImageBlock, SetPCodeRop4ImageRaster}
+                      : ImagePair{SetPCodeImageBlock, SetPCodeImageRaster};
+    default:
+        return std::nullopt;
+    }
+}
+
+// The image set-up up to the pattern; a failing source colour is answered
+// at once, otherwise the pattern's result.
+Result prepareImage(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,
+                    _pcachehead* cache, bool& stopped)
+{
+    stopped = false;
+    dev->image = *image;
+    dev->imageMatrix = *matrix;
+    dev->opaque = image->depth == 1 ? state->bgMode : 1;
+    if (image->depth == 1 && dev->opaque == 0) {
+        const Result source = GDSetDeviceSrcColor(state->setBitGray, state, dev, cache);
+        if (source != kOK) {
+            stopped = true;
+            return source;
+        }
+    }
+    dev->setBitGray = state->setBitGray;
+    dev->clearBitGray = state->clearBitGray;
+    return GDSetDevicePattern(state, dev, cache);
+}
+
+}  // namespace
+
+Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,
+                           _pcachehead* cache, int32_t code)
+{
+    bool stopped = false;
+    const Result pattern = prepareImage(image, matrix, state, dev, cache, stopped);
+    if (stopped) {
+        return pattern;
+    }
+    GDSetLogicalFunc(code, dev, 1);
+    if (ignoresSource(dev->logicalFunc)) {
+        install(dev, SetPCodeRectangle, SetPCodeLset);
+        return pattern;
+    }
+    const std::optional<ImagePair> pair = imageEmitters(image->depth, dev->opaque != 0, false);
+    if (!pair) {
+        return vora::kVoraBadArgument;
+    }
+    install(dev, pair->block, pair->raster);
+    return pattern;
+}
+
+Result GDPreparePaintRop4Image(const vora::VORAImage* image, const vora::VORAImage* mask, const GDMatrix* matrix,
+                               const gstate* state, device* dev, _pcachehead* cache)
+{
+    bool stopped = false;
+    const Result pattern = prepareImage(image, matrix, state, dev, cache, stopped);
+    if (stopped) {
+        return pattern;
+    }
+    dev->maskImage = *mask;
+    dev->opaque = state->bgMode;
+    GDSetLogicalFunc(state->rop, dev, 1);
+    GDSetLogicalFunc2(state->rop2, dev);
+    const std::optional<ImagePair> pair = imageEmitters(image->depth, dev->opaque != 0, true);
+    if (!pair) {
+        return vora::kVoraBadArgument;
+    }
+    install(dev, pair->block, pair->raster);
+    return pattern;
 }
 
 Result GDPrepareImageCache(const gstate* state, device* dev, _pcachehead* cache)

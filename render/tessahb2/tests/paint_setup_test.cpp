@@ -12,6 +12,7 @@
 #include "render/mono/halftone.h"
 #include "render/tessahb2/band_table.h"
 #include "render/tessahb2/bitmap_emitters.h"
+#include "render/tessahb2/image_emitters.h"
 #include "render/tessahb2/paint_setup.h"
 
 namespace {
@@ -402,6 +403,70 @@ TEST_F(PaintSetup, AStateWithoutAUsableDitherIsRefused)
     s->foreGray = 64;
     EXPECT_EQ(GDPreparePaint(s, dev(), cache(), 0xF0), 0xFF02);
     s->dither = job.job()->dither;
+}
+
+TEST_F(PaintSetup, ImagesGetTheEmittersOfTheirDepthAndBackground)
+{
+    gstate* s = job.state();
+    s->foreGray = 0;
+    s->setBitGray = 90;
+    s->clearBitGray = 210;
+    std::vector<uint8_t> pixels(64, 0x5A);
+    const render::GDMatrix m{0x10000, 0, 0, 0x10000, 16, 32};
+    struct Case {
+        uint8_t depth;
+        uint8_t bgMode;
+        int32_t code;
+        BlockEmitter block;
+        RasterEmitter raster;
+        BlockEmitter rop4Block;
+        RasterEmitter rop4Raster;
+    };
+    const Case cases[] = {
+        {255, 0, 0xCC, SetPCodeImageBlock, SetPCodeImageRaster, SetPCodeRop4ImageBlock, SetPCodeRop4ImageRaster},
+        {8, 1, 0xCC, SetPCodeIndexImageBlock, SetPCodeIndexImageRaster, SetPCodeRop4IndexImageBlock,
+         SetPCodeRop4IndexImageRaster},
+        {4, 0, 0x88, SetPCodeIndexImageBlock, SetPCodeIndexImageRaster, SetPCodeRop4IndexImageBlock,
+         SetPCodeRop4IndexImageRaster},
+        {1, 1, 0xCC, SetPCodeOpaqueMaskBlock, SetPCodeOpaqueMaskRaster, SetPCodeRop4OpaqueMaskBlock,
+         SetPCodeRop4OpaqueMaskRaster},
+        {1, 0, 0xCC, SetPCodeMaskBlock, SetPCodeMaskRaster, SetPCodeRop4MaskBlock, SetPCodeRop4MaskRaster},
+        // A code that ignores the source paints the outline.
+        {255, 0, 0xAA, SetPCodeRectangle, SetPCodeLset, SetPCodeRop4ImageBlock, SetPCodeRop4ImageRaster},
+        {1, 0, 0x5A, SetPCodeRectangle, SetPCodeLset, SetPCodeRop4MaskBlock, SetPCodeRop4MaskRaster},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth " << int{c.depth} << ", background " << int{c.bgMode} << ", code "
+                                        << c.code);
+        s->bgMode = c.bgMode;
+        const vora::VORAImage image{pixels.data(), 8, 8, 8, c.depth};
+        dev()->sourceTile = {};
+        ASSERT_EQ(GDPreparePaintImage(&image, &m, s, dev(), cache(), c.code), 0);
+        EXPECT_EQ(dev()->blockEmitter, c.block);
+        EXPECT_EQ(dev()->rasterEmitter, c.raster);
+        EXPECT_EQ(dev()->image.depth, c.depth);
+        EXPECT_EQ(dev()->imageMatrix.ty, 32);
+        EXPECT_EQ(dev()->opaque, c.depth == 1 ? c.bgMode : 1);
+        EXPECT_EQ(dev()->setBitGray, 90);
+        EXPECT_EQ(dev()->clearBitGray, 210);
+        EXPECT_EQ(dev()->requestedFunc, c.code);
+        // Only a transparent one-bit image paints in the set-bit gray's tile.
+        const bool transparentBits = c.depth == 1 && c.bgMode == 0;
+        EXPECT_EQ(dev()->sourceTile.baseAddr, transparentBits ? SearchPatternWithGray(90, cache())->baseAddr : nullptr);
+
+        s->rop = 0xCC;
+        s->rop2 = 0xAA;
+        ASSERT_EQ(GDPreparePaintRop4Image(&image, &image, &m, s, dev(), cache()), 0);
+        EXPECT_EQ(dev()->blockEmitter, c.rop4Block);
+        EXPECT_EQ(dev()->rasterEmitter, c.rop4Raster);
+        EXPECT_EQ(dev()->maskImage.baseAddr, pixels.data());
+        EXPECT_EQ(dev()->opaque, c.bgMode);
+        EXPECT_EQ(dev()->requestedFunc, 0xCC);
+        EXPECT_EQ(dev()->requestedFunc2, 0xAA);
+    }
+    const vora::VORAImage colour{pixels.data(), 2, 2, 8, 24};
+    EXPECT_EQ(GDPreparePaintImage(&colour, &m, s, dev(), cache(), 0xCC), 0xFF02);
+    EXPECT_EQ(GDPreparePaintRop4Image(&colour, &colour, &m, s, dev(), cache()), 0xFF02);
 }
 
 }  // namespace

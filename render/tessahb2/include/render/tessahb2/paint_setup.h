@@ -69,6 +69,18 @@ void GDSetBitmapWriteFunc(device* dev);
 // failing pattern; otherwise answers the source tile's result.
 Result GDPreparePaintBitmap(const vora::VORAImage* bitmap, const GDMatrix* matrix, const gstate* state, device* dev,
                             _pcachehead* cache);
+// Images: the image, its matrix and, for a one-bit image, the state's
+// background mode (a transparent one paints its set bits in the source tile
+// of setBitGray); then the pattern and the code with a source, and the
+// emitters of the image's depth, or the span emitters under a code that
+// ignores the source (kVoraBadArgument for other depths). Stops at a
+// failing source tile; otherwise answers the pattern's result.
+Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* state, device* dev,
+                           _pcachehead* cache, int32_t code);
+// Images with a mask plane: as images, under the state's rop and rop2 and
+// the background mode for every depth, always with the image emitters.
+Result GDPreparePaintRop4Image(const vora::VORAImage* image, const vora::VORAImage* mask, const GDMatrix* matrix,
+                               const gstate* state, device* dev, _pcachehead* cache);
 // Cached glyphs: as bitmaps, the emitters left to the glyph painter.
 Result GDPrepareImageCache(const gstate* state, device* dev, _pcachehead* cache);
 
