@@ -183,6 +183,7 @@ public:
     }
     Rect get72dpiPageRect() override { return Rect::make(0, 0, 595, 842); }
     bool isPortrait() const override { return true; }
+    int32_t getTrustMarkPaperSizeForOrientation() override { return 1; }
     int getStampMarkDisableMonoMode() const override { return 0; }
     std::string getLocalizedString(std::string_view key) const override { return std::string(key); }
     dialog::security::MarkValueControl* control(dialog::security::MarkControl) const override { return nullptr; }

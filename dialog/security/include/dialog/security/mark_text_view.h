@@ -65,6 +65,8 @@ public:
     virtual void setObjectForDataDict(std::string_view choice, std::string_view keyword) = 0;
     virtual platform::gfx::Rect get72dpiPageRect() = 0;
     virtual bool isPortrait() const = 0;
+    // 2 when the trust mark's page lies across the sheet.
+    virtual int32_t getTrustMarkPaperSizeForOrientation() = 0;
     // The model capability that draws stamp marks black in mono printing.
     virtual int getStampMarkDisableMonoMode() const = 0;
     virtual std::string getLocalizedString(std::string_view key) const = 0;
@@ -82,6 +84,7 @@ public:
     void setObjectForDataDict(std::string_view choice, std::string_view keyword) override;
     platform::gfx::Rect get72dpiPageRect() override;
     bool isPortrait() const override;
+    int32_t getTrustMarkPaperSizeForOrientation() override;
     int getStampMarkDisableMonoMode() const override;
     std::string getLocalizedString(std::string_view key) const override;
     MarkValueControl* control(MarkControl which) const override;
@@ -149,6 +152,10 @@ public:
     void mouseDownSub(const MarkPointerEvent& event) { mouseDown(event); }
     void initializeFrameRect() { _initializeFrameRect(); }
     void update();
+    // The print action's mark files (see mark_files.h): the current
+    // target's file and keywords. False when a file could not be written
+    // whole; then no keyword names it.
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& base);
 
     // Frames and the small rules.
     bool _isSquareRect();
@@ -199,6 +206,12 @@ public:
                         const platform::gfx::Rect& paperRect, bool opaque);
     void _drawUnderLine2(platform::gfx::Context& context, int x, int y, const platform::gfx::Rect& rect,
                          const platform::gfx::Rect& paperRect, bool opaque);
+
+    // The mark files and their keywords: below 10.7 into a base the shell
+    // made, from 10.7 on the placement keywords alone.
+    bool _makeStampMarkPDFFile(const std::string& base);
+    bool _makeTrustMarkPDFFile(const std::string& base);
+    void _makeStampMarkPDFFile2();
 
     // Live editing. A press starts an edit that the drags carry on until
     // the release; the canvas view grabs the pointer meanwhile, so no other
@@ -263,6 +276,8 @@ private:
     float markAlpha();
     float viewAngleRadians();
     void drawTextMark(platform::gfx::Context& context);
+    // The text mark and its square or circle in the frame (view space).
+    int drawTextInFrame(platform::gfx::Context& context, const platform::gfx::Rect& f, bool opaque);
     void showImageMark();
 
     // Writes the text to the keyword, then shows the keyword's choice in the
