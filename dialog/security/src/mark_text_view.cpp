@@ -580,6 +580,8 @@ void PDEMarkTextView2::update()
     if (_isImageSecurityType() && picture_.containerFrame != paper) {
         picture_.containerFrame = paper;
     }
+    _createStampMarkAnimation();
+    _createTrustMarkAnimation();
     needsDisplay_ = true;
     if (iDataManager == nullptr) {
         return;

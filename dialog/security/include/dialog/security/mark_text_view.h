@@ -106,6 +106,17 @@ struct MarkPictureView {
     float frameRotation = 0;         // degrees, counter-clockwise about the frame's origin
 };
 
+// Where the card's mark pictures go: the preview container keeps the
+// stamp picture and the tint picture of the job's marks.
+class MarkPictureHolder {
+public:
+    virtual ~MarkPictureHolder() = default;
+    virtual void setStampImage(std::shared_ptr<const platform::gfx::Image> picture) = 0;
+    virtual void releaseStampImage() = 0;
+    virtual void setTintImage(std::shared_ptr<const platform::gfx::Image> picture) = 0;
+    virtual std::shared_ptr<const platform::gfx::Image> getTintImage() = 0;
+};
+
 // A pointer event in view points; shiftOrOption selects 15° steps.
 struct MarkPointerEvent {
     platform::gfx::Point location;
@@ -137,6 +148,8 @@ public:
     // setUIManager:markInfo: once, right after creation; both models must
     // outlive the view.
     PDEMarkTextView2& setUIManager(MarkViewSettings* settings, PDETilingSecurityInfo* markInfo);
+    // The container that keeps the card's pictures; it must outlive the view.
+    void setPictureHolder(MarkPictureHolder* holder) { pictureHolder_ = holder; }
 
     bool isHidden() const { return hidden_; }
     const platform::gfx::Rect& frame() const { return frame_; }
@@ -207,6 +220,11 @@ public:
     void _drawUnderLine2(platform::gfx::Context& context, int x, int y, const platform::gfx::Rect& rect,
                          const platform::gfx::Rect& paperRect, bool opaque);
 
+    // The card's pictures of the job's stamp and trust marks, of the view's
+    // size; a picture is replaced only when its mark could be drawn.
+    void _createStampMarkAnimation();
+    void _createTrustMarkAnimation();
+
     // The mark files and their keywords: below 10.7 into a base the shell
     // made, from 10.7 on the placement keywords alone.
     bool _makeStampMarkPDFFile(const std::string& base);
@@ -234,6 +252,7 @@ public:
 
 private:
     PDETilingSecurityInfo* _markInfo = nullptr;
+    MarkPictureHolder* pictureHolder_ = nullptr;
     MarkViewSettings* iDataManager = nullptr;
     platform::gfx::Rect _circleRect;
     int _knobHit = kNoKnob;
