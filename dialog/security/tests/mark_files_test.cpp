@@ -220,6 +220,18 @@ TEST_F(MarkFiles, PlantedLinksAndForeignBasesAreRefused)
     EXPECT_FALSE(has("KlxpageTrustMarkFile"));
 }
 
+TEST_F(MarkFiles, AFileTheFilterCannotNameIsNotLeftBehind)
+{
+    version("10.6.8");
+    info->setCurrentStampmarkforTilingType("1");
+    // Fits the folder, but its URL is over the filter's 255 bytes.
+    const std::string b = base(std::string(220, 'n').c_str());
+    EXPECT_FALSE(view->makeUserTextStampMarkPDFFile(b));
+    EXPECT_FALSE(std::filesystem::exists(root.path(b + ".pdf")));
+    EXPECT_FALSE(has("KlxpageStampMarkFile"));
+    EXPECT_FALSE(has("KlxpageStampSizeWidth"));
+}
+
 TEST_F(MarkFiles, FromTenSevenTheWriterNamesItsOwnFileInTheCaches)
 {
     info->setCurrentStampmarkforTilingType("1");
