@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/unique_fd.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/graphics_state.h"
 #include "platform/gfx/image.h"
-#include "platform/base/unique_fd.h"
 #include "platform/gfx/path.h"
 
 namespace platform::gfx {
