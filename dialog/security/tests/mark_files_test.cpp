@@ -15,6 +15,7 @@
 #include "mark_view_fixture.h"
 #include "pdf_files.h"
 #include "platform/cf/url.h"
+#include "test_support/other_user.h"
 #include "test_support/run_command.h"
 
 namespace mark_view_test {
@@ -218,6 +219,28 @@ TEST_F(MarkFiles, PlantedLinksAndForeignBasesAreRefused)
     }
     EXPECT_FALSE(has("KlxpageStampMarkFile"));
     EXPECT_FALSE(has("KlxpageTrustMarkFile"));
+}
+
+TEST_F(MarkFiles, AnotherAccountReadsTheFiles)
+{
+    const auto other = test_support::otherUser();
+    if (!other) {
+        GTEST_SKIP() << "only root can act as another account";
+    }
+    version("10.6.8");
+    info->setCurrentStampmarkforTilingType("1");
+    ASSERT_TRUE(view->makeUserTextStampMarkPDFFile(base()));
+    const std::string file = root.path(base() + ".pdf").string();
+    const std::string mine = root.readFile(base() + ".pdf");
+    ASSERT_FALSE(mine.empty());
+    std::filesystem::permissions(root.dir(), std::filesystem::perms(0755));
+    EXPECT_EQ(test_support::runInChild(other,
+                                       [&] {
+                                           std::ifstream in(file, std::ios::binary);
+                                           const std::string read{std::istreambuf_iterator<char>(in), {}};
+                                           return read == mine;
+                                       }),
+              test_support::ChildEnd::Passed);
 }
 
 TEST_F(MarkFiles, AFileTheFilterCannotNameIsNotLeftBehind)
