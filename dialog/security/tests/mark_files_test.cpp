@@ -165,6 +165,18 @@ TEST_F(MarkFiles, TrustMarkPagesByTiling)
     EXPECT_FALSE(has("KlxpageTrustMarkFile"));
 }
 
+TEST_F(MarkFiles, ATenFiveBitmapTooLargeWritesNothing)
+{
+    make(dialog::security::kTintBlockTarget);
+    version("10.5.8");
+    info->setCurrentStampmarkforTilingType("1");
+    // 2000 x 3000 points at 600 per inch: 1.7 GB of pixels.
+    settings.page = Rect::make(0, 0, 2000, 3000);
+    EXPECT_FALSE(view->makeUserTextStampMarkPDFFile(base()));
+    EXPECT_FALSE(std::filesystem::exists(root.path(base() + ".pdf")));
+    EXPECT_FALSE(has("KlxpageTrustMarkFile"));
+}
+
 TEST_F(MarkFiles, PicturePlacedOnceIsCopiedWithItsOwnExtension)
 {
     version("10.6.8");
