@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "common/os_version.h"
 #include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/stamp_mark_info.h"
+#include "dialog/security/mark_files.h"
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
 #include "platform/gfx/context.h"
 #include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
 
 namespace {
 
@@ -183,6 +186,7 @@ public:
     }
     Rect get72dpiPageRect() override { return Rect::make(0, 0, 595, 842); }
     bool isPortrait() const override { return true; }
+    int32_t getTrustMarkPaperSizeForOrientation() override { return 1; }
     int getStampMarkDisableMonoMode() const override { return 0; }
     std::string getLocalizedString(std::string_view key) const override { return std::string(key); }
     dialog::security::MarkValueControl* control(dialog::security::MarkControl) const override { return nullptr; }
@@ -279,6 +283,80 @@ void BM_MarkViewDragStep(benchmark::State& state)
 BENCHMARK(BM_MarkViewDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The print action's mark files under 10.15.7, in a private root (the
+// staged tree copied), each file removed untimed after its write.
+struct MarkFileRoot {
+    test_support::ScopedEnv stage{"VORNA_STAGE_DIR", VORNA_STAGE_DIR};
+    test_support::TempRoot root;
+    MarkFileRoot()
+    {
+        root.setOSVersion("10.15.7");
+        kernova::resetOSVersionCache();
+    }
+    ~MarkFileRoot() { kernova::resetOSVersionCache(); }
+};
+
+void writeMarkFiles(benchmark::State& state, PlacedStamp& stamp, const MarkFileRoot& files)
+{
+    bool written = true;
+    for (auto _ : state) {
+        written = stamp.view.makeUserTextStampMarkPDFFile(std::nullopt) && written;
+        state.PauseTiming();
+        std::filesystem::remove_all(files.root.path(dialog::security::kCachedMarkFileFolder));
+        state.ResumeTiming();
+    }
+    if (!written) {
+        state.SkipWithError("a mark file was not written");
+    }
+}
+
+void BM_MarkFileStampPDF(benchmark::State& state)
+{
+    const MarkFileRoot files;
+    PlacedStamp stamp;
+    writeMarkFiles(state, stamp, files);
+}
+BENCHMARK(BM_MarkFileStampPDF)->Unit(benchmark::kMillisecond);
+
+void BM_MarkFileWholePageTrustPDF(benchmark::State& state)
+{
+    const MarkFileRoot files;
+    PlacedStamp stamp;
+    stamp.info->setCurrentTarget("TintBlock");
+    stamp.info->setPaperRect(Rect::make(100, 8, 200, 283));
+    stamp.info->setCurrentMarkNo("31");
+    stamp.info->addCurrentStampmarkforTextStamp("COPY", "31", 0);
+    stamp.info->setCurrentStampmarkforTilingType("1");
+    writeMarkFiles(state, stamp, files);
+}
+BENCHMARK(BM_MarkFileWholePageTrustPDF)->Unit(benchmark::kMillisecond);
+
+// Both of the card's mark pictures, as every update makes them.
+void BM_MarkCardPictures(benchmark::State& state)
+{
+    struct Holder : dialog::security::MarkPictureHolder {
+        void setStampImage(std::shared_ptr<const platform::gfx::Image> p) override { stamp = std::move(p); }
+        void releaseStampImage() override { stamp.reset(); }
+        void setTintImage(std::shared_ptr<const platform::gfx::Image> p) override { tint = std::move(p); }
+        std::shared_ptr<const platform::gfx::Image> getTintImage() override { return tint; }
+        std::shared_ptr<const platform::gfx::Image> stamp;
+        std::shared_ptr<const platform::gfx::Image> tint;
+    } holder;
+    PlacedStamp stamp;
+    stamp.settings.setObjectForDataDict("31", "KlxpageStampMarkNo");
+    stamp.settings.setObjectForDataDict("1", "KlxpageTrustMarkSwitch");
+    stamp.settings.setObjectForDataDict("2", "KlxpageTrustMarkString");
+    stamp.view.setPictureHolder(&holder);
+    for (auto _ : state) {
+        stamp.view._createStampMarkAnimation();
+        stamp.view._createTrustMarkAnimation();
+    }
+    if (!holder.stamp || !holder.tint) {
+        state.SkipWithError("a mark picture was not made");
+    }
+}
+BENCHMARK(BM_MarkCardPictures)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

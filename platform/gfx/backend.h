@@ -36,6 +36,7 @@ public:
 
 std::unique_ptr<Backend> makeBitmapBackend(void* pixels, int width, int height, size_t bytesPerRow, PixelLayout layout);
 std::unique_ptr<Backend> makePdfBackend(const std::string& path, const Rect& mediaBox);
+std::unique_ptr<Backend> makePdfBackend(platform::base::UniqueFd file, const Rect& mediaBox);
 std::unique_ptr<Backend> makeRecordingBackend();
 
 }  // namespace platform::gfx

@@ -32,6 +32,15 @@ std::unique_ptr<Context> Context::createPDF(const std::string& path, const Rect&
     return std::make_unique<Context>(std::move(backend));
 }
 
+std::unique_ptr<Context> Context::createPDF(platform::base::UniqueFd file, const Rect& mediaBox)
+{
+    auto backend = makePdfBackend(std::move(file), mediaBox);
+    if (!backend) {
+        return nullptr;
+    }
+    return std::make_unique<Context>(std::move(backend));
+}
+
 std::unique_ptr<Context> Context::createRecording()
 {
     return std::make_unique<Context>(makeRecordingBackend());

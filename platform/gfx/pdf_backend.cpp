@@ -109,11 +109,17 @@ std::unique_ptr<Backend> makePdfBackend(const std::string& path, const Rect& med
     if (!validBox(mediaBox)) {
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    return makePdfBackend(
+        platform::base::UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666)),
+        mediaBox);
+}
+
+std::unique_ptr<Backend> makePdfBackend(platform::base::UniqueFd file, const Rect& mediaBox)
+{
+    if (!file.valid() || !validBox(mediaBox)) {
         return nullptr;
     }
-    auto backend = std::make_unique<PdfBackend>(fd, mediaBox);
+    auto backend = std::make_unique<PdfBackend>(file.release(), mediaBox);
     if (!backend->open()) {
         return nullptr;
     }

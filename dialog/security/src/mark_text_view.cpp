@@ -580,6 +580,8 @@ void PDEMarkTextView2::update()
     if (_isImageSecurityType() && picture_.containerFrame != paper) {
         picture_.containerFrame = paper;
     }
+    _createStampMarkAnimation();
+    _createTrustMarkAnimation();
     needsDisplay_ = true;
     if (iDataManager == nullptr) {
         return;
@@ -764,15 +766,21 @@ void PDEMarkTextView2::drawTextMark(Context& context)
     _clipToPaperRect(context);
     const Rect f = _markInfo->getCurrentTilingSecurityInfo()->settingInfo.frameRect;
     _liveResizeByRect(f);
+    drawTextInFrame(context, f, false);
+    context.restoreGState();
+}
+
+int PDEMarkTextView2::drawTextInFrame(Context& context, const Rect& f, bool opaque)
+{
     int x = 0;
     int y = 0;
     _textDrawPoint(&x, &y, f, _markInfo->getPaperRect());
-    if (_drawTextStampMark(context, x, y, false) == 0 &&
-        (currentInt(_markInfo->getCurrentStampmarkforStyleCircle()) == 1 ||
-         currentInt(_markInfo->getCurrentStampmarkforStyleSquare()) == 1)) {
-        _drawTextSquareAndcircleFrame(context, f, {}, false);
+    const int result = _drawTextStampMark(context, x, y, opaque);
+    if (result == 0 && (currentInt(_markInfo->getCurrentStampmarkforStyleCircle()) == 1 ||
+                        currentInt(_markInfo->getCurrentStampmarkforStyleSquare()) == 1)) {
+        _drawTextSquareAndcircleFrame(context, f, {}, opaque);
     }
-    context.restoreGState();
+    return result;
 }
 
 std::optional<_TilingSecurityInfo> PDEMarkTextView2::stampRecordForDrawing()
@@ -1482,6 +1490,11 @@ Rect DataManagerMarkSettings::get72dpiPageRect()
 bool DataManagerMarkSettings::isPortrait() const
 {
     return manager_.isPortrait();
+}
+
+int32_t DataManagerMarkSettings::getTrustMarkPaperSizeForOrientation()
+{
+    return manager_.getTrustMarkPaperSizeForOrientation();
 }
 
 int DataManagerMarkSettings::getStampMarkDisableMonoMode() const

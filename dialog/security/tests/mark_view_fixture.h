@@ -53,6 +53,7 @@ public:
     }
     Rect get72dpiPageRect() override { return page; }
     bool isPortrait() const override { return portrait; }
+    int32_t getTrustMarkPaperSizeForOrientation() override { return trustOrientation; }
     int getStampMarkDisableMonoMode() const override { return monoCapability; }
     std::string getLocalizedString(std::string_view key) const override { return "L:" + std::string(key); }
     MarkValueControl* control(MarkControl which) const override
@@ -71,6 +72,7 @@ public:
     std::vector<std::pair<std::string, std::string>> written;
     Rect page = Rect::make(0, 0, 595, 842);
     bool portrait = true;
+    int32_t trustOrientation = 1;
     int monoCapability = 0;
     std::map<MarkControl, std::unique_ptr<FakeControl>> controls;
 };

@@ -384,6 +384,10 @@ void Quorbel::shouldPrintActionSub()
             tiled->setCurrentMarkNo(m.choiceFromKeyword("KlxpageTrustMarkString"));
             if (era) {
                 iPDEBase->setTintTilingSecurityInfoChoiceDict(1);
+                // The filter's tint block reads the trust file on every OS version.
+                if (iTabView) {
+                    iTabView->makeUserTextStampMarkPDFFile(std::nullopt);
+                }
             } else {
                 copyTrustMarkImageFile();
             }

@@ -472,6 +472,19 @@ TEST_F(PrintChecks, FromTenSevenAStampOfType8IsRecordedWithoutAFile)
     EXPECT_EQ(tabs_->paths, (std::vector<std::optional<std::string>>{std::nullopt}));
 }
 
+TEST_F(PrintChecks, FromTenSevenTheTrustMarkIsWrittenToo)
+{
+    setOSVersion("10.7");
+    auto panel = makeVariant(
+        {{"VPWUnsupport", Value(1)}, {"PostcardAlertNecessity", Value(0)}, {"TrustMarkSupportMode", Value(0x10 | 1)}});
+    ASSERT_NE(panel, nullptr);
+    set(*panel, {{"KlxpageStampMarkSwitch", "0"}, {"KlxpageTrustMarkSwitch", "1"}, {"KlxpageTrustMarkString", "1"}});
+    views_.answerAlert("Alert", kOK);  // the trust mark's notice, if the model shows one
+    ASSERT_TRUE(panel->shouldPrint());
+    panel->printWindowWillClose(false);
+    EXPECT_EQ(tabs_->paths, (std::vector<std::optional<std::string>>{std::nullopt}));
+}
+
 TEST_F(PrintChecks, TiledMarksTakeTheDocumentNameWhenTheJobHasNone)
 {
     auto panel = makeVariant({{"TrustMarkSupportMode", Value(0x10 | 1)}});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cctype>
 #include <filesystem>
 
@@ -65,6 +67,28 @@ TEST(PdfContext, RefusesLinksBadBoxesAndMissingFolders)
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(Context::createPDF((root.dir() / "x.pdf").string(), Rect::make(0, 0, 0, 10)), nullptr);
     EXPECT_EQ(Context::createPDF((root.dir() / "no/such/x.pdf").string(), Rect::make(0, 0, 10, 10)), nullptr);
+}
+
+TEST(PdfContext, WritesToTheCallersDescriptorAndClosesIt)
+{
+    test_support::TempRoot root;
+    const std::string path = (root.dir() / "own.pdf").string();
+    platform::base::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    ASSERT_TRUE(file.valid());
+    const int fd = file.get();
+    auto pdf = Context::createPDF(std::move(file), Rect::make(0, 0, 50, 40));
+    ASSERT_NE(pdf, nullptr);
+    pdf->beginPage();
+    pdf->fillRect(Rect::make(5, 5, 10, 10));
+    pdf->endPage();
+    EXPECT_EQ(pdf->close(), 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // closed with the document
+    const auto check = test_support::runCommand({"qpdf", "--check", path});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+
+    EXPECT_EQ(Context::createPDF(platform::base::UniqueFd(), Rect::make(0, 0, 10, 10)), nullptr);
+    platform::base::UniqueFd other(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    EXPECT_EQ(Context::createPDF(std::move(other), Rect::make(0, 0, 0, 10)), nullptr);
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ public:
     virtual void setObjectForDataDict(std::string_view choice, std::string_view keyword) = 0;
     virtual platform::gfx::Rect get72dpiPageRect() = 0;
     virtual bool isPortrait() const = 0;
+    // 2 when the trust mark's page lies across the sheet.
+    virtual int32_t getTrustMarkPaperSizeForOrientation() = 0;
     // The model capability that draws stamp marks black in mono printing.
     virtual int getStampMarkDisableMonoMode() const = 0;
     virtual std::string getLocalizedString(std::string_view key) const = 0;
@@ -82,6 +84,7 @@ public:
     void setObjectForDataDict(std::string_view choice, std::string_view keyword) override;
     platform::gfx::Rect get72dpiPageRect() override;
     bool isPortrait() const override;
+    int32_t getTrustMarkPaperSizeForOrientation() override;
     int getStampMarkDisableMonoMode() const override;
     std::string getLocalizedString(std::string_view key) const override;
     MarkValueControl* control(MarkControl which) const override;
@@ -101,6 +104,17 @@ struct MarkPictureView {
     std::shared_ptr<const platform::gfx::Image> image;
     platform::gfx::Rect imageFrame;  // in the container's unflipped space
     float frameRotation = 0;         // degrees, counter-clockwise about the frame's origin
+};
+
+// Where the card's mark pictures go: the preview container keeps the
+// stamp picture and the tint picture of the job's marks.
+class MarkPictureHolder {
+public:
+    virtual ~MarkPictureHolder() = default;
+    virtual void setStampImage(std::shared_ptr<const platform::gfx::Image> picture) = 0;
+    virtual void releaseStampImage() = 0;
+    virtual void setTintImage(std::shared_ptr<const platform::gfx::Image> picture) = 0;
+    virtual std::shared_ptr<const platform::gfx::Image> getTintImage() = 0;
 };
 
 // A pointer event in view points; shiftOrOption selects 15° steps.
@@ -134,6 +148,8 @@ public:
     // setUIManager:markInfo: once, right after creation; both models must
     // outlive the view.
     PDEMarkTextView2& setUIManager(MarkViewSettings* settings, PDETilingSecurityInfo* markInfo);
+    // The container that keeps the card's pictures; it must outlive the view.
+    void setPictureHolder(MarkPictureHolder* holder) { pictureHolder_ = holder; }
 
     bool isHidden() const { return hidden_; }
     const platform::gfx::Rect& frame() const { return frame_; }
@@ -149,6 +165,10 @@ public:
     void mouseDownSub(const MarkPointerEvent& event) { mouseDown(event); }
     void initializeFrameRect() { _initializeFrameRect(); }
     void update();
+    // The print action's mark files (see mark_files.h): the current
+    // target's file and keywords. False when a file could not be written
+    // whole; then no keyword names it.
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& base);
 
     // Frames and the small rules.
     bool _isSquareRect();
@@ -200,6 +220,17 @@ public:
     void _drawUnderLine2(platform::gfx::Context& context, int x, int y, const platform::gfx::Rect& rect,
                          const platform::gfx::Rect& paperRect, bool opaque);
 
+    // The card's pictures of the job's stamp and trust marks, of the view's
+    // size; a picture is replaced only when its mark could be drawn.
+    void _createStampMarkAnimation();
+    void _createTrustMarkAnimation();
+
+    // The mark files and their keywords: below 10.7 into a base the shell
+    // made, from 10.7 on the placement keywords alone.
+    bool _makeStampMarkPDFFile(const std::string& base);
+    bool _makeTrustMarkPDFFile(const std::string& base);
+    void _makeStampMarkPDFFile2();
+
     // Live editing. A press starts an edit that the drags carry on until
     // the release; the canvas view grabs the pointer meanwhile, so no other
     // input reaches the view.
@@ -221,6 +252,7 @@ public:
 
 private:
     PDETilingSecurityInfo* _markInfo = nullptr;
+    MarkPictureHolder* pictureHolder_ = nullptr;
     MarkViewSettings* iDataManager = nullptr;
     platform::gfx::Rect _circleRect;
     int _knobHit = kNoKnob;
@@ -263,6 +295,8 @@ private:
     float markAlpha();
     float viewAngleRadians();
     void drawTextMark(platform::gfx::Context& context);
+    // The text mark and its square or circle in the frame (view space).
+    int drawTextInFrame(platform::gfx::Context& context, const platform::gfx::Rect& f, bool opaque);
     void showImageMark();
 
     // Writes the text to the keyword, then shows the keyword's choice in the

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/unique_fd.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/graphics_state.h"
 #include "platform/gfx/image.h"
@@ -84,6 +85,10 @@ public:
     // A PDF document written to path; pages are begun with beginPage.
     // nullptr when the file cannot be created.
     static std::unique_ptr<Context> createPDF(const std::string& path, const Rect& mediaBox);
+    // The same on a file the caller opened for writing (made safely in a
+    // shared folder); the context owns and closes it. nullptr for an
+    // invalid descriptor or a bad box.
+    static std::unique_ptr<Context> createPDF(platform::base::UniqueFd file, const Rect& mediaBox);
     // A context that draws nothing and logs every draw call.
     static std::unique_ptr<Context> createRecording();
 
