@@ -249,8 +249,8 @@ std::optional<Value> readValue(pugi::xml_node node, int depth)
 std::optional<Value> parseXmlPlist(std::string_view bytes)
 {
     pugi::xml_document document;
-    if (!document.load_buffer(bytes.data(), bytes.size(),
-                              leanParseIsSafe(bytes) ? kLeanParseOptions : kParseOptions, pugi::encoding_auto)) {
+    if (!document.load_buffer(bytes.data(), bytes.size(), leanParseIsSafe(bytes) ? kLeanParseOptions : kParseOptions,
+                              pugi::encoding_auto)) {
         return std::nullopt;
     }
     const auto top = elementsOf(document);
