@@ -24,6 +24,30 @@ namespace {
 // kept so that <string> </string> reads back as it was written.
 constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata;
 
+// Keeps only white space that is an element's sole content, which leaves
+// the indentation between elements (a good part of a large file's nodes)
+// out of the tree.
+constexpr unsigned kLeanParseOptions = pugi::parse_cdata | pugi::parse_eol | pugi::parse_ws_pcdata_single;
+
+// The lean options read the same text unless white space stands beside a
+// CDATA section, a comment or a processing instruction inside an element.
+// A file in a single-byte encoding with none of these (an XML declaration
+// at the very start aside) is safe; anything else takes the full options.
+bool leanParseIsSafe(std::string_view bytes)
+{
+    if (bytes.find('\0') != std::string_view::npos) {
+        return false;  // UTF-16 or UTF-32: the markup is not found byte by byte
+    }
+    const size_t declarationAt = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+        const std::string_view next = bytes.substr(at + 1, 2);
+        if ((next.starts_with('?') && at != declarationAt) || next == "!-" || next == "![") {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isBlank(std::string_view text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -225,7 +249,8 @@ std::optional<Value> readValue(pugi::xml_node node, int depth)
 std::optional<Value> parseXmlPlist(std::string_view bytes)
 {
     pugi::xml_document document;
-    if (!document.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto)) {
+    if (!document.load_buffer(bytes.data(), bytes.size(), leanParseIsSafe(bytes) ? kLeanParseOptions : kParseOptions,
+                              pugi::encoding_auto)) {
         return std::nullopt;
     }
     const auto top = elementsOf(document);

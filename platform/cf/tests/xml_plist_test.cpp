@@ -140,6 +140,9 @@ TEST(XmlPlist, ReaderAcceptsWhatOtherWritersProduce)
         {"<string> </string>", " "},
         {"<string>a<![CDATA[<b>]]>c</string>", "a<b>c"},
         {"<string>a<!-- note -->b</string>", "ab"},
+        {"<string> <![CDATA[x]]> </string>", " x "},
+        {"<string> <!-- note --> </string>", "  "},
+        {"<string> <?pi x?> </string>", "  "},
         {"<string>&lt;&gt;&amp;&quot;&apos;&#65;&#x263A;</string>", "<>&\"'A\xE2\x98\xBA"},
         {"<data>\n\tAAEC\n\t/w==\n</data>", Data{0, 1, 2, 0xFF}},
         {"<data>AAE</data>", Data{0, 1}},
@@ -157,6 +160,8 @@ TEST(XmlPlist, ReaderAcceptsWhatOtherWritersProduce)
     }
     // No XML declaration, no DOCTYPE, a UTF-16 file.
     EXPECT_EQ(parsePlist("<plist><integer>3</integer></plist>").value, Value(3));
+    EXPECT_EQ(parsePlist("<plist><string> <?pi?></string></plist>").value, Value(" "));
+    EXPECT_EQ(parsePlist("\xEF\xBB\xBF<?xml version=\"1.0\"?><plist><string> </string></plist>").value, Value(" "));
     const std::string utf16 = "\xFF\xFE<\0p\0l\0i\0s\0t\0>\0<\0t\0r\0u\0e\0/\0>\0<\0/\0p\0l\0i\0s\0t\0>\0"s;
     EXPECT_EQ(parsePlist(utf16).value, Value(true));
 }
@@ -180,6 +185,7 @@ TEST(XmlPlist, MalformedInputIsNotAPlist)
         "<data>AA=A</data>",
         "<data>AA*A</data>",
         "<true>yes</true>",
+        "<true> <!-- c --></true>",
         "<string><b/></string>",
         "<dict><key>a</key></dict>",
         "<dict><string>a</string><string>b</string></dict>",
