@@ -250,10 +250,18 @@ bool fillEnvironment(int32_t printerID, _TabrixEnvironment& environment)
     return printerID != 0 && PPGetDependEnvironment(printerID, &environment) == 0;
 }
 
+// The installed options and the model's face-up/stacker flag the rewrite
+// reads the finisher keyword by.
+struct Installed {
+    _ZRKStatus options;
+    bool faceupOrStacker;
+};
+
 // The installed options as the printer reports them; nullopt when it
-// cannot be asked or did not answer. A cancelled read gives what was read.
-std::optional<_ZRKStatus> optionsFromPrinter(const char* deviceURI, _TabrixEnvironment& environment,
-                                             const std::atomic<int32_t>& cancel)
+// cannot be asked or did not answer, or the model has no extended record.
+// A cancelled read gives what was read.
+std::optional<Installed> installedFromPrinter(const char* deviceURI, _TabrixEnvironment& environment,
+                                              const std::atomic<int32_t>& cancel)
 {
     _ZRKStatus options{};
     options.printerID = static_cast<int16_t>(environment.mPrinterID);
@@ -270,12 +278,16 @@ std::optional<_ZRKStatus> optionsFromPrinter(const char* deviceURI, _TabrixEnvir
     if (result != 0) {
         return std::nullopt;
     }
-    return options;
+    const std::optional<bool> faceupOrStacker = faceupOrStackerOf(environment.mPrinterID);
+    if (!faceupOrStacker) {
+        return std::nullopt;
+    }
+    return Installed{options, *faceupOrStacker};
 }
 
 // The old PPD's defaults for the queue; nullopt when the queue, its PPD or
 // its model cannot be had.
-std::optional<_ZRKStatus> optionsFromQueue(const char* queue, _TabrixEnvironment& environment)
+std::optional<Installed> installedFromQueue(const char* queue, _TabrixEnvironment& environment)
 {
     if (!platform::printcore::isQueueName(queue)) {
         return std::nullopt;
@@ -294,9 +306,9 @@ std::optional<_ZRKStatus> optionsFromQueue(const char* queue, _TabrixEnvironment
     if (!faceupOrStacker) {
         return std::nullopt;
     }
-    _ZRKStatus options{};
-    readOldDefaults(*oldPpd, *faceupOrStacker, options);
-    return options;
+    Installed installed{{}, *faceupOrStacker};
+    readOldDefaults(*oldPpd, installed.faceupOrStacker, installed.options);
+    return installed;
 }
 
 // The PPD with the defaults set from options (none: only the comment),
@@ -506,28 +518,24 @@ int runOptsetter(std::span<const char* const> arguments, const std::atomic<int32
     const bool commentLowInk = platform::core::osAtLeast(platform::core::kOsCommandFilters);
 
     _TabrixEnvironment environment{};
-    std::optional<_ZRKStatus> options;
+    std::optional<Installed> installed;
     if (printerMode) {
         if (!fillEnvironment(printerIdOfPpd(*ppd), environment)) {
             out = copyThrough(*ppd, commentLowInk);
             return 0;
         }
-        options = optionsFromPrinter(arguments[1], environment, cancel);
+        installed = installedFromPrinter(arguments[1], environment, cancel);
         if (platform::core::osAtLeast(platform::core::kOsCachesFolder)) {
             registerModelHelp(modelNameOf(environment));
         }
     } else {
-        options = optionsFromQueue(arguments[2], environment);
+        installed = installedFromQueue(arguments[2], environment);
     }
-    // Without the extended record the rewrite cannot tell what the
-    // finisher keyword means: the PPD goes through as it is.
-    const std::optional<bool> faceupOrStacker =
-        options ? faceupOrStackerOf(environment.mPrinterID) : std::optional<bool>();
-    if (!faceupOrStacker) {
+    if (!installed) {
         out = copyThrough(*ppd, commentLowInk);
         return 0;
     }
-    out = rewritePpd(*ppd, *options, *faceupOrStacker, commentLowInk);
+    out = rewritePpd(*ppd, installed->options, installed->faceupOrStacker, commentLowInk);
     return 0;
 }
 
