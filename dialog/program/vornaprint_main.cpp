@@ -56,8 +56,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::unique_ptr<dialog::program::PrintWindow> window =
-        dialog::program::PrintWindow::open(app.views(), platform::printcore::printCore(), *plugIn, std::move(*command),
-                                           error, dialog::program::PrinterIDStore::forUser());
+        dialog::program::PrintWindow::open(app.views(), app.loop(), platform::printcore::printCore(), *plugIn,
+                                           std::move(*command), error, dialog::program::PrinterIDStore::forUser());
     if (!window) {
         std::fprintf(stderr, "vornaprint: %s\n", error.c_str());
         return 1;

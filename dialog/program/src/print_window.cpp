@@ -69,9 +69,9 @@ std::vector<std::string> driverQueues(platform::printcore::PrintCore& core)
     return ours;
 }
 
-PrintWindow::PrintWindow(ui::ViewFactory& views, platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
-                         CommandLine command)
-    : views_(views), core_(core), plugIn_(plugIn), command_(std::move(command))
+PrintWindow::PrintWindow(ui::ViewFactory& views, ui::MainLoop& loop, platform::printcore::PrintCore& core,
+                         BoundPlugIn& plugIn, CommandLine command)
+    : views_(views), core_(core), plugIn_(plugIn), command_(std::move(command)), worker_(loop, views, "PrintProgress")
 {}
 
 PrintWindow::~PrintWindow()
@@ -82,8 +82,9 @@ PrintWindow::~PrintWindow()
     }
 }
 
-std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, platform::printcore::PrintCore& core,
-                                               BoundPlugIn& plugIn, CommandLine command, std::string& error,
+std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, ui::MainLoop& loop,
+                                               platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
+                                               CommandLine command, std::string& error,
                                                std::optional<PrinterIDStore> ids)
 {
     const std::vector<std::string> queues = driverQueues(core);
@@ -104,7 +105,7 @@ std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, platform:
         error = "No printer of this driver is set up.";
         return nullptr;
     }
-    std::unique_ptr<PrintWindow> made(new PrintWindow(views, core, plugIn, std::move(command)));
+    std::unique_ptr<PrintWindow> made(new PrintWindow(views, loop, core, plugIn, std::move(command)));
     made->idStore_ = std::move(ids);
     made->build(queues);
     if (!made->choose(queue, error)) {
@@ -283,7 +284,7 @@ void PrintWindow::restoreDefaults()
 
 void PrintWindow::saveAsDefaults()
 {
-    if (panel_ == nullptr || !panel_->saveValuesAndReturnError()) {
+    if (panel_ == nullptr || worker_.isBusy() || !panel_->saveValuesAndReturnError()) {
         return;
     }
     std::vector<JobOption> kept;
@@ -292,10 +293,17 @@ void PrintWindow::saveAsDefaults()
             kept.push_back(std::move(option));
         }
     }
-    if (!core_.saveDefaultOptions(queue_, kept)) {
-        alert("The settings could not be saved as defaults.",
-              "The defaults of the queue \"" + queue_ + "\" cannot be written.");
-    }
+    worker_.run<bool>(
+        [&core = core_, queue = queue_, kept = std::move(kept)](const ui::CancelFlag&) {
+            return core.saveDefaultOptions(queue, kept);
+        },
+        [this, queue = queue_](bool saved) {
+            if (!saved) {
+                alert("The settings could not be saved as defaults.",
+                      "The defaults of the queue \"" + queue + "\" cannot be written.");
+            }
+        },
+        {.message = "Saving the defaults of \"" + queue_ + "\"", .cancelTitle = "Cancel", .parent = window_.get()});
 }
 
 void PrintWindow::fillPapers()
@@ -365,29 +373,62 @@ std::vector<JobOption> PrintWindow::jobOptions() const
     return options;
 }
 
+namespace {
+
+// What became of a submission.
+struct Sent {
+    size_t files = 0;
+    std::string refused;  // the file the scheduler did not take
+    bool cancelled = false;
+};
+
+}  // namespace
+
 void PrintWindow::print()
 {
-    if (panel_ == nullptr) {
+    if (panel_ == nullptr || worker_.isBusy()) {
         return;
     }
-    const std::optional<JobRequest> job = acceptPrint(*panel_, *host_, command_.files);
+    std::optional<JobRequest> job = acceptPrint(*panel_, *host_, command_.files);
     if (!job) {
         return;  // the panel said why; the settings stay
     }
     if (idStore_) {
         idStore_->save(*host_);
     }
-    const std::vector<JobOption> options = jobOptions();
-    const std::unique_ptr<platform::printcore::Printer> printer = core_.createPrinter(job->queue);
-    for (const std::string& file : job->files) {
-        if (!printer || !printer->printFile(file, "application/pdf", job->jobName, options)) {
-            alert("The document could not be printed.",
-                  "The queue \"" + job->queue + "\" did not take \"" + file + "\".");
-            finish(1);
-            return;
-        }
-    }
-    finish(0);
+    const std::string queue = job->queue;
+    const size_t total = job->files.size();
+    worker_.run<Sent>(
+        [&core = core_, job = std::move(*job), options = jobOptions()](const ui::CancelFlag& cancel) {
+            Sent sent;
+            const std::unique_ptr<platform::printcore::Printer> printer = core.createPrinter(job.queue);
+            for (const std::string& file : job.files) {
+                // A document on its way is not called back; the next ones stay.
+                if (cancel.load() != 0) {
+                    sent.cancelled = true;
+                    break;
+                }
+                if (!printer || !printer->printFile(file, "application/pdf", job.jobName, options)) {
+                    sent.refused = file;
+                    break;
+                }
+                ++sent.files;
+            }
+            return sent;
+        },
+        [this, queue, total](Sent sent) {
+            if (!sent.refused.empty()) {
+                alert("The document could not be printed.",
+                      "The queue \"" + queue + "\" did not take \"" + sent.refused + "\".");
+                finish(1);
+            } else if (sent.cancelled) {
+                alert("Printing was stopped.", std::to_string(sent.files) + " of " + std::to_string(total) +
+                                                   " documents went to the queue \"" + queue + "\".");
+            } else {
+                finish(0);
+            }
+        },
+        {.message = "Sending to \"" + queue + "\"", .cancelTitle = "Cancel", .parent = window_.get()});
 }
 
 void PrintWindow::finish(int status)
@@ -408,6 +449,9 @@ void PrintWindow::alert(const std::string& title, const std::string& message)
 void PrintWindow::windowShouldClose(ui::Window& sender)
 {
     (void)sender;
+    if (worker_.isBusy()) {
+        return;  // the progress sheet's Cancel stops a submission
+    }
     if (panel_ != nullptr) {
         panel_->printWindowWillClose(true);
     }

@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/printcore/fake_print_core.h"
+#include "platform/ui/main_loop.h"
+#include "platform/ui/worker.h"
 #include "program_samples.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -48,13 +52,25 @@ protected:
         root_.writeFile("/doc.pdf", "%PDF-1.4\n");
         command.files = {root_.path("/doc.pdf").string()};
         std::unique_ptr<PrintWindow> window =
-            PrintWindow::open(views_, core_, *bound_, std::move(command), error_, std::move(ids));
+            PrintWindow::open(views_, loop_, core_, *bound_, std::move(command), error_, std::move(ids));
         if (window) {
             window->window().show();
         }
         return window;
     }
 
+    // Print and Save as Defaults answer from their worker: turns the loop
+    // until the answer arrived.
+    void settle()
+    {
+        constexpr uint64_t kBoundMillis = 10000;
+        ASSERT_TRUE(loop_.waitForWork(kBoundMillis)) << "the worker did not answer";
+        loop_.runPending();
+    }
+
+    platform::core::SimulatedClock clock_{0};
+    platform::core::ScopedClock scopedClock_{clock_};
+    platform::ui::MainLoop loop_;
     test_support::TempRoot root_;
     test_support::RecordingViews views_;
     platform::printcore::FakePrintCore core_;
@@ -112,6 +128,7 @@ TEST_F(Window, PrintSendsTheCommandLinesThePanelsAndTheWindowsOptions)
     views_.choose("PagesPerSheet", "4");
     views_.type("Scaling", "80");
     views_.click("PrintButton");
+    settle();
 
     EXPECT_EQ(window->result(), 0);
     ASSERT_EQ(core_.submissions().size(), 1U);
@@ -157,6 +174,7 @@ TEST_F(Window, AnotherQueueGetsItsOwnPanelAndPapers)
     views_.choose("Printer", "b178");
     EXPECT_EQ(window->queue(), "b178");
     views_.click("PrintButton");
+    settle();
     ASSERT_EQ(core_.submissions().size(), 1U);
     EXPECT_EQ(core_.submissions()[0].queue, "b178");
 }
@@ -173,6 +191,7 @@ TEST_F(Window, AQueueOfTheSameModelKeepsThePanel)
     EXPECT_EQ(window->queue(), "c179");
     EXPECT_EQ(views_.find<platform::ui::View>("MenuButton1"), before);
     views_.click("PrintButton");
+    settle();
     ASSERT_EQ(core_.submissions().size(), 1U);
     EXPECT_EQ(core_.submissions()[0].queue, "c179");
     EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageResolution"), "3");
@@ -186,6 +205,8 @@ TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
     int finished = -1;
     window->setDoneHandler([&finished](int status) { finished = status; });
     views_.click("PrintButton");
+    EXPECT_EQ(finished, -1) << "not before the scheduler took the job";
+    settle();
     EXPECT_EQ(finished, 0);
 
     const std::shared_ptr<dialog::program::QueueHost> next =
@@ -214,6 +235,7 @@ TEST_F(Window, SavedDefaultsComeBackAndKeepNoPasswords)
         views_.type("ReserveJobUserName", "ann");
         views_.type("ReserveJobPass", "0815");
         views_.click("SaveAsDefaults");
+        settle();
     }
     const auto saved = core_.savedDefaultOptions("b178");
     EXPECT_EQ(choice(saved, "KlxpageDuplex"), "1");
@@ -239,8 +261,48 @@ TEST_F(Window, AJobTheSchedulerRefusesIsReported)
     ASSERT_NE(window, nullptr) << error_;
     views_.answerAlert("PrintAlert", 0);
     views_.click("PrintButton");
+    settle();
     EXPECT_EQ(window->result(), 1);
     EXPECT_NE(views_.text().find("did not take"), std::string::npos);
+}
+
+TEST_F(Window, ASlowSubmissionShowsItsSheetAndCancelKeepsTheRestBack)
+{
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool first = true;
+    core_.addQueue("a179", {.info = "Office", .ppdData = samplePpd(179), .beforeTaking = [&entered, released, &first] {
+                                if (std::exchange(first, false)) {
+                                    entered.set_value();
+                                    released.wait();
+                                }
+                            }});
+    root_.writeFile("/doc.pdf", "%PDF-1.4\n");
+    root_.writeFile("/second.pdf", "%PDF-1.4\n");
+    const auto twoFiles =
+        PrintWindow::open(views_, loop_, core_, *bound_,
+                          {.queue = "a179",
+                           .options = {},
+                           .files = {root_.path("/doc.pdf").string(), root_.path("/second.pdf").string()}},
+                          error_);
+    ASSERT_NE(twoFiles, nullptr) << error_;
+    twoFiles->window().show();
+    views_.answerAlert("PrintAlert", 0);
+    views_.click("PrintButton");
+    entered.get_future().wait();
+
+    views_.clear();
+    clock_.advance(platform::ui::Worker::kSheetDelayMillis);
+    loop_.runPending();
+    EXPECT_NE(views_.text().find("progress-sheet PrintProgress: show"), std::string::npos) << views_.text();
+    views_.cancelProgress("PrintProgress");
+    release.set_value();
+    settle();
+
+    ASSERT_EQ(core_.submissions().size(), 1U) << "the document on its way went; the next one stayed";
+    EXPECT_FALSE(twoFiles->result().has_value()) << "the window stays open";
+    EXPECT_NE(views_.text().find("1 of 2 documents"), std::string::npos) << views_.text();
 }
 
 }  // namespace

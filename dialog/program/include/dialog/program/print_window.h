@@ -15,7 +15,9 @@
 #include "dialog/program/printer_id_store.h"
 #include "dialog/program/queue_host.h"
 #include "platform/printcore/printer.h"
+#include "platform/ui/main_loop.h"
 #include "platform/ui/view_factory.h"
+#include "platform/ui/worker.h"
 
 namespace dialog::program {
 
@@ -35,9 +37,12 @@ public:
     // marked, not yet shown. Null with a message in error when no queue of
     // the driver exists or the queue asked for is not one of ours. With a
     // store, each queue starts from the printer ID kept for it, and Print
-    // keeps the one it prints with.
-    static std::unique_ptr<PrintWindow> open(platform::ui::ViewFactory& views, platform::printcore::PrintCore& core,
-                                             BoundPlugIn& plugIn, CommandLine command, std::string& error,
+    // keeps the one it prints with. Print and Save as Defaults reach the
+    // print core on a worker of the loop, behind a progress sheet when they
+    // take long; the print core must outlive the window.
+    static std::unique_ptr<PrintWindow> open(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop,
+                                             platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
+                                             CommandLine command, std::string& error,
                                              std::optional<PrinterIDStore> ids = std::nullopt);
     ~PrintWindow() override;
     PrintWindow(const PrintWindow&) = delete;
@@ -56,8 +61,8 @@ public:
     std::vector<platform::printcore::JobOption> jobOptions() const;
 
 private:
-    PrintWindow(platform::ui::ViewFactory& views, platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
-                CommandLine command);
+    PrintWindow(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop, platform::printcore::PrintCore& core,
+                BoundPlugIn& plugIn, CommandLine command);
     bool choose(const std::string& queue, std::string& error);
     bool switchQueue(const std::string& queue, std::string& error);
     void markStartingOptions();
@@ -108,6 +113,8 @@ private:
     std::unique_ptr<platform::ui::Button> printButton_;
     std::unique_ptr<platform::ui::Label> labels_[7];
     std::unique_ptr<platform::ui::Alert> alert_;
+    // Last: a task still running when the window goes is cancelled first.
+    platform::ui::Worker worker_;
 };
 
 }  // namespace dialog::program
