@@ -85,7 +85,7 @@ PrintWindow::~PrintWindow()
 std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, ui::MainLoop& loop,
                                                platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
                                                CommandLine command, std::string& error,
-                                               std::optional<PrinterIDStore> ids)
+                                               std::optional<PrinterIDStore> ids, std::optional<PresetStore> presets)
 {
     const std::vector<std::string> queues = driverQueues(core);
     std::string queue;
@@ -107,7 +107,9 @@ std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, ui::MainL
     }
     std::unique_ptr<PrintWindow> made(new PrintWindow(views, loop, core, plugIn, std::move(command)));
     made->idStore_ = std::move(ids);
+    made->presets_ = std::move(presets);
     made->build(queues);
+    made->fillPresets("");
     if (!made->choose(queue, error)) {
         return nullptr;
     }
@@ -125,6 +127,14 @@ void PrintWindow::build(const std::vector<std::string>& queues)
         queueItems.push_back({.title = printer ? printer->displayName() : name, .represented = name});
     }
     printer_->setItems(std::move(queueItems));
+    presetsLabel_ = views_.label("PresetsLabel");
+    presetsLabel_->setText("Presets:");
+    presetsPopup_ = views_.popup("Presets", *this);
+    presetName_ = views_.textField("PresetName", *this);
+    savePreset_ = views_.button("SavePreset", *this);
+    savePreset_->setTitle("Save Preset");
+    deletePreset_ = views_.button("DeletePreset", *this);
+    deletePreset_->setTitle("Delete Preset");
 
     copies_ = views_.textField("Copies", *this);
     copies_->setText("1");
@@ -181,6 +191,7 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     printButton_->setTitle("Print");
     window_->setContent(ui::column({
         ui::row({labels_[0], printer_}),
+        ui::row({presetsLabel_, presetsPopup_, presetName_, savePreset_, deletePreset_}),
         copiesAndPages_,
         panelArea_,
         summary_,
@@ -262,8 +273,13 @@ bool PrintWindow::switchQueue(const std::string& queue, std::string& error)
 
 void PrintWindow::restoreDefaults()
 {
+    applyOptions(core_.savedDefaultOptions(queue_));
+}
+
+void PrintWindow::applyOptions(const std::vector<JobOption>& options)
+{
     platform::printcore::JobPpd& ppd = *host_->ppdFile();
-    for (const JobOption& option : core_.savedDefaultOptions(queue_)) {
+    for (const JobOption& option : options) {
         if (option.name == "copies") {
             copies_->setText(std::to_string(number(option.value, 1, kMostCopies).value_or(1)));
         } else if (option.name == "Collate") {
@@ -280,6 +296,84 @@ void PrintWindow::restoreDefaults()
             host_->willChangePPDOptionKeyValue(option.name, option.value);
         }
     }
+}
+
+// The first item puts the queue's defaults back; the user's presets follow.
+void PrintWindow::fillPresets(const std::string& selected)
+{
+    std::vector<ui::MenuItem> items{{.title = "Default Settings", .represented = ""}};
+    const std::vector<std::string> names = presets_ ? presets_->names() : std::vector<std::string>{};
+    for (const std::string& name : names) {
+        items.push_back({.title = name, .represented = name});
+    }
+    presetsPopup_->setItems(std::move(items));
+    presetsPopup_->selectRepresented(selected);
+    presetsPopup_->setEnabled(presets_.has_value());
+    presetName_->setEnabled(presets_.has_value());
+    savePreset_->setEnabled(presets_.has_value());
+    deletePreset_->setEnabled(presets_.has_value() && !selected.empty());
+}
+
+void PrintWindow::choosePreset()
+{
+    if (panel_ == nullptr) {
+        return;
+    }
+    const std::string name = presetsPopup_->selectedRepresented();
+    if (name.empty()) {
+        restoreDefaults();
+    } else if (const auto options = presets_ ? presets_->options(name) : std::nullopt) {
+        applyOptions(*options);
+        presetName_->setText(name);
+    } else {
+        alert("The preset could not be read.", "The preset \"" + name + "\" is no longer kept.");
+        fillPresets("");
+        return;
+    }
+    deletePreset_->setEnabled(!name.empty());
+    // The panel takes the marks as a host hands it saved settings.
+    panel_->restoreValuesAndReturnError();
+    refreshSummary();
+}
+
+void PrintWindow::savePreset()
+{
+    if (panel_ == nullptr || !presets_) {
+        return;
+    }
+    const std::string name = presetName_->text();
+    if (name.empty() || name.size() > PresetStore::kMostNameBytes) {
+        alert("The preset needs a name.", "Type a name of 1 to 255 bytes for the preset.");
+        return;
+    }
+    if (!panel_->saveValuesAndReturnError()) {
+        return;
+    }
+    std::vector<JobOption> kept;
+    for (JobOption& option : jobOptions()) {
+        if (!listed(kNotDefaults, option.name)) {
+            kept.push_back(std::move(option));
+        }
+    }
+    if (!presets_->save(name, kept)) {
+        alert("The preset could not be saved.", "The presets file cannot be written.");
+        return;
+    }
+    fillPresets(name);
+}
+
+void PrintWindow::deletePreset()
+{
+    const std::string name = presetsPopup_->selectedRepresented();
+    if (!presets_ || name.empty()) {
+        return;
+    }
+    if (!presets_->remove(name)) {
+        alert("The preset could not be deleted.", "The presets file cannot be written.");
+        return;
+    }
+    presetName_->setText("");
+    fillPresets("");
 }
 
 void PrintWindow::saveAsDefaults()
@@ -467,6 +561,10 @@ void PrintWindow::buttonPressed(ui::Button& sender, ui::Modifiers modifiers)
         windowShouldClose(*window_);
     } else if (&sender == saveDefaults_.get()) {
         saveAsDefaults();
+    } else if (&sender == savePreset_.get()) {
+        savePreset();
+    } else if (&sender == deletePreset_.get()) {
+        deletePreset();
     } else if (&sender == help_.get() && panel_ != nullptr) {
         panel_->shouldShowHelp();
     }
@@ -474,6 +572,10 @@ void PrintWindow::buttonPressed(ui::Button& sender, ui::Modifiers modifiers)
 
 void PrintWindow::popupChose(ui::Popup& sender)
 {
+    if (&sender == presetsPopup_.get()) {
+        choosePreset();
+        return;
+    }
     if (&sender == printer_.get()) {
         const std::string chosen = printer_->selectedRepresented();
         if (chosen == queue_) {

@@ -3,6 +3,7 @@
 
 #include "dialog/program/print_window.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,12 +48,13 @@ protected:
     }
 
     std::unique_ptr<PrintWindow> open(CommandLine command,
-                                      std::optional<dialog::program::PrinterIDStore> ids = std::nullopt)
+                                      std::optional<dialog::program::PrinterIDStore> ids = std::nullopt,
+                                      std::optional<dialog::program::PresetStore> presets = std::nullopt)
     {
         root_.writeFile("/doc.pdf", "%PDF-1.4\n");
         command.files = {root_.path("/doc.pdf").string()};
-        std::unique_ptr<PrintWindow> window =
-            PrintWindow::open(views_, loop_, core_, *bound_, std::move(command), error_, std::move(ids));
+        std::unique_ptr<PrintWindow> window = PrintWindow::open(views_, loop_, core_, *bound_, std::move(command),
+                                                                error_, std::move(ids), std::move(presets));
         if (window) {
             window->window().show();
         }
@@ -303,6 +305,64 @@ TEST_F(Window, ASlowSubmissionShowsItsSheetAndCancelKeepsTheRestBack)
     ASSERT_EQ(core_.submissions().size(), 1U) << "the document on its way went; the next one stayed";
     EXPECT_FALSE(twoFiles->result().has_value()) << "the window stays open";
     EXPECT_NE(views_.text().find("1 of 2 documents"), std::string::npos) << views_.text();
+}
+
+TEST_F(Window, APresetKeepsTheSettingsAndPutsThemBack)
+{
+    const dialog::program::PresetStore store(root_.path("/prefs/vornaprintPresets.plist").string());
+    ASSERT_TRUE(store.save("Fine", {{"KlxpageResolution", "3"}, {"copies", "5"}}));
+    const auto window = open({}, std::nullopt, store);
+    ASSERT_NE(window, nullptr) << error_;
+    const auto presetTitles = [this] {
+        std::vector<std::string> titles;
+        for (const auto& item : views_.find<platform::ui::Popup>("Presets")->items()) {
+            titles.push_back(item.title);
+        }
+        return titles;
+    };
+    EXPECT_EQ(presetTitles(), (std::vector<std::string>{"Default Settings", "Fine"}));
+
+    views_.type("Copies", "3");
+    views_.choose("Orientation", "Landscape");
+    views_.choose("Pages", "From");
+    views_.type("PresetName", "Draft");
+    views_.click("SavePreset");
+    EXPECT_EQ(presetTitles(), (std::vector<std::string>{"Default Settings", "Draft", "Fine"}));
+    const auto draft = store.options("Draft");
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(choice(*draft, "copies"), "3");
+    EXPECT_EQ(choice(*draft, "orientation-requested"), "4");
+    EXPECT_EQ(choice(*draft, "page-ranges"), "(none)") << "a page range belongs to one document";
+    EXPECT_NE(choice(*draft, "KlxpageResolution"), "(none)") << "the panel's settings are kept";
+
+    views_.choose("Presets", "Fine");
+    auto options = window->jobOptions();
+    EXPECT_EQ(choice(options, "copies"), "5");
+    EXPECT_EQ(choice(options, "KlxpageResolution"), "3") << "the panel took the preset's mark";
+    EXPECT_EQ(choice(options, "orientation-requested"), "4") << "what the preset leaves out stays";
+
+    views_.choose("Presets", "Draft");
+    options = window->jobOptions();
+    EXPECT_EQ(choice(options, "copies"), "3");
+    EXPECT_EQ(choice(options, "KlxpageResolution"), choice(*draft, "KlxpageResolution"));
+
+    views_.click("DeletePreset");
+    EXPECT_EQ(presetTitles(), (std::vector<std::string>{"Default Settings", "Fine"}));
+    EXPECT_EQ(store.names(), std::vector<std::string>{"Fine"});
+
+    views_.answerAlert("PrintAlert", 0);
+    views_.type("PresetName", "");
+    views_.click("SavePreset");
+    EXPECT_NE(views_.text().find("needs a name"), std::string::npos);
+    EXPECT_EQ(store.names(), std::vector<std::string>{"Fine"});
+}
+
+TEST_F(Window, WithoutAStoreThePresetsAreOff)
+{
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    EXPECT_NONFATAL_FAILURE(views_.choose("Presets", "Default Settings"), "is disabled");
+    EXPECT_NONFATAL_FAILURE(views_.click("SavePreset"), "is disabled");
 }
 
 }  // namespace
