@@ -55,9 +55,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vornaprint: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<dialog::program::PrintWindow> window =
-        dialog::program::PrintWindow::open(app.views(), platform::printcore::printCore(), *plugIn, std::move(*command),
-                                           error, dialog::program::PrinterIDStore::forUser());
+    std::unique_ptr<dialog::program::PrintWindow> window = dialog::program::PrintWindow::open(
+        app.views(), app.loop(), platform::printcore::printCore(), *plugIn, std::move(*command), error,
+        dialog::program::PrinterIDStore::forUser(), dialog::program::PresetStore::forUser());
     if (!window) {
         std::fprintf(stderr, "vornaprint: %s\n", error.c_str());
         return 1;

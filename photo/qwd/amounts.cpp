@@ -373,7 +373,15 @@ int32_t photo_create_getMpara(B_PARAM* b, P_PARAM* p, U_PARAM* u, S_PARAM* s, M_
         return kParamBadCorrection;
     }
     *m = M_PARAM{};
-    if (customRendered(b) || s->valid != 1) {
+    if (customRendered(b)) {
+        return 0;
+    }
+    const auto* zkm = static_cast<const ZkmInfo*>(b->zkmInfo);
+    if (s->valid != 1) {
+        // Without statistics only the camera maker's values are taken.
+        if (zkm != nullptr) {
+            applyZkmAdjustments(*zkm, m, true);
+        }
         return 0;
     }
     for (auto calc : {CalcParaContrast, CalcParaBrightness, CalcParaCBalance, CalcParaSharp, CalcParaSatu,
@@ -389,6 +397,9 @@ int32_t photo_create_getMpara(B_PARAM* b, P_PARAM* p, U_PARAM* u, S_PARAM* s, M_
         if (const int32_t r = calc(b, p, u, s, m, tables); r != 0) {
             return r;
         }
+    }
+    if (zkm != nullptr) {
+        applyZkmAdjustments(*zkm, m, false);
     }
     if (u->toneMode == 1) {
         std::fill(m->balanceShift + 1, m->balanceShift + 4, 0);

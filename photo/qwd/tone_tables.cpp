@@ -38,12 +38,6 @@ private:
     std::array<double, kMaxSplineKnots> z_{};
 };
 
-// Additions of amounts wrap as 32-bit words do.
-int32_t wrapped(int64_t v)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(v));
-}
-
 constexpr int32_t kGroups = 5;
 
 // The groups in their allocation order.

@@ -33,12 +33,9 @@ public:
 
     int receiveFrom(uint8_t* buffer, size_t size, size_t& received, sockaddr_in& from, uint32_t timeoutMs) override
     {
-        pollfd waiting{fd_, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(timeoutMs));
-        if (ready < 0) {
-            return errno;
-        }
-        if (ready == 0) {
+        // On the platform clock, so that a silent printer's waits can be
+        // simulated.
+        if (!platform::core::clock().waitDescriptor(fd_, POLLIN, timeoutMs)) {
             return EAGAIN;
         }
         socklen_t fromLength = sizeof from;

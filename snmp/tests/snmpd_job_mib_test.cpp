@@ -28,6 +28,8 @@ using test_support::Snmpd;
 constexpr uint32_t kHostJob = 321;
 constexpr uint32_t kKey = 0x8A0B0C0D;
 constexpr uint32_t kCommandWord = 0x12345678;
+// Real time a loopback agent gets to answer without the simulated clock moving.
+constexpr uint64_t kAnswerGraceMillis = 5000;
 const std::string kControlEntry = ".1.3.6.1.4.1.32473.1.5.5.1.1";
 
 std::string text(const uint8_t* field)
@@ -210,6 +212,7 @@ TEST_F(SnmpdJobMibTest, StatusTextStaysWithinItsBuffers)
 TEST_F(SnmpdJobMibTest, LockRefusedForTwoSecondsThenTheCommandGoesOut)
 {
     platform::core::SimulatedClock clock(1'000'000'000);
+    clock.setRealGraceMillis(kAnswerGraceMillis);
     platform::core::ScopedClock scoped(clock);
     if (!start(20)) {
         VORNA_SKIP_OR_FAIL(agent->error());
@@ -226,6 +229,7 @@ TEST_F(SnmpdJobMibTest, LockRefusedForTwoSecondsThenTheCommandGoesOut)
 TEST_F(SnmpdJobMibTest, LockRefusedForMoreThanFiveSecondsFails)
 {
     platform::core::SimulatedClock clock(1'000'000'000);
+    clock.setRealGraceMillis(kAnswerGraceMillis);
     platform::core::ScopedClock scoped(clock);
     if (!start(1000)) {
         VORNA_SKIP_OR_FAIL(agent->error());

@@ -3,10 +3,14 @@
 #include "test_support/temp_root.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -72,6 +76,32 @@ void copyStagedTree(const fs::path& stage, const fs::path& dest)
 
 }  // namespace
 
+// A printer's busy flag is a 276-byte segment keyed by ftok of the model's
+// data file, and ftok's key follows the file's inode. A test process killed
+// while holding a flag leaves its segment behind; a later root whose data
+// file gets the same inode would then find the printer busy. Segments of
+// that size that nobody has attached and whose creator is gone are such
+// leftovers.
+bool isOrphanedBusyFlag(const shmid_ds& segment, std::chrono::seconds minAge)
+{
+    constexpr size_t kBusyFlagBytes = 276;
+    return segment.shm_segsz == kBusyFlagBytes && segment.shm_nattch == 0 &&
+           ::time(nullptr) - segment.shm_ctime >= minAge.count() && ::kill(segment.shm_cpid, 0) == -1 && errno == ESRCH;
+}
+
+void removeOrphanedBusyFlags(std::chrono::seconds minAge)
+{
+    shm_info info{};
+    const int highest = ::shmctl(0, SHM_INFO, reinterpret_cast<shmid_ds*>(&info));
+    for (int index = 0; index <= highest; ++index) {
+        shmid_ds segment{};
+        const int id = ::shmctl(index, SHM_STAT, &segment);
+        if (id >= 0 && isOrphanedBusyFlag(segment, minAge)) {
+            ::shmctl(id, IPC_RMID, nullptr);
+        }
+    }
+}
+
 TempRoot::TempRoot() : dir_(makeTempDir())
 {
     try {
@@ -85,6 +115,9 @@ TempRoot::TempRoot() : dir_(makeTempDir())
         throw;
     }
     rootEnv_.emplace("VORNA_ROOT", dir_.string());
+    // Old enough that no running test still counts on a flag its child
+    // process left on purpose.
+    removeOrphanedBusyFlags(std::chrono::seconds(60));
 }
 
 TempRoot::~TempRoot()

@@ -69,9 +69,9 @@ std::vector<std::string> driverQueues(platform::printcore::PrintCore& core)
     return ours;
 }
 
-PrintWindow::PrintWindow(ui::ViewFactory& views, platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
-                         CommandLine command)
-    : views_(views), core_(core), plugIn_(plugIn), command_(std::move(command))
+PrintWindow::PrintWindow(ui::ViewFactory& views, ui::MainLoop& loop, platform::printcore::PrintCore& core,
+                         BoundPlugIn& plugIn, CommandLine command)
+    : views_(views), core_(core), plugIn_(plugIn), command_(std::move(command)), worker_(loop, views, "PrintProgress")
 {}
 
 PrintWindow::~PrintWindow()
@@ -82,9 +82,10 @@ PrintWindow::~PrintWindow()
     }
 }
 
-std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, platform::printcore::PrintCore& core,
-                                               BoundPlugIn& plugIn, CommandLine command, std::string& error,
-                                               std::optional<PrinterIDStore> ids)
+std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, ui::MainLoop& loop,
+                                               platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
+                                               CommandLine command, std::string& error,
+                                               std::optional<PrinterIDStore> ids, std::optional<PresetStore> presets)
 {
     const std::vector<std::string> queues = driverQueues(core);
     std::string queue;
@@ -104,9 +105,11 @@ std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, platform:
         error = "No printer of this driver is set up.";
         return nullptr;
     }
-    std::unique_ptr<PrintWindow> made(new PrintWindow(views, core, plugIn, std::move(command)));
+    std::unique_ptr<PrintWindow> made(new PrintWindow(views, loop, core, plugIn, std::move(command)));
     made->idStore_ = std::move(ids);
+    made->presets_ = std::move(presets);
     made->build(queues);
+    made->fillPresets("");
     if (!made->choose(queue, error)) {
         return nullptr;
     }
@@ -124,6 +127,14 @@ void PrintWindow::build(const std::vector<std::string>& queues)
         queueItems.push_back({.title = printer ? printer->displayName() : name, .represented = name});
     }
     printer_->setItems(std::move(queueItems));
+    presetsLabel_ = views_.label("PresetsLabel");
+    presetsLabel_->setText("Presets:");
+    presetsPopup_ = views_.popup("Presets", *this);
+    presetName_ = views_.textField("PresetName", *this);
+    savePreset_ = views_.button("SavePreset", *this);
+    savePreset_->setTitle("Save Preset");
+    deletePreset_ = views_.button("DeletePreset", *this);
+    deletePreset_->setTitle("Delete Preset");
 
     copies_ = views_.textField("Copies", *this);
     copies_->setText("1");
@@ -180,6 +191,7 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     printButton_->setTitle("Print");
     window_->setContent(ui::column({
         ui::row({labels_[0], printer_}),
+        ui::row({presetsLabel_, presetsPopup_, presetName_, savePreset_, deletePreset_}),
         copiesAndPages_,
         panelArea_,
         summary_,
@@ -261,8 +273,13 @@ bool PrintWindow::switchQueue(const std::string& queue, std::string& error)
 
 void PrintWindow::restoreDefaults()
 {
+    applyOptions(core_.savedDefaultOptions(queue_));
+}
+
+void PrintWindow::applyOptions(const std::vector<JobOption>& options)
+{
     platform::printcore::JobPpd& ppd = *host_->ppdFile();
-    for (const JobOption& option : core_.savedDefaultOptions(queue_)) {
+    for (const JobOption& option : options) {
         if (option.name == "copies") {
             copies_->setText(std::to_string(number(option.value, 1, kMostCopies).value_or(1)));
         } else if (option.name == "Collate") {
@@ -281,9 +298,55 @@ void PrintWindow::restoreDefaults()
     }
 }
 
-void PrintWindow::saveAsDefaults()
+// The first item puts the queue's defaults back; the user's presets follow.
+void PrintWindow::fillPresets(const std::string& selected)
 {
-    if (panel_ == nullptr || !panel_->saveValuesAndReturnError()) {
+    std::vector<ui::MenuItem> items{{.title = "Default Settings", .represented = ""}};
+    const std::vector<std::string> names = presets_ ? presets_->names() : std::vector<std::string>{};
+    for (const std::string& name : names) {
+        items.push_back({.title = name, .represented = name});
+    }
+    presetsPopup_->setItems(std::move(items));
+    presetsPopup_->selectRepresented(selected);
+    presetsPopup_->setEnabled(presets_.has_value());
+    presetName_->setEnabled(presets_.has_value());
+    savePreset_->setEnabled(presets_.has_value());
+    deletePreset_->setEnabled(presets_.has_value() && !selected.empty());
+}
+
+void PrintWindow::choosePreset()
+{
+    if (panel_ == nullptr) {
+        return;
+    }
+    const std::string name = presetsPopup_->selectedRepresented();
+    if (name.empty()) {
+        restoreDefaults();
+    } else if (const auto options = presets_ ? presets_->options(name) : std::nullopt) {
+        applyOptions(*options);
+        presetName_->setText(name);
+    } else {
+        alert("The preset could not be read.", "The preset \"" + name + "\" is no longer kept.");
+        fillPresets("");
+        return;
+    }
+    deletePreset_->setEnabled(!name.empty());
+    // The panel takes the marks as a host hands it saved settings.
+    panel_->restoreValuesAndReturnError();
+    refreshSummary();
+}
+
+void PrintWindow::savePreset()
+{
+    if (panel_ == nullptr || !presets_) {
+        return;
+    }
+    const std::string name = presetName_->text();
+    if (name.empty() || name.size() > PresetStore::kMostNameBytes) {
+        alert("The preset needs a name.", "Type a name of 1 to 255 bytes for the preset.");
+        return;
+    }
+    if (!panel_->saveValuesAndReturnError()) {
         return;
     }
     std::vector<JobOption> kept;
@@ -292,10 +355,49 @@ void PrintWindow::saveAsDefaults()
             kept.push_back(std::move(option));
         }
     }
-    if (!core_.saveDefaultOptions(queue_, kept)) {
-        alert("The settings could not be saved as defaults.",
-              "The defaults of the queue \"" + queue_ + "\" cannot be written.");
+    if (!presets_->save(name, kept)) {
+        alert("The preset could not be saved.", "The presets file cannot be written.");
+        return;
     }
+    fillPresets(name);
+}
+
+void PrintWindow::deletePreset()
+{
+    const std::string name = presetsPopup_->selectedRepresented();
+    if (!presets_ || name.empty()) {
+        return;
+    }
+    if (!presets_->remove(name)) {
+        alert("The preset could not be deleted.", "The presets file cannot be written.");
+        return;
+    }
+    presetName_->setText("");
+    fillPresets("");
+}
+
+void PrintWindow::saveAsDefaults()
+{
+    if (panel_ == nullptr || worker_.isBusy() || !panel_->saveValuesAndReturnError()) {
+        return;
+    }
+    std::vector<JobOption> kept;
+    for (JobOption& option : jobOptions()) {
+        if (!listed(kNotDefaults, option.name)) {
+            kept.push_back(std::move(option));
+        }
+    }
+    worker_.run<bool>(
+        [&core = core_, queue = queue_, kept = std::move(kept)](const ui::CancelFlag&) {
+            return core.saveDefaultOptions(queue, kept);
+        },
+        [this, queue = queue_](bool saved) {
+            if (!saved) {
+                alert("The settings could not be saved as defaults.",
+                      "The defaults of the queue \"" + queue + "\" cannot be written.");
+            }
+        },
+        {.message = "Saving the defaults of \"" + queue_ + "\"", .cancelTitle = "Cancel", .parent = window_.get()});
 }
 
 void PrintWindow::fillPapers()
@@ -365,29 +467,62 @@ std::vector<JobOption> PrintWindow::jobOptions() const
     return options;
 }
 
+namespace {
+
+// What became of a submission.
+struct Sent {
+    size_t files = 0;
+    std::string refused;  // the file the scheduler did not take
+    bool cancelled = false;
+};
+
+}  // namespace
+
 void PrintWindow::print()
 {
-    if (panel_ == nullptr) {
+    if (panel_ == nullptr || worker_.isBusy()) {
         return;
     }
-    const std::optional<JobRequest> job = acceptPrint(*panel_, *host_, command_.files);
+    std::optional<JobRequest> job = acceptPrint(*panel_, *host_, command_.files);
     if (!job) {
         return;  // the panel said why; the settings stay
     }
     if (idStore_) {
         idStore_->save(*host_);
     }
-    const std::vector<JobOption> options = jobOptions();
-    const std::unique_ptr<platform::printcore::Printer> printer = core_.createPrinter(job->queue);
-    for (const std::string& file : job->files) {
-        if (!printer || !printer->printFile(file, "application/pdf", job->jobName, options)) {
-            alert("The document could not be printed.",
-                  "The queue \"" + job->queue + "\" did not take \"" + file + "\".");
-            finish(1);
-            return;
-        }
-    }
-    finish(0);
+    const std::string queue = job->queue;
+    const size_t total = job->files.size();
+    worker_.run<Sent>(
+        [&core = core_, job = std::move(*job), options = jobOptions()](const ui::CancelFlag& cancel) {
+            Sent sent;
+            const std::unique_ptr<platform::printcore::Printer> printer = core.createPrinter(job.queue);
+            for (const std::string& file : job.files) {
+                // A document on its way is not called back; the next ones stay.
+                if (cancel.load() != 0) {
+                    sent.cancelled = true;
+                    break;
+                }
+                if (!printer || !printer->printFile(file, "application/pdf", job.jobName, options)) {
+                    sent.refused = file;
+                    break;
+                }
+                ++sent.files;
+            }
+            return sent;
+        },
+        [this, queue, total](Sent sent) {
+            if (!sent.refused.empty()) {
+                alert("The document could not be printed.",
+                      "The queue \"" + queue + "\" did not take \"" + sent.refused + "\".");
+                finish(1);
+            } else if (sent.cancelled) {
+                alert("Printing was stopped.", std::to_string(sent.files) + " of " + std::to_string(total) +
+                                                   " documents went to the queue \"" + queue + "\".");
+            } else {
+                finish(0);
+            }
+        },
+        {.message = "Sending to \"" + queue + "\"", .cancelTitle = "Cancel", .parent = window_.get()});
 }
 
 void PrintWindow::finish(int status)
@@ -408,6 +543,9 @@ void PrintWindow::alert(const std::string& title, const std::string& message)
 void PrintWindow::windowShouldClose(ui::Window& sender)
 {
     (void)sender;
+    if (worker_.isBusy()) {
+        return;  // the progress sheet's Cancel stops a submission
+    }
     if (panel_ != nullptr) {
         panel_->printWindowWillClose(true);
     }
@@ -423,6 +561,10 @@ void PrintWindow::buttonPressed(ui::Button& sender, ui::Modifiers modifiers)
         windowShouldClose(*window_);
     } else if (&sender == saveDefaults_.get()) {
         saveAsDefaults();
+    } else if (&sender == savePreset_.get()) {
+        savePreset();
+    } else if (&sender == deletePreset_.get()) {
+        deletePreset();
     } else if (&sender == help_.get() && panel_ != nullptr) {
         panel_->shouldShowHelp();
     }
@@ -430,6 +572,10 @@ void PrintWindow::buttonPressed(ui::Button& sender, ui::Modifiers modifiers)
 
 void PrintWindow::popupChose(ui::Popup& sender)
 {
+    if (&sender == presetsPopup_.get()) {
+        choosePreset();
+        return;
+    }
     if (&sender == printer_.get()) {
         const std::string chosen = printer_->selectedRepresented();
         if (chosen == queue_) {

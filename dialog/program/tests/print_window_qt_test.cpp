@@ -34,7 +34,8 @@ TEST(PrintWindowQt, OpensPrintsAndOpensHelp)
     const auto plugIn = dialog::program::BoundPlugIn::load(root.path(program_test::kPlugin).string(), views, error);
     ASSERT_NE(plugIn, nullptr) << error;
     const auto window = dialog::program::PrintWindow::open(
-        views, core, *plugIn, {.queue = "q", .options = {}, .files = {root.path("/doc.pdf").string()}}, error);
+        views, qt_testing::application().loop(), core, *plugIn,
+        {.queue = "q", .options = {}, .files = {root.path("/doc.pdf").string()}}, error);
     ASSERT_NE(window, nullptr) << error;
     window->window().show();
     qt_testing::settle();
@@ -49,7 +50,12 @@ TEST(PrintWindowQt, OpensPrintsAndOpensHelp)
 
     // Return in the field presses Print.
     ASSERT_TRUE(qt_testing::typeText(*qt_testing::findView("Print", "Copies"), "4"));
-    qt_testing::settle();
+    // The job goes out on the window's worker; its answer comes back
+    // through the event loop.
+    for (int turn = 0; turn < 100 && !window->result(); ++turn) {
+        qt_testing::application().loop().waitForWork(100);
+        qt_testing::settle();
+    }
     EXPECT_EQ(window->result(), 0);
     ASSERT_EQ(core.submissions().size(), 1U);
     bool fourCopies = false;

@@ -3,15 +3,20 @@
 
 #include "dialog/program/print_window.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/core/clock.h"
 #include "platform/printcore/fake_print_core.h"
+#include "platform/ui/main_loop.h"
+#include "platform/ui/worker.h"
 #include "program_samples.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -43,18 +48,31 @@ protected:
     }
 
     std::unique_ptr<PrintWindow> open(CommandLine command,
-                                      std::optional<dialog::program::PrinterIDStore> ids = std::nullopt)
+                                      std::optional<dialog::program::PrinterIDStore> ids = std::nullopt,
+                                      std::optional<dialog::program::PresetStore> presets = std::nullopt)
     {
         root_.writeFile("/doc.pdf", "%PDF-1.4\n");
         command.files = {root_.path("/doc.pdf").string()};
-        std::unique_ptr<PrintWindow> window =
-            PrintWindow::open(views_, core_, *bound_, std::move(command), error_, std::move(ids));
+        std::unique_ptr<PrintWindow> window = PrintWindow::open(views_, loop_, core_, *bound_, std::move(command),
+                                                                error_, std::move(ids), std::move(presets));
         if (window) {
             window->window().show();
         }
         return window;
     }
 
+    // Print and Save as Defaults answer from their worker: turns the loop
+    // until the answer arrived.
+    void settle()
+    {
+        constexpr uint64_t kBoundMillis = 10000;
+        ASSERT_TRUE(loop_.waitForWork(kBoundMillis)) << "the worker did not answer";
+        loop_.runPending();
+    }
+
+    platform::core::SimulatedClock clock_{0};
+    platform::core::ScopedClock scopedClock_{clock_};
+    platform::ui::MainLoop loop_;
     test_support::TempRoot root_;
     test_support::RecordingViews views_;
     platform::printcore::FakePrintCore core_;
@@ -112,6 +130,7 @@ TEST_F(Window, PrintSendsTheCommandLinesThePanelsAndTheWindowsOptions)
     views_.choose("PagesPerSheet", "4");
     views_.type("Scaling", "80");
     views_.click("PrintButton");
+    settle();
 
     EXPECT_EQ(window->result(), 0);
     ASSERT_EQ(core_.submissions().size(), 1U);
@@ -157,6 +176,7 @@ TEST_F(Window, AnotherQueueGetsItsOwnPanelAndPapers)
     views_.choose("Printer", "b178");
     EXPECT_EQ(window->queue(), "b178");
     views_.click("PrintButton");
+    settle();
     ASSERT_EQ(core_.submissions().size(), 1U);
     EXPECT_EQ(core_.submissions()[0].queue, "b178");
 }
@@ -173,6 +193,7 @@ TEST_F(Window, AQueueOfTheSameModelKeepsThePanel)
     EXPECT_EQ(window->queue(), "c179");
     EXPECT_EQ(views_.find<platform::ui::View>("MenuButton1"), before);
     views_.click("PrintButton");
+    settle();
     ASSERT_EQ(core_.submissions().size(), 1U);
     EXPECT_EQ(core_.submissions()[0].queue, "c179");
     EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageResolution"), "3");
@@ -186,6 +207,8 @@ TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
     int finished = -1;
     window->setDoneHandler([&finished](int status) { finished = status; });
     views_.click("PrintButton");
+    EXPECT_EQ(finished, -1) << "not before the scheduler took the job";
+    settle();
     EXPECT_EQ(finished, 0);
 
     const std::shared_ptr<dialog::program::QueueHost> next =
@@ -214,6 +237,7 @@ TEST_F(Window, SavedDefaultsComeBackAndKeepNoPasswords)
         views_.type("ReserveJobUserName", "ann");
         views_.type("ReserveJobPass", "0815");
         views_.click("SaveAsDefaults");
+        settle();
     }
     const auto saved = core_.savedDefaultOptions("b178");
     EXPECT_EQ(choice(saved, "KlxpageDuplex"), "1");
@@ -239,8 +263,106 @@ TEST_F(Window, AJobTheSchedulerRefusesIsReported)
     ASSERT_NE(window, nullptr) << error_;
     views_.answerAlert("PrintAlert", 0);
     views_.click("PrintButton");
+    settle();
     EXPECT_EQ(window->result(), 1);
     EXPECT_NE(views_.text().find("did not take"), std::string::npos);
+}
+
+TEST_F(Window, ASlowSubmissionShowsItsSheetAndCancelKeepsTheRestBack)
+{
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool first = true;
+    core_.addQueue("a179", {.info = "Office", .ppdData = samplePpd(179), .beforeTaking = [&entered, released, &first] {
+                                if (std::exchange(first, false)) {
+                                    entered.set_value();
+                                    released.wait();
+                                }
+                            }});
+    root_.writeFile("/doc.pdf", "%PDF-1.4\n");
+    root_.writeFile("/second.pdf", "%PDF-1.4\n");
+    const auto twoFiles =
+        PrintWindow::open(views_, loop_, core_, *bound_,
+                          {.queue = "a179",
+                           .options = {},
+                           .files = {root_.path("/doc.pdf").string(), root_.path("/second.pdf").string()}},
+                          error_);
+    ASSERT_NE(twoFiles, nullptr) << error_;
+    twoFiles->window().show();
+    views_.answerAlert("PrintAlert", 0);
+    views_.click("PrintButton");
+    entered.get_future().wait();
+
+    views_.clear();
+    clock_.advance(platform::ui::Worker::kSheetDelayMillis);
+    loop_.runPending();
+    EXPECT_NE(views_.text().find("progress-sheet PrintProgress: show"), std::string::npos) << views_.text();
+    views_.cancelProgress("PrintProgress");
+    release.set_value();
+    settle();
+
+    ASSERT_EQ(core_.submissions().size(), 1U) << "the document on its way went; the next one stayed";
+    EXPECT_FALSE(twoFiles->result().has_value()) << "the window stays open";
+    EXPECT_NE(views_.text().find("1 of 2 documents"), std::string::npos) << views_.text();
+}
+
+TEST_F(Window, APresetKeepsTheSettingsAndPutsThemBack)
+{
+    const dialog::program::PresetStore store(root_.path("/prefs/vornaprintPresets.plist").string());
+    ASSERT_TRUE(store.save("Fine", {{"KlxpageResolution", "3"}, {"copies", "5"}}));
+    const auto window = open({}, std::nullopt, store);
+    ASSERT_NE(window, nullptr) << error_;
+    const auto presetTitles = [this] {
+        std::vector<std::string> titles;
+        for (const auto& item : views_.find<platform::ui::Popup>("Presets")->items()) {
+            titles.push_back(item.title);
+        }
+        return titles;
+    };
+    EXPECT_EQ(presetTitles(), (std::vector<std::string>{"Default Settings", "Fine"}));
+
+    views_.type("Copies", "3");
+    views_.choose("Orientation", "Landscape");
+    views_.choose("Pages", "From");
+    views_.type("PresetName", "Draft");
+    views_.click("SavePreset");
+    EXPECT_EQ(presetTitles(), (std::vector<std::string>{"Default Settings", "Draft", "Fine"}));
+    const auto draft = store.options("Draft");
+    ASSERT_TRUE(draft.has_value());
+    EXPECT_EQ(choice(*draft, "copies"), "3");
+    EXPECT_EQ(choice(*draft, "orientation-requested"), "4");
+    EXPECT_EQ(choice(*draft, "page-ranges"), "(none)") << "a page range belongs to one document";
+    EXPECT_NE(choice(*draft, "KlxpageResolution"), "(none)") << "the panel's settings are kept";
+
+    views_.choose("Presets", "Fine");
+    auto options = window->jobOptions();
+    EXPECT_EQ(choice(options, "copies"), "5");
+    EXPECT_EQ(choice(options, "KlxpageResolution"), "3") << "the panel took the preset's mark";
+    EXPECT_EQ(choice(options, "orientation-requested"), "4") << "what the preset leaves out stays";
+
+    views_.choose("Presets", "Draft");
+    options = window->jobOptions();
+    EXPECT_EQ(choice(options, "copies"), "3");
+    EXPECT_EQ(choice(options, "KlxpageResolution"), choice(*draft, "KlxpageResolution"));
+
+    views_.click("DeletePreset");
+    EXPECT_EQ(presetTitles(), (std::vector<std::string>{"Default Settings", "Fine"}));
+    EXPECT_EQ(store.names(), std::vector<std::string>{"Fine"});
+
+    views_.answerAlert("PrintAlert", 0);
+    views_.type("PresetName", "");
+    views_.click("SavePreset");
+    EXPECT_NE(views_.text().find("needs a name"), std::string::npos);
+    EXPECT_EQ(store.names(), std::vector<std::string>{"Fine"});
+}
+
+TEST_F(Window, WithoutAStoreThePresetsAreOff)
+{
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    EXPECT_NONFATAL_FAILURE(views_.choose("Presets", "Default Settings"), "is disabled");
+    EXPECT_NONFATAL_FAILURE(views_.click("SavePreset"), "is disabled");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "photo/qwd/camera.h"
 #include "photo/qwd/params.h"
@@ -238,6 +240,51 @@ TEST(QwdAmounts, FlashedHighlightsTurnLusterOn)
     r.s.whiteRatio = 51;
     ASSERT_EQ(r.run(), 0);
     EXPECT_EQ(r.m.lusterLevel, 0);
+}
+
+TEST(QwdAmounts, CameraMakerAdjustmentsAreAddedOrTakenAlone)
+{
+    ZkmInfo zkm;
+    for (int k = 0; k < ZkmInfo::kAdjustments; ++k) {
+        zkm.adjustment[k] = 100 + k;
+    }
+    zkm.adjustment[0] = int64_t{1} << 32;  // wraps to 0 as a word
+    zkm.noisePresent = 1;
+    zkm.noiseStrength = 4;
+
+    Records plain;
+    plain.u.scene = 1;
+    ASSERT_EQ(photo_create_initUpara(&plain.u), 0);
+    ASSERT_EQ(plain.run(), 0);
+    Records adjusted;
+    adjusted.u = plain.u;
+    adjusted.b.zkmInfo = &zkm;
+    ASSERT_EQ(adjusted.run(), 0);
+
+    std::array<int32_t, sizeof(M_PARAM) / 4> before{}, after{};
+    std::memcpy(before.data(), &plain.m, sizeof plain.m);
+    std::memcpy(after.data(), &adjusted.m, sizeof adjusted.m);
+    const size_t wordOf[] = {0,  4,  8,  9,  11, 15, 12, 16, 13, 17, 19, 20,
+                             21, 22, 23, 25, 26, 27, 29, 30, 31, 33, 34, 35};
+    for (size_t k = 0; k < std::size(wordOf); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(after[wordOf[k]], before[wordOf[k]] + (k == 0 ? 0 : 100 + static_cast<int32_t>(k)));
+        before[wordOf[k]] = after[wordOf[k]];
+    }
+    EXPECT_EQ(adjusted.m.noiseClass, 4) << "noise level 0 takes the strength";
+    before[offsetof(M_PARAM, noiseClass) / 4] = 4;
+    EXPECT_EQ(after, before) << "no other word moves";
+
+    // Without valid statistics the adjustments stand alone.
+    Records invalid;
+    invalid.u = plain.u;
+    invalid.s.valid = 0;
+    invalid.b.zkmInfo = &zkm;
+    zkm.noiseLevel = 2;
+    ASSERT_EQ(invalid.run(), 0);
+    EXPECT_EQ(invalid.m.whiteShift[0], 101);
+    EXPECT_EQ(invalid.m.contrastAmount, 102);
+    EXPECT_EQ(invalid.m.noiseClass, 0) << "a noise level other than 0 leaves the class";
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include "test_support/temp_root.h"
 
 #include <gtest/gtest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -95,3 +99,50 @@ TEST(TempRoot, PathIsBelowTheRoot)
 }
 
 }  // namespace
+
+namespace {
+
+shmid_ds statOf(int id)
+{
+    shmid_ds ds{};
+    EXPECT_EQ(::shmctl(id, IPC_STAT, &ds), 0);
+    return ds;
+}
+
+}  // namespace
+
+TEST(TempRoot, OnlyOldFlagsOfExitedProcessesCountAsOrphans)
+{
+    using std::chrono::seconds;
+    constexpr size_t kBusyFlagBytes = 276;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int ids[2] = {::shmget(IPC_PRIVATE, kBusyFlagBytes, IPC_CREAT | 0600),
+                            ::shmget(IPC_PRIVATE, kBusyFlagBytes + 1, IPC_CREAT | 0600)};
+        const ssize_t written = ::write(pipeEnds[1], ids, sizeof ids);
+        ::_exit(written == sizeof ids ? 0 : 1);
+    }
+    int ids[2] = {-1, -1};
+    ASSERT_EQ(::read(pipeEnds[0], ids, sizeof ids), static_cast<ssize_t>(sizeof ids));
+    const int orphan = ids[0];
+    const int other = ids[1];
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_GE(orphan, 0);
+    ASSERT_GE(other, 0);
+    const int mine = ::shmget(IPC_PRIVATE, kBusyFlagBytes, IPC_CREAT | 0600);
+    ASSERT_GE(mine, 0);
+
+    EXPECT_TRUE(test_support::isOrphanedBusyFlag(statOf(orphan), seconds(0)));
+    EXPECT_FALSE(test_support::isOrphanedBusyFlag(statOf(orphan), seconds(60))) << "may be a running test's";
+    EXPECT_FALSE(test_support::isOrphanedBusyFlag(statOf(mine), seconds(0))) << "its creator lives";
+    EXPECT_FALSE(test_support::isOrphanedBusyFlag(statOf(other), seconds(0))) << "not a busy flag";
+    for (const int id : {orphan, mine, other}) {
+        ::shmctl(id, IPC_RMID, nullptr);
+    }
+}

@@ -2,6 +2,9 @@
 // A private root for one test: a fresh temporary folder holding the staged
 // install tree, with VORNA_ROOT pointing at it while the object lives.
 
+#include <sys/shm.h>
+
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@ public:
     // Copies the staged tree ($VORNA_STAGE_DIR) into a new temporary folder
     // (large files and ELF objects are linked, not copied) and sets
     // VORNA_ROOT to it. Without a staged tree the root starts empty.
+    // Busy-flag segments orphaned by killed test processes are removed.
     TempRoot();
     // Removes the folder and restores the previous VORNA_ROOT.
     ~TempRoot();
@@ -45,5 +49,11 @@ private:
     std::filesystem::path dir_;
     std::optional<ScopedEnv> rootEnv_;
 };
+
+// A busy-flag-sized segment that nobody has attached, whose creator has
+// exited and that is at least minAge old.
+bool isOrphanedBusyFlag(const shmid_ds& segment, std::chrono::seconds minAge);
+// Removes every such segment.
+void removeOrphanedBusyFlags(std::chrono::seconds minAge);
 
 }  // namespace test_support

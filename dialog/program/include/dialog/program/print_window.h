@@ -12,10 +12,13 @@
 
 #include "dialog/program/bound_plugin.h"
 #include "dialog/program/command_line.h"
+#include "dialog/program/preset_store.h"
 #include "dialog/program/printer_id_store.h"
 #include "dialog/program/queue_host.h"
 #include "platform/printcore/printer.h"
+#include "platform/ui/main_loop.h"
 #include "platform/ui/view_factory.h"
+#include "platform/ui/worker.h"
 
 namespace dialog::program {
 
@@ -35,10 +38,16 @@ public:
     // marked, not yet shown. Null with a message in error when no queue of
     // the driver exists or the queue asked for is not one of ours. With a
     // store, each queue starts from the printer ID kept for it, and Print
-    // keeps the one it prints with.
-    static std::unique_ptr<PrintWindow> open(platform::ui::ViewFactory& views, platform::printcore::PrintCore& core,
-                                             BoundPlugIn& plugIn, CommandLine command, std::string& error,
-                                             std::optional<PrinterIDStore> ids = std::nullopt);
+    // keeps the one it prints with. With a preset store, the Presets popup
+    // lists the user's presets, puts one back when chosen and keeps the
+    // current settings under a typed name. Print and Save as Defaults reach the
+    // print core on a worker of the loop, behind a progress sheet when they
+    // take long; the print core must outlive the window.
+    static std::unique_ptr<PrintWindow> open(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop,
+                                             platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
+                                             CommandLine command, std::string& error,
+                                             std::optional<PrinterIDStore> ids = std::nullopt,
+                                             std::optional<PresetStore> presets = std::nullopt);
     ~PrintWindow() override;
     PrintWindow(const PrintWindow&) = delete;
     PrintWindow& operator=(const PrintWindow&) = delete;
@@ -56,8 +65,8 @@ public:
     std::vector<platform::printcore::JobOption> jobOptions() const;
 
 private:
-    PrintWindow(platform::ui::ViewFactory& views, platform::printcore::PrintCore& core, BoundPlugIn& plugIn,
-                CommandLine command);
+    PrintWindow(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop, platform::printcore::PrintCore& core,
+                BoundPlugIn& plugIn, CommandLine command);
     bool choose(const std::string& queue, std::string& error);
     bool switchQueue(const std::string& queue, std::string& error);
     void markStartingOptions();
@@ -67,6 +76,13 @@ private:
     void print();
     void saveAsDefaults();
     void restoreDefaults();
+    // Marks the options: the window's own in its fields, the others in the
+    // printer description (the scheduler's own attributes stay out).
+    void applyOptions(const std::vector<platform::printcore::JobOption>& options);
+    void fillPresets(const std::string& selected);
+    void choosePreset();
+    void savePreset();
+    void deletePreset();
     void finish(int status);
     void alert(const std::string& title, const std::string& message);
 
@@ -87,9 +103,15 @@ private:
     std::optional<int> result_;
     std::function<void(int)> done_;
     std::optional<PrinterIDStore> idStore_;
+    std::optional<PresetStore> presets_;
 
     std::unique_ptr<platform::ui::Window> window_;
     std::unique_ptr<platform::ui::Popup> printer_;
+    std::unique_ptr<platform::ui::Label> presetsLabel_;
+    std::unique_ptr<platform::ui::Popup> presetsPopup_;
+    std::unique_ptr<platform::ui::TextField> presetName_;
+    std::unique_ptr<platform::ui::Button> savePreset_;
+    std::unique_ptr<platform::ui::Button> deletePreset_;
     std::unique_ptr<platform::ui::Box> copiesAndPages_;
     std::unique_ptr<platform::ui::TextField> copies_;
     std::unique_ptr<platform::ui::CheckBox> collated_;
@@ -108,6 +130,8 @@ private:
     std::unique_ptr<platform::ui::Button> printButton_;
     std::unique_ptr<platform::ui::Label> labels_[7];
     std::unique_ptr<platform::ui::Alert> alert_;
+    // Last: a task still running when the window goes is cancelled first.
+    platform::ui::Worker worker_;
 };
 
 }  // namespace dialog::program

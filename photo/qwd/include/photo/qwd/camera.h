@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "photo/qwd/enhance_records.h"
 #include "photo/qwd/job.h"
 
 namespace photo::qwd {
@@ -56,10 +57,42 @@ struct ExifInfo {
     int32_t pixelYDimension = 0;
 };
 
+// Values of the camera maker's own scene analysis.
+struct ZkmInfo {
+    static constexpr int kAdjustments = 24;
+    Flagged<int64_t> scene;
+    Flagged<int64_t> strength;
+    int64_t adjustment[kAdjustments] = {};  // added to the correction amounts
+    // contrast, brightness, colorBalance, saturation, sharpness, memGreen,
+    // memSky, memSkin
+    Flagged<int64_t> level[8];
+    uint8_t noisePresent = 0;
+    int64_t noiseLevel = 0;
+    int64_t noiseStrength = 0;
+};
+
 // Found flags; the value is written only when found (brightness: set to 0
 // first). A zero denominator counts as an absent entry.
 int16_t GetBrightnessValue(B_PARAM* b, double* value);
 int16_t GetCCDPixelSize(B_PARAM* b, double* value);
+
+// The scene and levels refined from the camera records and the statistics;
+// nothing changes unless the statistics are valid. 1102, 1104, 1105 for a
+// missing record.
+int32_t photo_create_getUpara(B_PARAM* b, S_PARAM* s, U_PARAM* u);
+// Its steps.
+int32_t photo_create_UparaFromZkmExif(B_PARAM* b, S_PARAM* s, U_PARAM* u);
+int32_t photo_create_SetScene_Exif(B_PARAM* b, S_PARAM* s, U_PARAM* u);
+int32_t photo_create_SetCustomQWD_Exif(B_PARAM* b, S_PARAM* s, U_PARAM* u);
+int32_t photo_create_SetScene_ZKM(B_PARAM* b, S_PARAM* s, U_PARAM* u);
+int32_t photo_create_SetCustomQWD_ZKM(B_PARAM* b, S_PARAM* s, U_PARAM* u);
+// 1 when a flash photograph of a distant subject came out dark.
+int16_t IsBrightnessLevelUp(B_PARAM* b);
+
+// Applies the camera maker's adjustments to the correction amounts: added
+// to them, or (replace) instead of them; a flagged noise entry with level 0
+// sets the noise class.
+void applyZkmAdjustments(const ZkmInfo& zkm, M_PARAM* m, bool replace);
 
 // The camera's subject area: the number of leading subject values present
 // (0 without a valid record).

@@ -6,20 +6,21 @@
 #include <cstdint>
 
 #include "qwdaccess/qwd_records.h"
+#include "vorna_photo_qwd_export.h"
 
 extern "C" {
 
 // Capability query; formatWord and supported are written even when the
 // request flags give 11.
-uint32_t PhotoGetSupportInfo(uint32_t* formatWord, int32_t* supported, int32_t* sampling, int32_t* enhancement,
-                             int32_t* resolutionConversion, int32_t limit, int32_t enhanceRequested,
-                             int32_t resolutionRequested, _QwdInfo* settings);
+QWD_EXPORT uint32_t PhotoGetSupportInfo(uint32_t* formatWord, int32_t* supported, int32_t* sampling,
+                                        int32_t* enhancement, int32_t* resolutionConversion, int32_t limit,
+                                        int32_t enhanceRequested, int32_t resolutionRequested, _QwdInfo* settings);
 
 // The page statistics' sampling records: cleared, summed over a page's
 // images, and freed (they hold no buffers of their own).
-uint32_t PhotoInitSampNOI(tagCPhotoJob* job, H_PARAM* sampling);
-uint32_t PhotoSumSampNOI(tagCPhotoJob* job, H_PARAM* imageSampling, H_PARAM* sum);
-uint32_t PhotoFreeSampNOI(tagCPhotoJob* job, H_PARAM* sampling);
+QWD_EXPORT uint32_t PhotoInitSampNOI(tagCPhotoJob* job, H_PARAM* sampling);
+QWD_EXPORT uint32_t PhotoSumSampNOI(tagCPhotoJob* job, H_PARAM* imageSampling, H_PARAM* sum);
+QWD_EXPORT uint32_t PhotoFreeSampNOI(tagCPhotoJob* job, H_PARAM* sampling);
 }
 
 namespace photo::qwd {

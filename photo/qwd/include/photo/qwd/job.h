@@ -9,6 +9,7 @@
 #include "photo/qwd/enhance_records.h"
 #include "photo/qwd/job_resources.h"
 #include "qwdaccess/qwd_records.h"
+#include "vorna_photo_qwd_export.h"
 
 extern "C" {
 
@@ -125,9 +126,9 @@ static_assert(sizeof(P_PARAM) == 108 * 4 && offsetof(P_PARAM, sampDivisor) == 31
 struct tagCPhotoJob;
 
 // Creates and deletes a job; exported by the library.
-uint32_t PhotoCreateJob(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settings, _PrtInfo* printerInfo,
-                        tagCPhotoJob** job, const char* resourceFolder);
-uint32_t PhotoDestroyJob(tagCPhotoJob* job);
+QWD_EXPORT uint32_t PhotoCreateJob(int32_t enhance, int32_t resolutionConversion, _QwdInfo* settings,
+                                   _PrtInfo* printerInfo, tagCPhotoJob** job, const char* resourceFolder);
+QWD_EXPORT uint32_t PhotoDestroyJob(tagCPhotoJob* job);
 }
 
 struct tagCPhotoJob {

@@ -8,31 +8,34 @@
 #include "photo/qwd/job.h"
 #include "photo/qwd/pipeline.h"
 #include "photo/qwd/tone_tables.h"
+#include "vorna_photo_qwd_export.h"
 
 extern "C" {
 
-uint32_t PhotoCreate(tagCPhotoJob* job, _QwdInfo* settings, tagCPhotoMan** manager);
-uint32_t PhotoInit(tagCPhotoMan* manager, uint32_t kind, _StrBitmapInfo* source, _StrBitmapInfo* destination,
-                   uint32_t* resolution, int32_t rop, int32_t* margin0, int32_t* margin1, int32_t* margin2,
-                   int32_t* margin3, uint32_t* factor, int32_t keepSamplingMode, int32_t limit);
-uint32_t PhotoDestroy(tagCPhotoMan* manager);
-uint32_t PhotoSetSampNOI(tagCPhotoMan* manager, S_PARAM* statistics);
-uint32_t PhotoGetSampNOI(tagCPhotoMan* manager, S_PARAM* statistics);
-uint32_t PhotoGetSizeInfo(tagCPhotoMan* manager, int32_t which, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
+QWD_EXPORT uint32_t PhotoCreate(tagCPhotoJob* job, _QwdInfo* settings, tagCPhotoMan** manager);
+QWD_EXPORT uint32_t PhotoInit(tagCPhotoMan* manager, uint32_t kind, _StrBitmapInfo* source, _StrBitmapInfo* destination,
+                              uint32_t* resolution, int32_t rop, int32_t* margin0, int32_t* margin1, int32_t* margin2,
+                              int32_t* margin3, uint32_t* factor, int32_t keepSamplingMode, int32_t limit);
+QWD_EXPORT uint32_t PhotoDestroy(tagCPhotoMan* manager);
+QWD_EXPORT uint32_t PhotoSetSampNOI(tagCPhotoMan* manager, S_PARAM* statistics);
+QWD_EXPORT uint32_t PhotoGetSampNOI(tagCPhotoMan* manager, S_PARAM* statistics);
+QWD_EXPORT uint32_t PhotoGetSizeInfo(tagCPhotoMan* manager, int32_t which, int32_t* x0, int32_t* y0, int32_t* x1,
+                                     int32_t* y1);
 // The band's rows stay the caller's and must stay valid and unchanged until
 // a PhotoSrcRelease covering the band, or PhotoDestroy.
-uint32_t PhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data);
-uint32_t PhotoDestGet(tagCPhotoMan* manager, int32_t x, int32_t y, int32_t width, int32_t height, _StrBitmapInfo* band,
-                      uint8_t* data, int32_t x0, int32_t y0);
-uint32_t PhotoSrcRelease(tagCPhotoMan* manager, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+QWD_EXPORT uint32_t PhotoSrcAdd(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data);
+QWD_EXPORT uint32_t PhotoDestGet(tagCPhotoMan* manager, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 _StrBitmapInfo* band, uint8_t* data, int32_t x0, int32_t y0);
+QWD_EXPORT uint32_t PhotoSrcRelease(tagCPhotoMan* manager, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // Samples one band for the manager's own statistics; band and data may be
 // null to only finish. last 1 computes the statistics and builds the chain.
-uint32_t PhotoDoSamp(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data, int32_t last);
+QWD_EXPORT uint32_t PhotoDoSamp(tagCPhotoMan* manager, int32_t x, int32_t y, _StrBitmapInfo* band, uint8_t* data,
+                                int32_t last);
 // Corrects a whole bitmap of the image's size in one call, for managers whose
 // PhotoInit answered QWD_TONE_ONLY (else 23); 11 for descriptors smaller than
 // the image or rows too short for their width.
-uint32_t PhotoDoEnhance(tagCPhotoMan* manager, _StrBitmapInfo* source, uint8_t* sourceData, _StrBitmapInfo* destination,
-                        uint8_t* destinationData);
+QWD_EXPORT uint32_t PhotoDoEnhance(tagCPhotoMan* manager, _StrBitmapInfo* source, uint8_t* sourceData,
+                                   _StrBitmapInfo* destination, uint8_t* destinationData);
 }
 
 struct tagCPhotoMan {

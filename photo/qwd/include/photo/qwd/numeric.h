@@ -39,4 +39,10 @@ uint32_t med_v(const uint32_t* hist, uint32_t n);
 
 uint32_t isqrt(uint32_t n);
 
+// Additions of amounts wrap as 32-bit words do.
+inline int32_t wrapped(int64_t v)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(v));
+}
+
 }  // namespace photo::qwd

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "qwdaccess/qwd_records.h"
+#include "vorna_photo_qwd_export.h"
 
 extern "C" {
 
@@ -15,11 +16,11 @@ struct tagRGBTBL {
 };
 
 // The picture's rows stay the caller's, valid and unchanged, until UIDelete.
-uint32_t UICreate(_StrBitmapInfo* bitmap, uint8_t* data, tagCUIQwd** preview, const char* resourceFolder);
-uint32_t UIDelete(tagCUIQwd* preview);
-uint32_t UIJudgeQwd(tagCUIQwd* preview, _QwdInfo* settings, int32_t* changed);
+QWD_EXPORT uint32_t UICreate(_StrBitmapInfo* bitmap, uint8_t* data, tagCUIQwd** preview, const char* resourceFolder);
+QWD_EXPORT uint32_t UIDelete(tagCUIQwd* preview);
+QWD_EXPORT uint32_t UIJudgeQwd(tagCUIQwd* preview, _QwdInfo* settings, int32_t* changed);
 // The destination has the picture's size and pixel format (11 when its size
 // or rows do not fit the picture).
-uint32_t UIProcQwd(tagCUIQwd* preview, _QwdInfo* settings, _StrBitmapInfo* destination, uint8_t* data,
-                   tagRGBTBL* palette);
+QWD_EXPORT uint32_t UIProcQwd(tagCUIQwd* preview, _QwdInfo* settings, _StrBitmapInfo* destination, uint8_t* data,
+                              tagRGBTBL* palette);
 }

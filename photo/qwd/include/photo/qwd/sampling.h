@@ -6,13 +6,14 @@
 
 #include "photo/qwd/job.h"
 #include "qwdaccess/qwd_records.h"
+#include "vorna_photo_qwd_export.h"
 
 extern "C" {
 
 // Samples every row of one whole image, top row in memory first, on a lattice
 // of every second pixel of every second row. 0xFFFFFFFF for a descriptor
 // whose rows cannot hold its width.
-uint32_t PhotoDoSampNOI(tagCPhotoJob* job, _StrBitmapInfo* image, uint8_t* data, H_PARAM* sampling);
+QWD_EXPORT uint32_t PhotoDoSampNOI(tagCPhotoJob* job, _StrBitmapInfo* image, uint8_t* data, H_PARAM* sampling);
 }
 
 namespace photo::qwd {

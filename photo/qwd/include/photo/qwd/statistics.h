@@ -6,12 +6,13 @@
 
 #include "photo/qwd/job.h"
 #include "qwdaccess/qwd_records.h"
+#include "vorna_photo_qwd_export.h"
 
 extern "C" {
 
 // Statistics of a page's summed record; a record that yields none gets
 // valid 0 and the result is still 0.
-uint32_t PhotoCalcSampNOI(tagCPhotoJob* job, H_PARAM* sum, S_PARAM* statistics);
+QWD_EXPORT uint32_t PhotoCalcSampNOI(tagCPhotoJob* job, H_PARAM* sum, S_PARAM* statistics);
 }
 
 namespace photo::qwd {

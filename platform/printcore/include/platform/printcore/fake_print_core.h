@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,12 +26,15 @@ struct FakeSubmission {
 };
 
 struct FakeQueue {
-    std::string info;  // the description; the display name when not empty
+    std::string info{};  // the description; the display name when not empty
     bool remote = false;
     std::optional<PrinterState> state = PrinterState::Idle;
-    std::optional<std::string> deviceURI;
-    std::optional<std::string> ppdData;
+    std::optional<std::string> deviceURI{};
+    std::optional<std::string> ppdData{};
     bool refusesJobs = false;  // printFile fails
+    // Runs in printFile before the job is taken, on the caller's thread (a
+    // test may hold a submission there).
+    std::function<void()> beforeTaking{};
 };
 
 class FakePrintCore final : public PrintCore {
@@ -109,6 +113,9 @@ private:
         std::optional<int> printFile(const std::string& path, std::string_view format, std::string_view title,
                                      const std::vector<JobOption>& options) const override
         {
+            if (queue_.beforeTaking) {
+                queue_.beforeTaking();
+            }
             std::ifstream file(path, std::ios::binary);
             if (queue_.refusesJobs || !file) {
                 return std::nullopt;
