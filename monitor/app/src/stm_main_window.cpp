@@ -178,35 +178,29 @@ bool STM_MainWindow::showJobs(std::unique_ptr<STM_CheckJobInfo> jobs)
 void STM_MainWindow::mergeJobs()
 {
     using Jobs = std::unique_ptr<STM_CheckJobInfo>;
-    worker_.run<Jobs>(
-        [this, edits = host_.shownJobs().stm_takeEdits(),
-         options = host_.jobMergeOptions()](const platform::ui::CancelFlag&) {
-            return printer_.mergeJobs(edits, options);
-        },
-        [this](Jobs jobs) {
-            if (!showJobs(std::move(jobs))) {
-                return;
-            }
-            if (vpw_isTabEnabled()) {
-                host_.refreshJobsTab();
-            }
-            host_.createEndJobWindows();
-        });
+    worker_.run<Jobs>([this, edits = host_.shownJobs().stm_takeEdits(), options = host_.jobMergeOptions()](
+                          const platform::ui::CancelFlag&) { return printer_.mergeJobs(edits, options); },
+                      [this](Jobs jobs) {
+                          if (!showJobs(std::move(jobs))) {
+                              return;
+                          }
+                          if (vpw_isTabEnabled()) {
+                              host_.refreshJobsTab();
+                          }
+                          host_.createEndJobWindows();
+                      });
 }
 
 void STM_MainWindow::clearJobs()
 {
     using Jobs = std::unique_ptr<STM_CheckJobInfo>;
-    worker_.run<Jobs>(
-        [this, edits = host_.shownJobs().stm_takeEdits(),
-         notice = host_.jobMergeOptions().noticeJobEnd](const platform::ui::CancelFlag&) {
-            return printer_.clearJobs(edits, notice);
-        },
-        [this](Jobs jobs) {
-            if (showJobs(std::move(jobs))) {
-                host_.createEndJobWindows();
-            }
-        });
+    worker_.run<Jobs>([this, edits = host_.shownJobs().stm_takeEdits(), notice = host_.jobMergeOptions().noticeJobEnd](
+                          const platform::ui::CancelFlag&) { return printer_.clearJobs(edits, notice); },
+                      [this](Jobs jobs) {
+                          if (showJobs(std::move(jobs))) {
+                              host_.createEndJobWindows();
+                          }
+                      });
 }
 
 void STM_MainWindow::stm_TimerDocInfoControl()

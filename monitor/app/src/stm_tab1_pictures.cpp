@@ -24,8 +24,8 @@ std::shared_ptr<const gfx::Image> stm_composePictures(const std::vector<std::str
     constexpr size_t row = side * gfx::bytesPerPixel(gfx::PixelLayout::RGBAPremultipliedLast);
     std::vector<uint8_t> pixels(row * side, 0);
     {
-        auto canvas = gfx::Context::createBitmap(pixels.data(), side, side, row,
-                                                 gfx::PixelLayout::RGBAPremultipliedLast);
+        auto canvas =
+            gfx::Context::createBitmap(pixels.data(), side, side, row, gfx::PixelLayout::RGBAPremultipliedLast);
         for (const std::string& path : paths) {
             if (const auto picture = platform::ui::imageFile(path)) {
                 canvas->drawImage(gfx::Rect::make(0, 0, picture->width(), picture->height()), picture);

@@ -18,8 +18,8 @@ using namespace statora;
 namespace gfx = platform::gfx;
 
 // A picture of one colour, written as a PNG file.
-std::string pictureFile(test_support::TempRoot& root, const std::string& name, int width, int height,
-                        uint8_t red, uint8_t alpha)
+std::string pictureFile(test_support::TempRoot& root, const std::string& name, int width, int height, uint8_t red,
+                        uint8_t alpha)
 {
     std::vector<uint8_t> pixels;
     for (int i = 0; i < width * height; ++i) {
@@ -100,7 +100,8 @@ TEST(ProgressBar, TheRemainingPartTakesItsShareAndAtLeastOnePoint)
         float remaining, rest;
     };
     const Case cases[] = {
-        {0, 120, 0, 120}, {100, 120, 120, 0}, {50, 121, 60.5f, 60.5f}, {1, 80, 1, 79}, {1, 50, 1, 49}, {2, 120, 2.4f, 117.6f},
+        {0, 120, 0, 120}, {100, 120, 120, 0}, {50, 121, 60.5f, 60.5f},
+        {1, 80, 1, 79},   {1, 50, 1, 49},     {2, 120, 2.4f, 117.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.percent) + "% of " + std::to_string(c.width));

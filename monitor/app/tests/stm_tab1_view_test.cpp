@@ -43,7 +43,8 @@ protected:
         plist_.stm_readPlistData(&tabrix_, 4, 0, "Office", "Office");
         evaluator_.stm_setInformation(nullptr, nullptr, 4, &tabrix_, &held_, &plist_, nullptr);
         tab_.stm_setInformation([this](std::string_view name) { notices_.emplace_back(name); }, tabrix_, evaluator_,
-                                nullptr, [this](const std::string& path) {
+                                nullptr,
+                                [this](const std::string& path) {
                                     opened_.push_back(path);
                                     return false;
                                 });

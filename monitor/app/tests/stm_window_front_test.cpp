@@ -313,8 +313,8 @@ TEST_F(WindowFrontTest, PageButtonsShowOnlyOnTheKeyConsumablesTabWithAStatus)
 
 TEST_F(WindowFrontTest, SelectingTheConsumablesTabTurnsToThePartAndStoresTheTab)
 {
-    STM_WindowFront& front = make(
-        {.ioType = 4, .queue = "Q", .replacementParts = true, .replacementPage = true, .orderOnline = true});
+    STM_WindowFront& front =
+        make({.ioType = 4, .queue = "Q", .replacementParts = true, .replacementPage = true, .orderOnline = true});
     front.tabSelected(2);
     EXPECT_EQ(window_.taken(), (Lines{"part page", "page buttons 1/3", "order button", "store tab 2"}));
     EXPECT_TRUE(tabs_.takeNeedTabChange());

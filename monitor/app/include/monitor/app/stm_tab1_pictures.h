@@ -43,9 +43,7 @@ std::vector<int16_t> stm_alertLayers(int16_t alertCount, int16_t phase);
 class STM_PrinterView {
 public:
     // images may be null (no named pictures); both outlive this object.
-    STM_PrinterView(platform::ui::ImageView& view, platform::ui::BundleImages* images)
-        : view_(view), images_(images)
-    {}
+    STM_PrinterView(platform::ui::ImageView& view, platform::ui::BundleImages* images) : view_(view), images_(images) {}
     // An empty path keeps the picture; any other shows the file's picture,
     // stretched on both axes (nothing when it does not decode).
     void stm_setImg(std::string_view path);

@@ -30,8 +30,7 @@ inline constexpr const char* kPDFViewerProgram =
 // Starts the guide viewer with the path, printer name, title and page as
 // its four arguments (never through a shell); false when the viewer is
 // not installed as an executable or could not be started.
-bool stm_OpenPDFFile(const std::string& path, const std::string& printerName, const std::string& title,
-                     int32_t page);
+bool stm_OpenPDFFile(const std::string& path, const std::string& printerName, const std::string& title, int32_t page);
 
 class STM_Tab1View : platform::ui::Button::Listener {
 public:

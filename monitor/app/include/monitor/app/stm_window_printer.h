@@ -48,14 +48,10 @@ public:
     int32_t readStatus(_ZRKStatus& record) override { return handOff_.read(record); }
     // 0 when open, 1 when not.
     int16_t openJobConnection() override;
-    std::unique_ptr<STM_CheckJobInfo> mergeJobs(const STM_JobEdits& edits,
-                                                const STM_JobMergeOptions& options) override;
+    std::unique_ptr<STM_CheckJobInfo> mergeJobs(const STM_JobEdits& edits, const STM_JobMergeOptions& options) override;
     std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits& edits, bool noticeJobEnd) override;
     void readDocInfo() override { iCheckJobInfoClass.stm_ReadDocInfoFile(iIsParvoMode); }
-    int32_t makeSpoolJobList() override
-    {
-        return iSpoolJobInfoClass.stm_MakeSpoolJobList(setup_.queue.c_str());
-    }
+    int32_t makeSpoolJobList() override { return iSpoolJobInfoClass.stm_MakeSpoolJobList(setup_.queue.c_str()); }
     int16_t spoolJobCount() override;
     void pollJobsNow() override { iSNMPControlClass.Immediately(); }
 
