@@ -3,6 +3,7 @@
 #include "platform/events/launch.h"
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -89,6 +90,15 @@ int32_t openApplication(const std::string& appPath, const Event* event)
     }
     return detail::spawnDetached(app->executablePath(),
                                  event != nullptr ? std::optional(detail::encodeMessage(*event)) : std::nullopt);
+}
+
+int32_t startProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    struct stat info {};
+    if (::stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(program.c_str(), X_OK) != 0) {
+        return kNoExecutable;
+    }
+    return detail::spawnDetached(program, std::nullopt, arguments);
 }
 
 }  // namespace platform::events

@@ -89,7 +89,8 @@ bool aboveStandardStreams(Fd& fd)
 
 }  // namespace
 
-int32_t spawnDetached(const std::string& program, const std::optional<std::string>& message)
+int32_t spawnDetached(const std::string& program, const std::optional<std::string>& message,
+                      const std::vector<std::string>& arguments)
 {
     Fd ours;
     Fd theirs;
@@ -123,8 +124,13 @@ int32_t spawnDetached(const std::string& program, const std::optional<std::strin
         envp.push_back(entry.data());
     }
     envp.push_back(nullptr);
-    std::string argv0 = program;
-    char* argv[] = {argv0.data(), nullptr};
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
 
     const pid_t first = ::fork();
     if (first < 0) {
@@ -134,7 +140,7 @@ int32_t spawnDetached(const std::string& program, const std::optional<std::strin
         ::setsid();
         const pid_t second = ::fork();
         if (second == 0) {
-            execProgram(program.c_str(), argv, envp.data(), nullFd.get(), theirs.get(), statusWrite.get());
+            execProgram(program.c_str(), argv.data(), envp.data(), nullFd.get(), theirs.get(), statusWrite.get());
         }
         if (second < 0) {
             const int error = errno;

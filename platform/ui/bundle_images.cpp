@@ -7,18 +7,35 @@
 
 namespace platform::ui {
 
+namespace {
+
+struct ImageKind {
+    std::string_view extension;
+    std::shared_ptr<const gfx::Image> (*decode)(const std::string&, bool);
+};
+
+constexpr ImageKind kKinds[] = {
+    {".png", &gfx::Image::fromPNGFile}, {".tiff", &gfx::Image::fromTIFFFile}, {".tif", &gfx::Image::fromTIFFFile}};
+
+}  // namespace
+
+std::shared_ptr<const gfx::Image> imageFile(const std::string& path)
+{
+    for (const ImageKind& kind : kKinds) {
+        if (path.ends_with(kind.extension)) {
+            return kind.decode(path, true);
+        }
+    }
+    return nullptr;
+}
+
 std::shared_ptr<const gfx::Image> BundleImages::named(std::string_view name)
 {
     if (auto it = cache_.find(name); it != cache_.end()) {
         return it->second;
     }
-    static constexpr struct {
-        std::string_view extension;
-        std::shared_ptr<const gfx::Image> (*decode)(const std::string&, bool);
-    } kKinds[] = {
-        {".png", &gfx::Image::fromPNGFile}, {".tiff", &gfx::Image::fromTIFFFile}, {".tif", &gfx::Image::fromTIFFFile}};
     std::shared_ptr<const gfx::Image> image;
-    for (const auto& kind : kKinds) {
+    for (const ImageKind& kind : kKinds) {
         const bool hasExtension = name.ends_with(kind.extension);
         const std::string file = hasExtension ? std::string(name) : std::string(name) + std::string(kind.extension);
         if (auto path = locale::localizedResourcePath(bundle_, file)) {

@@ -298,6 +298,7 @@ bool STM_DocInfo::readOlderFamilyRecords(std::string_view bytes)
 
 void STM_DocInfo::stm_vAddCopyJobEndWindow(const STM_STMJobInfo& job, uint32_t printerJob)
 {
+    keep([job, printerJob](STM_DocInfo& docs) { docs.stm_vAddCopyJobEndWindow(job, printerJob); });
     STM_DocInfoData record;
     record.stm_setPIOXType(iPIOXType);
     record.stm_setJobUserID(job.stm_JobUserID());
@@ -420,6 +421,7 @@ void STM_DocInfo::stm_setDocInfoList(bool clearAll, const STM_JobList& jobs, int
 
 void STM_DocInfo::stm_CreateDocIifoList()
 {
+    keep([](STM_DocInfo& docs) { docs.stm_CreateDocIifoList(); });
     const auto pending = [](const STM_DocInfoData& record) { return record.stm_LastStatus() == kDocNoticePending; };
     auto count = std::count_if(iDocInfoArray.begin(), iDocInfoArray.end(), pending);
     if (iModel.jobCompleteIndicationType != 0) {
@@ -457,6 +459,7 @@ const STM_DocInfoData* STM_DocInfo::stm_DocInfoData(int16_t id) const
 
 void STM_DocInfo::stm_RemoveDocInfoList(int16_t id)
 {
+    keep([id](STM_DocInfo& docs) { docs.stm_RemoveDocInfoList(id); });
     const auto found = std::find_if(iDocInfoArray.begin(), iDocInfoArray.end(),
                                     [id](const STM_DocInfoData& record) { return record.stm_ListID() == id; });
     if (found != iDocInfoArray.end()) {
@@ -466,9 +469,19 @@ void STM_DocInfo::stm_RemoveDocInfoList(int16_t id)
 
 void STM_DocInfo::stm_RemoveAllDocIifoList()
 {
+    keep([](STM_DocInfo& docs) { docs.stm_RemoveAllDocIifoList(); });
     std::erase_if(iDocInfoArray, [](const STM_DocInfoData& record) {
         return record.stm_LastStatus() == kDocNoticePending || record.stm_LastStatus() == kDocNoticeShown;
     });
+}
+
+STM_DocInfo STM_DocInfo::stm_copyForDisplay() const
+{
+    STM_DocInfo copy = *this;
+    copy.iSNMPControl = nullptr;
+    copy.iKeepsEdits = true;
+    copy.iEdits.clear();
+    return copy;
 }
 
 int16_t STM_DocInfo::stm_DocInfoIdfromIndex(int16_t index) const
@@ -486,6 +499,7 @@ bool STM_DocInfo::stm_IsShowWindow(int16_t index) const
 
 void STM_DocInfo::stm_setLastIndex(int16_t id, int16_t state)
 {
+    keep([id, state](STM_DocInfo& docs) { docs.stm_setLastIndex(id, state); });
     if (STM_DocInfoData* record = findRecord(id)) {
         record->stm_setLastStatus(state);
     }

@@ -153,8 +153,7 @@ void STM_MainWindow::stm_TimerJobControl()
 {
     if (stm_isJobMonitoring(iJobControlMode)) {
         if (stm_StmComErrpOrNoStatus()) {
-            host_.clearJobs(host_.noticeJobEnd());
-            host_.createEndJobWindows();
+            clearJobs();
         } else if (opening_) {
             mergeWaiting_ = true;
         } else if (iSNMPOpenErr != 0) {
@@ -167,28 +166,55 @@ void STM_MainWindow::stm_TimerJobControl()
     timers_.stm_ChangeJobStatusInterval(iStatusInterval);
 }
 
+bool STM_MainWindow::showJobs(std::unique_ptr<STM_CheckJobInfo> jobs)
+{
+    if (stopped_) {
+        return false;
+    }
+    host_.shownJobs().stm_replaceWithCopy(std::move(jobs));
+    return true;
+}
+
 void STM_MainWindow::mergeJobs()
 {
-    const bool notice = host_.noticeJobEnd();
-    worker_.run<bool>(
-        [this, notice](const platform::ui::CancelFlag&) {
-            printer_.mergeJobs(notice);
-            return true;
-        },
-        [this](bool) {
-            if (stopped_) {
-                return;
-            }
-            if (vpw_isTabEnabled()) {
-                host_.refreshJobsTab();
-            }
-            host_.createEndJobWindows();
-        });
+    using Jobs = std::unique_ptr<STM_CheckJobInfo>;
+    worker_.run<Jobs>([this, edits = host_.shownJobs().stm_takeEdits(), options = host_.jobMergeOptions()](
+                          const platform::ui::CancelFlag&) { return printer_.mergeJobs(edits, options); },
+                      [this](Jobs jobs) {
+                          if (!showJobs(std::move(jobs))) {
+                              return;
+                          }
+                          if (vpw_isTabEnabled()) {
+                              host_.refreshJobsTab();
+                          }
+                          host_.createEndJobWindows();
+                      });
+}
+
+void STM_MainWindow::clearJobs()
+{
+    using Jobs = std::unique_ptr<STM_CheckJobInfo>;
+    worker_.run<Jobs>([this, edits = host_.shownJobs().stm_takeEdits(), notice = host_.jobMergeOptions().noticeJobEnd](
+                          const platform::ui::CancelFlag&) { return printer_.clearJobs(edits, notice); },
+                      [this](Jobs jobs) {
+                          if (showJobs(std::move(jobs))) {
+                              host_.createEndJobWindows();
+                          }
+                      });
 }
 
 void STM_MainWindow::stm_TimerDocInfoControl()
 {
-    host_.readDocInfo();
+    if (docReading_) {
+        return;
+    }
+    docReading_ = true;
+    worker_.run<bool>(
+        [this](const platform::ui::CancelFlag&) {
+            printer_.readDocInfo();
+            return true;
+        },
+        [this](bool) { docReading_ = false; });
 }
 
 void STM_MainWindow::stm_TimerSpoolControl()

@@ -226,6 +226,50 @@ TEST_F(CheckJobInfoTest, TheTabsStatusSurvivesUntilTheJobChanges)
     EXPECT_STREQ(jobs_.stm_JobListDocumentName(-1), "");
 }
 
+// What the jobs tab shows is a copy: the list's next tick does not reach it,
+// it asks no printer, and a job the tab marks is marked again in the list by
+// its numbers, wherever the list has it.
+TEST_F(CheckJobInfoTest, ADisplayCopyIsItsOwnAndItsMarksGoBackByJobNumber)
+{
+    start();
+    printer_.table = {{.number = 6, .state = 5}, {.number = 7, .state = 5}};
+    tick();
+    auto copy = jobs_.stm_copyForDisplay();
+    ASSERT_EQ(copy->stm_JobListCount(), 2);
+    const int32_t seven = copy->stm_JobListJobNo(0) == 7 ? 0 : 1;
+    copy->stm_setJobListJobStatus(seven, kJobCancelling);
+    // The copy's lists share their jobs as the list's do.
+    for (const auto& job : copy->stm_JobList()) {
+        EXPECT_EQ(job->stm_STMJobStatus() == kJobCancelling, job->stm_JobNo() == 7);
+    }
+    for (int32_t i = 0; i < jobs_.stm_JobListCount(); ++i) {
+        EXPECT_NE(jobs_.stm_JobListJobStatus(i), kJobCancelling);
+    }
+    STM_STMJobInfo read;
+    EXPECT_EQ(copy->stm_GetOneJobInfo(6, read), kNoJobConnection);
+
+    // The list's next tick changes its order; the mark finds job 7.
+    printer_.table = {{.number = 7, .state = 5}, {.number = 8, .state = 5}};
+    tick();
+    jobs_.stm_applyEdits(copy->stm_takeEdits());
+    EXPECT_TRUE(copy->stm_takeEdits().jobs.empty());
+    for (int32_t i = 0; i < jobs_.stm_JobListCount(); ++i) {
+        EXPECT_EQ(jobs_.stm_JobListJobStatus(i) == kJobCancelling, jobs_.stm_JobListJobNo(i) == 7);
+    }
+    EXPECT_EQ(copy->stm_JobListCount(), 2);
+
+    // A mark made while a newer copy was on its way is made again to it and
+    // still goes back.
+    auto newer = jobs_.stm_copyForDisplay();
+    copy->stm_setJobListJobStatus(seven, kJobCancelled);
+    copy->stm_replaceWithCopy(std::move(newer));
+    ASSERT_EQ(copy->stm_JobListCount(), 2);
+    for (int32_t i = 0; i < copy->stm_JobListCount(); ++i) {
+        EXPECT_EQ(copy->stm_JobListJobStatus(i) == kJobCancelled, copy->stm_JobListJobNo(i) == 7);
+    }
+    EXPECT_EQ(copy->stm_takeEdits().jobs.size(), 1u);
+}
+
 TEST_F(CheckJobInfoTest, WithoutJobControlNothingHappens)
 {
     start(0);

@@ -272,6 +272,34 @@ TEST_F(DocInfoTest, EmptyingTheJobListEndsListedAndNewRecords)
     EXPECT_TRUE(docs_.stm_DocInfoList()[0].stm_IsJobErr());
 }
 
+// The main loop's copy: its records are its own, it reaches no printer, and
+// what the notices do to it is done again to the records it came from.
+TEST_F(DocInfoTest, ADisplayCopysChangesAreMadeAgainToItsSource)
+{
+    start();
+    for (int32_t job = 41; job <= 43; ++job) {
+        write(stored(job, "d", 1, ("SUB-" + std::to_string(job)).c_str()));
+    }
+    ASSERT_EQ(docs_.stm_ReadDocInfoFile(false), 0);
+    ASSERT_EQ(docs_.stm_DocInfoList().size(), 3u);
+    STM_DocInfo copy = docs_.stm_copyForDisplay();
+    copy.stm_setLastIndex(1, kDocNoticeShown);
+    copy.stm_RemoveDocInfoList(2);
+    EXPECT_EQ(states(), (std::vector<int16_t>{kDocNew, kDocNew, kDocNew}));
+    ASSERT_EQ(copy.stm_DocInfoList().size(), 2u);
+
+    for (const STM_DocInfo::Edit& edit : copy.stm_takeEdits()) {
+        edit(docs_);
+    }
+    EXPECT_TRUE(copy.stm_takeEdits().empty());
+    ASSERT_EQ(docs_.stm_DocInfoList().size(), 2u);
+    EXPECT_EQ(docs_.stm_DocInfoList()[0].stm_LastStatus(), kDocNoticeShown);
+    EXPECT_EQ(docs_.stm_DocInfoList()[1].stm_ListID(), 3);
+    // The records the source changes itself keep no edits.
+    docs_.stm_setLastIndex(3, kDocNoticeShown);
+    EXPECT_TRUE(docs_.stm_takeEdits().empty());
+}
+
 TEST_F(DocInfoTest, OneWindowKeepsTheNewestThirtyNotices)
 {
     start(true, 1);

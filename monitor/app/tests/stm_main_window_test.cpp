@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -48,7 +49,17 @@ public:
         }
         return openResults.empty() ? 0 : take(openResults);
     }
-    void mergeJobs(bool notice) override { log(notice ? "merge notice" : "merge"); }
+    std::unique_ptr<STM_CheckJobInfo> mergeJobs(const STM_JobEdits&, const STM_JobMergeOptions& options) override
+    {
+        log(options.noticeJobEnd ? "merge notice" : "merge");
+        return std::make_unique<STM_CheckJobInfo>();
+    }
+    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits&, bool notice) override
+    {
+        log(notice ? "clear jobs notice" : "clear jobs");
+        return std::make_unique<STM_CheckJobInfo>();
+    }
+    void readDocInfo() override { ++docReads; }
     int32_t makeSpoolJobList() override
     {
         log("spool list");
@@ -68,6 +79,7 @@ public:
     std::shared_future<void> const* holdOpen = nullptr;
     int32_t spoolStatus = 0;
     int16_t spoolCount = 0;
+    std::atomic<int> docReads = 0;
 
 private:
     static int16_t take(std::vector<int16_t>& results)
@@ -112,11 +124,10 @@ public:
     int16_t noticeInterval() const override { return interval; }
     bool appDone() const override { return done; }
     void postWindowEnd() override { lines.push_back("end"); }
-    bool noticeJobEnd() const override { return true; }
-    void clearJobs(bool notice) override { lines.push_back(notice ? "clear jobs notice" : "clear jobs"); }
+    STM_JobMergeOptions jobMergeOptions() const override { return {.noticeJobEnd = true}; }
+    STM_CheckJobInfo& shownJobs() override { return jobs; }
     void refreshJobsTab() override { lines.push_back("tab3"); }
     void createEndJobWindows() override { lines.push_back("end-of-job windows"); }
-    void readDocInfo() override { ++docReads; }
     bool shiftAndAltHeld() const override { return keys; }
     void blink(int16_t phase) override { phases.push_back(phase); }
 
@@ -124,7 +135,7 @@ public:
 
     Lines lines;
     std::vector<int16_t> phases;
-    int docReads = 0;
+    STM_CheckJobInfo jobs;
     bool changed = true, com = false, none = false, guide = false, compactShown = false, detailsShown = true,
          tonerGuide = false, done = false, keys = false;
     int16_t interval = 0;
@@ -236,7 +247,8 @@ TEST_F(MainWindowTest, JobPollsWaitForTheOpeningAtMostTenSeconds)
     }
     sim_.advance(999);
     EXPECT_TRUE(window_->stm_isOpening());
-    EXPECT_EQ(host_.docReads, 4);
+    // The document-information polls wait behind the opening, one at most.
+    EXPECT_EQ(printer_.docReads, 0);
     sim_.advance(1);
     EXPECT_FALSE(window_->stm_isOpening());
     EXPECT_EQ(window_->stm_SNMPOpenErr(), STM_MainWindow::kOpenTimedOut);
@@ -245,6 +257,7 @@ TEST_F(MainWindowTest, JobPollsWaitForTheOpeningAtMostTenSeconds)
     release.set_value();
     runUntil([&] { return hostSaw("end-of-job windows"); });
     EXPECT_EQ(window_->stm_SNMPOpenErr(), 0);
+    EXPECT_EQ(printer_.docReads, 1);
     const Lines done = printer_.taken();
     ASSERT_GE(done.size(), 2u);
     EXPECT_EQ(done.front(), "open");
@@ -274,13 +287,14 @@ TEST_F(MainWindowTest, AFailedOpeningIsTriedAgainBeforeTheNextMerge)
     EXPECT_EQ(window_->stm_SNMPOpenErr(), 0);
     EXPECT_EQ(printer_.taken(), (Lines{"open", "merge notice"}));
 
-    // Without a status the lists are emptied and the printer is not asked.
+    // Without a status the lists are emptied on the worker and the printer
+    // is not asked.
     host_.taken();
     host_.none = true;
     window_->stm_TimerJobControl();
-    sim_.loop.runPending();
-    EXPECT_EQ(host_.taken(), (Lines{"clear jobs notice", "end-of-job windows"}));
-    EXPECT_TRUE(printer_.taken().empty());
+    runUntil([&] { return hostSaw("end-of-job windows"); });
+    EXPECT_EQ(host_.taken(), (Lines{"end-of-job windows"}));
+    EXPECT_EQ(printer_.taken(), (Lines{"clear jobs notice"}));
 }
 
 TEST_F(MainWindowTest, SpoolerPollsAskForImmediatePollsWhileJobsExistAndOnceAfter)

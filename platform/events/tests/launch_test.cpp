@@ -95,4 +95,21 @@ TEST_F(LaunchTest, BundlesThatCannotBeOpened)
     EXPECT_EQ(ev::openApplication(broken.string(), nullptr), ev::kLaunchFailed);
 }
 
+// A program gets its arguments as they are, whatever a shell would make of
+// them.
+TEST_F(LaunchTest, AProgramStartsWithItsArgumentsUntouched)
+{
+    const std::vector<std::string> arguments = {"/Guides/My Guide.pdf", "LP-900; rm -rf ~", "$(id) `id` *", "7"};
+    ASSERT_EQ(ev::startProgram((app_ / "Contents/MacOS/Mon").string(), arguments), 0);
+    EXPECT_TRUE(watcher_.nextLine().value_or("").starts_with("started "));
+    for (const std::string& argument : arguments) {
+        EXPECT_EQ(watcher_.nextLine(), "argument " + argument);
+    }
+    ASSERT_EQ(ev::sendEvent(ev::fourCharCode("Mntr"), ev::quitApplicationEvent()), 0);
+    EXPECT_EQ(watcher_.nextLine(), "quit");
+
+    EXPECT_EQ(ev::startProgram(root_.path("/Applications/None").string(), {}), ev::kNoExecutable);
+    EXPECT_EQ(ev::startProgram(app_.string(), {}), ev::kNoExecutable);
+}
+
 }  // namespace

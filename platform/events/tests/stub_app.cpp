@@ -59,7 +59,7 @@ std::string describe(const ev::Event& event)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const int notify = connectNotify();
     if (notify < 0) {
@@ -85,6 +85,9 @@ int main()
         return 3;
     }
     report(notify, "started " + std::to_string(::getpid()));
+    for (int i = 1; i < argc; ++i) {
+        report(notify, "argument " + std::string(argv[i]));
+    }
     for (;;) {
         const ev::EventReceiver::Received received = receiver->receive(0);
         switch (received.outcome) {

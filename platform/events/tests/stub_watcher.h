@@ -2,7 +2,8 @@
 // Test side of the stand-in application: places copies of it into bundles
 // and reads the lines that the running copies report.
 //
-// Lines: "started <pid>", "activated", "event <class> <id> <length> <hex>",
+// Lines: "started <pid>" (then "argument <text>" for each argument),
+// "activated", "event <class> <id> <length> <hex>",
 // "refused", "quit", "open-failed <code>"; "closed" when a copy's report
 // connection ends (the copy has ended).
 

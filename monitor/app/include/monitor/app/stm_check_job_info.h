@@ -4,6 +4,7 @@
 // jobs, from which the display list the jobs tab shows is built.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,15 @@ enum : int16_t {
     kJobCancelling = 6,
     kJobSpooled = 10,
     kJobSpoolCancelled = 11,
+};
+
+class STM_CheckJobInfo;
+
+// The changes made to a display copy of a job list (jobs shown as cancelled,
+// notices shown, added or removed), to be made again to the list it came from.
+struct STM_JobEdits {
+    std::vector<std::function<void(STM_CheckJobInfo&)>> jobs;
+    std::vector<STM_DocInfo::Edit> docs;
 };
 
 class STM_CheckJobInfo {
@@ -81,6 +91,16 @@ public:
     STM_DocInfo& stm_DocInfoClass() { return iDocInfoClass; }
     void stm_vAddCopyJobEndWindow(int32_t i, uint32_t printerJob);
 
+    // A copy of its own for the main loop: jobs and records copied, no
+    // printer, every change to it kept until taken.
+    std::unique_ptr<STM_CheckJobInfo> stm_copyForDisplay() const;
+    STM_JobEdits stm_takeEdits();
+    // The changes of a display copy made to this list.
+    void stm_applyEdits(const STM_JobEdits& edits);
+    // A newer display copy replaces this one; the changes not yet taken are
+    // made again to it and stay to be taken.
+    void stm_replaceWithCopy(std::unique_ptr<STM_CheckJobInfo> copy);
+
 private:
     const STM_STMJobInfo& displayed(int32_t i) const;
     bool inPrinterList(int64_t number) const;
@@ -106,6 +126,8 @@ private:
     char iMyOSName[256] = {};
     char iMyUserName[256] = {};
     platform::locale::LocalizedStrings iStrings;
+    bool iKeepsEdits = false;
+    std::vector<std::function<void(STM_CheckJobInfo&)>> iEdits;
 };
 
 }  // namespace statora

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "monitor/app/stm_snmp_control.h"
@@ -117,6 +119,8 @@ public:
     static constexpr int16_t kMaxNotices = 30;
     // Job ticks a listed job may be missing before its record ends.
     static constexpr uint64_t kMissingTicks = 3;
+    // A change made to a copy, to be made again to the records it came from.
+    using Edit = std::function<void(STM_DocInfo&)>;
 
     // Names are cut to their 256-byte fields; printer may be null (no sheet
     // counts) and must outlive this object.
@@ -141,6 +145,11 @@ public:
     int16_t stm_DocInfoIdfromIndex(int16_t index) const;
     bool stm_IsShowWindow(int16_t index) const;
     void stm_setLastIndex(int16_t id, int16_t state);
+
+    // A copy for the main loop: no printer, and the changes made to it
+    // (notices shown, added or removed) kept until taken.
+    STM_DocInfo stm_copyForDisplay() const;
+    std::vector<Edit> stm_takeEdits() { return std::exchange(iEdits, {}); }
 
     // The older family's file name: the queue, then "_" and the digits and
     // "_" and the third part when they are not empty; each part
@@ -174,6 +183,15 @@ private:
     int16_t iNoticesCount = 0;
     int16_t iDocInfoNo = 0;
     STM_PrinterJobs* iSNMPControl = nullptr;
+    bool iKeepsEdits = false;
+    std::vector<Edit> iEdits;
+
+    void keep(Edit edit)
+    {
+        if (iKeepsEdits) {
+            iEdits.push_back(std::move(edit));
+        }
+    }
 };
 
 }  // namespace statora

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/zrk_status.h"
+#include "monitor/app/stm_check_job_info.h"
 #include "monitor/app/stm_window_poll.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/ui/main_loop.h"
@@ -15,8 +16,16 @@
 
 namespace statora {
 
+// What a job merge takes from the settings, read on the main loop.
+struct STM_JobMergeOptions {
+    bool noticeJobEnd = false;
+    int16_t displayMode = 0;
+    int16_t reserveDisplay = 0;
+};
+
 // The printer side of a window. Every call runs on the window's serial
-// worker, one after another.
+// worker, one after another. The job list lives here; the main loop shows a
+// copy of its own, whose changes come back with the next merge or clearing.
 class STM_WindowPrinter {
 public:
     virtual ~STM_WindowPrinter() = default;
@@ -24,8 +33,14 @@ public:
     virtual int32_t readStatus(_ZRKStatus& record) = 0;
     // Opens the job-monitoring connection: 0 when open.
     virtual int16_t openJobConnection() = 0;
-    // Merges the job sources into the job list (end-of-job notices on or off).
-    virtual void mergeJobs(bool noticeJobEnd) = 0;
+    // The display copy's changes made to the job list, then the job sources
+    // merged into it: a display copy of the result.
+    virtual std::unique_ptr<STM_CheckJobInfo> mergeJobs(const STM_JobEdits& edits,
+                                                        const STM_JobMergeOptions& options) = 0;
+    // The changes made, then the job list and its display list emptied.
+    virtual std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits& edits, bool noticeJobEnd) = 0;
+    // The new document-information records taken in.
+    virtual void readDocInfo() = 0;
     // Rebuilds the spooler job list: the query's status.
     virtual int32_t makeSpoolJobList() = 0;
     // The spooler jobs listed now.
@@ -74,13 +89,13 @@ public:
     virtual bool appDone() const = 0;
     virtual void postWindowEnd() = 0;
 
-    // Jobs: whether end-of-job notices are on, the lists emptied, the jobs
-    // tab refreshed after a merge, and the end-of-job windows made.
-    virtual bool noticeJobEnd() const = 0;
-    virtual void clearJobs(bool noticeJobEnd) = 0;
+    // Jobs: the settings a merge takes, the job list the jobs tab and the
+    // end-of-job windows show (the main loop's copy), the jobs tab
+    // refreshed after a merge, and the end-of-job windows made.
+    virtual STM_JobMergeOptions jobMergeOptions() const = 0;
+    virtual STM_CheckJobInfo& shownJobs() = 0;
     virtual void refreshJobsTab() = 0;
     virtual void createEndJobWindows() = 0;
-    virtual void readDocInfo() = 0;
 
     // Shift and Alt both held now.
     virtual bool shiftAndAltHeld() const = 0;
@@ -160,6 +175,9 @@ private:
     void openAnswered(uint64_t attempt, int16_t result);
     void statusRead(const _ZRKStatus& record, int32_t result);
     void mergeJobs();
+    void clearJobs();
+    // A display copy from the worker becomes the one shown.
+    bool showJobs(std::unique_ptr<STM_CheckJobInfo> jobs);
     void spoolAnswered(int32_t status, int16_t count);
 
     platform::ui::MainLoop& loop_;
@@ -184,6 +202,7 @@ private:
     // A status read or spooler query in flight is not asked again.
     bool statusReading_ = false;
     bool spoolAsking_ = false;
+    bool docReading_ = false;
     STM_WindowTimers timers_;
     // Last: destroyed first, so no answer reaches a half-destroyed window.
     platform::ui::SerialWorker worker_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/events/events.h"
 
@@ -30,5 +31,11 @@ int32_t sendEvent(FourCharCode signature, const Event& event);
 // delivered or the program started; kApplicationNotFound, kNoExecutable,
 // kLaunchFailed or a sendEvent failure otherwise.
 int32_t openApplication(const std::string& appPath, const Event* event);
+
+// Starts the program detached from the caller, as openApplication does,
+// with the arguments as its argv, each as it is: no shell reads them.
+// 0 once the program runs; kNoExecutable when the path is no executable
+// file; kLaunchFailed when it could not be started.
+int32_t startProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace platform::events

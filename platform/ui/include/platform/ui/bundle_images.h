@@ -16,6 +16,10 @@ class Image;
 
 namespace platform::ui {
 
+// The picture in a PNG or TIFF file, by its extension; nullptr for another
+// extension or a file that does not decode.
+std::shared_ptr<const gfx::Image> imageFile(const std::string& path);
+
 class BundleImages {
 public:
     // The bundle must outlive the set.
