@@ -260,7 +260,8 @@ uint16_t VORAPutImageMask(vora::VORAImage* bitmap, int32_t x, int32_t y, uint16_
     dev->freeBitmap = free;
     vora::VORAImage* widened = nullptr;
     const vora::VORAImage* painted = bitmap;
-    if (dev->printType == kPgiPrintType && state->matrix.type == GMat_Unit) {
+    // The quarter-turn emitters read PGI rows widened, whichever the turn.
+    if (dev->printType == kPgiPrintType && isUnitType(state->matrix.type)) {
         widened = mono::bitmap2pgi(bitmap);
         if (owned) {
             VORAMem_Free(bitmap->baseAddr);

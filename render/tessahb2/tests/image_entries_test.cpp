@@ -347,3 +347,82 @@ TEST(Hb2ImageEntry, EveryAllocationFailureIsAnsweredAndLeavesNothing)
         VORAClosePage(h);
     });
 }
+
+// A one-bit bitmap or a cached glyph on the bands: each dot it sets is the
+// device dot its centre maps to, fully marked (both columns on a PGI page).
+struct BitmapCase {
+    const char* what;
+    vora::VORAMatrix matrix;
+    bool pgi;
+    bool cached;
+    bool triangleClip;  // glyphs drawn as bitmaps instead of from the cell
+};
+
+TEST(Hb2ImageEntry, BitmapsAndCachedGlyphsMarkWholeDotsOnEveryPage)
+{
+    std::mt19937 random(30117);
+    const int32_t w = 13;
+    const int32_t h = 5;
+    std::vector<uint8_t> rows(2 * h);
+    for (uint8_t& b : rows) {
+        b = static_cast<uint8_t>(random());
+    }
+    for (int32_t j = 0; j < h; ++j) {
+        rows[static_cast<size_t>(j * 2 + 1)] &= 0xF8;
+    }
+    const auto set = [&](int32_t i, int32_t j) { return (rows[j * 2 + i / 8] >> (7 - i % 8) & 1) != 0; };
+    const BitmapCase cases[] = {
+        {"bitmap", {1, 0, 0, 1, 0, 0}, false, false, false},
+        {"bitmap, PGI", {1, 0, 0, 1, 0, 0}, true, false, false},
+        {"bitmap, half turn, PGI", {-1, 0, 0, -1, 90, 90}, true, false, false},
+        {"bitmap, scaled matrix", {2, 0, 0, 2, 0, 0}, false, false, false},
+        {"bitmap, scaled matrix, PGI", {2, 0, 0, 2, 0, 0}, true, false, false},
+        {"bitmap, three quarters, PGI", {0, -1, 1, 0, 0, 90}, true, false, false},
+        {"bitmap, quarter turn", {0, 1, -1, 0, 90, 0}, false, false, false},
+        {"glyph, PGI", {1, 0, 0, 1, 0, 0}, true, true, false},
+        {"glyph, quarter turn, PGI", {0, 1, -1, 0, 90, 0}, true, true, false},
+        {"glyph under another clip, PGI", {1, 0, 0, 1, 0, 0}, true, true, true},
+        {"glyph under another clip", {1, 0, 0, 1, 0, 0}, false, true, true},
+    };
+    const int32_t at[2] = {20, 30};
+    for (const BitmapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CapturedJob page(c.pgi);
+        ASSERT_TRUE(page.open());
+        const uint64_t handle = page.job.handle;
+        vora::VORAMatrix m = c.matrix;
+        if (c.triangleClip) {
+            // Cuts the page's far corner only, away from the glyph.
+            std::vector<vora::VORAPoint> rest = {{190, 0}, {0, 190}};
+            ASSERT_EQ(VORAMoveTo(0, 0, handle), 0);
+            ASSERT_EQ(VORALinesTo(rest.data(), 2, handle), 0);
+            ASSERT_EQ(VORAClip(0, 0, handle), 0);
+        }
+        ASSERT_EQ(VORASetMatrix(&m, handle), 0);
+        if (c.cached) {
+            ASSERT_EQ(VORASetImageCache(0, w, h, 0, rows.data(), 3, handle), 0);
+            ASSERT_EQ(VORAPutImageCache(at[0], at[1], 3, handle), 0);
+        } else {
+            vora::VORAImage bitmap{rows.data(), w, h, 2, 1};
+            ASSERT_EQ(VORAPutImageMask(&bitmap, at[0], at[1], 0, handle), 0);
+        }
+        const Levels ours = page.closeLevels();
+        Levels want(kSide, std::vector<int>(kSide, 0));
+        const int full = c.pgi ? 3 : 1;
+        for (int32_t j = 0; j < h; ++j) {
+            for (int32_t i = 0; i < w; ++i) {
+                for (int32_t sy = 0; sy < std::abs(m.d) + std::abs(m.c); ++sy) {
+                    for (int32_t sx = 0; sx < std::abs(m.a) + std::abs(m.b); ++sx) {
+                        // The centre of each device dot the bitmap dot covers.
+                        const double u = at[0] + i + (sx + 0.5) / (std::abs(m.a) + std::abs(m.b));
+                        const double v = at[1] + j + (sy + 0.5) / (std::abs(m.d) + std::abs(m.c));
+                        const auto x = static_cast<int32_t>(std::floor(m.a * u + m.c * v + m.tx));
+                        const auto y = static_cast<int32_t>(std::floor(m.b * u + m.d * v + m.ty));
+                        want[y][x] = set(i, j) ? full : 0;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(ours, want);
+    }
+}
