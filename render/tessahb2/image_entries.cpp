@@ -10,6 +10,7 @@
 #include "render/geometry/matrix.h"
 #include "render/geometry/parallelogram.h"
 #include "render/mono/bit_doubling.h"
+#include "render/tessahb2/band_table.h"
 #include "render/tessahb2/page_edges.h"
 #include "render/tessahb2/page_fills.h"
 #include "render/tessahb2/page_paint.h"
@@ -166,7 +167,10 @@ Result ImageProcess(const vora::VORAImage* image, const vora::VORAImage* mask, i
                                ? dev->logicalFunc == kRopUnchanged || dev->gdiRule == DGDIRuleNone
                                : dev->logicalFunc == kRopUnchanged && dev->logicalFunc2 == kRopUnchanged;
     if (prepared == kOK && !unchanged) {
+        // A code that ignores the source paints through the span emitters.
         result = fillOutline(where.corners, where.box, visibility, GDFillPaint, state, dev);
+        const Result flushed = dEncodeRemainedSets(dev);
+        result = result != kOK ? result : flushed;
     }
     dev->image = vora::VORAImage{};
     dev->maskImage = vora::VORAImage{};

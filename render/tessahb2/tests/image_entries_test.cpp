@@ -426,3 +426,31 @@ TEST(Hb2ImageEntry, BitmapsAndCachedGlyphsMarkWholeDotsOnEveryPage)
         EXPECT_EQ(ours, want);
     }
 }
+
+// Under a code that ignores the source the image's outline is painted in
+// the fill's pattern, every row of a slanted one as well.
+TEST(Hb2ImageEntry, CodesWithoutTheSourcePaintTheWholeOutline)
+{
+    std::mt19937 random(4);
+    const Source source(255, random);
+    for (const Placement& p : kPlacements) {
+        SCOPED_TRACE(p.what);
+        CapturedJob page;
+        ASSERT_TRUE(page.open());  // the caller's copy of the fill's black
+        const uint64_t h = page.job.handle;
+        vora::VORAMatrix m = p.matrix;
+        ASSERT_EQ(VORASetMatrix(&m, h), 0);
+        vora::VORAImage image = source.image();
+        ASSERT_EQ(VORAPutImage(&image, p.x, p.y, p.w, p.h, h), 0);
+        const auto ours = page.close();
+        const Sampler at{p};
+        int wrong = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                if (!at.border(x, y) && ours[y][x] != at.inside(x, y) && ++wrong <= 3) {
+                    ADD_FAILURE() << "dot " << x << "," << y << " ours " << ours[y][x];
+                }
+            }
+        }
+    }
+}
