@@ -80,7 +80,8 @@ uint16_t RectClip(gstate* state, device* dev)
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     built::VORASetMatrix(&unit, handle);
     built::VORANewPath(handle);
-    uint16_t result = built::VORARectPath(0, 0, clipWidth(dev), dev->pageHeight, handle);
+    const GDPoint o = pageOrigin(dev);
+    uint16_t result = built::VORARectPath(o.x, o.y, clipWidth(dev), dev->pageHeight, handle);
     if (result == kOK) {
         result = built::VORAClip(0, 0, handle);
     } else {

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "job_fixture.h"
+#include "page_capture.h"
 #include "render/core/edge_records.h"
 #include "render_standin/render_standin.h"
 
@@ -136,6 +138,71 @@ TEST_F(ClipPage, AFailedOrRefusedClipLeavesThePoolAsItWas)
         }
     }
     EXPECT_EQ(VORAClosePage(h()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Shapes over the whole page reach its first and last column and row
+// under every turn of the page, whatever clips them.
+TEST(Hb2DefaultClip, ShapesReachEveryEdgeOfThePage)
+{
+    using hb2test::CapturedJob;
+    using hb2test::kSide;
+    const vora::VORAMatrix turns[] = {{1, 0, 0, 1, 0, 0},
+                                      {0, 1, -1, 0, kSide - 1, 0},
+                                      {-1, 0, 0, -1, kSide - 1, kSide - 1},
+                                      {0, -1, 1, 0, 0, kSide - 1}};
+    enum class Clip { kPage, kCleared, kReplacedWithAHole, kIntersectedWithAHole };
+    for (const bool pgi : {false, true}) {
+        for (const vora::VORAMatrix& turn : turns) {
+            for (const Clip c : {Clip::kPage, Clip::kCleared, Clip::kReplacedWithAHole, Clip::kIntersectedWithAHole}) {
+                for (const bool triangle : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "turn " << turn.a << " " << turn.b << ", clip "
+                                                    << static_cast<int>(c) << (triangle ? ", triangle" : "")
+                                                    << (pgi ? ", PGI" : ""));
+                    CapturedJob page(pgi);
+                    page.job.info.ImgDataOut = tessahb2_test::capture;
+                    ASSERT_NE(page.job.init(), 0u);
+                    const uint64_t h = page.job.handle;
+                    vora::VORAMatrix m = turn;
+                    ASSERT_EQ(VORANewPage(0, h), 0);
+                    ASSERT_EQ(VORASetMatrix(&m, h), 0);
+                    ASSERT_EQ(VORASetLogicalFunc(hb2test::kCallerCopy, h), 0);
+                    if (c == Clip::kCleared) {
+                        ASSERT_EQ(VORAClearClip(h), 0);
+                    } else if (c != Clip::kPage) {
+                        // The page less a hole in its middle, even-odd.
+                        ASSERT_EQ(VORARectPath(-50, -50, 200, 200, h), 0);
+                        ASSERT_EQ(VORARectPath(40, 40, 20, 20, h), 0);
+                        ASSERT_EQ(VORAClip(0, c == Clip::kReplacedWithAHole ? 0 : 1, h), 0);
+                        ASSERT_EQ(page.job.state()->clip.isRect, 0);
+                    }
+                    if (triangle) {
+                        std::vector<vora::VORAPoint> rest = {{400, -100}, {50, 600}};
+                        ASSERT_EQ(VORAMoveTo(-300, -100, h), 0);
+                        ASSERT_EQ(VORALinesTo(rest.data(), 2, h), 0);
+                    } else {
+                        ASSERT_EQ(VORARectPath(-20, -20, 300, 300, h), 0);
+                    }
+                    ASSERT_EQ(VORAFill(1, h), 0);
+                    const hb2test::Levels ours = page.closeLevels();
+                    const int full = pgi ? 3 : 1;
+                    std::string lost;
+                    for (int32_t i = 0; i < kSide; ++i) {
+                        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, kSide - 1}, std::pair{0, i},
+                                                   std::pair{kSide - 1, i}}) {
+                            if (ours[y][x] != full) {
+                                lost += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+                            }
+                        }
+                    }
+                    EXPECT_EQ(lost, "");
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
