@@ -46,8 +46,8 @@ uint16_t VORASetImageTable(int16_t count, vora::VORAColor* entries, uint32_t* ou
 uint16_t VORAPutImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t w, int32_t h, uint64_t handle);
 // The same through a one-bit mask plane of the image's size, under both
 // raster operations of the state; both data blocks are freed only on 0.
-uint16_t VORAPutImageWithMask(vora::VORAImage* image, vora::VORAImage* mask, int32_t x, int32_t y, int32_t w,
-                              int32_t h, uint64_t handle);
+uint16_t VORAPutImageWithMask(vora::VORAImage* image, vora::VORAImage* mask, int32_t x, int32_t y, int32_t w, int32_t h,
+                              uint64_t handle);
 // free 1: the library frees the bitmap's data after use (also on failure
 // past the argument checks).
 uint16_t VORAPutImageMask(vora::VORAImage* bitmap, int32_t x, int32_t y, uint16_t free, uint64_t handle);

@@ -144,8 +144,11 @@ Result ImageProcess(const vora::VORAImage* image, const vora::VORAImage* mask, i
                     int32_t h, gstate* state, device* dev)
 {
     const GMatrix& g = state->matrix;
-    const DRMatrix placement{static_cast<float>(w) / static_cast<float>(image->width), 0, 0,
-                             static_cast<float>(h) / static_cast<float>(image->height), static_cast<float>(x),
+    const DRMatrix placement{static_cast<float>(w) / static_cast<float>(image->width),
+                             0,
+                             0,
+                             static_cast<float>(h) / static_cast<float>(image->height),
+                             static_cast<float>(x),
                              static_cast<float>(y)};
     DRMatrix m{};
     gConcatMatrix(&placement, &g, &m);
@@ -159,13 +162,11 @@ Result ImageProcess(const vora::VORAImage* image, const vora::VORAImage* mask, i
         return kBadArg;
     }
     _pcachehead* cache = &dev->job->patternCache;
-    const Result prepared = mask == nullptr
-                                ? GDPreparePaintImage(image, &inverse, state, dev, cache, state->rop)
-                                : GDPreparePaintRop4Image(image, mask, &inverse, state, dev, cache);
+    const Result prepared = mask == nullptr ? GDPreparePaintImage(image, &inverse, state, dev, cache, state->rop)
+                                            : GDPreparePaintRop4Image(image, mask, &inverse, state, dev, cache);
     Result result = prepared;
-    const bool unchanged = mask == nullptr
-                               ? dev->logicalFunc == kRopUnchanged || dev->gdiRule == DGDIRuleNone
-                               : dev->logicalFunc == kRopUnchanged && dev->logicalFunc2 == kRopUnchanged;
+    const bool unchanged = mask == nullptr ? dev->logicalFunc == kRopUnchanged || dev->gdiRule == DGDIRuleNone
+                                           : dev->logicalFunc == kRopUnchanged && dev->logicalFunc2 == kRopUnchanged;
     if (prepared == kOK && !unchanged) {
         // A code that ignores the source paints through the span emitters.
         result = fillOutline(where.corners, where.box, visibility, GDFillPaint, state, dev);
@@ -207,13 +208,12 @@ uint16_t VORAPutImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t w, i
     return result;
 }
 
-uint16_t VORAPutImageWithMask(vora::VORAImage* image, vora::VORAImage* mask, int32_t x, int32_t y, int32_t w,
-                              int32_t h, uint64_t handle)
+uint16_t VORAPutImageWithMask(vora::VORAImage* image, vora::VORAImage* mask, int32_t x, int32_t y, int32_t w, int32_t h,
+                              uint64_t handle)
 {
     pagerec* page = pageOf(handle);
-    if (page == nullptr || !wellFormed(image) || !wellFormed(mask) || mask->depth != 1 ||
-        mask->width != image->width || mask->height != image->height ||
-        (indexDepth(image->depth) && page->dev->palette == nullptr)) {
+    if (page == nullptr || !wellFormed(image) || !wellFormed(mask) || mask->depth != 1 || mask->width != image->width ||
+        mask->height != image->height || (indexDepth(image->depth) && page->dev->palette == nullptr)) {
         return kBadArg;
     }
     const Result result = ImageProcess(image, mask, x, y, w, h, page->state, page->dev);

@@ -154,9 +154,9 @@ Result DefaultClip(device* dev)
         return kMemFull;
     }
     DisposeDefaultClip(dev->job);
-    dSetDefaultRegion(&dev->job->defaultClip, region, GDBox{o.x * 16, x1 * 16, o.y * 16, y1 * 16},
-                      GBox{static_cast<float>(o.x), static_cast<float>(x1), static_cast<float>(o.y),
-                           static_cast<float>(y1)});
+    dSetDefaultRegion(
+        &dev->job->defaultClip, region, GDBox{o.x * 16, x1 * 16, o.y * 16, y1 * 16},
+        GBox{static_cast<float>(o.x), static_cast<float>(x1), static_cast<float>(o.y), static_cast<float>(y1)});
     return kOK;
 }
 

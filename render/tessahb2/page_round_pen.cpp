@@ -94,8 +94,7 @@ Result stampRoundPen(const RectAngle* piece, int32_t position, const _roundshape
     if (pen == nullptr) {
         return kOK;
     }
-    const GDBox box{centre.x - pen->xExtent, centre.x + pen->xExtent, centre.y - pen->yExtent,
-                    centre.y + pen->yExtent};
+    const GDBox box{centre.x - pen->xExtent, centre.x + pen->xExtent, centre.y - pen->yExtent, centre.y + pen->yExtent};
     switch (dIsVisible(box, state->clip.box, state->clip.isRect)) {
     case GDVisibleInside:
         return GDRoundLset(&centre, pen, dev);

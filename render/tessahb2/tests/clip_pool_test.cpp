@@ -71,8 +71,7 @@ TEST_F(ClipPage, AreasMoveFromFreeToCurrentToSavedAndBack)
         {"pushed", [](ClipPage& p) { return VORAPushClip(p.h()); }, Counts{14, 0, 0, 1}, 3},
         {"intersected above the saved one", [](ClipPage& p) { return p.clipTo(20, 20, 30, 30, 1); },
          Counts{13, 0, 1, 1}, 2},
-        {"replaced above the saved one", [](ClipPage& p) { return p.clipTo(0, 0, 40, 40, 0); }, Counts{13, 0, 1, 1},
-         2},
+        {"replaced above the saved one", [](ClipPage& p) { return p.clipTo(0, 0, 40, 40, 0); }, Counts{13, 0, 1, 1}, 2},
         {"popped", [](ClipPage& p) { return VORAPopClip(p.h()); }, oneCurrent, 2},
         {"pushed twice", [](ClipPage& p) { return static_cast<uint16_t>(VORAPushClip(p.h()) | VORAPushClip(p.h())); },
          Counts{14, 0, 0, 1}, 3},
@@ -159,9 +158,9 @@ TEST(Hb2DefaultClip, ShapesReachEveryEdgeOfThePage)
         for (const vora::VORAMatrix& turn : turns) {
             for (const Clip c : {Clip::kPage, Clip::kCleared, Clip::kReplacedWithAHole, Clip::kIntersectedWithAHole}) {
                 for (const bool triangle : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "turn " << turn.a << " " << turn.b << ", clip "
-                                                    << static_cast<int>(c) << (triangle ? ", triangle" : "")
-                                                    << (pgi ? ", PGI" : ""));
+                    SCOPED_TRACE(testing::Message()
+                                 << "turn " << turn.a << " " << turn.b << ", clip " << static_cast<int>(c)
+                                 << (triangle ? ", triangle" : "") << (pgi ? ", PGI" : ""));
                     CapturedJob page(pgi);
                     page.job.info.ImgDataOut = tessahb2_test::capture;
                     ASSERT_NE(page.job.init(), 0u);
@@ -191,8 +190,8 @@ TEST(Hb2DefaultClip, ShapesReachEveryEdgeOfThePage)
                     const int full = pgi ? 3 : 1;
                     std::string lost;
                     for (int32_t i = 0; i < kSide; ++i) {
-                        for (const auto& [x, y] : {std::pair{i, 0}, std::pair{i, kSide - 1}, std::pair{0, i},
-                                                   std::pair{kSide - 1, i}}) {
+                        for (const auto& [x, y] :
+                             {std::pair{i, 0}, std::pair{i, kSide - 1}, std::pair{0, i}, std::pair{kSide - 1, i}}) {
                             if (ours[y][x] != full) {
                                 lost += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
                             }

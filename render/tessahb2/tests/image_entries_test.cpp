@@ -49,8 +49,9 @@ struct Source {
     std::vector<uint8_t> mask;
     std::vector<vora::VORAColor> palette;
 
-    Source(uint8_t d, std::mt19937& random) :
-        depth(d), pixels(static_cast<size_t>(rowBytesOf(d) * kImageHeight)), mask(static_cast<size_t>(2 * kImageHeight))
+    Source(uint8_t d, std::mt19937& random)
+        : depth(d), pixels(static_cast<size_t>(rowBytesOf(d) * kImageHeight)),
+          mask(static_cast<size_t>(2 * kImageHeight))
     {
         for (uint8_t& p : pixels) {
             p = depth == 255 ? (random() % 2 == 0 ? 0 : 255) : static_cast<uint8_t>(random());
@@ -78,10 +79,7 @@ struct Source {
         }
     }
     bool masked(int32_t col, int32_t row) const { return (mask[row * 2 + col / 8] >> (7 - col % 8) & 1) != 0; }
-    vora::VORAImage image() const
-    {
-        return {given(pixels), kImageWidth, kImageHeight, rowBytesOf(depth), depth};
-    }
+    vora::VORAImage image() const { return {given(pixels), kImageWidth, kImageHeight, rowBytesOf(depth), depth}; }
     vora::VORAImage maskImage() const { return {given(mask), kImageWidth, kImageHeight, 2, 1}; }
 };
 
@@ -254,8 +252,8 @@ TEST(Hb2ImageEntry, RefusedRecordsStayTheCallersAndAcceptedOnesAreFreed)
         const bool away = c.result == 0;
         const int32_t x = away ? 300 : 10;
         const int32_t w = flat ? 0 : 20;
-        const uint16_t result = c.withMask ? VORAPutImageWithMask(&image, &mask, x, 10, w, 20, h)
-                                           : VORAPutImage(&image, x, 10, w, 20, h);
+        const uint16_t result =
+            c.withMask ? VORAPutImageWithMask(&image, &mask, x, 10, w, 20, h) : VORAPutImage(&image, x, 10, w, 20, h);
         EXPECT_EQ(result, c.result);
         // The sanitizer reports what is freed twice or never.
         if (result == kBadArgument) {
