@@ -441,6 +441,13 @@ uint16_t dEncodeRemainedVset(device* dev)
         [](const DBandTbl* tbl) { return tbl->vsetBuf != nullptr && tbl->vsetBuf->count > 0; }, dFlushVset);
 }
 
+uint16_t dEncodeRemainedSets(device* dev)
+{
+    const uint16_t lines = dEncodeRemainedLset(dev);
+    const uint16_t columns = dEncodeRemainedVset(dev);
+    return lines != vora::kVoraOk ? lines : columns;
+}
+
 uint16_t PutXORLSet(_xorlset* row, int32_t x0, int32_t x1)
 {
     if (row->spans == nullptr) {

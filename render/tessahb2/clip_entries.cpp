@@ -32,14 +32,6 @@ bool whiteOnBlank(const gstate* state, const device* dev)
             (state->rop == mono::DualRop(kCallerCopy) && state->foreGray == 255 && state->screen.depth == 0));
 }
 
-// The pending spans of the paint; the first failure, both flushed.
-Result flushSpans(device* dev)
-{
-    const Result lines = dEncodeRemainedLset(dev);
-    const Result columns = dEncodeRemainedVset(dev);
-    return lines != kOK ? lines : columns;
-}
-
 // The page's width in device dots: half the raster columns on PGI pages.
 int32_t clipWidth(const device* dev)
 {
@@ -88,7 +80,8 @@ uint16_t RectClip(gstate* state, device* dev)
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     built::VORASetMatrix(&unit, handle);
     built::VORANewPath(handle);
-    uint16_t result = built::VORARectPath(0, 0, clipWidth(dev), dev->pageHeight, handle);
+    const GDPoint o = pageOrigin(dev);
+    uint16_t result = built::VORARectPath(o.x, o.y, clipWidth(dev), dev->pageHeight, handle);
     if (result == kOK) {
         result = built::VORAClip(0, 0, handle);
     } else {
@@ -157,7 +150,7 @@ uint16_t VORAFill(uint16_t rule, uint64_t handle)
     } else {
         gDisposePath(&state->path);
     }
-    return flushSpans(dev);
+    return dEncodeRemainedSets(dev);
 }
 
 uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle)
@@ -184,7 +177,7 @@ uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle)
     if (result == kOK) {
         result = GDDotPaint(&box, &state->clip, visibility, dev);
     }
-    const Result flushed = flushSpans(dev);
+    const Result flushed = dEncodeRemainedSets(dev);
     return result != kOK ? result : flushed;
 }
 

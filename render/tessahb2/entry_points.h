@@ -39,6 +39,15 @@ uint16_t VORASetScreen(vora::VORAImage* screen, uint8_t mode, uint64_t handle);
 // Two entries: the one-bit image grays (set dots, clear dots); 16 or 256:
 // the device's palette of index images. An entry's first byte is its gray.
 uint16_t VORASetImageTable(int16_t count, vora::VORAColor* entries, uint32_t* out, uint64_t handle);
+// An image of depth 1, 4, 8 (index images, through the palette, which must
+// be set) or 255 (gray) scaled into the user-space rectangle w x h at
+// (x, y). kBadArg (a bad record or a placement with no inverse) leaves the
+// data with the caller; any other result means the library freed it.
+uint16_t VORAPutImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t w, int32_t h, uint64_t handle);
+// The same through a one-bit mask plane of the image's size, under both
+// raster operations of the state; both data blocks are freed only on 0.
+uint16_t VORAPutImageWithMask(vora::VORAImage* image, vora::VORAImage* mask, int32_t x, int32_t y, int32_t w, int32_t h,
+                              uint64_t handle);
 // free 1: the library frees the bitmap's data after use (also on failure
 // past the argument checks).
 uint16_t VORAPutImageMask(vora::VORAImage* bitmap, int32_t x, int32_t y, uint16_t free, uint64_t handle);

@@ -1,11 +1,16 @@
 // TessaHB2's image entry points on the open page: the palette and one-bit
-// grays, and one-bit bitmaps placed at a point, one dot per user unit.
+// grays, images scaled into a rectangle (plain or through a mask plane),
+// and one-bit bitmaps placed at a point, one dot per user unit.
 
 #include <cmath>
+#include <limits>
 
 #include "entry_points.h"
 #include "render/core/memory.h"
+#include "render/geometry/matrix.h"
+#include "render/geometry/parallelogram.h"
 #include "render/mono/bit_doubling.h"
+#include "render/tessahb2/band_table.h"
 #include "render/tessahb2/page_edges.h"
 #include "render/tessahb2/page_fills.h"
 #include "render/tessahb2/page_paint.h"
@@ -22,37 +27,68 @@ constexpr int32_t kPgiPrintType = 1;
 constexpr int32_t kVisibleInside = 0;
 constexpr int32_t kVisibleOutside = 1;
 
-float signOf(float v)
+constexpr int32_t kRopUnchanged = 0xAA;
+
+bool indexDepth(uint8_t depth)
 {
-    return v < 0 ? -1.0f : 1.0f;
+    return depth == 4 || depth == 8;
 }
 
-// The outline of a w x h bitmap under m: origin, along the width, both,
-// along the height; one dot per bitmap dot for the unit orientations.
-void outlineOf(const DRMatrix& m, float w, float h, DRPoint corners[4], GBox* box)
+// A depth the emitters take, rows at least as long as the width's dots.
+bool wellFormed(const vora::VORAImage* image)
 {
-    DRPoint across{m.a * w, m.b * w};
-    DRPoint down{m.c * h, m.d * h};
-    if (m.a != 0 && m.d != 0 && m.b == 0 && m.c == 0) {
-        across = {signOf(m.a) * w, 0};
-        down = {0, signOf(m.d) * h};
-    } else if (m.a == 0 && m.d == 0 && m.b != 0 && m.c != 0) {
-        across = {0, signOf(m.b) * w};
-        down = {signOf(m.c) * h, 0};
+    if (image == nullptr || image->baseAddr == nullptr || image->width < 1 || image->height < 1) {
+        return false;
     }
-    corners[0] = {m.tx, m.ty};
-    corners[1] = {m.tx + across.x, m.ty + across.y};
-    corners[2] = {m.tx + across.x + down.x, m.ty + across.y + down.y};
-    corners[3] = {m.tx + down.x, m.ty + down.y};
-    *box = GBox{corners[0].x, corners[0].x, corners[0].y, corners[0].y};
-    for (int i = 1; i < 4; ++i) {
-        gEncloseWithBox(box, corners[i].x, corners[i].y);
+    int64_t bits = 8;
+    switch (image->depth) {
+    case 1:
+        bits = 1;
+        break;
+    case 4:
+        bits = 4;
+        break;
+    case 8:
+    case 255:
+        break;
+    default:
+        return false;
     }
+    return image->rowBytes >= (int64_t{image->width} * bits + 7) / 8;
 }
 
-int32_t truncated(float v)
+// The user-space rectangle w x h whose top left m takes to (m.tx, m.ty),
+// through m's linear part (the current matrix's): origin, along the width,
+// both, along the height. A scaled matrix keeps the image's whole extent.
+ImageCorners outlineOf(const DRMatrix& m, int32_t w, int32_t h)
 {
-    return truncToInt32(v);
+    return gImageCorners(m, 0, 0, w, h, false);
+}
+
+// The emitters' fixed-point inverse of a placement (linear terms x 65536,
+// translation x 16). The emitters read the source at a device dot's top left
+// corner: the translation moved to the dot's centre keeps a turned image's
+// first column and row (unturned, the same dot either way). False for a
+// singular placement or an inverse past 32 bits.
+bool fixedInverse(const DRMatrix& m, int32_t type, GDMatrix* out)
+{
+    const float det = m.a * m.d - m.b * m.c;
+    if (det == 0 || !std::isfinite(det)) {
+        return false;
+    }
+    DRMatrix inverse{};
+    gInverse(&m, det, type, &inverse);
+    const double cx = std::floor((double{inverse.tx} + 0.5 * (double{inverse.a} + inverse.c)) * 16.0);
+    const double cy = std::floor((double{inverse.ty} + 0.5 * (double{inverse.b} + inverse.d)) * 16.0);
+    constexpr double kLow = std::numeric_limits<int32_t>::min();
+    constexpr double kHigh = std::numeric_limits<int32_t>::max();
+    const DRMatrix linear{inverse.a, inverse.b, inverse.c, inverse.d, 0, 0};
+    if (!matrixToFixed(linear, out) || !(cx >= kLow && cx <= kHigh && cy >= kLow && cy <= kHigh)) {
+        return false;
+    }
+    out->tx = static_cast<int32_t>(cx);
+    out->ty = static_cast<int32_t>(cy);
+    return true;
 }
 
 // The outline filled under the clip: through the pre-clip when it crosses
@@ -79,36 +115,67 @@ Result fillOutline(const DRPoint corners[4], const GBox& box, int32_t visibility
     }
     GDPoint fixed[4];
     for (int i = 0; i < 4; ++i) {
-        fixed[i] = GDPoint{truncated(corners[i].x * 65536.0f), truncated(corners[i].y * 65536.0f)};
+        fixed[i] = GDPoint{truncToInt32(corners[i].x * 65536.0f), truncToInt32(corners[i].y * 65536.0f)};
     }
     return GDPaintParallelogram(fixed, &state->clip, fill, dev);
 }
 
-Result PaintBitmap(const vora::VORAImage* bitmap, const DRPoint corners[4], const GBox& box, const DRMatrix& m,
-                   int32_t visibility, gstate* state, device* dev)
+Result PaintBitmap(const vora::VORAImage* bitmap, const ImageCorners& where, const DRMatrix& m, int32_t visibility,
+                   gstate* state, device* dev)
 {
-    const float det = m.a * m.d - m.b * m.c;
-    if (det == 0 || !std::isfinite(det)) {
+    GDMatrix image{};
+    if (!fixedInverse(m, state->matrix.type, &image)) {
         return kBadArg;
     }
-    DRMatrix inverse{};
-    gInverse(&m, det, state->matrix.type, &inverse);
-    // The emitters read the bitmap dot at a device dot's top left corner:
-    // moved to the dot's centre, a turned bitmap keeps its first column and
-    // row (unturned, the same dot either way).
-    const float cx = inverse.tx + 0.5f * (inverse.a + inverse.c);
-    const float cy = inverse.ty + 0.5f * (inverse.b + inverse.d);
-    const GDMatrix image{truncated(inverse.a * 65536.0f),   truncated(inverse.b * 65536.0f),
-                         truncated(inverse.c * 65536.0f),   truncated(inverse.d * 65536.0f),
-                         truncated(std::floor(cx * 16.0f)), truncated(std::floor(cy * 16.0f))};
-    if (visibility != kVisibleInside && gIsVisible(box, GPreclipBBox) == kVisibleOutside) {
+    if (visibility != kVisibleInside && gIsVisible(where.box, GPreclipBBox) == kVisibleOutside) {
         return kOK;
     }
     const Result prepared = GDPreparePaintBitmap(bitmap, &image, state, dev, &dev->job->patternCache);
     if (prepared != kOK) {
         return prepared;
     }
-    return fillOutline(corners, box, visibility, GDFillBitmap, state, dev);
+    return fillOutline(where.corners, where.box, visibility, GDFillBitmap, state, dev);
+}
+
+// An image (with its mask plane when mask is not null) scaled into the
+// user-space rectangle w x h at (x, y): kBadArg for a placement with no
+// inverse, else 0 (nothing to paint or painted) or the first failure.
+Result ImageProcess(const vora::VORAImage* image, const vora::VORAImage* mask, int32_t x, int32_t y, int32_t w,
+                    int32_t h, gstate* state, device* dev)
+{
+    const GMatrix& g = state->matrix;
+    const DRMatrix placement{static_cast<float>(w) / static_cast<float>(image->width),
+                             0,
+                             0,
+                             static_cast<float>(h) / static_cast<float>(image->height),
+                             static_cast<float>(x),
+                             static_cast<float>(y)};
+    DRMatrix m{};
+    gConcatMatrix(&placement, &g, &m);
+    const ImageCorners where = outlineOf(DRMatrix{g.a, g.b, g.c, g.d, m.tx, m.ty}, w, h);
+    const int32_t visibility = gIsVisible(where.box, state->clip.fbox);
+    if (visibility == kVisibleOutside || state->clip.region == nullptr) {
+        return kOK;
+    }
+    GDMatrix inverse{};
+    if (!fixedInverse(m, GMat_General, &inverse)) {
+        return kBadArg;
+    }
+    _pcachehead* cache = &dev->job->patternCache;
+    const Result prepared = mask == nullptr ? GDPreparePaintImage(image, &inverse, state, dev, cache, state->rop)
+                                            : GDPreparePaintRop4Image(image, mask, &inverse, state, dev, cache);
+    Result result = prepared;
+    const bool unchanged = mask == nullptr ? dev->logicalFunc == kRopUnchanged || dev->gdiRule == DGDIRuleNone
+                                           : dev->logicalFunc == kRopUnchanged && dev->logicalFunc2 == kRopUnchanged;
+    if (prepared == kOK && !unchanged) {
+        // A code that ignores the source paints through the span emitters.
+        result = fillOutline(where.corners, where.box, visibility, GDFillPaint, state, dev);
+        const Result flushed = dEncodeRemainedSets(dev);
+        result = result != kOK ? result : flushed;
+    }
+    dev->image = vora::VORAImage{};
+    dev->maskImage = vora::VORAImage{};
+    return result;
 }
 
 }  // namespace
@@ -118,17 +185,44 @@ Result BitmapProcess(const vora::VORAImage* bitmap, int32_t x, int32_t y, gstate
     const GMatrix& g = state->matrix;
     const DRPoint origin = transPoint(g, DRPoint{static_cast<float>(x), static_cast<float>(y)});
     const DRMatrix m{g.a, g.b, g.c, g.d, origin.x, origin.y};
-    DRPoint corners[4];
-    GBox box{};
-    outlineOf(m, static_cast<float>(bitmap->width), static_cast<float>(bitmap->height), corners, &box);
-    const int32_t visibility = gIsVisible(box, state->clip.fbox);
+    const ImageCorners where = outlineOf(m, bitmap->width, bitmap->height);
+    const int32_t visibility = gIsVisible(where.box, state->clip.fbox);
     if (visibility == kVisibleOutside || dev->gdiRule == DGDIRuleNone || state->clip.region == nullptr) {
         return kOK;
     }
-    return PaintBitmap(bitmap, corners, box, m, visibility, state, dev);
+    return PaintBitmap(bitmap, where, m, visibility, state, dev);
 }
 
 namespace built {
+
+uint16_t VORAPutImage(vora::VORAImage* image, int32_t x, int32_t y, int32_t w, int32_t h, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr || !wellFormed(image) || (indexDepth(image->depth) && page->dev->palette == nullptr)) {
+        return kBadArg;
+    }
+    const Result result = ImageProcess(image, nullptr, x, y, w, h, page->state, page->dev);
+    if (result != kBadArg) {
+        VORAMem_Free(image->baseAddr);
+    }
+    return result;
+}
+
+uint16_t VORAPutImageWithMask(vora::VORAImage* image, vora::VORAImage* mask, int32_t x, int32_t y, int32_t w, int32_t h,
+                              uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr || !wellFormed(image) || !wellFormed(mask) || mask->depth != 1 || mask->width != image->width ||
+        mask->height != image->height || (indexDepth(image->depth) && page->dev->palette == nullptr)) {
+        return kBadArg;
+    }
+    const Result result = ImageProcess(image, mask, x, y, w, h, page->state, page->dev);
+    if (result == kOK) {
+        VORAMem_Free(image->baseAddr);
+        VORAMem_Free(mask->baseAddr);
+    }
+    return result;
+}
 
 uint16_t VORASetImageTable(int16_t count, vora::VORAColor* entries, uint32_t* out, uint64_t handle)
 {
@@ -161,8 +255,7 @@ uint16_t VORASetImageTable(int16_t count, vora::VORAColor* entries, uint32_t* ou
 uint16_t VORAPutImageMask(vora::VORAImage* bitmap, int32_t x, int32_t y, uint16_t free, uint64_t handle)
 {
     pagerec* page = pageOf(handle);
-    if (page == nullptr || bitmap == nullptr || bitmap->baseAddr == nullptr || bitmap->width < 1 ||
-        bitmap->height < 1 || bitmap->rowBytes < (int64_t{bitmap->width} + 7) / 8 || bitmap->depth != 1) {
+    if (page == nullptr || !wellFormed(bitmap) || bitmap->depth != 1) {
         return kBadArg;
     }
     device* dev = page->dev;
@@ -171,7 +264,8 @@ uint16_t VORAPutImageMask(vora::VORAImage* bitmap, int32_t x, int32_t y, uint16_
     dev->freeBitmap = free;
     vora::VORAImage* widened = nullptr;
     const vora::VORAImage* painted = bitmap;
-    if (dev->printType == kPgiPrintType && state->matrix.type == GMat_Unit) {
+    // The quarter-turn emitters read PGI rows widened, whichever the turn.
+    if (dev->printType == kPgiPrintType && isUnitType(state->matrix.type)) {
         widened = mono::bitmap2pgi(bitmap);
         if (owned) {
             VORAMem_Free(bitmap->baseAddr);

@@ -138,17 +138,25 @@ trapezoid* GDGetRegion(GDBox* out, device* dev)
     return dTakeTrapezList(&dev->regionList, out);
 }
 
+GDPoint pageOrigin(const device* dev)
+{
+    return GDPoint{raster::closesRight(dev->gdiRule) ? -1 : 0, raster::topRows(dev->gdiRule) ? 0 : -1};
+}
+
 Result DefaultClip(device* dev)
 {
-    const int32_t lastColumn = dev->printType == 1 ? (dev->pageWidth - 1) / 2 : dev->pageWidth - 1;
-    const int32_t lastRow = dev->pageHeight - 1;
-    trapezoid* region = GDSetDefaultClipTrapez(0, lastColumn, 0, lastRow, dev->gdiRule);
+    const int32_t columns = dev->printType == 1 ? (dev->pageWidth - 1) / 2 + 1 : dev->pageWidth;
+    const GDPoint o = pageOrigin(dev);
+    const int32_t x1 = o.x + columns;
+    const int32_t y1 = o.y + dev->pageHeight;
+    trapezoid* region = GDSetDefaultClipTrapez(o.x, x1, o.y, y1, dev->gdiRule);
     if (region == nullptr) {
         return kMemFull;
     }
     DisposeDefaultClip(dev->job);
-    dSetDefaultRegion(&dev->job->defaultClip, region, GDBox{0, (lastColumn + 1) * 16, 0, dev->pageHeight * 16},
-                      GBox{0.0f, static_cast<float>(lastColumn + 1), 0.0f, static_cast<float>(dev->pageHeight)});
+    dSetDefaultRegion(
+        &dev->job->defaultClip, region, GDBox{o.x * 16, x1 * 16, o.y * 16, y1 * 16},
+        GBox{static_cast<float>(o.x), static_cast<float>(x1), static_cast<float>(o.y), static_cast<float>(y1)});
     return kOK;
 }
 

@@ -411,6 +411,9 @@ Result GDPreparePaintBitmap(const vora::VORAImage* bitmap, const GDMatrix* matri
     }
     const Result source = GDSetDeviceSrcColor(state->foreGray, state, dev, cache);
     GDSetLogicalFunc(kSourceCopy, dev, 1);
+    // Scaled or slanted, the bitmap is sampled as a transparent one-bit
+    // image: the device may hold no emitters, or another shape's.
+    install(dev, SetPCodeMaskBlock, SetPCodeMaskRaster);
     GDSetBitmapWriteFunc(dev);
     return source;
 }

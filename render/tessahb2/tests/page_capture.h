@@ -1,7 +1,8 @@
 #pragma once
 // A TessaHB2 job with an open page of 100 x 100 dots under the unit
 // matrix, painting in the caller's colour, whose bands are captured and
-// decoded into dots when the page closes.
+// decoded into dots when the page closes. On a PGI page every dot is two
+// raster columns, a level 0..3.
 
 #include <gtest/gtest.h>
 
@@ -17,41 +18,63 @@ namespace hb2test {
 constexpr int32_t kSide = 100;  // dots both ways, two bands of 64 rows
 constexpr size_t kRowBytes = 16;
 constexpr size_t kBandRows = 64;
+constexpr size_t kPgiRowBytes = 28;
 constexpr uint16_t kCallerCopy = 0xF0;
+
+using Levels = std::vector<std::vector<int>>;
 
 // A job whose bands are captured, with an open page under the unit matrix.
 struct CapturedJob {
     tessahb2_test::Capture sent;
     Job job;
-    CapturedJob()
+    bool pgi;
+    explicit CapturedJob(bool pgiPage = false) : pgi(pgiPage)
     {
         job.info.ImgDataOut = tessahb2_test::capture;
         job.info.lParam = reinterpret_cast<uintptr_t>(&sent);
+        job.info.pgiType = pgi ? 1 : 0;
         job.pageInfo = vora::PageInfo{kSide - 1, kSide - 1, static_cast<int32_t>(kBandRows)};
     }
     bool open() { return job.openUnitPage() && VORASetLogicalFunc(kCallerCopy, job.handle) == 0; }
-    // The page closed and its bands decoded into rows of the page.
-    std::vector<std::vector<bool>> close()
+    // The page closed and its bands decoded into levels of the page's dots
+    // (0 or 1 off PGI pages).
+    Levels closeLevels()
     {
         EXPECT_EQ(VORAClosePage(job.handle), 0);
-        std::vector<std::vector<bool>> dots(kSide, std::vector<bool>(kSide, false));
+        const size_t rowBytes = pgi ? kPgiRowBytes : kRowBytes;
+        const auto bit = [](const std::vector<uint8_t>& row, size_t at) { return (row[at / 8] >> (7 - at % 8)) & 1; };
+        Levels levels(kSide, std::vector<int>(kSide, 0));
         EXPECT_EQ(sent.bands.size(), 2u);
         for (const tessahb2_test::SentBand& band : sent.bands) {
             std::optional<std::vector<uint8_t>> rows;
             if (band.kind == vora::kVoraKindRawBand) {
                 rows = band.data;
             } else {
-                rows = test_codecs::decodeRep3(band.data, kRowBytes, kBandRows);
+                rows = test_codecs::decodeRep3(band.data, rowBytes, kBandRows);
             }
-            EXPECT_TRUE(rows.has_value() && rows->size() == kRowBytes * kBandRows);
-            if (!rows.has_value() || rows->size() != kRowBytes * kBandRows) {
+            EXPECT_TRUE(rows.has_value() && rows->size() == rowBytes * kBandRows);
+            if (!rows.has_value() || rows->size() != rowBytes * kBandRows) {
                 continue;
             }
             for (size_t r = 0; r < kBandRows; ++r) {
                 const size_t y = band.band * kBandRows + r;
+                const std::vector<uint8_t> row(rows->begin() + static_cast<ptrdiff_t>(r * rowBytes),
+                                               rows->begin() + static_cast<ptrdiff_t>((r + 1) * rowBytes));
                 for (size_t x = 0; y < kSide && x < kSide; ++x) {
-                    dots[y][x] = ((*rows)[r * kRowBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+                    levels[y][x] = pgi ? bit(row, 2 * x) << 1 | bit(row, 2 * x + 1) : bit(row, x);
                 }
+            }
+        }
+        return levels;
+    }
+    // The page closed, its dots marked or not.
+    std::vector<std::vector<bool>> close()
+    {
+        const Levels levels = closeLevels();
+        std::vector<std::vector<bool>> dots(kSide, std::vector<bool>(kSide, false));
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                dots[y][x] = levels[y][x] != 0;
             }
         }
         return dots;

@@ -228,8 +228,8 @@ TEST(Hb2Clip, TheDefaultClipIsThePageAndHalfItsRasterColumnsForPgi)
         EXPECT_EQ(clip.fbox.xmax, static_cast<float>(c.columns));
         EXPECT_EQ(clip.fbox.ymax, static_cast<float>(kSize));
         EXPECT_EQ(clip.region->xLeftTop, 0);
-        EXPECT_EQ(clip.region->xRightTop, (c.columns - 1) * 16);
-        EXPECT_EQ(clip.region->yBottom, (kSize - 1) * 16);
+        EXPECT_EQ(clip.region->xRightTop, c.columns * 16);
+        EXPECT_EQ(clip.region->yBottom, kSize * 16);
         // Without memory the default in force stays.
         const trapezoid* before = clip.region;
         render_standin::failAllocation(1);

@@ -323,7 +323,8 @@ TEST_F(PaintSetup, CodesAreKeptAsTheirDualsAndLargeOnesRefused)
 }
 
 // Bitmaps take the fore gray as source through the copy code; the quarter
-// turns choose the emitters, any other matrix leaves them.
+// turns choose the emitters, any other matrix samples the bitmap as a
+// transparent one-bit image.
 TEST_F(PaintSetup, BitmapsPaintTheForeGrayByTheirTurn)
 {
     gstate* s = job.state();
@@ -341,7 +342,7 @@ TEST_F(PaintSetup, BitmapsPaintTheForeGrayByTheirTurn)
         {{0, one, -one, 0, 0, 0}, SetPCode90BitmapBlock, SetPCode90BitmapRaster},
         {{-one, 0, 0, -one, 0, 0}, SetPCode180BitmapBlock, SetPCode180BitmapRaster},
         {{0, -one, one, 0, 0, 0}, SetPCode270BitmapBlock, SetPCode270BitmapRaster},
-        {{2 * one, 0, 0, 2 * one, 0, 0}, SetPCode270BitmapBlock, SetPCode270BitmapRaster},  // left as it was
+        {{2 * one, 0, 0, 2 * one, 0, 0}, SetPCodeMaskBlock, SetPCodeMaskRaster},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m.a);

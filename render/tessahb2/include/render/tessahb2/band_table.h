@@ -105,6 +105,8 @@ void dCheckVset(DBandTbl* tbl, VORAVsetBlock* buffer, device* dev);
 // Flushes at the end of a paint; the band ranges are reset.
 uint16_t dEncodeRemainedLset(device* dev);
 uint16_t dEncodeRemainedVset(device* dev);
+// Both, the first failure answered.
+uint16_t dEncodeRemainedSets(device* dev);
 // Unions x0..x1 into the row. kVoraBadArgument for a row without spans.
 uint16_t PutXORLSet(_xorlset* row, int32_t x0, int32_t x1);
 // Paints every XOR row, a line-set record per band, and frees them all;

@@ -8,6 +8,7 @@
 
 #include "render/core/edge_records.h"
 #include "render/core/results.h"
+#include "render/geometry/fill.h"
 #include "render/geometry/trapezoids.h"
 #include "render/tessahb2/page_device.h"
 
@@ -38,9 +39,14 @@ Result GDDotPaint(const GDBox* box, GClip* clip, int32_t visibility, device* dev
 // the device's list is left empty for the next one.
 trapezoid* GDGetRegion(GDBox* out, device* dev);
 
-// The job's default clip: the page rectangle as one trapezoid under the
-// device's pixel rule, half the raster columns wide for PGI pages. 0, or
-// kMemFull with the previous default kept.
+// The page rectangle's top left corner in dots under the device's pixel
+// rule: a rule that takes a side's exact hit as the next column or row
+// starts it one dot left or up, so that it still covers the first and the
+// last column and row of the page.
+GDPoint pageOrigin(const device* dev);
+// The job's default clip: the page rectangle as one trapezoid and its box,
+// half the raster columns wide for PGI pages. 0, or kMemFull with the
+// previous default kept.
 Result DefaultClip(device* dev);
 // Frees the job's default region (at the end of the page).
 void DisposeDefaultClip(gglobal* job);

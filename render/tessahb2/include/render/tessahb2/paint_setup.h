@@ -65,8 +65,9 @@ Result GDPrepareStroke(const gstate* state, device* dev, _pcachehead* cache, int
 // terms); any other matrix leaves the emitters.
 void GDSetBitmapWriteFunc(device* dev);
 // One-bit bitmaps in the fore gray: the bitmap and its matrix, the pattern,
-// the source tile and the copy code, the bitmap emitters. Stops at a
-// failing pattern; otherwise answers the source tile's result.
+// the source tile and the copy code, the bitmap emitters of a quarter turn
+// or, under any other matrix, the transparent one-bit image emitters. Stops
+// at a failing pattern; otherwise answers the source tile's result.
 Result GDPreparePaintBitmap(const vora::VORAImage* bitmap, const GDMatrix* matrix, const gstate* state, device* dev,
                             _pcachehead* cache);
 // Images: the image, its matrix and, for a one-bit image, the state's
