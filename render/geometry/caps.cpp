@@ -6,7 +6,7 @@
 #include "render/geometry/gstate.h"
 #include "render/geometry/parallelogram.h"
 #include "render/geometry/region.h"
-#include "render/geometry/stroke_pieces.h"
+#include "render/geometry/stroker.h"
 #include "render/geometry/trapezoids.h"
 
 namespace render {
@@ -23,24 +23,12 @@ Result MakeSquareCap(const GParallelo* piece, int32_t pos, gstate* state, device
 
 bool gCapPaints(const gstate* state)
 {
-    return state->halfWidth * state->matrix.scale > 0.5f &&
-           (state->lineCap == kCapSquare || state->lineCap == kCapRound);
+    return stroker::gCapPaints<device>(state);
 }
 
 Result gMakeCap(_st_work* work, const RectAngle* piece, int32_t where, gstate* state, device* dev)
 {
-    if (!gCapPaints(state)) {
-        return kOK;
-    }
-    switch (state->lineCap) {
-    case kCapSquare:
-        return piece->isFloat != 0 ? MakeSquareCap(&piece->flt, where, state, dev)
-                                   : MakeFixedSquareCap(&piece->fixed, where, state, dev);
-    case kCapRound:
-        return gRoundMake(piece, where, work, state, dev);
-    default:
-        return kOK;
-    }
+    return stroker::gMakeCap(work, piece, where, state, dev);
 }
 
 }  // namespace render

@@ -17,11 +17,35 @@
 
 namespace render {
 
-// A library's float edge through its pre-clip; a library specialises it
-// when its pre-clip takes other arguments.
+// A library's stroke variations (stroker.h lists them); this engine's own
+// are the primary ones, another library specialises the profile.
 template <class Device>
 struct StrokeProfile {
+    static constexpr bool kPlainJoins = false;
+    static constexpr bool kDashShortcuts = true;
+    // A float edge through the pre-clip.
     static Result preClip(DRPoint a, DRPoint b, Device* dev) { return gPreClip(a, b, dev); }
+    // Whether caps, joins and round pens apply to the pen.
+    template <class State>
+    static bool wideEnds(const State* s)
+    {
+        return s->halfWidth * s->matrix.scale > 0.5f;
+    }
+    // Whether an undashed stroke joins its pieces.
+    template <class State>
+    static bool joinsPending(const State* s)
+    {
+        return wideEnds(s);
+    }
+    template <class State>
+    static float penRadius(const State* s)
+    {
+        return s->halfWidth * s->stateScale;
+    }
+    static bool keepsZeroSegments(const Device* dev)
+    {
+        return dev->job != nullptr && (dev->job->jobFlags & kFlagKeepZeroSegments) != 0;
+    }
 };
 
 namespace stroker {
