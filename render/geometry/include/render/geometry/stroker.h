@@ -34,6 +34,14 @@
 
 namespace render::stroker {
 
+// True when the pen's fixed forms exist.
+template <class Work, class State>
+bool FixedAttributesValid(const Work* work, const State* state)
+{
+    return state->halfWidthFixed != -1 && state->miterLimitFixed != -1 && state->flatnessFixed != -1 &&
+           state->miterLengthFixed != -1 && (work->dashed == 0 || state->dashFixedOK == 1);
+}
+
 template <class Device, class State>
 bool gCapPaints(const State* state)
 {
@@ -1516,12 +1524,6 @@ Result strokeCell(Work* work, const pathcell* c, State* state, Device* dev)
     }
 }
 
-template <class Work, class State>
-bool FixedAttributesValid(const Work* work, const State* state)
-{
-    return state->halfWidthFixed != -1 && state->miterLimitFixed != -1 && state->flatnessFixed != -1 &&
-           state->miterLengthFixed != -1 && (work->dashed == 0 || state->dashFixedOK == 1);
-}
 
 template <class State>
 void GetLwVct(DRPoint* min, DRPoint* max, const State* state)
