@@ -170,9 +170,10 @@ uint16_t VORAStroke(uint64_t handle)
     const bool white = whiteOnBlank(state, dev);
     Result result = kOK;
     if (!white) {
-        // A pattern that cannot be set leaves the previous one; the stroke goes on.
-        GDPrepareStroke(state, dev, &dev->job->patternCache, state->rop);
-        if (dev->logicalFunc != kRopLeave && dev->gdiRule != DGDIRuleNone && state->clip.region != nullptr) {
+        // A pattern that cannot be set leaves no emitters to paint with.
+        result = GDPrepareStroke(state, dev, &dev->job->patternCache, state->rop);
+        if (result == kOK && dev->logicalFunc != kRopLeave && dev->gdiRule != DGDIRuleNone &&
+            state->clip.region != nullptr) {
             result = MakeStrokeOutline(state, dev);
         }
     }

@@ -1,0 +1,325 @@
+// TessaHB2's strokes end to end: pieces, joins, caps and dashes painted
+// into the bands the job sends, beside cairo's stroke of the same path.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "job_fixture.h"
+#include "page_capture.h"
+#include "platform/gfx/context.h"
+#include "render/core/memory.h"
+#include "render/tessahb2/page_stroke.h"
+
+namespace {
+
+using hb2test::CapturedJob;
+using hb2test::kSide;
+using namespace render::tessahb2;
+using render::CosmeticLeft;
+using render::CosmeticNone;
+using render::CosmeticUp;
+using render::GDPoint;
+using render::RectAngle;
+using Dots = std::vector<std::vector<bool>>;
+
+struct Pen {
+    int32_t width;
+    uint16_t cap;   // 0 butt, 1 round, 2 square
+    uint16_t join;  // 1 bevel, 2 miter, 3 round
+    int32_t miterLimit;
+};
+
+void setPen(const CapturedJob& page, const Pen& pen)
+{
+    ASSERT_EQ(VORASetLineWidth(pen.width, page.job.handle), 0);
+    ASSERT_EQ(VORASetLineCap(pen.cap, page.job.handle), 0);
+    ASSERT_EQ(VORASetLineJoin(pen.join, page.job.handle), 0);
+    ASSERT_EQ(VORASetMiterLimit(pen.miterLimit, page.job.handle), 0);
+}
+
+void addPolyline(const CapturedJob& page, const std::vector<vora::VORAPoint>& pts, bool closed)
+{
+    ASSERT_EQ(VORAMoveTo(pts[0].x, pts[0].y, page.job.handle), 0);
+    std::vector<vora::VORAPoint> rest(pts.begin() + 1, pts.end());
+    ASSERT_EQ(VORALinesTo(rest.data(), static_cast<uint32_t>(rest.size()), page.job.handle), 0);
+    if (closed) {
+        ASSERT_EQ(VORAClosePath(page.job.handle), 0);
+    }
+}
+
+// The polyline stroked on a fresh page, decoded.
+Dots stroked(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool closed,
+             const std::vector<int32_t>& dash = {})
+{
+    CapturedJob page;
+    EXPECT_TRUE(page.open());
+    setPen(page, pen);
+    if (!dash.empty()) {
+        std::vector<int32_t> lengths = dash;
+        EXPECT_EQ(VORASetLineDash(lengths.data(), static_cast<uint32_t>(lengths.size()), 0, page.job.handle), 0);
+    }
+    addPolyline(page, pts, closed);
+    EXPECT_EQ(VORAStroke(page.job.handle), 0);
+    EXPECT_EQ(page.job.state()->path.first, nullptr);
+    return page.close();
+}
+
+// cairo's stroke shifted half a dot, as the fill comparison does.
+Dots cairoStroke(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool closed)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide, 0xFFFFFFFFu);
+    auto ctx =
+        platform::gfx::Context::createBitmap(pixels.data(), kSide, kSide, kSide * 4, platform::gfx::PixelLayout::RGBX);
+    Dots dots(kSide, std::vector<bool>(kSide, false));
+    EXPECT_NE(ctx, nullptr);
+    if (ctx == nullptr) {
+        return dots;
+    }
+    platform::gfx::Path path;
+    path.moveTo(platform::gfx::Point{pts[0].x + 0.5, pts[0].y + 0.5});
+    for (size_t i = 1; i < pts.size(); ++i) {
+        path.lineTo(platform::gfx::Point{pts[i].x + 0.5, pts[i].y + 0.5});
+    }
+    if (closed) {
+        path.closeSubpath();
+    }
+    ctx->translateCTM(0, kSide);
+    ctx->scaleCTM(1, -1);
+    ctx->setShouldAntialias(false);
+    ctx->setStrokeColor(platform::gfx::Color{0, 0, 0, 1});
+    ctx->setLineWidth(pen.width);
+    static constexpr platform::gfx::LineCap kCaps[3] = {platform::gfx::LineCap::Butt, platform::gfx::LineCap::Round,
+                                                        platform::gfx::LineCap::Square};
+    ctx->setLineCap(kCaps[pen.cap]);
+    ctx->setLineJoin(pen.join == 1   ? platform::gfx::LineJoin::Bevel
+                     : pen.join == 2 ? platform::gfx::LineJoin::Miter
+                                     : platform::gfx::LineJoin::Round);
+    ctx->setMiterLimit(pen.miterLimit);
+    ctx->strokePath(path);
+    ctx.reset();
+    for (int32_t y = 0; y < kSide; ++y) {
+        for (int32_t x = 0; x < kSide; ++x) {
+            dots[y][x] = (pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu) != 0xFFFFFFu;
+        }
+    }
+    return dots;
+}
+
+// Shapes agree when most dots are shared and every differing dot lies
+// within a dot of either shape's border.
+void expectAlike(const Dots& ours, const Dots& peer, double least)
+{
+    const auto at = [](const Dots& d, int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x < kSide && y < kSide && d[y][x];
+    };
+    int both = 0;
+    int either = 0;
+    int wrong = 0;
+    for (int32_t y = 0; y < kSide; ++y) {
+        for (int32_t x = 0; x < kSide; ++x) {
+            both += ours[y][x] && peer[y][x] ? 1 : 0;
+            either += ours[y][x] || peer[y][x] ? 1 : 0;
+            bool border = false;
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    border = border || at(ours, x + dx, y + dy) != ours[y][x] ||
+                             at(peer, x + dx, y + dy) != peer[y][x];
+                }
+            }
+            if (ours[y][x] != peer[y][x] && !border && ++wrong <= 3) {
+                ADD_FAILURE() << "dot " << x << "," << y << " ours " << ours[y][x];
+            }
+        }
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GE(static_cast<double>(both) / either, least) << both << " of " << either;
+}
+
+int count(const Dots& d)
+{
+    int n = 0;
+    for (const auto& row : d) {
+        for (const bool b : row) {
+            n += b ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST(Hb2Stroke, PolylinesAgreeWithCairoForEveryCapAndJoin)
+{
+    const std::vector<vora::VORAPoint> zigzag{{15, 20}, {80, 30}, {30, 60}, {85, 85}};
+    const std::vector<vora::VORAPoint> square{{20, 20}, {75, 25}, {70, 80}, {25, 70}};
+    struct Case {
+        Pen pen;
+        bool closed;
+    };
+    const Case cases[] = {
+        {{6, 0, 1, 10}, false}, {{6, 2, 2, 10}, false}, {{8, 1, 3, 10}, false}, {{10, 0, 2, 2}, false},
+        {{5, 2, 1, 10}, true},  {{7, 0, 2, 10}, true},  {{9, 1, 3, 10}, true},  {{12, 0, 3, 10}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.pen.width << " cap " << c.pen.cap << " join " << c.pen.join
+                                        << " closed " << c.closed);
+        const auto& pts = c.closed ? square : zigzag;
+        expectAlike(stroked(c.pen, pts, c.closed), cairoStroke(c.pen, pts, c.closed), 0.85);
+    }
+}
+
+// Butt-capped dashes of [9, 6] from phase 0 along 36 dots: 0-9, 15-24, 30-36;
+// one entry is a solid line; square caps stretch each dash by the half width.
+TEST(Hb2Stroke, DashesCutTheLineAlongThePattern)
+{
+    struct Case {
+        std::vector<int32_t> dash;
+        uint16_t cap;
+        std::vector<std::pair<int32_t, int32_t>> runs;  // painted columns [from, to)
+    };
+    const Case cases[] = {
+        {{9, 6}, 0, {{10, 19}, {25, 34}, {40, 46}}},
+        {{9}, 0, {{10, 46}}},
+        {{9, 6}, 2, {{8, 21}, {23, 36}, {38, 48}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << " entries " << c.dash.size());
+        const Dots d = stroked(Pen{4, c.cap, 1, 10}, {{10, 50}, {46, 50}}, false, c.dash);
+        for (int32_t x = 0; x < kSide; ++x) {
+            bool want = false;
+            for (const auto& [from, to] : c.runs) {
+                want = want || (x >= from && x < to);
+            }
+            EXPECT_EQ(d[50][x], want) << "column " << x;
+            EXPECT_EQ(d[49][x], want) << "column " << x;
+            EXPECT_FALSE(d[53][x]) << "column " << x;
+        }
+    }
+}
+
+// A right angle under miter limit 1 is bevelled, under limit 2 mitred: the
+// outer corner dot is painted only by the miter.
+TEST(Hb2Stroke, MiterLimitChoosesBetweenMiterAndBevel)
+{
+    const std::vector<vora::VORAPoint> corner{{20, 50}, {60, 50}, {60, 90}};
+    const Dots bevel = stroked(Pen{10, 0, 2, 1}, corner, false);
+    const Dots miter = stroked(Pen{10, 0, 2, 2}, corner, false);
+    EXPECT_FALSE(bevel[46][64]);
+    EXPECT_TRUE(miter[46][64]);
+    EXPECT_GT(count(miter), count(bevel));
+    expectAlike(miter, cairoStroke(Pen{10, 0, 2, 2}, corner, false), 0.9);
+}
+
+// A path reaching far beyond the fixed area strokes in float form and
+// paints what the same line inside it paints.
+TEST(Hb2Stroke, FarOutPathsPaintAsNearOnes)
+{
+    for (const uint16_t cap : {0, 2}) {
+        SCOPED_TRACE(cap);
+        const Dots near = stroked(Pen{6, cap, 1, 10}, {{-30, 40}, {70, 40}, {70, 130}}, false);
+        const Dots far = stroked(Pen{6, cap, 1, 10}, {{-40000, 40}, {70, 40}, {70, 40000}}, false);
+        EXPECT_EQ(near, far);
+        EXPECT_GT(count(near), 300);
+    }
+}
+
+TEST(Hb2Stroke, NothingToStrokeOrWhiteOnABlankPageConsumesThePath)
+{
+    CapturedJob page;
+    ASSERT_TRUE(page.open());
+    ASSERT_EQ(VORASealedPath(page.job.handle), 0);
+    EXPECT_EQ(VORAStroke(page.job.handle), 0);
+    EXPECT_EQ(page.job.state()->pathSealed, 0);
+    ASSERT_EQ(VORASetLogicalFunc(0xFF, page.job.handle), 0);
+    ASSERT_EQ(VORASetLineWidth(8, page.job.handle), 0);
+    addPolyline(page, {{10, 10}, {90, 90}}, false);
+    EXPECT_EQ(VORAStroke(page.job.handle), 0);
+    EXPECT_EQ(page.job.state()->path.first, nullptr);
+    EXPECT_EQ(page.job.job()->page->dev->painted, 0);
+    EXPECT_EQ(count(page.close()), 0);
+    vora::VORAPoint p{0, 0};
+    vora::VORAColor c{0, 0, 0, 0};
+    EXPECT_EQ(VORAGradientFill(&p, &c, &p, &c, 0, page.job.handle), vora::kVoraUnsupported);
+}
+
+// The first join turns lineJoin 0 into 3 in the state; a sealed path
+// survives one stroke.
+TEST(Hb2Stroke, TheFirstJoinMakesJoinZeroRoundAndASealedPathStays)
+{
+    CapturedJob page;
+    ASSERT_TRUE(page.open());
+    ASSERT_EQ(VORASetLineWidth(6, page.job.handle), 0);
+    ASSERT_EQ(VORASetLineJoin(0, page.job.handle), 0);
+    addPolyline(page, {{10, 10}, {50, 10}, {50, 50}}, false);
+    ASSERT_EQ(VORASealedPath(page.job.handle), 0);
+    EXPECT_EQ(VORAStroke(page.job.handle), 0);
+    EXPECT_EQ(page.job.state()->lineJoin, 3);
+    EXPECT_NE(page.job.state()->path.first, nullptr);
+    EXPECT_EQ(page.job.state()->pathSealed, 0);
+    EXPECT_EQ(VORAStroke(page.job.handle), 0);
+    EXPECT_EQ(page.job.state()->path.first, nullptr);
+    page.close();
+}
+
+// Thin pieces: half a dot along x or y with the cosmetic cap by direction
+// and the device's rule; wide nearly horizontal pieces take the shortcut.
+TEST(Hb2Stroke, PiecesTakeTheOffsetsOfTheirPen)
+{
+    CapturedJob page;
+    ASSERT_TRUE(page.open());
+    device* dev = page.job.job()->page->dev;
+    gstate* state = page.job.state();
+    dev->gdiRule = 0;
+    struct Case {
+        int32_t width;
+        GDPoint from, to;
+        GDPoint offset;
+        int32_t cap;
+    };
+    const Case cases[] = {
+        {1, {10 << 16, 10 << 16}, {20 << 16, 10 << 16}, {0, 0x8000}, CosmeticNone},
+        {1, {20 << 16, 10 << 16}, {10 << 16, 10 << 16}, {0, 0x8000}, CosmeticLeft},
+        {0, {10 << 16, 10 << 16}, {10 << 16, 5 << 16}, {0x8000, 0}, CosmeticUp},
+        {2, {0, 0}, {100 << 16, 5 << 16}, {3276, -65536}, CosmeticNone},
+        {2, {0, 0}, {0, 0}, {0, 0}, CosmeticNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " to " << c.to.x << "," << c.to.y);
+        ASSERT_EQ(VORASetLineWidth(c.width, page.job.handle), 0);
+        RectAngle piece{};
+        FixedMakeParallelogram(&piece, &c.from, &c.to, state, dev);
+        EXPECT_EQ(piece.fixed.offset.x, c.offset.x);
+        EXPECT_EQ(piece.fixed.offset.y, c.offset.y);
+        EXPECT_EQ(piece.cosmeticCap, c.cap);
+    }
+    // Half width 3: the exact normal.
+    ASSERT_EQ(VORASetLineWidth(6, page.job.handle), 0);
+    RectAngle piece{};
+    const GDPoint from{0, 0};
+    const GDPoint to{100 << 16, 5 << 16};
+    FixedMakeParallelogram(&piece, &from, &to, state, dev);
+    EXPECT_NEAR(piece.fixed.offset.x / 65536.0, 3 * 5 / std::hypot(100.0, 5.0), 1e-3);
+    EXPECT_NEAR(piece.fixed.offset.y / 65536.0, -3 * 100 / std::hypot(100.0, 5.0), 1e-3);
+    page.close();
+}
+
+TEST(Hb2Stroke, EachFailingAllocationIsAnsweredAndDropsThePath)
+{
+    hb2test::eachAllocationFailing([] {
+        CapturedJob page;
+        if (!page.open() || VORASetLineWidth(9, page.job.handle) != 0 || VORASetLineCap(1, page.job.handle) != 0 ||
+            VORASetLineJoin(3, page.job.handle) != 0) {
+            return;
+        }
+        std::vector<int32_t> dash{12, 5};
+        vora::VORAPoint pts[] = {{80, 20}, {60, 80}, {20, 60}};
+        if (VORASetLineDash(dash.data(), 2, 3, page.job.handle) != 0 || VORAMoveTo(10, 10, page.job.handle) != 0 ||
+            VORALinesTo(pts, 3, page.job.handle) != 0 || VORAClosePath(page.job.handle) != 0) {
+            return;
+        }
+        const uint16_t r = VORAStroke(page.job.handle);
+        EXPECT_TRUE(r == 0 || r == vora::kVoraNoMemory) << r;
+        EXPECT_EQ(page.job.state()->path.first, nullptr);
+    });
+}
+
+}  // namespace
