@@ -50,14 +50,14 @@ void addPolyline(const CapturedJob& page, const std::vector<vora::VORAPoint>& pt
 
 // The polyline stroked on a fresh page, decoded.
 Dots stroked(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool closed,
-             const std::vector<int32_t>& dash = {})
+             const std::vector<int32_t>& dash = {}, uint32_t phase = 0)
 {
     CapturedJob page;
     EXPECT_TRUE(page.open());
     setPen(page, pen);
     if (!dash.empty()) {
         std::vector<int32_t> lengths = dash;
-        EXPECT_EQ(VORASetLineDash(lengths.data(), static_cast<uint32_t>(lengths.size()), 0, page.job.handle), 0);
+        EXPECT_EQ(VORASetLineDash(lengths.data(), static_cast<uint32_t>(lengths.size()), phase, page.job.handle), 0);
     }
     addPolyline(page, pts, closed);
     EXPECT_EQ(VORAStroke(page.job.handle), 0);
@@ -66,7 +66,8 @@ Dots stroked(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool close
 }
 
 // cairo's stroke shifted half a dot, as the fill comparison does.
-Dots cairoStroke(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool closed)
+Dots cairoStroke(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool closed,
+                 const std::vector<int32_t>& dash = {}, uint32_t phase = 0)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide, 0xFFFFFFFFu);
     auto ctx =
@@ -96,6 +97,10 @@ Dots cairoStroke(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool c
                      : pen.join == 2 ? platform::gfx::LineJoin::Miter
                                      : platform::gfx::LineJoin::Round);
     ctx->setMiterLimit(pen.miterLimit);
+    if (!dash.empty()) {
+        const std::vector<double> lengths(dash.begin(), dash.end());
+        ctx->setLineDash(lengths.data(), lengths.size(), phase);
+    }
     ctx->strokePath(path);
     ctx.reset();
     for (int32_t y = 0; y < kSide; ++y) {
@@ -194,6 +199,37 @@ TEST(Hb2Stroke, DashesCutTheLineAlongThePattern)
             EXPECT_FALSE(d[53][x]) << "column " << x;
         }
     }
+}
+
+// Dashed polylines and closed figures: a dash on at both ends of a closed
+// figure is joined, one that begins in a gap gets no start cap.
+TEST(Hb2Stroke, DashedShapesAgreeWithCairo)
+{
+    const std::vector<vora::VORAPoint> zigzag{{15, 20}, {80, 30}, {30, 60}, {85, 85}};
+    const std::vector<vora::VORAPoint> square{{20, 20}, {76, 20}, {76, 76}, {20, 76}};
+    struct Case {
+        Pen pen;
+        bool closed;
+        std::vector<int32_t> dash;
+        uint32_t phase;
+    };
+    const Case cases[] = {
+        {{6, 0, 1, 10}, false, {12, 6}, 0},     {{6, 2, 2, 10}, false, {9, 5, 3, 5}, 4},
+        {{6, 2, 1, 10}, true, {10, 10}, 10},    {{8, 0, 2, 10}, true, {19, 8}, 0},
+        {{5, 2, 2, 10}, true, {14, 14}, 0},     {{7, 2, 1, 10}, false, {7}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.pen.width << " closed " << c.closed << " entries "
+                                        << c.dash.size() << " phase " << c.phase);
+        const auto& pts = c.closed ? square : zigzag;
+        expectAlike(stroked(c.pen, pts, c.closed, c.dash, c.phase),
+                    cairoStroke(c.pen, pts, c.closed, c.dash, c.phase), 0.85);
+    }
+    // The square of 224 dots under [10, 10] from phase 10 begins in a gap and
+    // ends in one: no cap left of its start.
+    const Dots gap = stroked(Pen{6, 2, 1, 10}, square, true, {10, 10}, 10);
+    EXPECT_FALSE(gap[18][18]);
+    EXPECT_FALSE(gap[19][17]);
 }
 
 // A right angle under miter limit 1 is bevelled, under limit 2 mitred: the
