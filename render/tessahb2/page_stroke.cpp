@@ -83,8 +83,7 @@ Result MakeBevelJoin(const GParallelo* first, const GParallelo* second, gstate* 
     return stroker::MakeBevelJoin(first, second, state, dev);
 }
 
-Result MakeFixedMiterBevelJoin(const FixedGParallelo* first, const FixedGParallelo* second, gstate* state,
-                               device* dev)
+Result MakeFixedMiterBevelJoin(const FixedGParallelo* first, const FixedGParallelo* second, gstate* state, device* dev)
 {
     return stroker::MakeFixedMiterBevelJoin(first, second, state, dev);
 }

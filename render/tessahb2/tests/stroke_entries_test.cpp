@@ -128,8 +128,7 @@ void expectAlike(const Dots& ours, const Dots& peer, double least)
             bool border = false;
             for (int32_t dy = -1; dy <= 1; ++dy) {
                 for (int32_t dx = -1; dx <= 1; ++dx) {
-                    border = border || at(ours, x + dx, y + dy) != ours[y][x] ||
-                             at(peer, x + dx, y + dy) != peer[y][x];
+                    border = border || at(ours, x + dx, y + dy) != ours[y][x] || at(peer, x + dx, y + dy) != peer[y][x];
                 }
             }
             if (ours[y][x] != peer[y][x] && !border && ++wrong <= 3) {
@@ -214,16 +213,16 @@ TEST(Hb2Stroke, DashedShapesAgreeWithCairo)
         uint32_t phase;
     };
     const Case cases[] = {
-        {{6, 0, 1, 10}, false, {12, 6}, 0},     {{6, 2, 2, 10}, false, {9, 5, 3, 5}, 4},
-        {{6, 2, 1, 10}, true, {10, 10}, 10},    {{8, 0, 2, 10}, true, {19, 8}, 0},
-        {{5, 2, 2, 10}, true, {14, 14}, 0},     {{7, 2, 1, 10}, false, {7}, 2},
+        {{6, 0, 1, 10}, false, {12, 6}, 0},  {{6, 2, 2, 10}, false, {9, 5, 3, 5}, 4},
+        {{6, 2, 1, 10}, true, {10, 10}, 10}, {{8, 0, 2, 10}, true, {19, 8}, 0},
+        {{5, 2, 2, 10}, true, {14, 14}, 0},  {{7, 2, 1, 10}, false, {7}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "width " << c.pen.width << " closed " << c.closed << " entries "
                                         << c.dash.size() << " phase " << c.phase);
         const auto& pts = c.closed ? square : zigzag;
-        expectAlike(stroked(c.pen, pts, c.closed, c.dash, c.phase),
-                    cairoStroke(c.pen, pts, c.closed, c.dash, c.phase), 0.85);
+        expectAlike(stroked(c.pen, pts, c.closed, c.dash, c.phase), cairoStroke(c.pen, pts, c.closed, c.dash, c.phase),
+                    0.85);
     }
     // The square of 224 dots under [10, 10] from phase 10 begins in a gap and
     // ends in one: no cap left of its start.

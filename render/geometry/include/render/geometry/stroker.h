@@ -78,8 +78,7 @@ bool FixedAttributesValid(const Work* work, const State* state)
 template <class Device, class State>
 bool gCapPaints(const State* state)
 {
-    return StrokeProfile<Device>::wideEnds(state) &&
-           (state->lineCap == kCapSquare || state->lineCap == kCapRound);
+    return StrokeProfile<Device>::wideEnds(state) && (state->lineCap == kCapSquare || state->lineCap == kCapRound);
 }
 
 template <class Work, class State, class Device>
@@ -165,7 +164,9 @@ inline DRPoint floatOf(Pt p)
 template <class Device>
 class Outline {
 public:
-    Outline(bool preclip, bool direct, Device* dev) : preclip_(preclip), held_(kJoiners && !preclip && direct), dev_(dev) {}
+    Outline(bool preclip, bool direct, Device* dev)
+        : preclip_(preclip), held_(kJoiners && !preclip && direct), dev_(dev)
+    {}
     void edge(Pt a, Pt b)
     {
         if (preclip_) {
@@ -724,8 +725,7 @@ struct WalkInfo {
 // dash piece from k0 to k1 along the segment when painting; the state in
 // work is left as the segment's end needs it.
 template <typename T, typename Elem, typename Paint, class Work>
-Result walkForward(Work* w, T* remain, Elem elem, const Span<T>& span, bool painting, Paint paint,
-                   WalkInfo<T>* info)
+Result walkForward(Work* w, T* remain, Elem elem, const Span<T>& span, bool painting, Paint paint, WalkInfo<T>* info)
 {
     const uint32_t count = w->dashCount;
     T e = *remain;
@@ -1556,7 +1556,6 @@ Result strokeCell(Work* work, const pathcell* c, State* state, Device* dev)
         return kOK;
     }
 }
-
 
 template <class State>
 void GetLwVct(DRPoint* min, DRPoint* max, const State* state)

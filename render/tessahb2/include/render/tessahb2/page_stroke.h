@@ -59,8 +59,7 @@ Result gMakeJoin(_st_work* work, const RectAngle* first, const RectAngle* second
 Result gMakeCap(_st_work* work, const RectAngle* piece, int32_t where, gstate* state, device* dev);
 Result MakeFixedBevelJoin(const FixedGParallelo* first, const FixedGParallelo* second, gstate* state, device* dev);
 Result MakeBevelJoin(const GParallelo* first, const GParallelo* second, gstate* state, device* dev);
-Result MakeFixedMiterBevelJoin(const FixedGParallelo* first, const FixedGParallelo* second, gstate* state,
-                               device* dev);
+Result MakeFixedMiterBevelJoin(const FixedGParallelo* first, const FixedGParallelo* second, gstate* state, device* dev);
 Result MakeMiterBevelJoin(const GParallelo* first, const GParallelo* second, gstate* state, device* dev);
 Result ObtuseMiterBevelJoin(const FixedGParallelo* first, const FixedGParallelo* second, int32_t side, int16_t angle,
                             gstate* state, device* dev);
