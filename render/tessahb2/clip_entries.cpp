@@ -34,6 +34,16 @@ bool whiteOnBlank(const gstate* state, const device* dev)
             (state->rop == mono::DualRop(kCallerCopy) && state->foreGray == 255 && state->screen.depth == 0));
 }
 
+// A painted path goes, unless sealed: then only the seal goes.
+void consumePath(gstate* state)
+{
+    if (state->pathSealed != 0) {
+        state->pathSealed = 0;
+    } else {
+        gDisposePath(&state->path);
+    }
+}
+
 // The page's width in device dots: half the raster columns on PGI pages.
 int32_t clipWidth(const device* dev)
 {
@@ -147,11 +157,7 @@ uint16_t VORAFill(uint16_t rule, uint64_t handle)
         gDisposePath(&state->path);
         return result;
     }
-    if (state->pathSealed != 0) {
-        state->pathSealed = 0;
-    } else {
-        gDisposePath(&state->path);
-    }
+    consumePath(state);
     return dEncodeRemainedSets(dev);
 }
 
@@ -182,18 +188,14 @@ uint16_t VORAStroke(uint64_t handle)
         gDisposePath(&state->path);
         return result;
     }
-    if (state->pathSealed != 0) {
-        state->pathSealed = 0;
-    } else {
-        gDisposePath(&state->path);
-    }
+    consumePath(state);
     if (white) {
         return kOK;
     }
     if (mono::strokeNeedsXor(static_cast<uint32_t>(dev->requestedFunc))) {
         return dFlushXORLset(dev);
     }
-    return flushSpans(dev);
+    return dEncodeRemainedSets(dev);
 }
 
 uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle)

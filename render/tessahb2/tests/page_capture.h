@@ -81,4 +81,32 @@ struct CapturedJob {
     }
 };
 
+// Two pages agree when most painted dots are shared (at least least of
+// those either paints) and every differing dot lies on our shape's border.
+inline void expectAlike(const std::vector<std::vector<bool>>& ours, const std::vector<std::vector<bool>>& peer,
+                        double least)
+{
+    const auto oursAt = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kSide && y < kSide && ours[y][x]; };
+    int both = 0;
+    int either = 0;
+    int wrong = 0;
+    for (int32_t y = 0; y < kSide; ++y) {
+        for (int32_t x = 0; x < kSide; ++x) {
+            both += ours[y][x] && peer[y][x] ? 1 : 0;
+            either += ours[y][x] || peer[y][x] ? 1 : 0;
+            bool border = false;
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    border = border || oursAt(x + dx, y + dy) != ours[y][x];
+                }
+            }
+            if (ours[y][x] != peer[y][x] && !border && ++wrong <= 3) {
+                ADD_FAILURE() << "dot " << x << "," << y << " ours " << ours[y][x];
+            }
+        }
+    }
+    ASSERT_GT(either, 0);
+    EXPECT_GE(static_cast<double>(both) / either, least) << both << " of " << either;
+}
+
 }  // namespace hb2test

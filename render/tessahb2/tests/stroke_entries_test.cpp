@@ -14,6 +14,7 @@
 namespace {
 
 using hb2test::CapturedJob;
+using hb2test::expectAlike;
 using hb2test::kSide;
 using namespace render::tessahb2;
 using render::CosmeticLeft;
@@ -109,35 +110,6 @@ Dots cairoStroke(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool c
         }
     }
     return dots;
-}
-
-// Shapes agree when most dots are shared and every differing dot lies
-// within a dot of either shape's border.
-void expectAlike(const Dots& ours, const Dots& peer, double least)
-{
-    const auto at = [](const Dots& d, int32_t x, int32_t y) {
-        return x >= 0 && y >= 0 && x < kSide && y < kSide && d[y][x];
-    };
-    int both = 0;
-    int either = 0;
-    int wrong = 0;
-    for (int32_t y = 0; y < kSide; ++y) {
-        for (int32_t x = 0; x < kSide; ++x) {
-            both += ours[y][x] && peer[y][x] ? 1 : 0;
-            either += ours[y][x] || peer[y][x] ? 1 : 0;
-            bool border = false;
-            for (int32_t dy = -1; dy <= 1; ++dy) {
-                for (int32_t dx = -1; dx <= 1; ++dx) {
-                    border = border || at(ours, x + dx, y + dy) != ours[y][x] || at(peer, x + dx, y + dy) != peer[y][x];
-                }
-            }
-            if (ours[y][x] != peer[y][x] && !border && ++wrong <= 3) {
-                ADD_FAILURE() << "dot " << x << "," << y << " ours " << ours[y][x];
-            }
-        }
-    }
-    ASSERT_GT(either, 0);
-    EXPECT_GE(static_cast<double>(both) / either, least) << both << " of " << either;
 }
 
 int count(const Dots& d)
