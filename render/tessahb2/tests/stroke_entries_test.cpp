@@ -66,50 +66,24 @@ Dots stroked(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool close
     return page.close();
 }
 
-// cairo's stroke shifted half a dot, as the fill comparison does.
 Dots cairoStroke(const Pen& pen, const std::vector<vora::VORAPoint>& pts, bool closed,
                  const std::vector<int32_t>& dash = {}, uint32_t phase = 0)
 {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide, 0xFFFFFFFFu);
-    auto ctx =
-        platform::gfx::Context::createBitmap(pixels.data(), kSide, kSide, kSide * 4, platform::gfx::PixelLayout::RGBX);
-    Dots dots(kSide, std::vector<bool>(kSide, false));
-    EXPECT_NE(ctx, nullptr);
-    if (ctx == nullptr) {
-        return dots;
-    }
-    platform::gfx::Path path;
-    path.moveTo(platform::gfx::Point{pts[0].x + 0.5, pts[0].y + 0.5});
-    for (size_t i = 1; i < pts.size(); ++i) {
-        path.lineTo(platform::gfx::Point{pts[i].x + 0.5, pts[i].y + 0.5});
-    }
-    if (closed) {
-        path.closeSubpath();
-    }
-    ctx->translateCTM(0, kSide);
-    ctx->scaleCTM(1, -1);
-    ctx->setShouldAntialias(false);
-    ctx->setStrokeColor(platform::gfx::Color{0, 0, 0, 1});
-    ctx->setLineWidth(pen.width);
-    static constexpr platform::gfx::LineCap kCaps[3] = {platform::gfx::LineCap::Butt, platform::gfx::LineCap::Round,
-                                                        platform::gfx::LineCap::Square};
-    ctx->setLineCap(kCaps[pen.cap]);
-    ctx->setLineJoin(pen.join == 1   ? platform::gfx::LineJoin::Bevel
-                     : pen.join == 2 ? platform::gfx::LineJoin::Miter
-                                     : platform::gfx::LineJoin::Round);
-    ctx->setMiterLimit(pen.miterLimit);
-    if (!dash.empty()) {
-        const std::vector<double> lengths(dash.begin(), dash.end());
-        ctx->setLineDash(lengths.data(), lengths.size(), phase);
-    }
-    ctx->strokePath(path);
-    ctx.reset();
-    for (int32_t y = 0; y < kSide; ++y) {
-        for (int32_t x = 0; x < kSide; ++x) {
-            dots[y][x] = (pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu) != 0xFFFFFFu;
+    return hb2test::cairoDots([&](platform::gfx::Context& ctx) {
+        ctx.setLineWidth(pen.width);
+        static constexpr platform::gfx::LineCap kCaps[3] = {platform::gfx::LineCap::Butt, platform::gfx::LineCap::Round,
+                                                            platform::gfx::LineCap::Square};
+        ctx.setLineCap(kCaps[pen.cap]);
+        ctx.setLineJoin(pen.join == 1   ? platform::gfx::LineJoin::Bevel
+                        : pen.join == 2 ? platform::gfx::LineJoin::Miter
+                                        : platform::gfx::LineJoin::Round);
+        ctx.setMiterLimit(pen.miterLimit);
+        if (!dash.empty()) {
+            const std::vector<double> lengths(dash.begin(), dash.end());
+            ctx.setLineDash(lengths.data(), lengths.size(), phase);
         }
-    }
-    return dots;
+        ctx.strokePath(hb2test::cairoPath(pts, closed));
+    });
 }
 
 int count(const Dots& d)
