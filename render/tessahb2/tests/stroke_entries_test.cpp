@@ -17,8 +17,10 @@ using hb2test::CapturedJob;
 using hb2test::expectAlike;
 using hb2test::kSide;
 using namespace render::tessahb2;
+using render::CosmeticDown;
 using render::CosmeticLeft;
 using render::CosmeticNone;
+using render::CosmeticRight;
 using render::CosmeticUp;
 using render::GDPoint;
 using render::RectAngle;
@@ -113,7 +115,7 @@ TEST(Hb2Stroke, PolylinesAgreeWithCairoForEveryCapAndJoin)
         SCOPED_TRACE(testing::Message() << "width " << c.pen.width << " cap " << c.pen.cap << " join " << c.pen.join
                                         << " closed " << c.closed);
         const auto& pts = c.closed ? square : zigzag;
-        expectAlike(stroked(c.pen, pts, c.closed), cairoStroke(c.pen, pts, c.closed), 0.85);
+        expectAlike(stroked(c.pen, pts, c.closed), cairoStroke(c.pen, pts, c.closed), 0.97);
     }
 }
 
@@ -190,6 +192,48 @@ TEST(Hb2Stroke, MiterLimitChoosesBetweenMiterAndBevel)
     expectAlike(miter, cairoStroke(Pen{10, 0, 2, 2}, corner, false), 0.9);
 }
 
+// Pieces meeting at 10 degrees need a miter of 11.5 half widths: bevelled
+// under limit 10, mitred under limit 12. A closed figure whose last point
+// is its start draws no closing segment and still joins there.
+TEST(Hb2Stroke, SharpTurnsAndClosingPoints)
+{
+    const std::vector<vora::VORAPoint> sharp{{10, 30}, {90, 30}, {11, 44}};
+    const Dots bevel = stroked(Pen{4, 0, 1, 10}, sharp, false);
+    EXPECT_EQ(stroked(Pen{4, 0, 2, 10}, sharp, false), bevel);
+    EXPECT_GT(count(stroked(Pen{4, 0, 2, 12}, sharp, false)), count(bevel) + 10);
+    for (const uint16_t join : {1, 2, 3}) {
+        SCOPED_TRACE(join);
+        const Pen pen{7, 0, join, 10};
+        const Dots plain = stroked(pen, {{20, 20}, {80, 25}, {50, 80}}, true);
+        EXPECT_EQ(stroked(pen, {{20, 20}, {80, 25}, {50, 80}, {20, 20}}, true), plain);
+        expectAlike(plain, cairoStroke(pen, {{20, 20}, {80, 25}, {50, 80}}, true), 0.97);
+    }
+}
+
+// Ends far beyond the page and patterns far finer than the line end soon:
+// periods out of sight are stepped over.
+TEST(Hb2Stroke, FarEndsAndFinePatternsEnd)
+{
+    const Dots fine = stroked(Pen{2, 0, 1, 10}, {{-1000000000, 50}, {1000000000, 50}}, false, {1, 1});
+    int painted = 0;
+    for (int32_t x = 0; x < kSide; ++x) {
+        painted += fine[50][x] ? 1 : 0;
+    }
+    EXPECT_EQ(painted, kSide / 2);
+    std::vector<int32_t> many(1000000, 1);
+    many.back() = 3;
+    const Dots long_ = stroked(Pen{2, 2, 2, 10}, {{-2000000, 10}, {2000000, 90}}, false, many);
+    EXPECT_GT(count(long_), 50);
+    CapturedJob page;
+    ASSERT_TRUE(page.open());
+    ASSERT_EQ(VORASetLineWidth(3, page.job.handle), 0);
+    vora::VORAPoint curve[] = {{1000000000, -1000000000}, {-1000000000, 1000000000}, {90, 90}};
+    ASSERT_EQ(VORAMoveTo(10, 10, page.job.handle), 0);
+    ASSERT_EQ(VORABezier3To(curve, page.job.handle), 0);
+    EXPECT_EQ(VORAStroke(page.job.handle), 0);
+    page.close();
+}
+
 // A path reaching far beyond the fixed area strokes in float form and
 // paints what the same line inside it paints.
 TEST(Hb2Stroke, FarOutPathsPaintAsNearOnes)
@@ -252,19 +296,25 @@ TEST(Hb2Stroke, PiecesTakeTheOffsetsOfTheirPen)
     dev->gdiRule = 0;
     struct Case {
         int32_t width;
+        int32_t rule;
         GDPoint from, to;
         GDPoint offset;
         int32_t cap;
     };
     const Case cases[] = {
-        {1, {10 << 16, 10 << 16}, {20 << 16, 10 << 16}, {0, 0x8000}, CosmeticNone},
-        {1, {20 << 16, 10 << 16}, {10 << 16, 10 << 16}, {0, 0x8000}, CosmeticLeft},
-        {0, {10 << 16, 10 << 16}, {10 << 16, 5 << 16}, {0x8000, 0}, CosmeticUp},
-        {2, {0, 0}, {100 << 16, 5 << 16}, {3276, -65536}, CosmeticNone},
-        {2, {0, 0}, {0, 0}, {0, 0}, CosmeticNone},
+        {1, 0, {10 << 16, 10 << 16}, {20 << 16, 10 << 16}, {0, 0x8000}, CosmeticNone},
+        {1, 1, {10 << 16, 10 << 16}, {20 << 16, 10 << 16}, {0, 0x8000}, CosmeticRight},
+        {1, 0, {20 << 16, 10 << 16}, {10 << 16, 10 << 16}, {0, 0x8000}, CosmeticLeft},
+        {1, 1, {20 << 16, 10 << 16}, {10 << 16, 10 << 16}, {0, 0x8000}, CosmeticNone},
+        {1, 1, {(20 << 16) + 5, (10 << 16) + 5}, {10 << 16, 10 << 16}, {0, 0x8000}, CosmeticLeft},
+        {0, 0, {10 << 16, 10 << 16}, {10 << 16, 5 << 16}, {0x8000, 0}, CosmeticUp},
+        {0, 2, {10 << 16, 10 << 16}, {10 << 16, 15 << 16}, {0x8000, 0}, CosmeticDown},
+        {2, 0, {0, 0}, {100 << 16, 5 << 16}, {3276, -65536}, CosmeticNone},
+        {2, 0, {0, 0}, {0, 0}, {0, 0}, CosmeticNone},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " to " << c.to.x << "," << c.to.y);
+        SCOPED_TRACE(testing::Message() << c.width << " rule " << c.rule << " to " << c.to.x << "," << c.to.y);
+        dev->gdiRule = c.rule;
         ASSERT_EQ(VORASetLineWidth(c.width, page.job.handle), 0);
         RectAngle piece{};
         FixedMakeParallelogram(&piece, &c.from, &c.to, state, dev);

@@ -11,7 +11,8 @@
 //                   with the round pen, and failing miters and fans passed
 //                   over; far-out fans are their triangle alone
 //   kDashShortcuts  pieces leftward cut end first, tiny patterns solid and
-//                   periods out of sight stepped over
+//                   dashes inside a rectangular clip painted directly
+// Every library's dash cut steps over whole periods out of sight.
 //   wideEnds, joinsPending, penRadius, keepsZeroSegments.
 
 #include <algorithm>
@@ -20,7 +21,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -410,8 +410,11 @@ Result miter(const Para& a, const Para& b, bool isFloat, bool direct, State* sta
     // Back to user space, where the pen is a circle.
     DRPoint u1{};
     DRPoint u2{};
-    const DRPoint f1 = floatOf(o1);
-    const DRPoint f2 = floatOf(o2);
+    // Offsets cut to 1/8 pixel would put the tip of a sharp turn far short
+    // of the miter it measures: the plain profile measures the offsets.
+    constexpr bool kExact = StrokeProfile<Device>::kPlainJoins;
+    const DRPoint f1 = floatOf(kExact ? a.offset : o1);
+    const DRPoint f2 = floatOf(kExact ? b.offset : o2);
     DTransform(&f1, &u1, &mat.inverse);
     DTransform(&f2, &u2, &mat.inverse);
     double m = 0.0;
@@ -989,10 +992,7 @@ Result fixedCut(const RectAngle* piece, Work* w, State* state, Device* dev, bool
     seenFraction(s, e, w, state, &t0, &t1);
     const bool solid =
         StrokeProfile<Device>::kDashShortcuts && static_cast<double>(span.period) / kOne * std::hypot(d.ux, d.uy) < 1.0;
-    if (!StrokeProfile<Device>::kDashShortcuts) {
-        span.seenFrom = std::numeric_limits<int64_t>::min();
-        span.seenTo = std::numeric_limits<int64_t>::max();
-    } else if (solid || t0 > t1) {
+    if (solid || t0 > t1) {
         span.seenFrom = span.length + 1;
         span.seenTo = -1;
     } else {
@@ -1087,10 +1087,7 @@ Result floatCut(const RectAngle* piece, Work* w, State* state, Device* dev, bool
     double t0 = 0.0, t1 = 0.0;
     seenFraction(g.start, g.end, w, state, &t0, &t1);
     const bool solid = StrokeProfile<Device>::kDashShortcuts && span.period * std::hypot(d.ux, d.uy) < 1.0;
-    if (!StrokeProfile<Device>::kDashShortcuts) {
-        span.seenFrom = -std::numeric_limits<double>::infinity();
-        span.seenTo = std::numeric_limits<double>::infinity();
-    } else if (solid || t0 > t1) {
+    if (solid || t0 > t1) {
         span.seenFrom = span.length + 1.0;
         span.seenTo = -1.0;
     } else {
