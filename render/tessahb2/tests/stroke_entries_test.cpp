@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "job_fixture.h"
@@ -177,6 +179,51 @@ TEST(Hb2Stroke, DashedShapesAgreeWithCairo)
     const Dots gap = stroked(Pen{6, 2, 1, 10}, square, true, {10, 10}, 10);
     EXPECT_FALSE(gap[18][18]);
     EXPECT_FALSE(gap[19][17]);
+}
+
+// Random patterns along a line that turns down: every dot along each leg
+// is painted exactly when a reference walk of the pattern (from the phase,
+// entries on at even indexes, every pass through the array starting on)
+// is on there, the pattern carrying on round the turn.
+TEST(Hb2Stroke, DashesFollowAReferenceWalk)
+{
+    std::mt19937 random(30111);
+    std::uniform_int_distribution<int32_t> entries(1, 5);
+    std::uniform_int_distribution<int32_t> length(1, 9);
+    std::uniform_int_distribution<int32_t> leg(20, 80);
+    for (int k = 0; k < 24; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<int32_t> dash(static_cast<size_t>(entries(random)));
+        int32_t period = 0;
+        for (int32_t& e : dash) {
+            e = length(random);
+            period += e;
+        }
+        const auto phase = static_cast<uint32_t>(std::uniform_int_distribution<int32_t>(0, period - 1)(random));
+        const int32_t across = leg(random);
+        const int32_t down = std::min(leg(random), kSide - 15);
+        const vora::VORAPoint start{8, 10};
+        const Dots d = stroked(Pen{2, 0, 1, 10}, {start, {start.x + across, 10}, {start.x + across, 10 + down}}, false,
+                               dash, phase);
+        // Whether the pattern is on at distance s from the start.
+        const auto on = [&](int32_t s) {
+            int32_t at = static_cast<int32_t>(phase) + s;
+            at %= period;
+            for (size_t i = 0; i < dash.size(); ++i) {
+                if (at < dash[i]) {
+                    return i % 2 == 0;
+                }
+                at -= dash[i];
+            }
+            return false;
+        };
+        for (int32_t s = 0; s < across - 2; ++s) {
+            EXPECT_EQ(d[10][start.x + s], on(s)) << "across " << s;
+        }
+        for (int32_t s = 2; s < down; ++s) {
+            EXPECT_EQ(d[10 + s][start.x + across], on(across + s)) << "down " << s;
+        }
+    }
 }
 
 // A right angle under miter limit 1 is bevelled, under limit 2 mitred: the
