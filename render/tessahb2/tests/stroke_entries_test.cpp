@@ -226,6 +226,27 @@ TEST(Hb2Stroke, DashesFollowAReferenceWalk)
     }
 }
 
+// Under an XOR code (the device's 0x5A, the caller's 0xA5) the stroke's pieces, joins and caps are merged row by
+// row first: a self-crossing stroke flips every dot of its union once.
+TEST(Hb2Stroke, AnXorStrokePaintsItsUnionOnce)
+{
+    const std::vector<vora::VORAPoint> crossing{{10, 10}, {90, 80}, {80, 15}, {15, 85}, {50, 5}};
+    for (const uint16_t join : {1, 2, 3}) {
+        SCOPED_TRACE(join);
+        const Pen pen{9, static_cast<uint16_t>(join - 1), join, 10};
+        CapturedJob page;
+        ASSERT_TRUE(page.open());
+        ASSERT_EQ(VORASetLogicalFunc(0xA5, page.job.handle), 0);
+        setPen(page, pen);
+        addPolyline(page, crossing, false);
+        ASSERT_EQ(VORAStroke(page.job.handle), 0);
+        const Dots flipped = page.close();
+        const Dots plain = stroked(pen, crossing, false);
+        EXPECT_TRUE(flipped == plain) << count(flipped) << " dots, the union " << count(plain);
+        EXPECT_GT(count(plain), 1000);
+    }
+}
+
 // A right angle under miter limit 1 is bevelled, under limit 2 mitred: the
 // outer corner dot is painted only by the miter.
 TEST(Hb2Stroke, MiterLimitChoosesBetweenMiterAndBevel)
