@@ -1,8 +1,8 @@
 // TessaHB2's strokes through its entry points beside cairo's in the same
 // run: 20 000 random width-3 segments over an A4 page at 600 dpi (cairo on
 // an A8 surface of the page's size, antialiasing off), a 1000-segment
-// zigzag dashed [10, 5] beside the same solid, and a 4096-point polyline
-// whose items are its joins.
+// zigzag of 30-dot steps dashed [10, 5] beside the same solid, and a
+// 4096-point polyline of 8-dot steps whose items are its miter joins.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/cairo_paths.h"
@@ -28,12 +29,14 @@ uint32_t ignoreBand(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect
 }
 
 // A job with an open A4 page under the unit matrix painting black with a
-// pen 3 dots wide.
+// pen 3 dots wide, its join and dashes (none when empty).
 struct Page {
     vora::JobInfo info{};
     vora::PageInfo pageInfo{kWidth, kHeight, 128};
     uint64_t handle = 0;
-    Page()
+    uint16_t join;
+    std::vector<int32_t> dash;
+    explicit Page(uint16_t lineJoin = 2, std::vector<int32_t> lengths = {}) : join(lineJoin), dash(std::move(lengths))
     {
         info.ImgDataOut = ignoreBand;
         info.dpi = 600;
@@ -53,6 +56,10 @@ struct Page {
         VORASetMatrix(&unit, handle);
         VORASetLogicalFunc(0xF0, handle);
         VORASetLineWidth(3, handle);
+        VORASetLineJoin(join, handle);
+        if (!dash.empty()) {
+            VORASetLineDash(dash.data(), static_cast<uint32_t>(dash.size()), 0, handle);
+        }
     }
     // A fresh page, out of the timing, so band tables do not pile up.
     void renew(benchmark::State& state)
@@ -85,11 +92,14 @@ const std::vector<vora::VORAPoint>& segments()
     return kAll;
 }
 
-std::vector<vora::VORAPoint> zigzag(int n)
+// A zigzag of n points with steps of step dots across and down the page.
+std::vector<vora::VORAPoint> zigzag(int n, int32_t step)
 {
     std::vector<vora::VORAPoint> pts;
     for (int i = 0; i < n; ++i) {
-        pts.push_back({100 + (i * 37) % 4700, 100 + (i * 91) % 6800});
+        const int32_t x = 100 + (i % 2) * step + (i / 200) * (step + 10);
+        const int32_t y = 100 + (i % 200) * step / 2;
+        pts.push_back({x % 4800, y});
     }
     return pts;
 }
@@ -132,15 +142,10 @@ void BM_CairoStrokes(benchmark::State& state)
 }
 BENCHMARK(BM_CairoStrokes)->Unit(benchmark::kMillisecond);
 
-void zigzagStroke(benchmark::State& state, bool dashed, int points)
+void zigzagStroke(benchmark::State& state, bool dashed, int points, int32_t step)
 {
-    Page page;
-    std::vector<int32_t> dash{10, 5};
-    if (dashed) {
-        VORASetLineDash(dash.data(), 2, 0, page.handle);
-    }
-    VORASetLineJoin(2, page.handle);
-    std::vector<vora::VORAPoint> pts = zigzag(points);
+    Page page(2, dashed ? std::vector<int32_t>{10, 5} : std::vector<int32_t>{});
+    std::vector<vora::VORAPoint> pts = zigzag(points, step);
     for (auto _ : state) {
         VORAMoveTo(pts[0].x, pts[0].y, page.handle);
         VORALinesTo(pts.data() + 1, static_cast<uint32_t>(pts.size() - 1), page.handle);
@@ -152,20 +157,20 @@ void zigzagStroke(benchmark::State& state, bool dashed, int points)
 
 void BM_Hb2ZigzagSolid(benchmark::State& state)
 {
-    zigzagStroke(state, false, 1001);
+    zigzagStroke(state, false, 1001, 30);
 }
 BENCHMARK(BM_Hb2ZigzagSolid)->Unit(benchmark::kMillisecond);
 
 void BM_Hb2ZigzagDashed(benchmark::State& state)
 {
-    zigzagStroke(state, true, 1001);
+    zigzagStroke(state, true, 1001, 30);
 }
 BENCHMARK(BM_Hb2ZigzagDashed)->Unit(benchmark::kMillisecond);
 
 // Items: the polyline's joins.
 void BM_Hb2Joins(benchmark::State& state)
 {
-    zigzagStroke(state, false, bench::kPathPoints);
+    zigzagStroke(state, false, bench::kPathPoints, 8);
 }
 BENCHMARK(BM_Hb2Joins)->Unit(benchmark::kMillisecond);
 
