@@ -302,6 +302,31 @@ TEST(Hb2Stroke, FarEndsAndFinePatternsEnd)
     page.close();
 }
 
+// A round join next to a piece shorter than the half width is a fan; under
+// a sheared matrix (type 0) no round pen exists and the joint between long
+// pieces is left as their butt ends meet.
+TEST(Hb2Stroke, RoundJoinsWithoutThePen)
+{
+    const Pen round{12, 0, 3, 10};
+    const std::vector<vora::VORAPoint> shortLast{{15, 20}, {70, 60}, {72, 64}};
+    expectAlike(stroked(round, shortLast, false), cairoStroke(round, shortLast, false), 0.9);
+    const auto sheared = [&](const std::vector<std::vector<vora::VORAPoint>>& lines) {
+        CapturedJob page;
+        EXPECT_TRUE(page.open());
+        vora::VORAMatrix shear{1, 0, 1, 1, 0, 0};
+        EXPECT_EQ(VORASetMatrix(&shear, page.job.handle), 0);
+        setPen(page, round);
+        for (const auto& line : lines) {
+            addPolyline(page, line, false);
+            EXPECT_EQ(VORAStroke(page.job.handle), 0);
+        }
+        return page.close();
+    };
+    const Dots joined = sheared({{{10, 20}, {40, 60}, {50, 10}}});
+    EXPECT_EQ(joined, sheared({{{10, 20}, {40, 60}}, {{40, 60}, {50, 10}}}));
+    EXPECT_GT(count(joined), 500);
+}
+
 // A path reaching far beyond the fixed area strokes in float form and
 // paints what the same line inside it paints.
 TEST(Hb2Stroke, FarOutPathsPaintAsNearOnes)
