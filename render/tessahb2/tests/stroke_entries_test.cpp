@@ -11,7 +11,9 @@
 #include "page_capture.h"
 #include "platform/gfx/context.h"
 #include "render/core/memory.h"
+#include "render/geometry/caps_joins.h"
 #include "render/tessahb2/page_stroke.h"
+#include "render_standin/reference_raster.h"
 
 namespace {
 
@@ -244,6 +246,93 @@ TEST(Hb2Stroke, AnXorStrokePaintsItsUnionOnce)
         const Dots plain = stroked(pen, crossing, false);
         EXPECT_TRUE(flipped == plain) << count(flipped) << " dots, the union " << count(plain);
         EXPECT_GT(count(plain), 1000);
+    }
+}
+
+// Fixed-seed polylines with bevel joins and butt or square caps paint
+// exactly the union of their polygons under the reference rasteriser: the
+// pieces, the bevel triangles on the outer side of each turn and the caps
+// pushed out by the offset turned a quarter.
+TEST(Hb2Stroke, BevelledPolylinesPaintTheUnionOfTheirPolygons)
+{
+    namespace reference = render_standin::reference;
+    std::mt19937 random(30112);
+    std::uniform_int_distribution<int32_t> coordinate(15, 85);
+    std::uniform_int_distribution<int32_t> width(2, 14);
+    for (int k = 0; k < 40; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<vora::VORAPoint> pts(static_cast<size_t>(3 + k % 3));
+        for (vora::VORAPoint& p : pts) {
+            p = {coordinate(random), coordinate(random)};
+        }
+        const Pen pen{width(random), static_cast<uint16_t>(k % 2 == 0 ? 0 : 2), 1, 10};
+        CapturedJob page;
+        ASSERT_TRUE(page.open());
+        setPen(page, pen);
+        gstate* state = page.job.state();
+        device* dev = page.job.job()->page->dev;
+        std::vector<RectAngle> pieces;
+        bool degenerate = false;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            const GDPoint a{pts[i - 1].x << 16, pts[i - 1].y << 16};
+            const GDPoint b{pts[i].x << 16, pts[i].y << 16};
+            degenerate = degenerate || (a.x == b.x && a.y == b.y);
+            RectAngle r{};
+            FixedMakeParallelogram(&r, &a, &b, state, dev);
+            pieces.push_back(r);
+        }
+        if (degenerate) {
+            continue;
+        }
+        std::vector<std::vector<GDPoint>> polygons;
+        for (const RectAngle& r : pieces) {
+            polygons.push_back({r.fixed.p0, r.fixed.p1, r.fixed.p2, r.fixed.p3});
+        }
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            const render::FixedGParallelo& a = pieces[i - 1].fixed;
+            const render::FixedGParallelo& b = pieces[i].fixed;
+            const int32_t side = render::FixedWhichSide(&a.start, &a.end, &b.end, 1);
+            if (side == 1) {
+                polygons.push_back({a.end, b.p3, a.p2});
+            } else if (side == 2) {
+                polygons.push_back({a.end, a.p1, b.p0});
+            }
+        }
+        if (pen.cap == 2) {
+            const render::FixedGParallelo& f = pieces.front().fixed;
+            const render::FixedGParallelo& l = pieces.back().fixed;
+            const auto moved = [](GDPoint p, GDPoint o, int32_t sign) {
+                return GDPoint{p.x - sign * o.y, p.y + sign * o.x};
+            };
+            polygons.push_back({moved(f.p0, f.offset, -1), f.p0, f.p3, moved(f.p3, f.offset, -1)});
+            polygons.push_back({l.p1, moved(l.p1, l.offset, 1), moved(l.p2, l.offset, 1), l.p2});
+        }
+        addPolyline(page, pts, false);
+        ASSERT_EQ(VORAStroke(page.job.handle), 0);
+        const int32_t rule = dev->gdiRule;
+        const Dots ours = page.close();
+        reference::PixelSet want(kSide, kSide);
+        for (const auto& poly : polygons) {
+            std::vector<int64_t> xy;
+            for (const GDPoint& p : poly) {
+                xy.push_back(p.x >> 12);
+                xy.push_back(p.y >> 12);
+            }
+            const reference::PixelSet one =
+                reference::rasterise(reference::polygon(xy), rule, reference::kEvenOdd, kSide, kSide);
+            for (size_t i = 0; i < one.bits.size(); ++i) {
+                want.bits[i] = static_cast<uint8_t>(want.bits[i] | one.bits[i]);
+            }
+        }
+        EXPECT_GT(want.count(), 50);
+        int wrong = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                if (ours[y][x] != want.at(x, y) && ++wrong <= 3) {
+                    ADD_FAILURE() << "dot " << x << "," << y << " ours " << ours[y][x];
+                }
+            }
+        }
     }
 }
 
