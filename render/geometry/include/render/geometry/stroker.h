@@ -6,14 +6,16 @@
 // device's type; StrokeProfile<Device> (stroke_pieces.h) picks its
 // variations:
 //   kPlainJoins     joins outlined by plain edges (no digital joiners and no
-//                   convex painter), miter denominators below 1/256 pixel
-//                   taken as none, round joins between long pieces stamped
-//                   with the round pen, and failing miters and fans passed
-//                   over; far-out fans are their triangle alone
+//                   convex painter), miters measured from the offsets as
+//                   they are and denominators below 1/256 pixel taken as
+//                   none, round joins between long pieces stamped with the
+//                   round pen, failing miters and fans passed over, and
+//                   far-out fans their triangle alone
 //   kDashShortcuts  pieces leftward cut end first, tiny patterns solid and
 //                   dashes inside a rectangular clip painted directly
+//   preClip, wideEnds, joinsPending, penRadius, keepsZeroSegments and
+//   penCentreFits.
 // Every library's dash cut steps over whole periods out of sight.
-//   wideEnds, joinsPending, penRadius, keepsZeroSegments.
 
 #include <algorithm>
 #include <array>
