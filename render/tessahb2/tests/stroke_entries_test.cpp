@@ -517,7 +517,8 @@ TEST(Hb2Stroke, PiecesTakeTheOffsetsOfTheirPen)
 
 TEST(Hb2Stroke, EachFailingAllocationIsAnsweredAndDropsThePath)
 {
-    hb2test::eachAllocationFailing([] {
+    int answered = 0;
+    hb2test::eachAllocationFailing([&answered] {
         CapturedJob page;
         if (!page.open() || VORASetLineWidth(9, page.job.handle) != 0 || VORASetLineCap(1, page.job.handle) != 0 ||
             VORASetLineJoin(3, page.job.handle) != 0) {
@@ -529,10 +530,16 @@ TEST(Hb2Stroke, EachFailingAllocationIsAnsweredAndDropsThePath)
             VORALinesTo(pts, 3, page.job.handle) != 0 || VORAClosePath(page.job.handle) != 0) {
             return;
         }
+        // A failure inside the stroke is answered.
+        const bool before = render_standin::allocationFailed();
         const uint16_t r = VORAStroke(page.job.handle);
-        EXPECT_TRUE(r == 0 || r == vora::kVoraNoMemory) << r;
+        if (!before) {
+            EXPECT_EQ(r, render_standin::allocationFailed() ? vora::kVoraNoMemory : 0);
+        }
+        answered += r == vora::kVoraNoMemory ? 1 : 0;
         EXPECT_EQ(page.job.state()->path.first, nullptr);
     });
+    EXPECT_GT(answered, 2);
 }
 
 }  // namespace
