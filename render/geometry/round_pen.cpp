@@ -13,7 +13,6 @@
 #include "render/geometry/gstate.h"
 #include "render/geometry/raster_rules.h"
 #include "render/geometry/stroke.h"
-#include "render/geometry/stroker.h"
 #include "render/geometry/trapezoid_clip.h"
 #include "render/geometry/trapezoids.h"
 
@@ -22,6 +21,7 @@ namespace render {
 namespace {
 
 // Float cap points beyond this (in dots) have no 1/16 dot form.
+constexpr float kRoundPointLimit = 268435456.0f;
 
 float scaleOf(const gstate* state)
 {
@@ -201,7 +201,33 @@ void gRoundClear(_roundshape** head)
 
 Result gRoundMake(const RectAngle* piece, int32_t pos, const _st_work* work, gstate* state, device* dev)
 {
-    return stroker::gRoundMake(piece, pos, work, state, dev);
+    GDPoint c{};
+    if (piece->isFloat != 0) {
+        const DRPoint p = pos == CapAtEnd ? piece->flt.end : piece->flt.start;
+        const float h = state->halfWidth;
+        if (!(p.x - h > -kRoundPointLimit && p.x + h < kRoundPointLimit && p.y - h > -kRoundPointLimit &&
+              p.y + h < kRoundPointLimit)) {
+            return kOK;
+        }
+        c = GDPoint{truncToInt32(16.0f * p.x), truncToInt32(16.0f * p.y)};
+    } else {
+        const GDPoint p = pos == CapAtEnd ? piece->fixed.end : piece->fixed.start;
+        c = GDPoint{p.x >> 12, p.y >> 12};
+    }
+    const _roundshape* shape = work->roundShape;
+    if (shape == nullptr) {
+        return kOK;
+    }
+    const GDBox box{saturateInt32(int64_t{c.x} - shape->xExtent), saturateInt32(int64_t{c.x} + shape->xExtent),
+                    saturateInt32(int64_t{c.y} - shape->yExtent), saturateInt32(int64_t{c.y} + shape->yExtent)};
+    switch (dIsVisible(box, state->clip.box, state->clip.isRect)) {
+    case GDVisibleInside:
+        return GDRoundLset(&c, shape, dev);
+    case GDVisibleClip:
+        return GDClipedRoundLset(&c, shape, &state->clip, dev);
+    default:
+        return kOK;
+    }
 }
 
 Result GDRoundLset(const GDPoint* centre, const _roundshape* shape, device* dev)

@@ -46,14 +46,6 @@ struct StrokeProfile {
     {
         return dev->job != nullptr && (dev->job->jobFlags & kFlagKeepZeroSegments) != 0;
     }
-    // Whether a round pen is stamped at a float piece end.
-    template <class State>
-    static bool penCentreFits(DRPoint p, const State* s)
-    {
-        constexpr float kLimit = 268435456.0f;
-        const float h = s->halfWidth;
-        return p.x - h > -kLimit && p.x + h < kLimit && p.y - h > -kLimit && p.y + h < kLimit;
-    }
 };
 
 namespace stroker {

@@ -36,39 +36,6 @@
 
 namespace render::stroker {
 
-// Stamps the work record's round pen at the piece's start or end
-// (CapAtStart, CapAtEnd); nothing without a pen or for a float centre the
-// profile's penCentreFits refuses.
-template <class Work, class State, class Device>
-Result gRoundMake(const RectAngle* piece, int32_t pos, const Work* work, State* state, Device* dev)
-{
-    GDPoint c{};
-    if (piece->isFloat != 0) {
-        const DRPoint p = pos == CapAtEnd ? piece->flt.end : piece->flt.start;
-        if (!StrokeProfile<Device>::penCentreFits(p, state)) {
-            return kOK;
-        }
-        c = GDPoint{truncToInt32(16.0f * p.x), truncToInt32(16.0f * p.y)};
-    } else {
-        const GDPoint p = pos == CapAtEnd ? piece->fixed.end : piece->fixed.start;
-        c = GDPoint{p.x >> 12, p.y >> 12};
-    }
-    const _roundshape* shape = work->roundShape;
-    if (shape == nullptr) {
-        return kOK;
-    }
-    const GDBox box{saturateInt32(int64_t{c.x} - shape->xExtent), saturateInt32(int64_t{c.x} + shape->xExtent),
-                    saturateInt32(int64_t{c.y} - shape->yExtent), saturateInt32(int64_t{c.y} + shape->yExtent)};
-    switch (dIsVisible(box, state->clip.box, state->clip.isRect)) {
-    case GDVisibleInside:
-        return GDRoundLset(&c, shape, dev);
-    case GDVisibleClip:
-        return GDClipedRoundLset(&c, shape, &state->clip, dev);
-    default:
-        return kOK;
-    }
-}
-
 // True when the pen's fixed forms exist.
 template <class Work, class State>
 bool FixedAttributesValid(const Work* work, const State* state)

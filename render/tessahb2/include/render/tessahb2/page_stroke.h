@@ -24,11 +24,6 @@ struct StrokeProfile<tessahb2::device> {
     static bool joinsPending(const tessahb2::gstate* s) { return s->halfWidth != 0.0f; }
     static float penRadius(const tessahb2::gstate* s) { return s->halfWidth; }
     static bool keepsZeroSegments(const tessahb2::device*) { return true; }
-    static bool penCentreFits(DRPoint p, const tessahb2::gstate*)
-    {
-        constexpr float kLimit = 16383.0f;
-        return -kLimit <= p.x && p.x <= kLimit && -kLimit <= p.y && p.y <= kLimit;
-    }
 };
 
 }  // namespace render
