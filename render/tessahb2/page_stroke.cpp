@@ -11,12 +11,6 @@
 
 namespace render::tessahb2 {
 
-namespace {
-
-constexpr float kPenCentreLimit = 16383.0f;
-
-}  // namespace
-
 Result MakeStrokeOutline(gstate* state, device* dev)
 {
     return stroker::MakeStrokeOutline<_st_work>(&state->path, state, dev);
@@ -123,57 +117,6 @@ Result MakeFixedSquareCap(const FixedGParallelo* piece, int32_t where, gstate* s
 Result MakeSquareCap(const GParallelo* piece, int32_t where, gstate* state, device* dev)
 {
     return stroker::MakeSquareCap(piece, where, state, dev);
-}
-
-Result gInitRound(_st_work* work, const gstate* state, device* dev)
-{
-    work->roundShape = nullptr;
-    if (state->halfWidth < 0.5f) {
-        return kOK;
-    }
-    _roundshape* pen = RoundGetShapeCache(state->halfWidthFixed, state->matrix.type, dev->roundShapes);
-    if (pen == RoundNoShape()) {
-        return kOK;
-    }
-    if (pen == nullptr) {
-        pen = RoundGetShape(state->halfWidthFixed);
-        if (pen == nullptr) {
-            return kMemFull;
-        }
-        pen->next = dev->roundShapes;
-        dev->roundShapes = pen;
-    }
-    work->roundShape = pen;
-    return kOK;
-}
-
-Result gRoundMake(const RectAngle* piece, int32_t where, const _st_work* work, gstate* state, device* dev)
-{
-    GDPoint c{};
-    if (piece->isFloat != 0) {
-        const DRPoint p = where == CapAtEnd ? piece->flt.end : piece->flt.start;
-        if (!(-kPenCentreLimit <= p.x && p.x <= kPenCentreLimit && -kPenCentreLimit <= p.y && p.y <= kPenCentreLimit)) {
-            return kOK;
-        }
-        c = GDPoint{truncToInt32(16.0f * p.x), truncToInt32(16.0f * p.y)};
-    } else {
-        const GDPoint p = where == CapAtEnd ? piece->fixed.end : piece->fixed.start;
-        c = GDPoint{p.x >> 12, p.y >> 12};
-    }
-    const _roundshape* pen = work->roundShape;
-    if (pen == nullptr) {
-        return kOK;
-    }
-    const GDBox box{saturateInt32(int64_t{c.x} - pen->xExtent), saturateInt32(int64_t{c.x} + pen->xExtent),
-                    saturateInt32(int64_t{c.y} - pen->yExtent), saturateInt32(int64_t{c.y} + pen->yExtent)};
-    switch (dIsVisible(box, state->clip.box, state->clip.isRect)) {
-    case GDVisibleInside:
-        return GDRoundLset(&c, pen, dev);
-    case GDVisibleClip:
-        return GDClipedRoundLset(&c, pen, &state->clip, dev);
-    default:
-        return kOK;
-    }
 }
 
 }  // namespace render::tessahb2

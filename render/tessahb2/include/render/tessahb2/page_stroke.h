@@ -2,10 +2,11 @@
 // TessaHB2's stroker: the shared stroker (render/geometry/stroker.h) over
 // this library's state and device, with its own profile: joins outlined by
 // plain edges (a round join between long pieces is the round pen, a short
-// one a fan), miters and fans that never fail the stroke, the dash cut
-// forward only and never shortened, caps and joins from a half width of
-// 0.5 dot, and zero-length segments kept. Results: 0, kMemFull or a
-// painting failure.
+// one a fan), miters measured from the pieces' own offsets, miters and fans
+// that never fail the stroke, the dash cut forward only with tiny patterns
+// kept dashed, caps and joins from a half width of 0.5 dot, and zero-length
+// segments kept; round pens are page_round_pen.h's.
+// Results: 0, kMemFull or a painting failure.
 
 #include <cstdint>
 
@@ -62,13 +63,5 @@ Result gMakeFixedFanJoin(const FixedGParallelo* first, const FixedGParallelo* se
 Result gMakeFanJoin(const GParallelo* first, const GParallelo* second, gstate* state, device* dev);
 Result MakeFixedSquareCap(const FixedGParallelo* piece, int32_t where, gstate* state, device* dev);
 Result MakeSquareCap(const GParallelo* piece, int32_t where, gstate* state, device* dev);
-
-// The stroke's round pen from the device's cache (built and cached when
-// missing; kMemFull when that fails); none below a half width of 0.5 dot
-// or where no pen applies.
-Result gInitRound(_st_work* work, const gstate* state, device* dev);
-// Stamps the stroke's pen at the piece's start or end; nothing without a
-// pen, or for a float centre beyond 16383 dots.
-Result gRoundMake(const RectAngle* piece, int32_t where, const _st_work* work, gstate* state, device* dev);
 
 }  // namespace render::tessahb2
