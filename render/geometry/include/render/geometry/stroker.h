@@ -13,8 +13,7 @@
 //                   far-out fans their triangle alone
 //   kDashShortcuts  pieces leftward cut end first, tiny patterns solid and
 //                   dashes inside a rectangular clip painted directly
-//   preClip, wideEnds, joinsPending, penRadius, keepsZeroSegments and
-//   penCentreFits.
+//   preClip, wideEnds, joinsPending, penRadius and keepsZeroSegments.
 // Every library's dash cut steps over whole periods out of sight.
 
 #include <algorithm>
