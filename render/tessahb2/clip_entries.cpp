@@ -1,5 +1,5 @@
 // TessaHB2's clip from the path, the page-rectangle clip, and the fills
-// into the clip (the path, a dot): the shared clip road and the region
+// into the clip (the path, a dot, the stroked path): the shared clip road and the region
 // engine over this library's state and device.
 
 #include <cmath>
@@ -7,11 +7,13 @@
 #include "entry_points.h"
 #include "render/geometry/clip_path.h"
 #include "render/geometry/region.h"
+#include "render/mono/paint_setup.h"
 #include "render/mono/pcode_records.h"
 #include "render/tessahb2/page_clip.h"
 #include "render/tessahb2/page_edges.h"
 #include "render/tessahb2/page_outline.h"
 #include "render/tessahb2/page_paint.h"
+#include "render/tessahb2/page_stroke.h"
 #include "render/tessahb2/paint_setup.h"
 
 namespace render::tessahb2 {
@@ -30,6 +32,16 @@ bool whiteOnBlank(const gstate* state, const device* dev)
     return dev->painted == 0 &&
            (state->rop == mono::DualRop(kCallerWhite) ||
             (state->rop == mono::DualRop(kCallerCopy) && state->foreGray == 255 && state->screen.depth == 0));
+}
+
+// A painted path goes, unless sealed: then only the seal goes.
+void consumePath(gstate* state)
+{
+    if (state->pathSealed != 0) {
+        state->pathSealed = 0;
+    } else {
+        gDisposePath(&state->path);
+    }
 }
 
 // The page's width in device dots: half the raster columns on PGI pages.
@@ -145,10 +157,43 @@ uint16_t VORAFill(uint16_t rule, uint64_t handle)
         gDisposePath(&state->path);
         return result;
     }
-    if (state->pathSealed != 0) {
+    consumePath(state);
+    return dEncodeRemainedSets(dev);
+}
+
+uint16_t VORAStroke(uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return kBadArg;
+    }
+    gstate* state = page->state;
+    device* dev = page->dev;
+    if (state->path.first == nullptr) {
         state->pathSealed = 0;
-    } else {
+        return kOK;
+    }
+    const bool white = whiteOnBlank(state, dev);
+    Result result = kOK;
+    if (!white) {
+        // A pattern that cannot be set leaves no emitters to paint with.
+        result = GDPrepareStroke(state, dev, &dev->job->patternCache, state->rop);
+        if (result == kOK && dev->logicalFunc != kRopLeave && dev->gdiRule != DGDIRuleNone &&
+            state->clip.region != nullptr) {
+            result = MakeStrokeOutline(state, dev);
+        }
+    }
+    if (result != kOK) {
+        GDDisposeEdge(dev);
         gDisposePath(&state->path);
+        return result;
+    }
+    consumePath(state);
+    if (white) {
+        return kOK;
+    }
+    if (mono::strokeNeedsXor(static_cast<uint32_t>(dev->requestedFunc))) {
+        return dFlushXORLset(dev);
     }
     return dEncodeRemainedSets(dev);
 }

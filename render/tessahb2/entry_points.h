@@ -64,6 +64,9 @@ uint16_t VORAClearImageCache(uint16_t no, uint64_t handle);
 // Rule 0 even-odd, 1 non-zero; the path is consumed (a sealed one only
 // loses its seal) unless the rule is refused.
 uint16_t VORAFill(uint16_t rule, uint64_t handle);
+// The path stroked into the clip with the state's pen, caps, joins and
+// dashes; consumed as VORAFill consumes it, also after a failure.
+uint16_t VORAStroke(uint64_t handle);
 // The dot at the user-space point, in the clip; the path is not touched.
 uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle);
 

@@ -42,36 +42,11 @@ std::vector<vora::VORAPoint> starShaped(std::mt19937& random)
     return pts;
 }
 
-// cairo's fill of the polygon shifted half a dot, so that its pixel-centre
-// sample falls on the corner the page's pixel rule tests.
 std::vector<std::vector<bool>> cairoFill(const std::vector<vora::VORAPoint>& pts)
 {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide, 0xFFFFFFFFu);
-    auto ctx =
-        platform::gfx::Context::createBitmap(pixels.data(), kSide, kSide, kSide * 4, platform::gfx::PixelLayout::RGBX);
-    EXPECT_NE(ctx, nullptr);
-    std::vector<std::vector<bool>> dots(kSide, std::vector<bool>(kSide, false));
-    if (ctx == nullptr) {
-        return dots;
-    }
-    platform::gfx::Path path;
-    path.moveTo(platform::gfx::Point{pts[0].x + 0.5, pts[0].y + 0.5});
-    for (size_t i = 1; i < pts.size(); ++i) {
-        path.lineTo(platform::gfx::Point{pts[i].x + 0.5, pts[i].y + 0.5});
-    }
-    path.closeSubpath();
-    ctx->translateCTM(0, kSide);
-    ctx->scaleCTM(1, -1);
-    ctx->setShouldAntialias(false);
-    ctx->setFillColor(platform::gfx::Color{0, 0, 0, 1});
-    ctx->fillPath(path, platform::gfx::FillRule::EvenOdd);
-    ctx.reset();
-    for (int32_t y = 0; y < kSide; ++y) {
-        for (int32_t x = 0; x < kSide; ++x) {
-            dots[y][x] = (pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu) != 0xFFFFFFu;
-        }
-    }
-    return dots;
+    return hb2test::cairoDots([&](platform::gfx::Context& ctx) {
+        ctx.fillPath(hb2test::cairoPath(pts, true), platform::gfx::FillRule::EvenOdd);
+    });
 }
 
 TEST(Hb2FillEntry, SolidPolygonsOnTheSentBandsAgreeWithCairo)
@@ -89,29 +64,7 @@ TEST(Hb2FillEntry, SolidPolygonsOnTheSentBandsAgreeWithCairo)
         EXPECT_EQ(page.job.state()->path.first, nullptr);
         const auto ours = page.close();
         const auto peer = cairoFill(pts);
-        const auto oursAt = [&](int32_t x, int32_t y) {
-            return x >= 0 && y >= 0 && x < kSide && y < kSide && ours[y][x];
-        };
-        int both = 0;
-        int either = 0;
-        int wrong = 0;
-        for (int32_t y = 0; y < kSide; ++y) {
-            for (int32_t x = 0; x < kSide; ++x) {
-                both += ours[y][x] && peer[y][x] ? 1 : 0;
-                either += ours[y][x] || peer[y][x] ? 1 : 0;
-                bool border = false;
-                for (int32_t dy = -1; dy <= 1; ++dy) {
-                    for (int32_t dx = -1; dx <= 1; ++dx) {
-                        border = border || oursAt(x + dx, y + dy) != ours[y][x];
-                    }
-                }
-                if (ours[y][x] != peer[y][x] && !border && ++wrong <= 3) {
-                    ADD_FAILURE() << "dot " << x << "," << y << " ours " << ours[y][x];
-                }
-            }
-        }
-        ASSERT_GT(either, 0);
-        EXPECT_GE(static_cast<double>(both) / either, 0.9) << both << " of " << either;
+        hb2test::expectAlike(ours, peer, 0.9);
     }
 }
 

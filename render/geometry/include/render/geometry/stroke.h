@@ -46,15 +46,17 @@ struct RectAngle {
     GParallelo flt;
 };
 
-struct _st_work;
-using StrokeLineProc = Result (*)(_st_work* work, const DRPoint* end, gstate* state, device* dev);
-using StrokeBezierProc = Result (*)(_st_work* work, const DRPoint* p, gstate* state, device* dev);
-using StrokeILineProc = Result (*)(_st_work* work, const vora::VORAPoint* end, gstate* state, device* dev);
-using StrokeIBezierProc = Result (*)(_st_work* work, const vora::VORAPoint* p, gstate* state, device* dev);
-using StrokeArcProc = Result (*)(_st_work* work, const ArctoCell* cell, gstate* state, device* dev);
+// The stroke work record of a library: one per stroke call. Work is the
+// library's record (derived from this one), State and Device its graphics
+// state and page device.
+template <class Work, class State, class Device>
+struct StrokeWork {
+    using LineProc = Result (*)(Work* work, const DRPoint* end, State* state, Device* dev);
+    using BezierProc = Result (*)(Work* work, const DRPoint* p, State* state, Device* dev);
+    using ILineProc = Result (*)(Work* work, const vora::VORAPoint* end, State* state, Device* dev);
+    using IBezierProc = Result (*)(Work* work, const vora::VORAPoint* p, State* state, Device* dev);
+    using ArcProc = Result (*)(Work* work, const ArctoCell* cell, State* state, Device* dev);
 
-// One per VORAStroke call.
-struct _st_work {
     int32_t floatMode;
     int32_t nonUnitMatrix;
     uint8_t dashed;
@@ -76,12 +78,15 @@ struct _st_work {
     uint8_t firstSegment;
     RectAngle firstPiece;
     RectAngle lastPiece;
-    StrokeLineProc lineProc;
-    StrokeBezierProc bezierProc;
-    StrokeILineProc iLineProc;
-    StrokeIBezierProc iBezierProc;
-    StrokeArcProc arcProc;
+    LineProc lineProc;
+    BezierProc bezierProc;
+    ILineProc iLineProc;
+    IBezierProc iBezierProc;
+    ArcProc arcProc;
 };
+
+// One per VORAStroke call.
+struct _st_work : StrokeWork<_st_work, gstate, device> {};
 
 // Which ends of a dash piece get caps.
 enum DashCapMode : int32_t {
