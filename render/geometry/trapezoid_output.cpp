@@ -24,39 +24,12 @@ bool vertical(const edge* e)
     return e->dlStep == 0 && e->dlRemainder == 0;
 }
 
-// The one-row span of a trapezoid, its edges' columns held inside its x range.
+// The one-row span of a trapezoid, for the device's line emitter.
 Result outputRow(const trapezoid* t, int32_t row, device* dev)
 {
-    const edge* l = t->left;
-    const edge* r = t->right;
-    if (l == nullptr || r == nullptr) {
-        return kOK;
-    }
-    int64_t left = vertical(l) ? l->dlColumn : dEdgeColumn(l, dev->gdiRule, row);
-    if (!vertical(l)) {
-        if (l->slope > 0 && left < (t->xLeftTop >> 4)) {
-            left = t->xLeftTop >> 4;
-        } else if (l->slope < 0 && left < (t->xLeftBottom >> 4)) {
-            left = t->xLeftBottom >> 4;
-        }
-    }
-    int64_t right = vertical(r) ? int64_t{r->dlColumn} - 1 : dEdgeColumn(r, dev->gdiRule, row) - 1;
-    if (!vertical(r)) {
-        if (r->slope > 0 && (t->xRightBottom >> 4) < right) {
-            right = t->xRightBottom >> 4;
-        } else if (r->slope < 0 && (t->xRightTop >> 4) < right) {
-            right = t->xRightTop >> 4;
-        }
-    }
-    if (left > right || right < 0 || left >= dev->pageWidth) {
-        return kOK;
-    }
-    int32_t x0 = static_cast<int32_t>(std::max<int64_t>(left, -1));
-    int32_t x1 = static_cast<int32_t>(std::min<int64_t>(right, dev->pageWidth));
-    if (CheckPrintableArea(&x0, &x1, dev->pageWidth, 0) == 0) {
-        return kOK;
-    }
-    return dev->lineEmitter(x0, x1, row, dev);
+    int32_t x0 = 0;
+    int32_t x1 = 0;
+    return dOneRowSpan(t, row, dev->gdiRule, dev->pageWidth, &x0, &x1) ? dev->lineEmitter(x0, x1, row, dev) : kOK;
 }
 
 Result outputRows(trapezoid* t, int32_t first, int32_t last, int32_t fill, device* dev)
@@ -118,6 +91,37 @@ Result dOutputTrapezoid64(const DLTrapez* l, int32_t fill, device* dev)
         return kOK;
     }
     return GDIFill(&t, static_cast<int32_t>(first), static_cast<int32_t>(last), dev);
+}
+
+bool dOneRowSpan(const trapezoid* t, int32_t row, int32_t rule, int32_t pageWidth, int32_t* x0, int32_t* x1)
+{
+    const edge* l = t->left;
+    const edge* r = t->right;
+    if (l == nullptr || r == nullptr) {
+        return false;
+    }
+    int64_t left = vertical(l) ? l->dlColumn : dEdgeColumn(l, rule, row);
+    if (!vertical(l)) {
+        if (l->slope > 0 && left < (t->xLeftTop >> 4)) {
+            left = t->xLeftTop >> 4;
+        } else if (l->slope < 0 && left < (t->xLeftBottom >> 4)) {
+            left = t->xLeftBottom >> 4;
+        }
+    }
+    int64_t right = vertical(r) ? int64_t{r->dlColumn} - 1 : dEdgeColumn(r, rule, row) - 1;
+    if (!vertical(r)) {
+        if (r->slope > 0 && (t->xRightBottom >> 4) < right) {
+            right = t->xRightBottom >> 4;
+        } else if (r->slope < 0 && (t->xRightTop >> 4) < right) {
+            right = t->xRightTop >> 4;
+        }
+    }
+    if (left > right || right < 0 || left >= pageWidth) {
+        return false;
+    }
+    *x0 = static_cast<int32_t>(std::max<int64_t>(left, -1));
+    *x1 = static_cast<int32_t>(std::min<int64_t>(right, pageWidth));
+    return CheckPrintableArea(x0, x1, pageWidth, 0) != 0;
 }
 
 Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev)

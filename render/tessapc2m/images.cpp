@@ -106,15 +106,6 @@ Result paintQuad(const DRPoint (&p)[4], mono::device* dev)
     return kOK;
 }
 
-Result flushSets(mono::device* dev)
-{
-    Result r = mono::dEncodeRemainedLset(dev);
-    const Result v = mono::dEncodeRemainedVset(dev);
-    const Result s = mono::dEncodeRemainedRectset(dev);
-    r = r != kOK ? r : v;
-    return r != kOK ? r : s;
-}
-
 GBox pageBox(const mono::device* dev)
 {
     return GBox{0.0f, static_cast<float>(dev->pageWidth), 0.0f, static_cast<float>(dev->pageHeight)};
@@ -130,7 +121,7 @@ Result PaintImage(vora::VORAImage* image, const DRPoint (&corners)[4], const DRM
     }
     if (result == kOK && dev->effectiveRop != 0xAA && dev->gdiRule != DGDIRuleNone) {
         result = paintQuad(corners, dev);
-        const Result flushed = flushSets(dev);
+        const Result flushed = mono::dEncodeRemainedSets(dev);
         result = result != kOK ? result : flushed;
     }
     release(image, dev);
@@ -254,7 +245,7 @@ Result paintBitmap(const vora::VORAImage& bitmap, const DRPoint& q, pagerec* pag
     if (r == kOK) {
         r = dev->blockEmitter(x0, x1, y0, y1, dev);
     }
-    const Result flushed = flushSets(dev);
+    const Result flushed = mono::dEncodeRemainedSets(dev);
     return r != kOK ? r : flushed;
 }
 
