@@ -29,8 +29,14 @@ constexpr int32_t kMaxLastColumn = 65535;
 constexpr int64_t kMaxBands = 65535;
 constexpr size_t kGammaSize = 256;
 
+// Every state, and the clip in force unless the page rectangle or the clip
+// stack holds it. (As in the engine, only the clip in force and the stack's
+// own regions are live; a state below may name one a later clip replaced.)
 void disposeStates(pagerec* page)
 {
+    if (page->state != nullptr) {
+        releaseStateClip(page, page->state, GClip{});
+    }
     for (gstate* state = page->state; state != nullptr;) {
         gstate* below = state->next;
         DisposeGState(state);
@@ -45,6 +51,7 @@ bool endPage(gglobal* job, bool output)
 {
     pagerec* page = job->page;
     disposeStates(page);
+    disposeClipStack(page);
     EndPathCell(page->cellPool);
     dFreeDefaultRegion(&page->defaultClip);
     mono::disposeGeometry(page->dev);
@@ -249,7 +256,9 @@ uint16_t VORANewPage(vora::VORAPageMode /*mode*/, uint64_t handle)
     if (page != nullptr) {
         page->dev = mono::GDNewGDevice(&job->deviceJob);
         page->cellPool = InitPathCell();
-        page->state = page->dev != nullptr && page->cellPool != nullptr ? NewGState(job, page->cellPool) : nullptr;
+        newCClip(&page->clipStack);
+        const bool made = page->dev != nullptr && page->cellPool != nullptr && page->clipStack != nullptr;
+        page->state = made ? NewGState(job, page->cellPool) : nullptr;
     }
     if (page == nullptr || page->state == nullptr) {
         if (page != nullptr && page->dev != nullptr) {
@@ -257,6 +266,7 @@ uint16_t VORANewPage(vora::VORAPageMode /*mode*/, uint64_t handle)
         }
         if (page != nullptr) {
             EndPathCell(page->cellPool);
+            deleteCClip(page->clipStack);
         }
         deleteObject(page);
         writer.VORAPcodeEndPage();
@@ -325,8 +335,16 @@ uint16_t VORAPopGState(uint64_t handle)
     if (popped->next == nullptr) {
         return vora::kVoraBaseGState;
     }
-    // No clip is ever pushed here, so the state below keeps its clip.
-    page->state = popped->next;
+    // The restored state takes the clip saved on top of the clip stack, the
+    // popped one's going unless held elsewhere; with no entry the popped
+    // state's clip stays in force.
+    gstate* restored = popped->next;
+    const GClip* top = CClip_back(page->clipStack);
+    restored->clip = top != nullptr ? *top : popped->clip;
+    if (top != nullptr) {
+        releaseStateClip(page, popped, restored->clip);
+    }
+    page->state = restored;
     DisposeGState(popped);
     mono::device* dev = page->dev;
     dev->matrixType = page->state->matrix.type;

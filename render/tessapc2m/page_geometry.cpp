@@ -3,14 +3,13 @@
 
 #include "render/tessapc2m/page_geometry.h"
 
-#include "render/geometry/clip_polygon.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/fill_outline.h"
 #include "render/geometry/preclip.h"
 #include "render/geometry/raster_rules.h"
+#include "render/geometry/region_clip.h"
 #include "render/geometry/region_sweep.h"
 #include "render/geometry/storage_chains.h"
-#include "render/geometry/trapezoid_clip.h"
 #include "render/mono/emitters.h"
 #include "render/tessapc2m/job.h"
 
@@ -211,30 +210,14 @@ Result dOutputTrapezoid64(const DLTrapez* l, int32_t fill, device* dev)
     return GDIFill(&t, static_cast<int32_t>(first), static_cast<int32_t>(last), dev);
 }
 
-// The mono page's clips are rectangles (its page rectangle): pieces wholly
-// inside go out as they are, others are cut against the rectangle.
+Result dOutputTrapezoid2(trapezoid* t, int32_t y0, int32_t y1, int32_t fill, device* dev)
+{
+    return outputRows(t, raster::firstRowOf(y0, dev->gdiRule), raster::lastRowOf(y1, dev->gdiRule), fill, dev);
+}
+
 Result dClipTrapezoid(trapezoid* t, GClip* clip, int32_t fill, device* dev)
 {
-    const GDBox box{std::min(t->xLeftTop, t->xLeftBottom), std::max(t->xRightTop, t->xRightBottom), t->yTop,
-                    t->yBottom};
-    const int32_t visibility = dIsVisible(box, clip->box, clip->isRect);
-    if (visibility == GDVisibleNone) {
-        return kOK;
-    }
-    if (visibility == GDVisibleInside) {
-        return dOutputTrapezoid(t, fill, dev);
-    }
-    trapezoid* r = clip->activeRegion;
-    if (t->left == nullptr || t->right == nullptr || r == nullptr || r->left == nullptr || r->right == nullptr) {
-        return kOK;
-    }
-    trapezoid copy = *t;
-    if (isHighPrecision(&copy, r)) {
-        LIntersect poly{};
-        GetIntersectWithRectRegion64(&copy, r, &poly, fill);
-        return polygon::outputIntersect64(&poly, fill, dev);
-    }
-    return polygon::getIntersectWithRect(&copy, r, fill, dev);
+    return regionclip::clipTrapezoid(t, clip, fill, dev);
 }
 
 Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev)

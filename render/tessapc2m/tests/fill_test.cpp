@@ -298,6 +298,107 @@ TEST(TessaPC2mFill, AnEmitterOutOfMemoryIsAnsweredAndThePathDropped)
     EXPECT_EQ(fill(allocations).first, vora::kVoraNoMemory);
 }
 
+// Pixels of a against b outside the rows where any two of the edges cross.
+int wrongOutsideCrossings(const ref::PixelSet& a, const ref::PixelSet& b, std::vector<ref::RasterEdge> edges)
+{
+    const std::vector<int64_t> border{
+        0, 0, int64_t{a.width} * 16, 0, int64_t{a.width} * 16, int64_t{a.height} * 16, 0, int64_t{a.height} * 16};
+    const std::vector<ref::RasterEdge> borderEdges = ref::polygon(border);
+    edges.insert(edges.end(), borderEdges.begin(), borderEdges.end());
+    const std::vector<double> crossings = ref::crossingRows(edges);
+    int wrong = 0;
+    for (int32_t row = 0; row < a.height; ++row) {
+        const bool crossingRow = std::any_of(crossings.begin(), crossings.end(),
+                                             [row](double cy) { return std::fabs(cy - 16.0 * row) <= 16.0; });
+        for (int32_t x = 0; x < a.width && !crossingRow; ++x) {
+            wrong += a.at(x, row) != b.at(x, row) ? 1 : 0;
+        }
+    }
+    return wrong;
+}
+
+TEST(TessaPC2mClip, FillsPrintInsideTheClipPaths)
+{
+    const std::vector<vora::VORAPoint> star{{100, 10}, {130, 140}, {20, 60}, {180, 60}, {70, 140}};
+    const std::vector<vora::VORAPoint> wedge{{0, 120}, {199, 30}, {199, 200}};
+    const std::vector<vora::VORAPoint> shape{{30, 20}, {190, 90}, {60, 180}, {10, 150}};
+    for (const int32_t bandHeight : {7, 64}) {
+        for (const uint16_t rule : {0, 1}) {
+            for (const uint16_t mode : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "band " << bandHeight << " rule " << rule << " mode " << mode);
+                Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = bandHeight});
+                openUnitPage(job);
+                ASSERT_EQ(polygonPath(wedge, job.handle), vora::kVoraOk);
+                ASSERT_EQ(VORAClip(0, 0, job.handle), vora::kVoraOk);
+                EXPECT_EQ(job.state()->path.first, nullptr);
+                ASSERT_EQ(polygonPath(star, job.handle), vora::kVoraOk);
+                ASSERT_EQ(VORAClip(rule, mode, job.handle), vora::kVoraOk);
+                ASSERT_EQ(polygonPath(shape, job.handle), vora::kVoraOk);
+                ASSERT_EQ(VORAFill(1, job.handle), vora::kVoraOk);
+                ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+                std::vector<ref::RasterEdge> edges = referenceEdges(star);
+                ref::PixelSet expected = ref::intersect(ref::rasterise(edges, 0, rule, 200, 200),
+                                                        ref::rasterise(referenceEdges(shape), 0, 1, 200, 200));
+                if (mode == 1) {
+                    expected = ref::intersect(expected, ref::rasterise(referenceEdges(wedge), 0, 0, 200, 200));
+                    const auto w = referenceEdges(wedge);
+                    edges.insert(edges.end(), w.begin(), w.end());
+                }
+                const auto s = referenceEdges(shape);
+                edges.insert(edges.end(), s.begin(), s.end());
+                EXPECT_EQ(wrongOutsideCrossings(printedPage(job), expected, edges), 0);
+                EXPECT_GT(expected.count(), 1000);
+            }
+        }
+    }
+}
+
+TEST(TessaPC2mClip, TheStackThePageRectangleAndPoppedStates)
+{
+    Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 64});
+    openUnitPage(job);
+    const GClip page = job.state()->clip;
+    ASSERT_NE(page.region, nullptr);
+    EXPECT_EQ(VORAClip(2, 0, job.handle), vora::kVoraOk);  // no path: nothing to check
+    ASSERT_EQ(VORARectPath(10, 10, 50, 50, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORAClip(2, 0, job.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(VORAClip(0, 2, job.handle), vora::kVoraBadArgument);
+    ASSERT_EQ(VORAClip(0, 0, job.handle), vora::kVoraOk);
+    const GClip square = job.state()->clip;
+    EXPECT_NE(square.region, page.region);
+    EXPECT_EQ(square.box.xmin, 160);
+    // Saved, replaced, restored.
+    ASSERT_EQ(VORAPushClip(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAVoidPushClip(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClearClip(job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->clip.region, page.region);
+    ASSERT_EQ(VORAPopClip(job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->clip.region, square.region);
+    // A state popped over a saved clip gives it back, the state's own going;
+    // with nothing saved the clip made in the popped state stays in force.
+    ASSERT_EQ(VORAPushClip(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAPushGState(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORARectPath(100, 100, 50, 50, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClip(0, 0, job.handle), vora::kVoraOk);
+    EXPECT_NE(job.state()->clip.region, square.region);
+    ASSERT_EQ(VORAPopGState(job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->clip.region, square.region);
+    ASSERT_EQ(VORAPopClip(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAPushGState(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORARectPath(10, 10, 20, 20, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClip(0, 1, job.handle), vora::kVoraOk);
+    const GClip inner = job.state()->clip;
+    ASSERT_EQ(VORAPopGState(job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->clip.region, inner.region);
+    // Only the square prints.
+    ASSERT_EQ(VORARectPath(0, 0, 200, 200, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAFill(0, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    const ref::PixelSet printed = printedPage(job);
+    EXPECT_EQ(printed.count(), 20 * 20);
+    EXPECT_TRUE(printed.at(10, 10) && printed.at(29, 29) && !printed.at(30, 30));
+}
+
 // Fills of every kind on a fresh job; the close result.
 uint16_t filledPage(const JobSetup& setup)
 {
@@ -319,13 +420,26 @@ uint16_t filledPage(const JobSetup& setup)
     vora::VORAColor gray{128, 128, 128, 0};
     VORASetColor(&gray, 0, job.handle);
     VORAFill(0, job.handle);
+    // Clips: a replacing one, a pushed state's intersecting one, the stack.
+    polygonPath({{0, 0}, {127, 30}, {60, 127}}, job.handle);
+    VORAClip(1, 0, job.handle);
+    VORAPushClip(job.handle);
+    VORAPushGState(job.handle);
+    VORAEllipsePath(box, job.handle);
+    VORAClip(0, 1, job.handle);
+    VORARectPath(0, 0, 128, 128, job.handle);
+    VORAFill(0, job.handle);
+    VORAPopGState(job.handle);
+    VORAPushGState(job.handle);
+    VORARectPath(5, 5, 30, 30, job.handle);
+    VORAClip(0, 0, job.handle);
     VORASetLogicalFunc(kWhite, job.handle);
     VORARectPath(0, 0, 128, 128, job.handle);
     VORAFill(0, job.handle);
     return VORAClosePage(job.handle);
 }
 
-TEST(TessaPC2mFill, EveryAllocationFailureOfFillsLeavesNothingBehind)
+TEST(TessaPC2mFill, EveryAllocationFailureOfFillsAndClipsLeavesNothingBehind)
 {
     for (const uint16_t pgi : {0, 1}) {
         SCOPED_TRACE(pgi);

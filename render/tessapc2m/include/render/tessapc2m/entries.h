@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/core/edge_records.h"
 #include "render/core/results.h"
 #include "render/geometry/matrix.h"
 #include "render/mono/font_cache.h"
@@ -54,8 +55,24 @@ uint16_t VORARoundRectPath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r
 // clip; 0, kBadArg for another rule, or the first failure of the paint
 // set-up, the outline, the emitters and the flushes (the path then dropped).
 uint16_t VORAFill(uint16_t rule, uint64_t handle);
+// rule 0 even-odd, 1 non-zero; mode 0 replaces the clip, 1 intersects it.
+// kBadArg for another rule or mode; the first failure, the clip then unchanged.
+uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle);
+// The page rectangle back in force.
+uint16_t VORAClearClip(uint64_t handle);
+// The clip saved on the page's stack (kBadArg when full) and put back.
+uint16_t VORAPushClip(uint64_t handle);
+uint16_t VORAPopClip(uint64_t handle);
+uint16_t VORAVoidPushClip(uint64_t handle);
 
 }  // namespace paths
+
+struct pagerec;
+// Frees the state's own clip region unless kept holds it, the page's
+// rectangle or its clip stack; the state is left without a clip.
+void releaseStateClip(pagerec* page, gstate* state, const GClip& kept);
+// Frees the clip stack with every region only it holds.
+void disposeClipStack(pagerec* page);
 
 // The glyph cell at the device point q painted as a 1-bit image.
 Result ImageCache_to_Data(const DRPoint* q, const mono::CImageCell* cell, uint64_t handle);

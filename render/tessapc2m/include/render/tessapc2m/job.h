@@ -58,9 +58,11 @@ struct pagerec {
     mono::device* dev = nullptr;
     // Pattern caches emptied on this page, freed when it ends.
     DrownedPatterns* drowned = nullptr;
-    // The paths' cell pool and the page rectangle's region, the page's.
+    // The paths' cell pool, the page rectangle's region and the clip
+    // stack with its pool of edge areas, the page's.
     pathstack* cellPool = nullptr;
     GClip defaultClip{};
+    _CClip* clipStack = nullptr;
 };
 
 struct gglobal {

@@ -58,6 +58,8 @@ Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev);
 // A region trapezoid's rows: painted (fill type 0), stored in regionList
 // (GDFillClip), or cut against the clip first.
 Result dOutputTrapezoid(trapezoid* t, int32_t fill, device* dev);
+// Rows of y0 to y1 (1/16 dot) instead of the trapezoid's own.
+Result dOutputTrapezoid2(trapezoid* t, int32_t y0, int32_t y1, int32_t fill, device* dev);
 Result dOutputTrapezoid64(const DLTrapez* t, int32_t fill, device* dev);
 Result dClipTrapezoid(trapezoid* t, GClip* clip, int32_t fill, device* dev);
 // Rows first..last by the fill the sides call for: a rectangle through the
