@@ -197,7 +197,8 @@ Result dropGlyph(mono::CImageCell* cell, gglobal* job)
 }  // namespace
 
 // A 1-bit bitmap painted with its top-left at the device point q, rounded
-// to the nearest pixel; the state's matrix is not touched.
+// to the nearest pixel, under the state's clip; the state's matrix is not
+// touched.
 Result paintBitmap(const vora::VORAImage& bitmap, const DRPoint& q, pagerec* page)
 {
     mono::device* dev = page->dev;
@@ -214,7 +215,12 @@ Result paintBitmap(const vora::VORAImage& bitmap, const DRPoint& q, pagerec* pag
     const GDMatrix placement{65536, 0, 0, 65536, static_cast<int32_t>(-x * 16), static_cast<int32_t>(-y * 16)};
     Result r = mono::GDPreparePaintBitmap(&bitmap, &placement, &page->state->paint, dev);
     if (r == kOK) {
-        r = dev->blockEmitter(x0, x1, y0, y1, dev);
+        const auto fx = static_cast<float>(x);
+        const auto fy = static_cast<float>(y);
+        const auto fw = static_cast<float>(bitmap.width);
+        const auto fh = static_cast<float>(bitmap.height);
+        const DRPoint corners[4] = {{fx, fy}, {fx + fw, fy}, {fx + fw, fy + fh}, {fx, fy + fh}};
+        r = paintQuad(corners, page->state->clip, dev);
     }
     const Result flushed = mono::dEncodeRemainedSets(dev);
     return r != kOK ? r : flushed;
@@ -369,16 +375,17 @@ uint16_t VORAPutImageCache(int32_t x, int32_t y, uint16_t slot, uint64_t handle)
     const GDBox box{sixteenths(q.x), sixteenths(double(q.x) + cell->GetWidth()), sixteenths(q.y),
                     sixteenths(double(q.y) + cell->GetHeight())};
     mono::device* dev = page->dev;
-    const GDBox clip{0, dev->pageWidth * 16, 0, dev->pageHeight * 16};
-    const int32_t visibility = dIsVisible(box, clip, 1);
-    if (visibility == 1) {
+    const GClip& clip = page->state->clip;
+    const int32_t visibility = dIsVisible(box, clip.box, 1);
+    if (clip.region == nullptr || visibility == GDVisibleNone) {
         return vora::kVoraOk;
     }
     GDBox clipped = box;
-    if (visibility != 0) {
-        RectClipOut(&box, &clip, &clipped);
+    if (visibility != GDVisibleInside) {
+        RectClipOut(&box, &clip.box, &clipped);
     }
-    if (box.xmin < 0) {
+    // A placement record is cut by a box: other clips take the cell as data.
+    if (box.xmin < 0 || clip.isRect != 1) {
         return ImageCache_to_Data(&q, cell, handle);
     }
     const Result r = mono::GDPrepareImageCache(&page->state->paint, dev);

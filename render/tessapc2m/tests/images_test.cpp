@@ -233,6 +233,39 @@ TEST(TessaPC2mGlyphs, PlacedByNumberSkippedWhenBlankPaintedAsDataOffTheLeftEdge)
     }
 }
 
+TEST(TessaPC2mGlyphs, GlyphsKeepToTheClip)
+{
+    // A rectangle cuts the placement; any other clip takes the cell as data.
+    for (const bool rectangle : {true, false}) {
+        SCOPED_TRACE(rectangle);
+        Job job(hostJob());
+        ASSERT_EQ(VORASetImageCacheInfo(4, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+        Bytes square(8, 0xFF);
+        ASSERT_EQ(VORASetImageCache(0, 8, 8, 1, square.data(), 1, job.handle), vora::kVoraOk);
+        if (rectangle) {
+            ASSERT_EQ(VORARectPath(14, 0, 100, 100, job.handle), vora::kVoraOk);
+        } else {
+            // The same left side, a pointed right one.
+            vora::VORAPoint rest[4] = {{100, 0}, {130, 50}, {100, 100}, {14, 100}};
+            ASSERT_EQ(VORAMoveTo(14, 0, job.handle), vora::kVoraOk);
+            ASSERT_EQ(VORALinesTo(rest, 4, job.handle), vora::kVoraOk);
+        }
+        ASSERT_EQ(VORAClip(0, 0, job.handle), vora::kVoraOk);
+        EXPECT_EQ(job.state()->clip.isRect, rectangle ? 1 : 0);
+        EXPECT_EQ(VORAPutImageCache(10, 10, 1, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+        const Bytes page = job.pageRaster();
+        for (int32_t y = 8; y <= 19; ++y) {
+            for (int32_t x = 8; x <= 19; ++x) {
+                EXPECT_EQ(job.black(page, x, y), x >= 14 && x <= 17 && y >= 10 && y <= 17) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(TessaPC2mGlyphs, PlacedGlyphsAreRegisteredAndReferred)
 {
     Job job;
