@@ -7,6 +7,7 @@
 #include "render/core/fill_emitters.h"
 #include "render/core/memory.h"
 #include "render/core/pcode_global.h"
+#include "render/geometry/dot_paint.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/raster_rules.h"
 #include "render/geometry/trapezoid_clip.h"
@@ -215,21 +216,7 @@ int32_t dIsVisible(const GDBox& a, const GDBox& b, uint8_t rectFlag)
 
 Result GDDotPaint(const GDBox& dot, const GClip* clip, int32_t visibility, device* dev)
 {
-    const int32_t x = dot.xmin;
-    const int32_t y = dot.ymin;
-    const bool top = raster::topRows(dev->gdiRule);
-    const int32_t y0 = top ? y : y - 32;
-    const int32_t y1 = top ? y + 32 : y;
-    edge left{};
-    edge right{};
-    dSetEdgeMember4(x, y0, x, y1, &left, dev->gdiRule);
-    dSetEdgeMember4(x + 32, y0, x + 32, y1, &right, dev->gdiRule);
-    trapezoid t{nullptr, y0, y1, x, x, x + 32, x + 32, &left, &right};
-    if (visibility == GDVisibleInside) {
-        return dOutputTrapezoid(&t, GDFillPaint, dev);
-    }
-    GClip copy = *clip;
-    return dClipTrapezoid(&t, &copy, GDFillPaint, dev);
+    return paintDot(dot, clip, visibility, dev);
 }
 
 Result AppendEndPt(int32_t x, int16_t count, endpt** list, device* dev)

@@ -5,7 +5,10 @@
 
 #include "render/geometry/path_entries.h"
 
+#include <cmath>
+
 #include "render/geometry/arcs.h"
+#include "render/geometry/dot_paint.h"
 #include "render/geometry/rect_paths.h"
 #include "render/geometry/region.h"
 #include "render/mono/emitters.h"
@@ -207,6 +210,40 @@ uint16_t VORAFill(uint16_t rule, uint64_t handle)
         result = mono::dEncodeRemainedSets(dev);
     } else {
         gDisposePath(&state->path);
+    }
+    mono::dClearPCodeRect(dev);
+    dev->targetType->SetTargetType(TARGET_OTHER);
+    return result;
+}
+
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return kBadArg;
+    }
+    gstate* state = page->state;
+    mono::device* dev = page->dev;
+    const DRPoint p = transPoint(state->matrix, DRPoint{static_cast<float>(x), static_cast<float>(y)});
+    dev->targetType->SetTargetType(TARGET_FILL);
+    Result result = kOK;
+    if (std::isfinite(p.x) && std::isfinite(p.y) && dev->gdiRule != DGDIRuleNone &&
+        state->clip.activeRegion != nullptr) {
+        // Huge points saturate and fall outside every clip.
+        const int32_t dx = truncToInt32(16.0f * p.x);
+        const int32_t dy = truncToInt32(16.0f * p.y);
+        const GDBox box{dx, dx, dy, dy};
+        const int32_t visibility = dIsVisible(box, state->clip.box, state->clip.isRect);
+        if (visibility != GDVisibleNone) {
+            // A dot may give a band its first record, also after a white fill.
+            dev->newBandsAllowed = 1;
+            result = mono::GDPreparePaint(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc));
+            if (result == kOK && dev->effectiveRop != kRopLeave) {
+                result = paintDot(box, &state->clip, visibility, dev);
+            }
+            const Result flushed = mono::dEncodeRemainedSets(dev);
+            result = result != kOK ? result : flushed;
+        }
     }
     mono::dClearPCodeRect(dev);
     dev->targetType->SetTargetType(TARGET_OTHER);

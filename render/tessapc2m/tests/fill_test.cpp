@@ -399,6 +399,35 @@ TEST(TessaPC2mClip, TheStackThePageRectangleAndPoppedStates)
     EXPECT_TRUE(printed.at(10, 10) && printed.at(29, 29) && !printed.at(30, 30));
 }
 
+TEST(TessaPC2mFill, DotsAreTwoByTwoInsideTheClip)
+{
+    Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 64});
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORADotPaint(5, 5, job.handle), vora::kVoraOk);  // no pixel rule yet: nothing
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetLogicalFunc(kCopy, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORADotPaint(20, 63, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORARectPath(100, 100, 50, 50, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClip(0, 0, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORADotPaint(20, 30, job.handle), vora::kVoraOk);  // outside the clip
+    EXPECT_EQ(VORADotPaint(148, 120, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORADotPaint(INT32_MAX, 0, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.dev()->targetType->GetTargetType(), TARGET_OTHER);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    ref::PixelSet expected(200, 200);
+    for (const auto& [x, y] :
+         {std::pair{20, 63}, {21, 63}, {20, 64}, {21, 64}, {148, 120}, {149, 120}, {148, 121}, {149, 121}}) {
+        expected.bits[size_t(y) * 200 + size_t(x)] = 1;
+    }
+    const ref::PixelSet printed = printedPage(job);
+    for (int32_t y = 0; y < 200; ++y) {
+        for (int32_t x = 0; x < 200; ++x) {
+            EXPECT_EQ(printed.at(x, y), expected.at(x, y)) << x << "," << y;
+        }
+    }
+}
+
 // Fills of every kind on a fresh job; the close result.
 uint16_t filledPage(const JobSetup& setup)
 {
@@ -420,6 +449,7 @@ uint16_t filledPage(const JobSetup& setup)
     vora::VORAColor gray{128, 128, 128, 0};
     VORASetColor(&gray, 0, job.handle);
     VORAFill(0, job.handle);
+    VORADotPaint(50, 50, job.handle);
     // Clips: a replacing one, a pushed state's intersecting one, the stack.
     polygonPath({{0, 0}, {127, 30}, {60, 127}}, job.handle);
     VORAClip(1, 0, job.handle);

@@ -55,6 +55,9 @@ uint16_t VORARoundRectPath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r
 // clip; 0, kBadArg for another rule, or the first failure of the paint
 // set-up, the outline, the emitters and the flushes (the path then dropped).
 uint16_t VORAFill(uint16_t rule, uint64_t handle);
+// A 2 by 2 dot at the user point, under the clip; 0 or the first failure
+// of the paint set-up, the dot and the flushes.
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle);
 // rule 0 even-odd, 1 non-zero; mode 0 replaces the clip, 1 intersects it.
 // kBadArg for another rule or mode; the first failure, the clip then unchanged.
 uint16_t VORAClip(uint16_t rule, uint16_t mode, uint64_t handle);
