@@ -170,6 +170,30 @@ TEST(TessaPC2mFill, SeededPolygonsPrintAsTheReferenceRasterises)
     }
 }
 
+TEST(TessaPC2mFill, GrayFillsPrintThePageAnchoredScreenInsideTheShape)
+{
+    Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 64});
+    openUnitPage(job);
+    vora::VORAColor gray{128, 128, 128, 0};
+    ASSERT_EQ(VORASetColor(&gray, 0, job.handle), vora::kVoraOk);
+    const std::vector<vora::VORAPoint> points{{15, 10}, {180, 40}, {90, 170}};
+    ASSERT_EQ(polygonPath(points, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAFill(0, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    const ref::PixelSet shape = ref::rasterise(referenceEdges(points), 0, 0, 200, 200);
+    const ref::PixelSet printed = printedPage(job);
+    int wrong = 0;
+    for (int32_t y = 0; y < 200; ++y) {
+        for (int32_t x = 0; x < 200; ++x) {
+            // A dot where the screen's threshold reaches the gray.
+            const bool ink = job.thresholds[size_t(y % 4) * 12 + size_t(x % 12)] >= 128;
+            wrong += printed.at(x, y) != (shape.at(x, y) && ink) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(printed.count(), shape.count() / 3);
+}
+
 TEST(TessaPC2mFill, TallSlopedShapesGoAsCompressedLineSetsAndPrintTheSame)
 {
     Job job(JobSetup{.lastX = 255, .lastY = 511, .bandHeight = 64});
