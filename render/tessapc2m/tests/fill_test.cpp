@@ -452,6 +452,32 @@ TEST(TessaPC2mFill, DotsAreTwoByTwoInsideTheClip)
     }
 }
 
+TEST(TessaPC2mFill, AGrayWhoseDownloadFailedIsMadeAgain)
+{
+    // Each allocation of the first gray fill fails in turn; the second fill
+    // of the same gray must find its pattern downloaded, or download it.
+    for (uint64_t n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 64});
+        openUnitPage(job);
+        vora::VORAColor gray{128, 128, 128, 0};
+        ASSERT_EQ(VORASetColor(&gray, 0, job.handle), vora::kVoraOk);
+        polygonPath({{10, 10}, {90, 14}, {50, 40}}, job.handle);
+        render_standin::failAllocation(n);
+        VORAFill(0, job.handle);
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        ASSERT_EQ(polygonPath({{10, 100}, {90, 104}, {50, 130}}, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORAFill(0, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+        // The replay fails on a pattern the printer never received.
+        EXPECT_GT(printedPage(job).count(), 0);
+        if (!failed) {
+            break;
+        }
+    }
+}
+
 // Fills of every kind on a fresh job; the close result.
 uint16_t filledPage(const JobSetup& setup)
 {
