@@ -56,15 +56,10 @@ void disposeClipStack(pagerec* page)
     if (stack == nullptr) {
         return;
     }
-    // An entry may hold the page rectangle, or a region pushed twice: each
-    // region goes once, the rectangle with the page.
-    for (int32_t i = stack->count - 1; i >= 0; --i) {
+    // An entry may hold the page rectangle, which goes with the page.
+    for (int32_t i = 0; i < stack->count; ++i) {
         GClip& entry = stack->entries[i];
-        bool again = entry.region == page->defaultClip.region;
-        for (int32_t k = 0; k < i && !again; ++k) {
-            again = stack->entries[k].region == entry.region;
-        }
-        if (!again) {
+        if (entry.region != page->defaultClip.region) {
             dUnlinkTrapezList(entry.region);
         }
         entry = GClip{};

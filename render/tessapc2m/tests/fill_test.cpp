@@ -414,9 +414,12 @@ TEST(TessaPC2mClip, TheStackThePageRectangleAndPoppedStates)
     const GClip inner = job.state()->clip;
     ASSERT_EQ(VORAPopGState(job.handle), vora::kVoraOk);
     EXPECT_EQ(job.state()->clip.region, inner.region);
-    // Only the square prints.
+    // Only the inner square prints.
     ASSERT_EQ(VORARectPath(0, 0, 200, 200, job.handle), vora::kVoraOk);
     ASSERT_EQ(VORAFill(0, job.handle), vora::kVoraOk);
+    // The page rectangle left on the stack goes with the page, once.
+    ASSERT_EQ(VORAClearClip(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAPushClip(job.handle), vora::kVoraOk);
     ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
     const ref::PixelSet printed = printedPage(job);
     EXPECT_EQ(printed.count(), 20 * 20);
