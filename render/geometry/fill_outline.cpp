@@ -14,47 +14,7 @@ namespace render {
 
 namespace {
 
-using outline::toFixed;
-
-Result edge16(GDPoint a, GDPoint b, device* dev)
-{
-    return GDAppendEdge(a.x, a.y, b.x, b.y, dev);
-}
-
-struct Hb4 {
-    using Device = device;
-    using State = gstate;
-    static Result append(GDPoint a, GDPoint b, device* dev) { return edge16(a, b, dev); }
-    static Result preClip(DRPoint a, DRPoint b, device* dev) { return gPreClip(a, b, dev); }
-    static void closeEdge(device* dev) { GDCloseEdge(dev); }
-    static Result fixedFill(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int32_t flatness, device* dev)
-    {
-        return FixedBezier3Fill(p0, p1, p2, p3, 0, flatness, dev);
-    }
-    static Result fixedBezier(GDPoint from, const GDPoint* p, const gstate& state, device* dev)
-    {
-        if (state.flatnessFixed == -1) {
-            return edge16(from, p[2], dev);
-        }
-        GDPoint min = from;
-        GDPoint max = from;
-        GDPoint list[4];
-        int32_t count = 0;
-        bool small = IsSmallBezier3(from.x, from.y, &min, &max, list, &count) == 1;
-        for (int k = 0; k < 3 && small; ++k) {
-            small = IsSmallBezier3(p[k].x, p[k].y, &min, &max, list, &count) == 1;
-        }
-        if (small) {
-            Result r = kOK;
-            for (int32_t k = 1; k < count && r == kOK; ++k) {
-                r = edge16(list[k - 1], list[k], dev);
-            }
-            return r;
-        }
-        return FixedBezier3Fill(from, p[0], p[1], p[2], 0, state.flatnessFixed, dev);
-    }
-};
-
+using Hb4 = outline::EngineProfile<device, gstate>;
 using Outline = outline::FillOutline<Hb4>;
 
 }  // namespace
@@ -101,15 +61,7 @@ int IsSmallBezier3(int32_t x, int32_t y, GDPoint* min, GDPoint* max, GDPoint* li
 
 Result FixedBezier3Fill(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int16_t depth, int32_t flatness, device* dev)
 {
-    const int64_t m =
-        (std::llabs(int64_t{p0.x} + p3.x - p1.x - p2.x) + std::llabs(int64_t{p0.y} + p3.y - p1.y - p2.y)) / 2;
-    if ((m < flatness && depth != 0) || depth >= kMaxFlattenDepth) {
-        return edge16(p0, p3, dev);
-    }
-    const FixedHalves h = halveFixed(p0, p1, p2, p3);
-    const int16_t next = static_cast<int16_t>(depth + 1);
-    const Result r = FixedBezier3Fill(p0, h.m01, h.l, h.mid, next, flatness, dev);
-    return r != kOK ? r : FixedBezier3Fill(h.mid, h.r, h.m23, p3, next, flatness, dev);
+    return outline::engineBezier3Fill(p0, p1, p2, p3, depth, flatness, dev);
 }
 
 Result FixedBezier3Common(_pre_info* info, const GDPoint* p, const gstate* state, device* dev)

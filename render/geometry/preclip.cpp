@@ -15,47 +15,8 @@ namespace {
 constexpr float kLow = -kPreclipBound;
 constexpr float kHigh = kPreclipBound;
 
-// value * 16 truncated, saturated to 32 bits (NaN gives 0).
-int32_t sixteenths(double v)
-{
-    const double s = v * 16.0;
-    if (!(s == s)) {
-        return 0;
-    }
-    if (s >= 2147483647.0) {
-        return kSaturatedHigh;
-    }
-    if (s <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(s);
-}
-
-// Edges in 1/16 pixel; the exact border times 16 (2^31) does not fit and
-// saturates.
-struct Sixteenths {
-    static constexpr float kBound = kPreclipBound;
-    static constexpr int32_t kClampLow = kSaturatedLow;
-    static constexpr int32_t kClampHigh = kSaturatedHigh;
-    static constexpr int32_t kCornerLow = INT32_MIN;
-    static constexpr int32_t kCornerHigh = kSaturatedHigh;
-
-    static int32_t fixed(float v) { return sixteenths(v); }
-    static bool calc3(int32_t* out, float a, float b, double slope, bool high)
-    {
-        return CalcPoint3(out, a, b, slope, high ? kHigh : kLow) == 1;
-    }
-    static int32_t calc1(float a, float b, double slope, bool high)
-    {
-        return CalcPoint1(a, b, slope, high ? kHigh : kLow);
-    }
-    static Result append(const GDPoint& a, const GDPoint& b, device* dev)
-    {
-        return GDAppendEdge4(a.x, a.y, b.x, b.y, dev);
-    }
-};
-
-using Engine = preclip::Engine<Sixteenths>;
+using preclip::sixteenths;
+using Engine = preclip::Engine<preclip::Sixteenths<device>>;
 
 Result appendJoiner(const GDPoint& v0, const GDPoint& v1, const GDPoint& c0, const GDPoint& c1, device* dev)
 {

@@ -7,6 +7,7 @@
 #include "render/core/fill_emitters.h"
 #include "render/core/memory.h"
 #include "render/core/pcode_global.h"
+#include "render/geometry/dot_paint.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/raster_rules.h"
 #include "render/geometry/trapezoid_clip.h"
@@ -24,39 +25,12 @@ bool vertical(const edge* e)
     return e->dlStep == 0 && e->dlRemainder == 0;
 }
 
-// The one-row span of a trapezoid, its edges' columns held inside its x range.
+// The one-row span of a trapezoid, for the device's line emitter.
 Result outputRow(const trapezoid* t, int32_t row, device* dev)
 {
-    const edge* l = t->left;
-    const edge* r = t->right;
-    if (l == nullptr || r == nullptr) {
-        return kOK;
-    }
-    int64_t left = vertical(l) ? l->dlColumn : dEdgeColumn(l, dev->gdiRule, row);
-    if (!vertical(l)) {
-        if (l->slope > 0 && left < (t->xLeftTop >> 4)) {
-            left = t->xLeftTop >> 4;
-        } else if (l->slope < 0 && left < (t->xLeftBottom >> 4)) {
-            left = t->xLeftBottom >> 4;
-        }
-    }
-    int64_t right = vertical(r) ? int64_t{r->dlColumn} - 1 : dEdgeColumn(r, dev->gdiRule, row) - 1;
-    if (!vertical(r)) {
-        if (r->slope > 0 && (t->xRightBottom >> 4) < right) {
-            right = t->xRightBottom >> 4;
-        } else if (r->slope < 0 && (t->xRightTop >> 4) < right) {
-            right = t->xRightTop >> 4;
-        }
-    }
-    if (left > right || right < 0 || left >= dev->pageWidth) {
-        return kOK;
-    }
-    int32_t x0 = static_cast<int32_t>(std::max<int64_t>(left, -1));
-    int32_t x1 = static_cast<int32_t>(std::min<int64_t>(right, dev->pageWidth));
-    if (CheckPrintableArea(&x0, &x1, dev->pageWidth, 0) == 0) {
-        return kOK;
-    }
-    return dev->lineEmitter(x0, x1, row, dev);
+    int32_t x0 = 0;
+    int32_t x1 = 0;
+    return dOneRowSpan(t, row, dev->gdiRule, dev->pageWidth, &x0, &x1) ? dev->lineEmitter(x0, x1, row, dev) : kOK;
 }
 
 Result outputRows(trapezoid* t, int32_t first, int32_t last, int32_t fill, device* dev)
@@ -118,6 +92,37 @@ Result dOutputTrapezoid64(const DLTrapez* l, int32_t fill, device* dev)
         return kOK;
     }
     return GDIFill(&t, static_cast<int32_t>(first), static_cast<int32_t>(last), dev);
+}
+
+bool dOneRowSpan(const trapezoid* t, int32_t row, int32_t rule, int32_t pageWidth, int32_t* x0, int32_t* x1)
+{
+    const edge* l = t->left;
+    const edge* r = t->right;
+    if (l == nullptr || r == nullptr) {
+        return false;
+    }
+    int64_t left = vertical(l) ? l->dlColumn : dEdgeColumn(l, rule, row);
+    if (!vertical(l)) {
+        if (l->slope > 0 && left < (t->xLeftTop >> 4)) {
+            left = t->xLeftTop >> 4;
+        } else if (l->slope < 0 && left < (t->xLeftBottom >> 4)) {
+            left = t->xLeftBottom >> 4;
+        }
+    }
+    int64_t right = vertical(r) ? int64_t{r->dlColumn} - 1 : dEdgeColumn(r, rule, row) - 1;
+    if (!vertical(r)) {
+        if (r->slope > 0 && (t->xRightBottom >> 4) < right) {
+            right = t->xRightBottom >> 4;
+        } else if (r->slope < 0 && (t->xRightTop >> 4) < right) {
+            right = t->xRightTop >> 4;
+        }
+    }
+    if (left > right || right < 0 || left >= pageWidth) {
+        return false;
+    }
+    *x0 = static_cast<int32_t>(std::max<int64_t>(left, -1));
+    *x1 = static_cast<int32_t>(std::min<int64_t>(right, pageWidth));
+    return CheckPrintableArea(x0, x1, pageWidth, 0) != 0;
 }
 
 Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev)
@@ -211,21 +216,7 @@ int32_t dIsVisible(const GDBox& a, const GDBox& b, uint8_t rectFlag)
 
 Result GDDotPaint(const GDBox& dot, const GClip* clip, int32_t visibility, device* dev)
 {
-    const int32_t x = dot.xmin;
-    const int32_t y = dot.ymin;
-    const bool top = raster::topRows(dev->gdiRule);
-    const int32_t y0 = top ? y : y - 32;
-    const int32_t y1 = top ? y + 32 : y;
-    edge left{};
-    edge right{};
-    dSetEdgeMember4(x, y0, x, y1, &left, dev->gdiRule);
-    dSetEdgeMember4(x + 32, y0, x + 32, y1, &right, dev->gdiRule);
-    trapezoid t{nullptr, y0, y1, x, x, x + 32, x + 32, &left, &right};
-    if (visibility == GDVisibleInside) {
-        return dOutputTrapezoid(&t, GDFillPaint, dev);
-    }
-    GClip copy = *clip;
-    return dClipTrapezoid(&t, &copy, GDFillPaint, dev);
+    return paintDot(dot, clip, visibility, dev);
 }
 
 Result AppendEndPt(int32_t x, int16_t count, endpt** list, device* dev)

@@ -437,6 +437,24 @@ Result dEncodeRemainedRectset(device* dev)
     return encodeRemained<&CMonoBandTbl::FlushRectset>(dev, dev->rectsetBandMin, dev->rectsetBandMax);
 }
 
+Result dEncodeRemainedSets(device* dev)
+{
+    const Result lines = dEncodeRemainedLset(dev);
+    const Result columns = dEncodeRemainedVset(dev);
+    const Result rectangles = dEncodeRemainedRectset(dev);
+    return lines != kOK ? lines : (columns != kOK ? columns : rectangles);
+}
+
+void dClearPCodeRect(device* dev)
+{
+    for (int32_t band = dev->pcodeBandMin; band <= dev->pcodeBandMax; ++band) {
+        CMonoBandTbl* table = tableOf(dev, band);
+        if (table->IsExisted() != 0) {
+            table->GetPcode()->RectClear();
+        }
+    }
+}
+
 Result SetPCodeBitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
     return SetPCodeBitmapBlock(x0, x1, y, y, dev);

@@ -27,7 +27,7 @@ uint8_t toned(const gstate& gs, uint8_t gray)
 }
 
 // The registry's halftone of the gray (after the tone table), made,
-// registered and queued under 0x8000 | level on first use.
+// queued and registered under 0x8000 | level on first use.
 Result grayHalftone(const gstate& gs, device& dev, uint8_t gray, bool pgi, GrayHalftone* out)
 {
     const uint8_t key = toned(gs, gray);
@@ -35,35 +35,47 @@ Result grayHalftone(const gstate& gs, device& dev, uint8_t gray, bool pgi, GrayH
     out->number = static_cast<uint16_t>(kSortGray | key);
     out->made = false;
     out->record = registry.SearchPatternWithGray(key);
-    if (out->record == nullptr) {
-        if (gs.dither == nullptr || !screenUsable(*gs.dither, pgi)) {
-            return kBadArg;
-        }
-        out->record = pgi ? static_cast<void*>(MakeHalftoneFromGrayPGI(key, gs.dither, nullptr))
-                          : static_cast<void*>(MakeHalftoneFromGray(key, gs.dither, nullptr));
-        if (out->record == nullptr) {
-            return kMemFull;
-        }
-        registry.RegisterPatternWithGray(out->record, key);
-        out->made = true;
+    if (out->record != nullptr) {
+        out->height = pgi ? uint32_t(static_cast<const IMMDPGIImage*>(out->record)->height)
+                          : uint32_t(static_cast<const vora::VORAImage*>(out->record)->height);
+        return kOK;
     }
+    if (gs.dither == nullptr || !screenUsable(*gs.dither, pgi)) {
+        return kBadArg;
+    }
+    // Registered only once its download is queued: a number the printer
+    // never receives must not serve later paints.
     Result queued = kOK;
     if (pgi) {
-        const auto* h = static_cast<const IMMDPGIImage*>(out->record);
-        out->height = uint32_t(h->height);
-        if (out->made) {
-            queued = dev.pageWriter->VORAPcodePGIPatternCache(uint16_t(h->width), uint16_t(h->height), h->data2,
-                                                              h->data, out->number);
+        IMMDPGIImage* h = MakeHalftoneFromGrayPGI(key, gs.dither, nullptr);
+        if (h == nullptr) {
+            return kMemFull;
         }
+        queued = dev.pageWriter->VORAPcodePGIPatternCache(uint16_t(h->width), uint16_t(h->height), h->data2, h->data,
+                                                          out->number);
+        if (queued != kOK) {
+            freeHalftone(h);
+            return kMemFull;
+        }
+        out->record = h;
+        out->height = uint32_t(h->height);
     } else {
-        const auto* h = static_cast<const vora::VORAImage*>(out->record);
-        out->height = uint32_t(h->height);
-        if (out->made) {
-            queued = dev.pageWriter->VORAPcodePatternCache(uint16_t(h->width), uint16_t(h->height), h->baseAddr,
-                                                           out->number);
+        vora::VORAImage* h = MakeHalftoneFromGray(key, gs.dither, nullptr);
+        if (h == nullptr) {
+            return kMemFull;
         }
+        queued =
+            dev.pageWriter->VORAPcodePatternCache(uint16_t(h->width), uint16_t(h->height), h->baseAddr, out->number);
+        if (queued != kOK) {
+            freeHalftone(h);
+            return kMemFull;
+        }
+        out->record = h;
+        out->height = uint32_t(h->height);
     }
-    return queued == kOK ? kOK : kMemFull;
+    registry.RegisterPatternWithGray(out->record, key);
+    out->made = true;
+    return kOK;
 }
 
 Result srcColor(uint8_t gray, gstate& gs, device& dev, bool pgi)

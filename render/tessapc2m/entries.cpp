@@ -6,12 +6,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "render/geometry/clip_stack.h"
 #include "render/geometry/matrix_state.h"
+#include "render/geometry/region.h"
 #include "render/mono/colour_state.h"
 #include "render/mono/emitters.h"
 #include "render/mono/page_device.h"
 #include "render/tessapc2m/entries.h"
 #include "render/tessapc2m/job.h"
+#include "render/tessapc2m/page_geometry.h"
 #include "render/vora_library_entries.h"
 
 namespace render::tessapc2m {
@@ -26,8 +29,14 @@ constexpr int32_t kMaxLastColumn = 65535;
 constexpr int64_t kMaxBands = 65535;
 constexpr size_t kGammaSize = 256;
 
+// Every state, and the clip in force unless the page rectangle or the clip
+// stack holds it. (As in the engine, only the clip in force and the stack's
+// own regions are live; a state below may name one a later clip replaced.)
 void disposeStates(pagerec* page)
 {
+    if (page->state != nullptr) {
+        releaseStateClip(page, page->state, GClip{});
+    }
     for (gstate* state = page->state; state != nullptr;) {
         gstate* below = state->next;
         DisposeGState(state);
@@ -42,6 +51,10 @@ bool endPage(gglobal* job, bool output)
 {
     pagerec* page = job->page;
     disposeStates(page);
+    disposeClipStack(page);
+    EndPathCell(page->cellPool);
+    dFreeDefaultRegion(&page->defaultClip);
+    mono::disposeGeometry(page->dev);
     if (output) {
         mono::GDCloseGDevice(page->dev);
     } else {
@@ -88,6 +101,23 @@ uint8_t* copyBlock(const uint8_t* from, size_t n)
     return to;
 }
 
+// The page rectangle as the clip of every state, once the page has a
+// drawing rule; without memory the states keep no clip and paint nothing.
+void pageRectangle(pagerec* page)
+{
+    const mono::device* dev = page->dev;
+    // The rectangle's sides lie on the page's edges: every column and row is inside.
+    trapezoid* region = GDSetDefaultClipTrapez(0, dev->pageWidth, 0, dev->pageHeight, dev->gdiRule);
+    if (region == nullptr) {
+        return;
+    }
+    dSetDefaultRegion(&page->defaultClip, region, GDBox{0, dev->pageWidth * 16, 0, dev->pageHeight * 16},
+                      GBox{0.0f, static_cast<float>(dev->pageWidth), 0.0f, static_cast<float>(dev->pageHeight)});
+    for (gstate* state = page->state; state != nullptr; state = state->next) {
+        state->clip = page->defaultClip;
+    }
+}
+
 void installMatrix(GMatrix& m, pagerec* page)
 {
     m.type = Check_Mat_Type(&m);
@@ -99,6 +129,9 @@ void installMatrix(GMatrix& m, pagerec* page)
     dev->matrixType = m.type;
     if (dev->gdiRule == DGDIRuleNone) {
         dev->gdiRule = gdiRuleOf(m.type);
+        if (dev->gdiRule != DGDIRuleNone) {
+            pageRectangle(page);
+        }
     }
 }
 
@@ -222,11 +255,18 @@ uint16_t VORANewPage(vora::VORAPageMode /*mode*/, uint64_t handle)
     pagerec* page = newObject<pagerec>();
     if (page != nullptr) {
         page->dev = mono::GDNewGDevice(&job->deviceJob);
-        page->state = page->dev != nullptr ? NewGState(job) : nullptr;
+        page->cellPool = InitPathCell();
+        newCClip(&page->clipStack);
+        const bool made = page->dev != nullptr && page->cellPool != nullptr && page->clipStack != nullptr;
+        page->state = made ? NewGState(job, page->cellPool) : nullptr;
     }
     if (page == nullptr || page->state == nullptr) {
         if (page != nullptr && page->dev != nullptr) {
             mono::GDDisposeGDevice(page->dev);
+        }
+        if (page != nullptr) {
+            EndPathCell(page->cellPool);
+            deleteCClip(page->clipStack);
         }
         deleteObject(page);
         writer.VORAPcodeEndPage();
@@ -295,8 +335,16 @@ uint16_t VORAPopGState(uint64_t handle)
     if (popped->next == nullptr) {
         return vora::kVoraBaseGState;
     }
-    // No clip is ever pushed here, so the state below keeps its clip.
-    page->state = popped->next;
+    // The restored state takes the clip saved on top of the clip stack, the
+    // popped one's going unless held elsewhere; with no entry the popped
+    // state's clip stays in force.
+    gstate* restored = popped->next;
+    const GClip* top = CClip_back(page->clipStack);
+    restored->clip = top != nullptr ? *top : popped->clip;
+    if (top != nullptr) {
+        releaseStateClip(page, popped, restored->clip);
+    }
+    page->state = restored;
     DisposeGState(popped);
     mono::device* dev = page->dev;
     dev->matrixType = page->state->matrix.type;
@@ -407,6 +455,7 @@ uint16_t VORASetColorCorrection(vora::VORAPoint* points, uint64_t handle)
 namespace pick {
 using namespace built;
 using namespace images;
+using namespace paths;
 using namespace vora::library::fallback;
 }  // namespace pick
 

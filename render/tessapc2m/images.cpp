@@ -9,6 +9,7 @@
 
 #include "render/core/font_cache.h"
 #include "render/geometry/fill.h"
+#include "render/geometry/region.h"
 #include "render/geometry/trapezoids.h"
 #include "render/mono/band_table.h"
 #include "render/mono/emitters.h"
@@ -16,6 +17,7 @@
 #include "render/mono/paint_setup.h"
 #include "render/tessapc2m/entries.h"
 #include "render/tessapc2m/job.h"
+#include "render/tessapc2m/page_geometry.h"
 
 namespace render::tessapc2m {
 
@@ -56,63 +58,23 @@ bool centres(double from, double to, int32_t limit, int32_t* first, int32_t* las
     return true;
 }
 
-// Paints the parallelogram p[0..3] through the installed emitters: every
-// pixel whose centre lies inside, a block at a time when it is a rectangle.
-Result paintQuad(const DRPoint (&p)[4], mono::device* dev)
+// Paints the parallelogram p[0..3] through the installed emitters as the
+// geometry engine's region under the state's clip.
+Result paintQuad(const DRPoint (&p)[4], const GClip& clip, mono::device* dev)
 {
-    double ymin = p[0].y;
-    double ymax = p[0].y;
-    double xmin = p[0].x;
-    double xmax = p[0].x;
-    for (const DRPoint& q : p) {
-        ymin = std::min<double>(ymin, q.y);
-        ymax = std::max<double>(ymax, q.y);
-        xmin = std::min<double>(xmin, q.x);
-        xmax = std::max<double>(xmax, q.x);
-    }
-    int32_t y0 = 0;
-    int32_t y1 = 0;
-    if (!centres(ymin, ymax, dev->pageHeight, &y0, &y1)) {
+    if (clip.region == nullptr) {
         return kOK;
     }
-    const bool upright = (p[0].y == p[1].y && p[1].x == p[2].x) || (p[0].x == p[1].x && p[1].y == p[2].y);
-    if (upright) {
-        int32_t x0 = 0;
-        int32_t x1 = 0;
-        return centres(xmin, xmax, dev->pageWidth, &x0, &x1) ? dev->blockEmitter(x0, x1, y0, y1, dev) : kOK;
+    Result result = kOK;
+    for (int i = 0; i < 4 && result == kOK; ++i) {
+        result = mono::gPreClip(p[i], p[(i + 1) % 4], dev);
     }
-    for (int32_t y = y0; y <= y1; ++y) {
-        const double yc = y + 0.5;
-        double left = INFINITY;
-        double right = -INFINITY;
-        for (int i = 0; i < 4; ++i) {
-            const DRPoint& a = p[i];
-            const DRPoint& b = p[(i + 1) % 4];
-            if ((a.y <= yc && yc < b.y) || (b.y <= yc && yc < a.y)) {
-                const double x = a.x + (yc - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
-        int32_t x0 = 0;
-        int32_t x1 = 0;
-        if (left <= right && centres(left, right, dev->pageWidth, &x0, &x1)) {
-            const Result r = dev->rasterEmitter(x0, x1, y, dev);
-            if (r != kOK) {
-                return r;
-            }
-        }
+    mono::GDCloseEdge(dev);
+    if (result != kOK) {
+        mono::GDDisposeEdge(dev);
+        return result;
     }
-    return kOK;
-}
-
-Result flushSets(mono::device* dev)
-{
-    Result r = mono::dEncodeRemainedLset(dev);
-    const Result v = mono::dEncodeRemainedVset(dev);
-    const Result s = mono::dEncodeRemainedRectset(dev);
-    r = r != kOK ? r : v;
-    return r != kOK ? r : s;
+    return mono::GDPaint(VORARuleEvenOdd, &clip, GDFillPaint, dev);
 }
 
 GBox pageBox(const mono::device* dev)
@@ -129,8 +91,8 @@ Result PaintImage(vora::VORAImage* image, const DRPoint (&corners)[4], const DRM
             mono::GDPreparePaintImage(image, &inverse, &gs->paint, dev, static_cast<uint32_t>(gs->paint.logicalFunc));
     }
     if (result == kOK && dev->effectiveRop != 0xAA && dev->gdiRule != DGDIRuleNone) {
-        result = paintQuad(corners, dev);
-        const Result flushed = flushSets(dev);
+        result = paintQuad(corners, gs->clip, dev);
+        const Result flushed = mono::dEncodeRemainedSets(dev);
         result = result != kOK ? result : flushed;
     }
     release(image, dev);
@@ -235,7 +197,8 @@ Result dropGlyph(mono::CImageCell* cell, gglobal* job)
 }  // namespace
 
 // A 1-bit bitmap painted with its top-left at the device point q, rounded
-// to the nearest pixel; the state's matrix is not touched.
+// to the nearest pixel, under the state's clip; the state's matrix is not
+// touched.
 Result paintBitmap(const vora::VORAImage& bitmap, const DRPoint& q, pagerec* page)
 {
     mono::device* dev = page->dev;
@@ -252,9 +215,14 @@ Result paintBitmap(const vora::VORAImage& bitmap, const DRPoint& q, pagerec* pag
     const GDMatrix placement{65536, 0, 0, 65536, static_cast<int32_t>(-x * 16), static_cast<int32_t>(-y * 16)};
     Result r = mono::GDPreparePaintBitmap(&bitmap, &placement, &page->state->paint, dev);
     if (r == kOK) {
-        r = dev->blockEmitter(x0, x1, y0, y1, dev);
+        const auto fx = static_cast<float>(x);
+        const auto fy = static_cast<float>(y);
+        const auto fw = static_cast<float>(bitmap.width);
+        const auto fh = static_cast<float>(bitmap.height);
+        const DRPoint corners[4] = {{fx, fy}, {fx + fw, fy}, {fx + fw, fy + fh}, {fx, fy + fh}};
+        r = paintQuad(corners, page->state->clip, dev);
     }
-    const Result flushed = flushSets(dev);
+    const Result flushed = mono::dEncodeRemainedSets(dev);
     return r != kOK ? r : flushed;
 }
 
@@ -407,16 +375,17 @@ uint16_t VORAPutImageCache(int32_t x, int32_t y, uint16_t slot, uint64_t handle)
     const GDBox box{sixteenths(q.x), sixteenths(double(q.x) + cell->GetWidth()), sixteenths(q.y),
                     sixteenths(double(q.y) + cell->GetHeight())};
     mono::device* dev = page->dev;
-    const GDBox clip{0, dev->pageWidth * 16, 0, dev->pageHeight * 16};
-    const int32_t visibility = dIsVisible(box, clip, 1);
-    if (visibility == 1) {
+    const GClip& clip = page->state->clip;
+    const int32_t visibility = dIsVisible(box, clip.box, 1);
+    if (clip.region == nullptr || visibility == GDVisibleNone) {
         return vora::kVoraOk;
     }
     GDBox clipped = box;
-    if (visibility != 0) {
-        RectClipOut(&box, &clip, &clipped);
+    if (visibility != GDVisibleInside) {
+        RectClipOut(&box, &clip.box, &clipped);
     }
-    if (box.xmin < 0) {
+    // A placement record is cut by a box: other clips take the cell as data.
+    if (box.xmin < 0 || clip.isRect != 1) {
         return ImageCache_to_Data(&q, cell, handle);
     }
     const Result r = mono::GDPrepareImageCache(&page->state->paint, dev);

@@ -10,7 +10,7 @@ int32_t bandRowBytes(const gglobal& job)
     return static_cast<int32_t>(job.bandBoundary == 8 ? (width + 63) / 64 * 8 : (width + 31) / 32 * 4);
 }
 
-gstate* NewGState(gglobal* job)
+gstate* NewGState(gglobal* job, pathstack* pool)
 {
     gstate* state = newObject<gstate>();
     if (state == nullptr) {
@@ -20,6 +20,7 @@ gstate* NewGState(gglobal* job)
     state->paint.dither = &job->dither;
     state->paint.toneTable = job->gammaTable;
     state->paint.screenMode = 2;
+    state->path.pool = pool;
     return state;
 }
 
@@ -32,6 +33,8 @@ gstate* CopyGState(const gstate* state)
     copy->level = static_cast<uint16_t>(state->level + 1);
     copy->paint.level = copy->level;
     copy->next = const_cast<gstate*>(state);
+    copy->path = GPath{nullptr, nullptr, {}, state->path.pool};
+    copy->sealedPath = 0;
     return copy;
 }
 
@@ -43,6 +46,9 @@ void DisposeGState(gstate* state)
     // A tone table belongs to the level that built it.
     if (state->paint.toneOwner == state->level) {
         VORAMem_Free(state->paint.toneTable);
+    }
+    if (state->path.pool != nullptr) {
+        gDisposePath(&state->path);
     }
     deleteObject(state);
 }

@@ -36,29 +36,7 @@ inline vora::VORAMatrix ruleMatrix(int32_t rule, int32_t s)
     }
 }
 
-// Rows (by y in 1/16 pixel) where two edges of the shape cross.
-inline std::vector<double> crossingRows(const std::vector<render_standin::reference::RasterEdge>& edges)
-{
-    std::vector<double> ys;
-    for (size_t i = 0; i < edges.size(); ++i) {
-        for (size_t j = i + 1; j < edges.size(); ++j) {
-            const auto& a = edges[i];
-            const auto& b = edges[j];
-            const double ax = a.x1 - a.x0, ay = a.y1 - a.y0, bx = b.x1 - b.x0, by = b.y1 - b.y0;
-            const double m = bx * ay - by * ax;
-            if (m == 0) {
-                continue;
-            }
-            const double dx = b.x0 - a.x0, dy = b.y0 - a.y0;
-            const double t = (bx * dy - dx * by) / m;
-            const double u = (dy * ax - dx * ay) / m;
-            if (t >= 0 && t <= 1 && u >= 0 && u <= 1) {
-                ys.push_back(a.y0 + t * ay);
-            }
-        }
-    }
-    return ys;
-}
+using render_standin::reference::crossingRows;
 
 // The colour bytes of an unpainted band word.
 constexpr uint32_t kWhite = 0xFFFFFFu;

@@ -126,7 +126,6 @@ TEST(TessaPC2mJob, UnsupportedEntriesAnswerSoAndChangeNothing)
     EXPECT_EQ(VORASelectSpace(0, job.handle), vora::kVoraUnsupported);
     EXPECT_EQ(VORASetReverseSide(job.handle), vora::kVoraUnsupported);
     EXPECT_EQ(VORASetQuantization(job.handle), vora::kVoraUnsupported);
-    EXPECT_EQ(VORAFill(0, job.handle), vora::kVoraUnsupported);
     EXPECT_EQ(VORAStroke(job.handle), vora::kVoraUnsupported);
     Bytes rows(4, 0xFF);
     vora::VORAImage image{rows.data(), 2, 2, 2, 8};

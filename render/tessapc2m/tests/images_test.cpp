@@ -6,10 +6,13 @@
 
 #include "job_fixture.h"
 #include "render/tessapc2m/entries.h"
+#include "render_standin/reference_raster.h"
 #include "render_standin/render_standin.h"
 
 namespace render::tessapc2m {
 namespace {
+
+namespace ref = render_standin::reference;
 
 // Every band rasterised on the host: the page comes back as rasters.
 JobSetup hostJob()
@@ -24,39 +27,62 @@ vora::VORAImage blackImage(int32_t w, int32_t h)
     return vora::VORAImage{heapBytes(Bytes(size_t(rowBytes) * size_t(h), 0xFF)), w, h, rowBytes, 1};
 }
 
-// The black pixels of the page are exactly the box [x0, x1) x [y0, y1).
-void expectBox(const Job& job, const Bytes& page, int32_t x0, int32_t x1, int32_t y0, int32_t y1)
-{
-    int wrong = 0;
-    for (int32_t y = 0; y <= job.setup.lastY; ++y) {
-        for (int32_t x = 0; x <= job.setup.lastX; ++x) {
-            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
-            wrong += job.black(page, x, y) != inside ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-}
-
-TEST(TessaPC2mImages, PlacementsCoverTheirCorners)
+TEST(TessaPC2mImages, PlacementsCoverTheirCornersUnderThePagesPixelRule)
 {
     struct Case {
         const char* name;
         vora::VORAMatrix matrix;
         int32_t x0, x1, y0, y1;
+        int32_t pixelRule;  // the engine's, from the page's first matrix
     };
-    for (const Case& c : {Case{"unit", {1, 0, 0, 1, 0, 0}, 10, 110, 20, 70},
-                          Case{"turned -3", {0, 1, -1, 0, 500, 0}, 430, 480, 10, 110},
-                          Case{"turned 180", {-1, 0, 0, -1, 300, 100}, 190, 290, 30, 80}}) {
+    for (const Case& c : {Case{"unit", {1, 0, 0, 1, 0, 0}, 10, 110, 20, 70, 0},
+                          Case{"turned -3", {0, 1, -1, 0, 500, 0}, 430, 480, 10, 110, 1},
+                          Case{"turned 180", {-1, 0, 0, -1, 300, 100}, 190, 290, 30, 80, 2}}) {
         SCOPED_TRACE(c.name);
         Job job(hostJob());
         ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
         vora::VORAMatrix m = c.matrix;
         ASSERT_EQ(VORASetMatrix(&m, job.handle), vora::kVoraOk);
+        EXPECT_EQ(job.dev()->gdiRule, c.pixelRule);
         vora::VORAImage image = blackImage(100, 50);
         ASSERT_EQ(VORAPutImage(&image, 10, 20, 100, 50, job.handle), vora::kVoraOk);
         ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
-        expectBox(job, job.pageRaster(), c.x0, c.x1, c.y0, c.y1);
+        const std::vector<int64_t> corners{c.x0 * 16, c.y0 * 16, c.x1 * 16, c.y0 * 16,
+                                           c.x1 * 16, c.y1 * 16, c.x0 * 16, c.y1 * 16};
+        const ref::PixelSet want =
+            ref::rasterise(ref::polygon(corners), c.pixelRule, ref::kEvenOdd, job.setup.lastX + 1, job.setup.lastY + 1);
+        const Bytes page = job.pageRaster();
+        int wrong = 0;
+        for (int32_t y = 0; y <= job.setup.lastY; ++y) {
+            for (int32_t x = 0; x <= job.setup.lastX; ++x) {
+                wrong += job.black(page, x, y) != want.at(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(want.count(), 100 * 50);
     }
+}
+
+TEST(TessaPC2mImages, ImagesPaintOnlyInsideTheClip)
+{
+    Job job(hostJob());
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+    ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORARectPath(50, 0, 30, 60, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClip(0, 0, job.handle), vora::kVoraOk);
+    vora::VORAImage image = blackImage(100, 50);
+    ASSERT_EQ(VORAPutImage(&image, 10, 20, 100, 50, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    const Bytes page = job.pageRaster();
+    int wrong = 0;
+    for (int32_t y = 0; y <= job.setup.lastY; ++y) {
+        for (int32_t x = 0; x <= job.setup.lastX; ++x) {
+            const bool inside = x >= 50 && x < 80 && y >= 20 && y < 60;
+            wrong += job.black(page, x, y) != inside ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(TessaPC2mImages, RefusalsLeaveTheDataWithTheCaller)
@@ -203,6 +229,39 @@ TEST(TessaPC2mGlyphs, PlacedByNumberSkippedWhenBlankPaintedAsDataOffTheLeftEdge)
     for (int32_t y = 49; y <= 54; ++y) {
         for (int32_t x = 0; x <= 3; ++x) {
             EXPECT_EQ(job.black(page, x, y), y >= 50 && y <= 53 && x <= 2) << x << "," << y;
+        }
+    }
+}
+
+TEST(TessaPC2mGlyphs, GlyphsKeepToTheClip)
+{
+    // A rectangle cuts the placement; any other clip takes the cell as data.
+    for (const bool rectangle : {true, false}) {
+        SCOPED_TRACE(rectangle);
+        Job job(hostJob());
+        ASSERT_EQ(VORASetImageCacheInfo(4, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+        Bytes square(8, 0xFF);
+        ASSERT_EQ(VORASetImageCache(0, 8, 8, 1, square.data(), 1, job.handle), vora::kVoraOk);
+        if (rectangle) {
+            ASSERT_EQ(VORARectPath(14, 0, 100, 100, job.handle), vora::kVoraOk);
+        } else {
+            // The same left side, a pointed right one.
+            vora::VORAPoint rest[4] = {{100, 0}, {130, 50}, {100, 100}, {14, 100}};
+            ASSERT_EQ(VORAMoveTo(14, 0, job.handle), vora::kVoraOk);
+            ASSERT_EQ(VORALinesTo(rest, 4, job.handle), vora::kVoraOk);
+        }
+        ASSERT_EQ(VORAClip(0, 0, job.handle), vora::kVoraOk);
+        EXPECT_EQ(job.state()->clip.isRect, rectangle ? 1 : 0);
+        EXPECT_EQ(VORAPutImageCache(10, 10, 1, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+        const Bytes page = job.pageRaster();
+        for (int32_t y = 8; y <= 19; ++y) {
+            for (int32_t x = 8; x <= 19; ++x) {
+                EXPECT_EQ(job.black(page, x, y), x >= 14 && x <= 17 && y >= 10 && y <= 17) << x << "," << y;
+            }
         }
     }
 }

@@ -111,4 +111,27 @@ std::vector<RasterEdge> polygon(std::span<const int64_t> xy)
     return edges;
 }
 
+std::vector<double> crossingRows(std::span<const RasterEdge> edges)
+{
+    std::vector<double> ys;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        for (size_t j = i + 1; j < edges.size(); ++j) {
+            const auto& a = edges[i];
+            const auto& b = edges[j];
+            const double ax = a.x1 - a.x0, ay = a.y1 - a.y0, bx = b.x1 - b.x0, by = b.y1 - b.y0;
+            const double m = bx * ay - by * ax;
+            if (m == 0) {
+                continue;
+            }
+            const double dx = b.x0 - a.x0, dy = b.y0 - a.y0;
+            const double t = (bx * dy - dx * by) / m;
+            const double u = (dy * ax - dx * ay) / m;
+            if (t >= 0 && t <= 1 && u >= 0 && u <= 1) {
+                ys.push_back(a.y0 + t * ay);
+            }
+        }
+    }
+    return ys;
+}
+
 }  // namespace render_standin::reference

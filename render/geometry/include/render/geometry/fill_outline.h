@@ -377,4 +377,58 @@ struct FillOutline {
     }
 };
 
+// The host engine's curve steps over any device whose library gives
+// GDAppendEdge (16.16), gPreClip and GDCloseEdge (found by argument
+// lookup): a 16.16 curve is halved until its control points lie within
+// flatness of the chord, and one whose points stay within one pixel is
+// drawn as its control polygon.
+template <class Device>
+Result engineBezier3Fill(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int16_t depth, int32_t flatness, Device* dev)
+{
+    const int64_t m =
+        (std::llabs(int64_t{p0.x} + p3.x - p1.x - p2.x) + std::llabs(int64_t{p0.y} + p3.y - p1.y - p2.y)) / 2;
+    if ((m < flatness && depth != 0) || depth >= kMaxFlattenDepth) {
+        return GDAppendEdge(p0.x, p0.y, p3.x, p3.y, dev);
+    }
+    const FixedHalves h = halveFixed(p0, p1, p2, p3);
+    const auto next = static_cast<int16_t>(depth + 1);
+    const Result r = engineBezier3Fill(p0, h.m01, h.l, h.mid, next, flatness, dev);
+    return r != kOK ? r : engineBezier3Fill(h.mid, h.r, h.m23, p3, next, flatness, dev);
+}
+
+template <class D, class S>
+struct EngineProfile {
+    using Device = D;
+    using State = S;
+    static Result append(GDPoint a, GDPoint b, Device* dev) { return GDAppendEdge(a.x, a.y, b.x, b.y, dev); }
+    static Result preClip(DRPoint a, DRPoint b, Device* dev) { return gPreClip(a, b, dev); }
+    static void closeEdge(Device* dev) { GDCloseEdge(dev); }
+    static Result fixedFill(GDPoint p0, GDPoint p1, GDPoint p2, GDPoint p3, int32_t flatness, Device* dev)
+    {
+        return engineBezier3Fill(p0, p1, p2, p3, 0, flatness, dev);
+    }
+    static Result fixedBezier(GDPoint from, const GDPoint* p, const State& state, Device* dev)
+    {
+        if (state.flatnessFixed == -1) {
+            return append(from, p[2], dev);
+        }
+        GDPoint min = from;
+        GDPoint max = from;
+        GDPoint list[4];
+        int32_t count = 0;
+        bool small = IsSmallBezier3(from.x, from.y, &min, &max, list, &count) == 1;
+        for (int k = 0; k < 3 && small; ++k) {
+            small = IsSmallBezier3(p[k].x, p[k].y, &min, &max, list, &count) == 1;
+        }
+        if (small) {
+            Result r = kOK;
+            for (int32_t k = 1; k < count && r == kOK; ++k) {
+                r = append(list[k - 1], list[k], dev);
+            }
+            return r;
+        }
+        return fixedFill(from, p[0], p[1], p[2], state.flatnessFixed, dev);
+    }
+};
+
 }  // namespace render::outline

@@ -160,4 +160,46 @@ struct Engine {
     }
 };
 
+// value * 16 truncated, saturated to 32 bits (NaN gives 0).
+inline int32_t sixteenths(double v)
+{
+    const double s = v * 16.0;
+    if (!(s == s)) {
+        return 0;
+    }
+    if (s >= 2147483647.0) {
+        return kSaturatedHigh;
+    }
+    if (s <= -2147483648.0) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(s);
+}
+
+// The host engine's profile: edges in 1/16 pixel inside the pre-clip box,
+// appended with the device library's GDAppendEdge4 (found by argument
+// lookup); the exact border times 16 (2^31) does not fit and saturates.
+template <class Device>
+struct Sixteenths {
+    static constexpr float kBound = kPreclipBound;
+    static constexpr int32_t kClampLow = kSaturatedLow;
+    static constexpr int32_t kClampHigh = kSaturatedHigh;
+    static constexpr int32_t kCornerLow = INT32_MIN;
+    static constexpr int32_t kCornerHigh = kSaturatedHigh;
+
+    static int32_t fixed(float v) { return sixteenths(v); }
+    static bool calc3(int32_t* out, float a, float b, double slope, bool high)
+    {
+        return CalcPoint3(out, a, b, slope, high ? kPreclipBound : -kPreclipBound) == 1;
+    }
+    static int32_t calc1(float a, float b, double slope, bool high)
+    {
+        return CalcPoint1(a, b, slope, high ? kPreclipBound : -kPreclipBound);
+    }
+    static Result append(const GDPoint& a, const GDPoint& b, Device* dev)
+    {
+        return GDAppendEdge4(a.x, a.y, b.x, b.y, dev);
+    }
+};
+
 }  // namespace render::preclip

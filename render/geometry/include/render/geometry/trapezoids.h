@@ -38,6 +38,9 @@ Result dOutputTrapezoid64(const DLTrapez* t, int32_t fill, device* dev);
 // A 16.16-row trapezoid with its rows cut to 1/16 dot.
 trapezoid dTrapezOf(const DLTrapez* t);
 Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev);
+// The span a one-row trapezoid covers on row, its edges' columns held
+// inside its x range and the page; false when nothing is left.
+bool dOneRowSpan(const trapezoid* t, int32_t row, int32_t rule, int32_t pageWidth, int32_t* x0, int32_t* x1);
 // Stores a copy in the device's trapezoid list; on kMemFull the list is freed.
 Result AppendTrapezoid(const trapezoid* t, device* dev);
 // The same into any list: sorted by top, then bottom (a copy goes before an

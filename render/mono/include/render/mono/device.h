@@ -182,6 +182,15 @@ struct device {
     int32_t newBandsAllowed = 1;
     int32_t matrixType = 3;
     CTargetType* targetType = nullptr;
+    // The geometry engine's work for the paint being built: its edges and
+    // crossings with their storage blocks, and the trapezoids of a clip
+    // region being made. Emptied after each paint, freed by the library's
+    // page end.
+    DEdgeList edges;
+    DCrossList crosses;
+    _EdgeStorage* edgeStorage = nullptr;
+    _CrossStorage* crossStorage = nullptr;
+    DTrapezList regionList;
 };
 
 }  // namespace render::mono

@@ -38,6 +38,11 @@ Result dFlushXORLset(device* dev);
 Result dEncodeRemainedLset(device* dev);
 Result dEncodeRemainedVset(device* dev);
 Result dEncodeRemainedRectset(device* dev);
+// All three, each one flushed whatever the others answer; the first failure.
+Result dEncodeRemainedSets(device* dev);
+// Forgets the last rectangle of every band with p-code, so that the next
+// paint's rectangles are not merged into this one's.
+void dClearPCodeRect(device* dev);
 // Unturned 1-bit bitmaps at device resolution: image and imageMatrix's
 // translation place the bits.
 Result SetPCodeBitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev);

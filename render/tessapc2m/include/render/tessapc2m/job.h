@@ -7,6 +7,7 @@
 #include "render/core/memory.h"
 #include "render/core/results.h"
 #include "render/geometry/matrix.h"
+#include "render/geometry/path.h"
 #include "render/mono/device.h"
 #include "render/mono/font_cache.h"
 #include "render/mono/halftone.h"
@@ -38,6 +39,16 @@ struct gstate {
     uint8_t screenFlag = 1;
     // The page point a tint block aligns its screen to.
     DRPoint screenOrigin{0, 0};
+    // The current path (cells from the page's pool; a pushed copy starts
+    // empty), kept for one more paint while sealedPath is 1.
+    GPath path{};
+    uint8_t sealedPath = 0;
+    DRPoint currentPoint{0, 0};
+    // The page rectangle once the page's first matrix gives a drawing
+    // rule (the page's region, shared by every state); no region before.
+    GClip clip{};
+    float flatness = 1.0f;
+    int32_t flatnessFixed = 0x10000;
 };
 
 struct DrownedPatterns;
@@ -47,6 +58,11 @@ struct pagerec {
     mono::device* dev = nullptr;
     // Pattern caches emptied on this page, freed when it ends.
     DrownedPatterns* drowned = nullptr;
+    // The paths' cell pool, the page rectangle's region and the clip
+    // stack with its pool of edge areas, the page's.
+    pathstack* cellPool = nullptr;
+    GClip defaultClip{};
+    _CClip* clipStack = nullptr;
 };
 
 struct gglobal {
@@ -84,8 +100,11 @@ inline pagerec* pageOf(uint64_t handle)
 // Pages opened by VORANewPage leave their band bytes a row to this.
 int32_t bandRowBytes(const gglobal& job);
 
-gstate* NewGState(gglobal* job);
+// The page's base state on the pool's empty path; null when memory runs out.
+gstate* NewGState(gglobal* job, pathstack* pool);
+// A copy one level up, its path empty on the same pool; null when memory runs out.
 gstate* CopyGState(const gstate* state);
+// Frees the state's path and the tone table its level built, then the state.
 void DisposeGState(gstate* state);
 
 // Frees the pattern caches the page emptied.

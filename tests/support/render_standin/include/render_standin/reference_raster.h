@@ -47,4 +47,8 @@ PixelSet intersect(const PixelSet& a, const PixelSet& b);
 // The closed polygon through points (1/16 dot) as edges.
 std::vector<RasterEdge> polygon(std::span<const int64_t> xy);
 
+// The y (1/16 dot) of every point where two of the edges cross, their ends
+// included: rows where rasterisers may round a crossing differently.
+std::vector<double> crossingRows(std::span<const RasterEdge> edges);
+
 }  // namespace render_standin::reference

@@ -1,0 +1,70 @@
+#pragma once
+// The mono page device under the host geometry engine: the steps the
+// shared templates (render/geometry: fill outline, pre-clip, edge engine,
+// region sweep, polygon cut) find by argument lookup, so they are declared
+// in the device's namespace. The engine's rules are the host libraries':
+// edges in 16.16, crossings kept in 16.16, spans held to the page, and the
+// CMPL-set fill for tall sloped trapezoids drawn with line sets.
+// Results: kOK, kMemFull, or the first failure of the emitters.
+
+#include <cstdint>
+
+#include "render/core/edge_records.h"
+#include "render/core/results.h"
+#include "render/geometry/edge_engine.h"
+#include "render/geometry/fill.h"
+#include "render/geometry/trapezoids.h"
+#include "render/mono/device.h"
+
+namespace render {
+
+template <>
+struct EdgeProfile<mono::device> {
+    static constexpr bool kCrossSixteenths = false;
+};
+
+}  // namespace render
+
+namespace render::tessapc2m {
+struct gstate;
+}
+
+namespace render::mono {
+
+// A segment in 16.16 (cut to 1/16 dot; nothing for one shorter than that)
+// or in 1/16 dot, appended as an edge and its end as a vertex.
+Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev);
+Result GDAppendEdge4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev);
+// Names the sub-path's first edge as the leaving edge of its last vertex.
+void GDCloseEdge(device* dev);
+// A float segment pre-clipped into one to three 1/16-dot edges.
+Result gPreClip(DRPoint a, DRPoint b, device* dev);
+// Horizontal edges out into *horizontals; a crossing for every crossing pair.
+Result dFindCross4(edge** horizontals, device* dev);
+// Forget the edge list and crossings: GDDisposeEdge also releases the
+// edges (one block kept), GDStoreClipEdge leaves them to a clip region.
+void GDDisposeEdge(device* dev);
+void GDStoreClipEdge(device* dev);
+// Every block of the geometry work, at page end.
+void disposeGeometry(device* dev);
+
+// The edges of every sub-path of the state's path reaching into the
+// visible box; kBadArg for a point that is not finite.
+Result gMakeFillOutline(const GBox& visible, const tessapc2m::gstate* state, device* dev);
+// Fills the edge list under the clip (rule 0 even-odd, 1 non-zero); the
+// edges are released, or kept for a clip region (fill type GDFillClip).
+Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev);
+
+// A region trapezoid's rows: painted (fill type 0), stored in regionList
+// (GDFillClip), or cut against the clip first.
+Result dOutputTrapezoid(trapezoid* t, int32_t fill, device* dev);
+// Rows of y0 to y1 (1/16 dot) instead of the trapezoid's own.
+Result dOutputTrapezoid2(trapezoid* t, int32_t y0, int32_t y1, int32_t fill, device* dev);
+Result dOutputTrapezoid64(const DLTrapez* t, int32_t fill, device* dev);
+Result dClipTrapezoid(trapezoid* t, GClip* clip, int32_t fill, device* dev);
+// Rows first..last by the fill the sides call for: a rectangle through the
+// Block emitter, other rows through the Raster emitter, spans held to the
+// page; tall sloped trapezoids drawn with line sets take the CMPL-set fill.
+Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev);
+
+}  // namespace render::mono

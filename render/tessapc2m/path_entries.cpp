@@ -1,0 +1,255 @@
+// TessaPC2m's path entries and its fill: the shared path road on the
+// current state's path, and the fill through the host geometry engine onto
+// the mono page device, with this library's white-paint rule, target type
+// and flushes.
+
+#include "render/geometry/path_entries.h"
+
+#include <cmath>
+
+#include "render/geometry/arcs.h"
+#include "render/geometry/dot_paint.h"
+#include "render/geometry/rect_paths.h"
+#include "render/geometry/region.h"
+#include "render/mono/emitters.h"
+#include "render/mono/paint_setup.h"
+#include "render/tessapc2m/entries.h"
+#include "render/tessapc2m/job.h"
+#include "render/tessapc2m/page_geometry.h"
+
+namespace render::tessapc2m {
+
+namespace {
+
+constexpr uint32_t kRopLeave = 0xAA;
+constexpr int32_t kRopWhite = 0x00;  // ink polarity
+constexpr int32_t kRopCopy = 0xF0;
+
+PathTarget targetOf(gstate* state)
+{
+    PathTarget t{&state->path, &state->matrix, &state->currentPoint};
+    t.unsigned16 = true;
+    return t;
+}
+
+// Runs call on the current state's path; kBadArg without an open page.
+template <class Call>
+uint16_t onPath(uint64_t handle, Call call)
+{
+    pagerec* page = pageOf(handle);
+    return page == nullptr ? kBadArg : call(targetOf(page->state));
+}
+
+// The path outlives one paint when sealed, losing its seal.
+void consumePath(gstate* state)
+{
+    if (state->sealedPath != 0) {
+        state->sealedPath = 0;
+    } else {
+        gDisposePath(&state->path);
+    }
+}
+
+// A paint that can only leave the page white.
+bool whitePaint(const mono::gstate& paint)
+{
+    return paint.logicalFunc == kRopWhite ||
+           (paint.logicalFunc == kRopCopy && paint.fgGray == 255 && paint.patternImage.baseAddr == nullptr);
+}
+
+bool pageHasPcode(const mono::device* dev)
+{
+    return !(dev->pcodeBandMin == kNoBandMin && dev->pcodeBandMax == kNoBandMax);
+}
+
+}  // namespace
+
+namespace paths {
+
+uint16_t VORASealedPath(uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return kBadArg;
+    }
+    page->state->sealedPath = 1;
+    return kOK;
+}
+
+uint16_t VORANewPath(uint64_t handle)
+{
+    return onPath(handle, [](const PathTarget& t) { return render::VORANewPath(t); });
+}
+
+uint16_t VORAMoveTo(int32_t x, int32_t y, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAMoveTo(x, y, t); });
+}
+
+uint16_t VORAMoveTo16(int16_t x, int16_t y, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAMoveTo16(x, y, t); });
+}
+
+uint16_t VORALinesTo(vora::VORAPoint* points, uint32_t count, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORALinesTo(points, count, t); });
+}
+
+uint16_t VORALinesTo16(vora::VORAPoint16* points, uint32_t count, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORALinesTo16(points, count, t); });
+}
+
+uint16_t VORABezier3To(vora::VORAPoint* points, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORABezier3To(points, t); });
+}
+
+uint16_t VORABezier3To16(vora::VORAPoint16* points, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORABezier3To16(points, t); });
+}
+
+uint16_t VORAGroupBezier3To(vora::VORAPoint* points, uint32_t count, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAGroupBezier3To(points, count, t); });
+}
+
+uint16_t VORAGroupBezier3To16(vora::VORAPoint16* points, uint32_t count, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAGroupBezier3To16(points, count, t); });
+}
+
+uint16_t VORAScanLines(vora::IMMDXPoint* spans, int32_t y, uint32_t count, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAScanLines(spans, y, count, t); });
+}
+
+uint16_t VORAScanLines16(vora::IMMDXPoint16* spans, int16_t y, uint32_t count, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAScanLines16(spans, y, count, t); });
+}
+
+uint16_t VORAClosePath(uint64_t handle)
+{
+    return onPath(handle, [](const PathTarget& t) { return render::VORAClosePath(t); });
+}
+
+uint16_t VORAArcTo(vora::VORAPoint* points, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAArcTo(points, t); });
+}
+
+uint16_t VORABowPath(vora::VORAPoint* points, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORABowPath(points, t); });
+}
+
+uint16_t VORAFanPath(vora::VORAPoint* points, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAFanPath(points, t); });
+}
+
+uint16_t VORAEllipsePath(vora::VORAPoint* points, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORAEllipsePath(points, t); });
+}
+
+uint16_t VORARectPath(int32_t x, int32_t y, int32_t w, int32_t h, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORARectPath(x, y, w, h, t); });
+}
+
+uint16_t VORARoundRectPath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t rx, int32_t ry, uint64_t handle)
+{
+    return onPath(handle, [&](const PathTarget& t) { return render::VORARoundRectPath(x, y, w, h, rx, ry, t); });
+}
+
+uint16_t VORAFill(uint16_t rule, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return kBadArg;
+    }
+    gstate* state = page->state;
+    mono::device* dev = page->dev;
+    if (state->path.first == nullptr) {
+        state->sealedPath = 0;
+        return kOK;
+    }
+    if (state->clip.region == nullptr) {
+        consumePath(state);
+        return kOK;
+    }
+    if (rule != VORARuleEvenOdd && rule != VORARuleNonZero) {
+        return kBadArg;
+    }
+    // White reaches only bands that already hold p-code: a blank page stays blank.
+    if (whitePaint(state->paint)) {
+        if (!pageHasPcode(dev)) {
+            consumePath(state);
+            return kOK;
+        }
+        dev->newBandsAllowed = 0;
+    } else {
+        dev->newBandsAllowed = 1;
+    }
+    dev->targetType->SetTargetType(TARGET_FILL);
+    Result result = mono::gMakeFillOutline(state->clip.fbox, state, dev);
+    if (result == kOK) {
+        result = mono::GDPreparePaint(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc));
+    }
+    if (result == kOK && dev->effectiveRop != kRopLeave && dev->gdiRule != DGDIRuleNone) {
+        result = mono::GDPaint(rule, &state->clip, GDFillPaint, dev);
+    } else {
+        mono::GDDisposeEdge(dev);
+    }
+    if (result == kOK) {
+        consumePath(state);
+        result = mono::dEncodeRemainedSets(dev);
+    } else {
+        gDisposePath(&state->path);
+    }
+    mono::dClearPCodeRect(dev);
+    dev->targetType->SetTargetType(TARGET_OTHER);
+    return result;
+}
+
+uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return kBadArg;
+    }
+    gstate* state = page->state;
+    mono::device* dev = page->dev;
+    const DRPoint p = transPoint(state->matrix, DRPoint{static_cast<float>(x), static_cast<float>(y)});
+    dev->targetType->SetTargetType(TARGET_FILL);
+    Result result = kOK;
+    if (std::isfinite(p.x) && std::isfinite(p.y) && dev->gdiRule != DGDIRuleNone &&
+        state->clip.activeRegion != nullptr) {
+        // Huge points saturate and fall outside every clip.
+        const int32_t dx = truncToInt32(16.0f * p.x);
+        const int32_t dy = truncToInt32(16.0f * p.y);
+        const GDBox box{dx, dx, dy, dy};
+        const int32_t visibility = dIsVisible(box, state->clip.box, state->clip.isRect);
+        if (visibility != GDVisibleNone) {
+            // A dot may give a band its first record, also after a white fill.
+            dev->newBandsAllowed = 1;
+            result = mono::GDPreparePaint(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc));
+            if (result == kOK && dev->effectiveRop != kRopLeave) {
+                result = paintDot(box, &state->clip, visibility, dev);
+            }
+            const Result flushed = mono::dEncodeRemainedSets(dev);
+            result = result != kOK ? result : flushed;
+        }
+    }
+    mono::dClearPCodeRect(dev);
+    dev->targetType->SetTargetType(TARGET_OTHER);
+    return result;
+}
+
+}  // namespace paths
+
+}  // namespace render::tessapc2m
