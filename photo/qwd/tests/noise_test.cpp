@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -293,6 +294,81 @@ TEST(NoiseDriver, WideFormsEqualTheReference)
         Noise x(cls, width, 6, 16);
         const std::vector<uint16_t> got = run<uint16_t>(x, image, height);
         EXPECT_EQ(got, reference<uint16_t>(x, image, width, height));
+    }
+}
+
+// The standard deviation of each channel inside the border the window
+// reaches, averaged over the three.
+double interiorDeviation(const std::vector<uint8_t>& image, int32_t width, int32_t height, int32_t border)
+{
+    double total = 0;
+    for (int32_t c = 0; c < 3; ++c) {
+        double sum = 0, squares = 0;
+        int64_t n = 0;
+        for (int32_t y = border; y < height - border; ++y) {
+            for (int32_t x = border; x < width - border; ++x) {
+                const double v = image[size_t((y * width + x) * 3 + c)];
+                sum += v, squares += v * v, ++n;
+            }
+        }
+        const double mean = sum / double(n);
+        total += std::sqrt(squares / double(n) - mean * mean);
+    }
+    return total / 3;
+}
+
+// What the filter achieves on flat grey with noise of deviation 8 and on a
+// clean 50/200 step, pinned with a little room so that a broken filter
+// shows: colour noise (independent in the channels) falls to 5.5 at class 3
+// and 3.0 at class 5; grey noise (the same in the three channels) passes
+// class 3 and falls to 4.3 at class 5; the step's 10-90 % rise stays within
+// 3 pixels.
+TEST(NoiseQuality, FlatGreyNoiseFallsAndAnEdgeStaysSharp)
+{
+    constexpr int32_t kSize = 96;
+    std::mt19937 random(8);
+    std::normal_distribution<double> noise(0, 8);
+    const auto level = [&] {
+        return uint8_t(std::clamp(128 + static_cast<int32_t>(std::lround(noise(random))), 0, 255));
+    };
+    std::vector<uint8_t> colourNoise(size_t(kSize * kSize * 3));
+    std::vector<uint8_t> greyNoise(colourNoise.size());
+    for (size_t i = 0; i < colourNoise.size(); i += 3) {
+        colourNoise[i] = level(), colourNoise[i + 1] = level(), colourNoise[i + 2] = level();
+        greyNoise[i] = greyNoise[i + 1] = greyNoise[i + 2] = level();
+    }
+    ASSERT_NEAR(interiorDeviation(colourNoise, kSize, kSize, 10), 8, 0.5);
+    ASSERT_NEAR(interiorDeviation(greyNoise, kSize, kSize, 10), 8, 0.5);
+    std::vector<uint8_t> edge(size_t(kSize * kSize * 3));
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            for (int32_t c = 0; c < 3; ++c) {
+                edge[size_t((y * kSize + x) * 3 + c)] = x < kSize / 2 ? 50 : 200;
+            }
+        }
+    }
+    struct Case {
+        int32_t noiseClass;
+        double mostColour, mostGrey;
+    };
+    for (const Case& c : {Case{3, 6.0, 8.5}, Case{5, 3.5, 5.0}}) {
+        SCOPED_TRACE(c.noiseClass);
+        Noise colour(c.noiseClass, kSize);
+        EXPECT_LE(interiorDeviation(run<uint8_t>(colour, colourNoise, kSize), kSize, kSize, 10), c.mostColour);
+        Noise grey(c.noiseClass, kSize);
+        EXPECT_LE(interiorDeviation(run<uint8_t>(grey, greyNoise, kSize), kSize, kSize, 10), c.mostGrey);
+
+        Noise step(c.noiseClass, kSize);
+        const std::vector<uint8_t> out = run<uint8_t>(step, edge, kSize);
+        const auto at = [&](int32_t x) { return out[size_t(((kSize / 2) * kSize + x) * 3 + 1)]; };
+        int32_t low = 0, high = kSize - 1;
+        while (low < kSize - 1 && at(low + 1) < 65) {
+            ++low;
+        }
+        while (high > 0 && at(high - 1) > 185) {
+            --high;
+        }
+        EXPECT_LE(high - low, 3) << "rise from x " << low << " to " << high;
     }
 }
 
