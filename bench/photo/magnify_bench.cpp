@@ -8,16 +8,24 @@
 #include "cmxt_kernel.h"
 #include "magnify_ref/magnify_ref.h"
 #include "photo/magnify/magnifiers.h"
+#include "photo/qwd/interface_checks.h"
+#include "photo/qwd/manager.h"
+#include "photo/qwd/sampling.h"
+#include "photo/qwd/statistics.h"
+#include "qwd_test_units.h"
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,6 +174,60 @@ void pixmanEnlarge(benchmark::State& state, int factor, bool cubic)
     pixman_image_unref(src);
     pixman_image_unref(dst);
     state.SetItemsProcessed(state.iterations() * int64_t{width} * height);
+}
+
+// The photo library's whole road at factor 3: a manager with the standard
+// tone (its sharpness included) takes the image as one band and gives the
+// tripled image, set-up and statistics of the image included.
+void BM_manager_x3_tone_sharpness(benchmark::State& state)
+{
+    Photo& image = photo();
+    std::vector<uint8_t> source(static_cast<size_t>(kWidth) * kHeight * 3);
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(image.column0(y), kWidth * 3, source.data() + static_cast<size_t>(y) * kWidth * 3);
+    _StrBitmapInfo in{kWidth, kHeight, 24, QWD_FORMAT_RGB, kWidth * 3, {0, 0, 0}};
+    _QwdInfo settings = qwd_test::settings(0, -1);
+    tagCPhotoJob* job = nullptr;
+    if (PhotoCreateJob(1, 1, &settings, nullptr, &job, QWD_TEXTURE_DIR) != 0) {
+        state.SkipWithError("no job");
+        return;
+    }
+    auto sampling = std::make_unique<H_PARAM>();
+    S_PARAM statistics{};
+    PhotoInitSampNOI(job, sampling.get());
+    PhotoDoSampNOI(job, &in, source.data(), sampling.get());
+    PhotoCalcSampNOI(job, sampling.get(), &statistics);
+    std::vector<uint8_t> out(static_cast<size_t>(kWidth) * kHeight * 27);
+    _StrBitmapInfo destination{};
+    for (auto _ : state) {
+        tagCPhotoMan* manager = nullptr;
+        PhotoCreate(job, &settings, &manager);
+        // A page five times the image's size at 300 dpi: 60 dpi in, tripled.
+        destination = {kWidth * 5, kHeight * 5, 24, QWD_FORMAT_RGB, kWidth * 15, {0, 0, 0}};
+        uint32_t resolution = 300u << 16, factor = 0;
+        int32_t margins[4] = {};
+        PhotoInit(manager, 1, &in, &destination, &resolution, 1, &margins[0], &margins[1], &margins[2], &margins[3],
+                  &factor, 0, 0);
+        PhotoSetSampNOI(manager, &statistics);
+        PhotoSrcAdd(manager, 0, 0, &in, source.data());
+        destination.rowBytes = destination.width * 3;
+        if (factor != 3 ||
+            PhotoDestGet(manager, 0, 0, destination.width, destination.height, &destination, out.data(), 0, 0) != 0) {
+            state.SkipWithError(("the road did not triple the image: factor " + std::to_string(factor) + ", " +
+                                 std::to_string(destination.width) + " x " + std::to_string(destination.height))
+                                    .c_str());
+        }
+        PhotoSrcRelease(manager, 0, 0, kWidth - 1, kHeight - 1);
+        PhotoDestroy(manager);
+        benchmark::DoNotOptimize(out.data());
+    }
+    PhotoDestroyJob(job);
+    state.SetItemsProcessed(state.iterations() * int64_t{destination.width} * destination.height);
+}
+
+void BM_pixman_bilinear_x3(benchmark::State& s)
+{
+    pixmanEnlarge(s, 3, false);
 }
 
 void BM_MCub2(benchmark::State& s)
@@ -328,6 +390,8 @@ BENCHMARK(BM_levels_table)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_bilinear_x2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_cubic_x2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pixman_cubic_x3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_manager_x3_tone_sharpness)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pixman_bilinear_x3)->Unit(benchmark::kMillisecond);
 
 // Time targets as rate ratios: at most 0.4x the reference's time is at least
 // 2.5x its rate, and so on.
@@ -342,7 +406,8 @@ void printRatios(const std::map<std::string, double>& rates)
                                      {"BM_CMxt3", "BM_CMxt3_reference", 2.5},
                                      {"BM_levels_mask", "BM_levels_table", 3},
                                      {"BM_CMxt2", "BM_pixman_cubic_x2", 0},
-                                     {"BM_CMxt3", "BM_pixman_cubic_x3", 0}});
+                                     {"BM_CMxt3", "BM_pixman_cubic_x3", 0},
+                                     {"BM_manager_x3_tone_sharpness", "BM_pixman_bilinear_x3", 0.1}});
     // Whole-image times against the absolute targets.
     const double pixels = double{kWidth} * kHeight;
     for (const auto& [name, factor, limit] : {std::tuple<const char*, int, double>{"BM_MCub2", 2, 20},

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "dialog/program/command_line.h"
 #include "dialog/program/print_window.h"
 #include "dialog/program/printer_id_store.h"
+#include "platform/cf/url.h"
 #include "platform/core/errors.h"
 #include "platform/core/root.h"
 #include "platform/printcore/printer.h"
@@ -29,13 +31,12 @@ constexpr const char* kPlugIn = "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Qu
 // The help service's page opener: file URLs only, handed to the desktop.
 extern "C" __attribute__((visibility("default"))) int32_t vornaOpenHelpURL(const char* url)
 {
-    if (url == nullptr) {
+    // Only a page on this machine: the URL is read as a file path first.
+    const std::optional<std::string> path = url != nullptr ? platform::cf::pathFromFileURL(url) : std::nullopt;
+    if (!path) {
         return platform::core::kParamErr;
     }
-    const QUrl page(QString::fromUtf8(url), QUrl::StrictMode);
-    if (!page.isValid() || !page.isLocalFile()) {
-        return platform::core::kParamErr;
-    }
+    const QUrl page = QUrl::fromLocalFile(QString::fromStdString(*path));
     return QDesktopServices::openUrl(page) ? platform::core::kNoErr : platform::core::kFnfErr;
 }
 

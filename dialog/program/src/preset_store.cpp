@@ -2,12 +2,7 @@
 
 #include "dialog/program/preset_store.h"
 
-#include <array>
-#include <filesystem>
-#include <system_error>
-
-#include "common/preference_files.h"
-#include "platform/cf/plist.h"
+#include "user_plist.h"
 
 namespace dialog::program {
 namespace {
@@ -16,36 +11,18 @@ namespace cf = platform::cf;
 
 constexpr const char* kFileName = "vornaprintPresets.plist";
 
-// The file's dictionary of presets; empty for anything else.
-cf::Dict readPresets(const std::string& path)
-{
-    cf::ReadResult read = cf::readPlistFile(path);
-    const cf::Dict* presets = read.ok() ? read.value.asDict() : nullptr;
-    return presets != nullptr ? *presets : cf::Dict{};
-}
-
-bool writePresets(const std::string& path, cf::Dict presets)
-{
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    return cf::writePlistFile(path, cf::Value(std::move(presets))) == 0;
-}
-
 }  // namespace
 
 std::optional<PresetStore> PresetStore::forUser()
 {
-    std::array<char, 1024> folder{};
-    if (getUserPrefFolderName(folder.data(), static_cast<int32_t>(folder.size())) != 0 || folder[0] == '\0') {
-        return std::nullopt;
-    }
-    return PresetStore(std::string(folder.data()) + "/" + kFileName);
+    const std::optional<std::string> path = userPreferenceFile(kFileName);
+    return path ? std::optional<PresetStore>(PresetStore(*path)) : std::nullopt;
 }
 
 std::vector<std::string> PresetStore::names() const
 {
     std::vector<std::string> names;
-    for (const auto& [name, preset] : readPresets(path_)) {
+    for (const auto& [name, preset] : readDictFile(path_)) {
         if (preset.asDict() != nullptr) {
             names.push_back(name);
         }
@@ -55,7 +32,7 @@ std::vector<std::string> PresetStore::names() const
 
 std::optional<std::vector<platform::printcore::JobOption>> PresetStore::options(std::string_view name) const
 {
-    const cf::Dict presets = readPresets(path_);
+    const cf::Dict presets = readDictFile(path_);
     const auto preset = presets.find(std::string(name));
     const cf::Dict* values = preset != presets.end() ? preset->second.asDict() : nullptr;
     if (values == nullptr) {
@@ -79,16 +56,16 @@ bool PresetStore::save(std::string_view name, const std::vector<platform::printc
     for (const platform::printcore::JobOption& option : options) {
         values[option.name] = cf::Value(option.value);
     }
-    cf::Dict presets = readPresets(path_);
+    cf::Dict presets = readDictFile(path_);
     presets[std::string(name)] = cf::Value(std::move(values));
-    return writePresets(path_, std::move(presets));
+    return writeDictFile(path_, std::move(presets));
 }
 
 bool PresetStore::remove(std::string_view name) const
 {
-    cf::Dict presets = readPresets(path_);
+    cf::Dict presets = readDictFile(path_);
     presets.erase(std::string(name));
-    return writePresets(path_, std::move(presets));
+    return writeDictFile(path_, std::move(presets));
 }
 
 }  // namespace dialog::program

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "photo/qwd/noise_kernels.h"
+#include "photo_ref/photo_ref.h"
 
 namespace photo::qwd {
 namespace {
@@ -84,84 +86,10 @@ std::vector<Sample> run(Noise& x, const std::vector<Sample>& image, int32_t heig
     return out;
 }
 
-// The filter straight from the description: whole converted planes with
-// clamped coordinates, a fresh window per pixel.
 template <typename Sample>
 std::vector<Sample> reference(const Noise& x, const std::vector<Sample>& image, int32_t width, int32_t height)
 {
-    constexpr bool wide = sizeof(Sample) == 2;
-    const int32_t cls = x.e.noiseClass, rows = noiseWindowOf(cls), h = rows / 2;
-    const auto conv = [&](int32_t yy, int32_t xx, int32_t plane) {
-        const Sample* px = image.data() + 3 * (size_t(std::clamp(yy, 0, height - 1)) * size_t(width) +
-                                               size_t(std::clamp(xx, 0, width - 1)));
-        const int32_t y = (38 * px[0] + 76 * px[1] + 14 * px[2]) >> 7;
-        return plane == 0 ? y : (plane == 1 ? px[0] - y : px[2] - y);
-    };
-    const int32_t gradC = rows == 21 ? 2 : 1;
-    const int32_t varY = rows == 21 ? 2 : 1, varC = rows == 21 ? 4 : 1;
-    std::vector<Sample> out(image.size());
-    std::vector<std::vector<int32_t>> local(size_t(rows), std::vector<int32_t>(size_t(rows) * 3));
-    std::vector<const int32_t*> view(static_cast<size_t>(rows));
-    std::array<int32_t, 13> scratch{};
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x0 = 0; x0 < width; ++x0) {
-            for (int32_t r = 0; r < rows; ++r) {
-                for (int32_t c = 0; c < rows; ++c) {
-                    for (int32_t p = 0; p < 3; ++p) {
-                        local[size_t(r)][size_t(c * 3 + p)] = conv(y - h + r, x0 - h + c, p);
-                    }
-                }
-                view[size_t(r)] = local[size_t(r)].data();
-            }
-            const auto P = [&](int32_t p, int32_t dy, int32_t dx) { return conv(y + dy, x0 + dx, p); };
-            int32_t best = -1, gx = 0, gy = 0;
-            for (int32_t p = 0; p < 3; ++p) {
-                const int32_t s = p == 0 ? 1 : gradC;
-                int32_t sx = P(p, -s, s) + P(p, 0, s) + P(p, s, s) - P(p, -s, -s) - P(p, 0, -s) - P(p, s, -s);
-                int32_t sy = P(p, -s, -s) + P(p, -s, 0) + P(p, -s, s) - P(p, s, -s) - P(p, s, 0) - P(p, s, s);
-                if (wide) {
-                    sx >>= 8, sy >>= 8;
-                }
-                if (std::abs(sx) + std::abs(sy) > best) {
-                    best = std::abs(sx) + std::abs(sy), gx = sx, gy = sy;
-                }
-            }
-            int32_t k = 1;
-            if (best >= 75) {
-                k = noiseEdgeClass(gx, gy);
-            } else if (rows != 5) {
-                int32_t most = 0;
-                for (int32_t p = 0; p < 3; ++p) {
-                    const int32_t v = p == 0 ? varY : varC;
-                    int32_t s = 0, q = 0;
-                    for (int32_t i = -2; i <= 2; ++i) {
-                        for (int32_t j = -2; j <= 2; ++j) {
-                            const int32_t a = P(p, i * v, j * v);
-                            s += a;
-                            q += (wide ? a >> 8 : a) * (wide ? a >> 8 : a);
-                        }
-                    }
-                    s = wide ? s >> 8 : s;
-                    most = std::max(most, q / 25 - (s / 25) * (s / 25));
-                }
-                k = most > 200 ? 1 : (most >= 81 ? 2 : 3);
-            }
-            const int32_t y0 = P(0, 0, 0);
-            int32_t y1 = y0, cb = 0, cr = 0;
-            if (rows != 5) {
-                x.e.yFilter[k](view.data(), scratch.data(), &y1);
-                x.e.lumaBlend(y0, &y1);
-            }
-            x.e.cbFilter[k](view.data(), scratch.data(), &cb);
-            x.e.crFilter[k](view.data(), scratch.data(), &cr);
-            const int32_t top = wide ? 65535 : 255;
-            Sample* o = out.data() + 3 * (size_t(y) * size_t(width) + size_t(x0));
-            o[0] = Sample(std::clamp(y1 + cb, 0, top));
-            o[1] = Sample(std::clamp(y1 - (30 * cb + 11 * cr) / 59, 0, top));
-            o[2] = Sample(std::clamp(y1 + cr, 0, top));
-        }
-    }
-    return out;
+    return photo_ref::noiseRemoved(x.e, image, width, height);
 }
 
 TEST(NoiseDirection, ClassesFollowTheAngle)
@@ -293,6 +221,81 @@ TEST(NoiseDriver, WideFormsEqualTheReference)
         Noise x(cls, width, 6, 16);
         const std::vector<uint16_t> got = run<uint16_t>(x, image, height);
         EXPECT_EQ(got, reference<uint16_t>(x, image, width, height));
+    }
+}
+
+// The standard deviation of each channel inside the border the window
+// reaches, averaged over the three.
+double interiorDeviation(const std::vector<uint8_t>& image, int32_t width, int32_t height, int32_t border)
+{
+    double total = 0;
+    for (int32_t c = 0; c < 3; ++c) {
+        double sum = 0, squares = 0;
+        int64_t n = 0;
+        for (int32_t y = border; y < height - border; ++y) {
+            for (int32_t x = border; x < width - border; ++x) {
+                const double v = image[size_t((y * width + x) * 3 + c)];
+                sum += v, squares += v * v, ++n;
+            }
+        }
+        const double mean = sum / double(n);
+        total += std::sqrt(squares / double(n) - mean * mean);
+    }
+    return total / 3;
+}
+
+// What the filter achieves on flat grey with noise of deviation 8 and on a
+// clean 50/200 step, pinned with a little room so that a broken filter
+// shows: colour noise (independent in the channels) falls to 5.5 at class 3
+// and 3.0 at class 5; grey noise (the same in the three channels) passes
+// class 3 and falls to 4.3 at class 5; the step's 10-90 % rise stays within
+// 3 pixels.
+TEST(NoiseQuality, FlatGreyNoiseFallsAndAnEdgeStaysSharp)
+{
+    constexpr int32_t kSize = 96;
+    std::mt19937 random(8);
+    std::normal_distribution<double> noise(0, 8);
+    const auto level = [&] {
+        return uint8_t(std::clamp(128 + static_cast<int32_t>(std::lround(noise(random))), 0, 255));
+    };
+    std::vector<uint8_t> colourNoise(size_t(kSize * kSize * 3));
+    std::vector<uint8_t> greyNoise(colourNoise.size());
+    for (size_t i = 0; i < colourNoise.size(); i += 3) {
+        colourNoise[i] = level(), colourNoise[i + 1] = level(), colourNoise[i + 2] = level();
+        greyNoise[i] = greyNoise[i + 1] = greyNoise[i + 2] = level();
+    }
+    ASSERT_NEAR(interiorDeviation(colourNoise, kSize, kSize, 10), 8, 0.5);
+    ASSERT_NEAR(interiorDeviation(greyNoise, kSize, kSize, 10), 8, 0.5);
+    std::vector<uint8_t> edge(size_t(kSize * kSize * 3));
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            for (int32_t c = 0; c < 3; ++c) {
+                edge[size_t((y * kSize + x) * 3 + c)] = x < kSize / 2 ? 50 : 200;
+            }
+        }
+    }
+    struct Case {
+        int32_t noiseClass;
+        double mostColour, mostGrey;
+    };
+    for (const Case& c : {Case{3, 6.0, 8.5}, Case{5, 3.5, 5.0}}) {
+        SCOPED_TRACE(c.noiseClass);
+        Noise colour(c.noiseClass, kSize);
+        EXPECT_LE(interiorDeviation(run<uint8_t>(colour, colourNoise, kSize), kSize, kSize, 10), c.mostColour);
+        Noise grey(c.noiseClass, kSize);
+        EXPECT_LE(interiorDeviation(run<uint8_t>(grey, greyNoise, kSize), kSize, kSize, 10), c.mostGrey);
+
+        Noise step(c.noiseClass, kSize);
+        const std::vector<uint8_t> out = run<uint8_t>(step, edge, kSize);
+        const auto at = [&](int32_t x) { return out[size_t(((kSize / 2) * kSize + x) * 3 + 1)]; };
+        int32_t low = 0, high = kSize - 1;
+        while (low < kSize - 1 && at(low + 1) < 65) {
+            ++low;
+        }
+        while (high > 0 && at(high - 1) > 185) {
+            --high;
+        }
+        EXPECT_LE(high - low, 3) << "rise from x " << low << " to " << high;
     }
 }
 
