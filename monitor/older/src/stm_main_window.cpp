@@ -2,6 +2,9 @@
 
 #include "monitor/older/stm_main_window.h"
 
+#include <algorithm>
+
+#include "monitor/older/stm_tabrix.h"
 #include "monitor/older/vpw_toner_reset.h"
 #include "platform/core/clock.h"
 
@@ -78,6 +81,24 @@ STM_PopupResult STM_PopupControl::vpw_IsWindowPopupControll(const STM_CheckFacts
     return result;
 }
 
+int32_t stm_getJobMode(STM_Tabrix& tabrix, int32_t ioType)
+{
+    if (ioType != 3 && ioType != 4) {
+        return 0;
+    }
+    if (const int16_t hostBase = tabrix.stm_IsHostBase(); hostBase != 0 && hostBase != 3) {
+        return 0;
+    }
+    int32_t mode = tabrix.stm_JobControlSupport() ? 1 : 0;
+    if (tabrix.stm_ReserveJobSupport()) {
+        mode += 4;
+    }
+    if (const int16_t password = tabrix.stm_PasswordJobSupport(); (password & 0x1) != 0 && (password & 0x8) == 0) {
+        mode += 8;
+    }
+    return mode;
+}
+
 int16_t stm_statusPeriod(bool comErr, bool& sentHostBase, int32_t ioType)
 {
     if (!comErr && sentHostBase) {
@@ -122,6 +143,18 @@ void stm_setTabInfo(int16_t number, int16_t& storedTab, int16_t& saveTabInfo)
         storedTab = number;
     }
     saveTabInfo = number;
+}
+
+platform::gfx::Rect vpw_resizedFrame(const platform::gfx::Rect& frame, double delta)
+{
+    const double height = std::max(0.0, frame.size.height + delta);
+    const double top = frame.origin.y + frame.size.height;
+    return platform::gfx::Rect::make(frame.origin.x, top - height, frame.size.width, height);
+}
+
+bool stm_keepsStatus4011(int32_t printerID, int32_t thisStatus)
+{
+    return (printerID == 49 || printerID == 178) && thisStatus == 4011;
 }
 
 int16_t stm_hostBaseSNMPCommand(int16_t status)

@@ -6,7 +6,16 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/gfx/geometry.h"
+
 namespace statora3 {
+
+class STM_Tabrix;
+
+// The job control mode, a sum of flags: 1 the printer's jobs, 4 reserve
+// jobs, 8 password jobs. Only network queues (I/O types 3 and 4) of models
+// that are not host-based, or of host-based kind 3, have one.
+int32_t stm_getJobMode(STM_Tabrix& tabrix, int32_t ioType);
 
 // What one status check found, for the popup decision.
 struct STM_CheckFacts {
@@ -86,6 +95,14 @@ STM_TabArea vpw_updateTabView(bool tabsInUse, bool detailsOpen, int16_t saveTabI
 // A tab number that differs from the stored one: a non-zero number is
 // stored, and it becomes this run's choice.
 void stm_setTabInfo(int16_t number, int16_t& storedTab, int16_t& saveTabInfo);
+
+// The window's frame (origin at its bottom left) taller by delta, or
+// shorter for a negative delta, with its top edge where it was.
+platform::gfx::Rect vpw_resizedFrame(const platform::gfx::Rect& frame, double delta);
+
+// After a host-based command the evaluator's 4011 flag is cleared; these
+// two models keep it while the printer still reports 4011.
+bool stm_keepsStatus4011(int32_t printerID, int32_t thisStatus);
 
 // The SNMP command for a host-based command status: 29 cancel (3), 31 the
 // evaluator's out-warning (6), 30 anything else.
