@@ -1,0 +1,237 @@
+#pragma once
+// STM_MainWindow of the older monitor: the controller of one printer's status
+// window. Its printer I/O (status reads, the SNMP job access, job checks,
+// host-based commands) runs on the window's serial worker; the evaluation,
+// the popup decision, the views and the timers stay on the main loop.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/zrk_status.h"
+#include "monitor/app/stm_window_poll.h"
+#include "monitor/older/stm_main_window.h"
+#include "platform/gfx/geometry.h"
+#include "platform/ui/main_loop.h"
+#include "platform/ui/serial_worker.h"
+
+namespace statora3 {
+
+// The printer side of a window; every call runs on the window's serial
+// worker, one after another.
+class STM_WindowPrinter {
+public:
+    virtual ~STM_WindowPrinter() = default;
+    // A fresh status record and the refresh's result.
+    virtual int16_t readStatus(_ZRKStatus& record) = 0;
+    // Opens the SNMP job access: the low byte of its result, 0 when open.
+    virtual int16_t openConnection() = 0;
+    // Checks the printer's jobs (with the end-of-job setting).
+    virtual void checkJobs(int16_t endJobSetting) = 0;
+    // A host-based command over SNMP.
+    virtual void sendCommand(int16_t command) = 0;
+};
+
+// What the controller reads and drives on the main loop: the evaluator and
+// model, the settings, the window and its views.
+class STM_WindowHost {
+public:
+    virtual ~STM_WindowHost() = default;
+
+    // The record read becomes the holder's and is evaluated with the
+    // refresh's result.
+    virtual void evaluate(const _ZRKStatus& record, int16_t result) = 0;
+    // What the last evaluation found, for the popup decision (the
+    // controller fills in what is pending).
+    virtual STM_CheckFacts checkFacts() const = 0;
+    virtual void showDetailsCloseButton(bool shown) = 0;
+    // The simple-status tab (with the manual's file, title and page) and
+    // the consumables tab.
+    virtual void updateTabs() = 0;
+    virtual void playSound() = 0;
+    // The evaluator's record of today's date for the warnings shown.
+    virtual void writePopupDate() = 0;
+    // Keeps the record in the status file after an outage.
+    virtual void storeStatusRecord() = 0;
+    virtual void postWindowEnd() = 0;
+
+    // The window. Frames have their origin at the bottom left.
+    virtual bool isVisible() const = 0;
+    virtual int vpw_ArrowBtn() const = 0;
+    virtual void vpw_setArrowBtnState(int value) = 0;
+    virtual platform::gfx::Rect frame() const = 0;
+    virtual void setFrame(const platform::gfx::Rect& frame, bool animate) = 0;
+    virtual void center() = 0;
+    // Shows the window in front, key, the application in front.
+    virtual void bringToFront() = 0;
+    virtual void orderOut() = 0;
+    // The status view lowered by that much at set-up.
+    virtual void lowerStatusView(double by) = 0;
+    // The simple-status tab's host-based area; 0 for host-based models.
+    virtual double resizeVal() const = 0;
+    virtual double tabViewHeight() const = 0;
+    virtual double noTabBoxHeight() const = 0;
+    virtual void hideTabArea() = 0;
+    virtual void applyTabArea(const STM_TabArea& area) = 0;
+
+    // The settings: the job tab wanted, the stored tab, the saved position
+    // (-999 for none), and writing them.
+    virtual bool showJobInfo() const = 0;
+    virtual int16_t storedTab() const = 0;
+    virtual void storeTab(int16_t tab) = 0;
+    virtual platform::gfx::Point savedPosition() const = 0;
+    virtual void writeSettings(const platform::gfx::Point& position) = 0;
+
+    // Jobs and end-of-job notices.
+    virtual int16_t endJobSetting() const = 0;
+    virtual void clearJobs(int16_t endJobSetting) = 0;
+    virtual void refreshJobsTab() = 0;
+    virtual void readDocInfo() = 0;
+    virtual int docInfoCount() const = 0;
+    virtual int16_t noticesCount() const = 0;
+    virtual int16_t lastDocInfoId() const = 0;
+    virtual bool isShowWindow(int index) const = 0;
+    virtual bool endJobWindowVisible() const = 0;
+    // The single notice for the latest record, or one for a record of the
+    // list; each brought forward (or the user's attention asked).
+    virtual void showEndJobWindow() = 0;
+    virtual void showOldEndJobWindow(int index) = 0;
+
+    // Host-based commands: the status the simple-status tab stored, the
+    // evaluator's 4011 flag and status, and the alert when the relay could
+    // not be handed the command.
+    virtual int16_t hbSendCommandStatus() const = 0;
+    virtual void setStatus4011(bool set) = 0;
+    virtual int32_t thisStatus() const = 0;
+    virtual void handOverFailed() = 0;
+
+    virtual bool shiftAndAltHeld() const = 0;
+    virtual void blink(int16_t phase) = 0;
+};
+
+// The printer a window watches and how it was opened.
+struct STM_WindowRequest {
+    int32_t windowID = 0;
+    bool launchedByUser = false;
+    int32_t printerID = 0;
+    int32_t ioType = 0;
+    std::string printerName;
+    std::string dispPrinterName;
+    std::string entityName;
+};
+
+class STM_MainWindow {
+public:
+    // How long a job check waits for the SNMP job access's opening.
+    static constexpr uint64_t kOpenBoundMillis = 10000;
+    // iSNMPOpenErr when the opening did not answer within the bound.
+    static constexpr int16_t kOpenTimedOut = -2;
+
+    // printer is used on the worker and host on the main loop; both outlive
+    // the controller. The model's job control mode and host-based kind and
+    // job-complete indication type come from the set-up.
+    STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowHost& host,
+                   STM_WindowRequest request, int32_t jobMode, int16_t hostBaseKind, int16_t jobCompleteType);
+    ~STM_MainWindow();
+    STM_MainWindow(const STM_MainWindow&) = delete;
+    STM_MainWindow& operator=(const STM_MainWindow&) = delete;
+
+    // The rest of a set-up whose model was usable: the SNMP job access
+    // opened on the worker (I/O types 3 and 4), the timers, the window fitted
+    // and the status checked at once.
+    void stm_start();
+    // A set-up whose model data or bundle was unusable: the settings are
+    // never written for the window.
+    void stm_failedSetUp() { iGeneralErrorCode = 1; }
+
+    void stm_TimerControl();
+    void stm_TimerJobControl();
+    void stm_TimerDocInfoControl() { host_.readDocInfo(); }
+    void stm_BlinkIconControl();
+    void stm_TimerStatusControl();
+    void stm_Status();
+    void stm_ResetStatusInterval() { stm_Status(); }
+    void stm_notifiedJobUpdate() { job_.reset(); }
+    void stm_notifiedJobSort() { host_.refreshJobsTab(); }
+    // Stops the timers; answers still coming from the worker are dropped.
+    void stm_stopTimer();
+
+    void stm_showWindow();
+    void stm_showWindowAndStaus();
+    void vpw_ShowDetailWindow();
+    void vpw_showPopupWindow();
+    void vpw_resizeWindowToSize(int open);
+    // The disclosure triangle changed.
+    void vpw_resizeWindow() { vpw_resizeWindowToSize(host_.vpw_ArrowBtn()); }
+    void vpw_updateTabView();
+    void stm_setTabInfo(int16_t number);
+    void stm_CreateEndJobWindow();
+    // The simple-status tab stored a command status in the evaluator.
+    void vpw_sendHostBase();
+    void stm_writePlistData();
+    void stm_resetLastTickEndStatus() { popup_.stm_resetLastTickEndStatus(); }
+
+    // Same printer: queue and entity name and I/O type (not the display name).
+    bool stm_SameSTMWindow(int32_t ioType, std::string_view printerName, std::string_view entityName) const;
+    int32_t stm_windowID() const { return request_.windowID; }
+    int32_t stm_PIOXType() const { return request_.ioType; }
+    const std::string& stm_PrinterName() const { return request_.printerName; }
+    const std::string& stm_DispPrinterName() const { return request_.dispPrinterName; }
+    const std::string& stm_EntityName() const { return request_.entityName; }
+    bool stm_isJobControlMode() const { return statora::stm_isJobMonitoring(iJobControlMode); }
+    bool stm_StmComErrpOrNoStatus() const { return host_.checkFacts().comErrOrNoStatus; }
+    bool vpw_isTabEnabled() const;
+    int16_t stm_SNMPOpenErr() const { return iSNMPOpenErr; }
+    bool stm_isOpening() const { return opening_; }
+    int16_t stm_StatusInterval() const { return iStatusInterval; }
+    int16_t stm_IconFrameCount() const { return iIconFrameCount; }
+    int16_t saveTabInfo() const { return saveTabInfo_; }
+    const statora::STM_PollTimer& statusTimer() const { return status_; }
+    const statora::STM_PollTimer& jobTimer() const { return job_; }
+
+private:
+    void openConnection();
+    void openAnswered(uint64_t attempt, int16_t result);
+    void statusRead(const _ZRKStatus& record, int16_t result);
+    void popupDecision();
+    void stm_ChangeStatusInterval();
+    void stm_ChangeJobStatusInterval();
+    void checkJobs();
+    void jobsChecked();
+    void hostBaseSent(int16_t status, STM_HostBaseSent sent);
+
+    platform::ui::MainLoop& loop_;
+    STM_WindowPrinter& printer_;
+    STM_WindowHost& host_;
+    STM_WindowRequest request_;
+    int32_t iJobControlMode;
+    int16_t iHostBase;
+    int16_t iJobCompleteType;
+    STM_PopupControl popup_;
+    int16_t saveTabInfo_ = 0;
+    int16_t iLastDocInfoId = 0;
+    int16_t iStatusInterval = 30;
+    int16_t iIconFrameCount = 0;
+    int16_t iSNMPOpenErr = -1;
+    int16_t iGeneralErrorCode = 0;
+    bool iIsSendHB = false;
+    bool stopped_ = false;
+    // The opening in flight (its attempt number), its bound, and a job check
+    // waiting for it.
+    bool opening_ = false;
+    uint64_t openAttempt_ = 0;
+    platform::ui::Timer openBound_;
+    bool checkWaiting_ = false;
+    // A status read in flight is not asked again.
+    bool statusReading_ = false;
+    statora::STM_PollTimer status_;
+    statora::STM_PollTimer job_;
+    statora::STM_PollTimer docInfo_;
+    statora::STM_PollTimer blink_;
+    statora::STM_PollTimer statusKey_;
+    // Last: destroyed first, so no answer reaches a half-destroyed window.
+    platform::ui::SerialWorker worker_;
+};
+
+}  // namespace statora3

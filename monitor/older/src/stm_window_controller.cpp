@@ -1,0 +1,363 @@
+// The older monitor's status window controller: its timers, its printer I/O
+// on the window's serial worker and the steps that follow on the main loop.
+
+#include "monitor/older/stm_window_controller.h"
+
+#include <utility>
+
+namespace statora3 {
+
+namespace {
+
+struct StatusAnswer {
+    _ZRKStatus record{};
+    int16_t result = 0;
+};
+
+constexpr double kNoPosition = -999;
+
+}  // namespace
+
+STM_MainWindow::STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowHost& host,
+                               STM_WindowRequest request, int32_t jobMode, int16_t hostBaseKind,
+                               int16_t jobCompleteType)
+    : loop_(loop), printer_(printer), host_(host), request_(std::move(request)), iJobControlMode(jobMode),
+      iHostBase(hostBaseKind), iJobCompleteType(jobCompleteType), popup_(request_.launchedByUser),
+      status_(loop, [this] { stm_TimerControl(); }), job_(
+                                                         loop, [this] { stm_TimerJobControl(); }, 30000),
+      docInfo_(loop, [this] { stm_TimerDocInfoControl(); }), blink_(loop, [this] { stm_BlinkIconControl(); }),
+      statusKey_(loop, [this] { stm_TimerStatusControl(); }), worker_(loop)
+{}
+
+STM_MainWindow::~STM_MainWindow() = default;
+
+void STM_MainWindow::stm_start()
+{
+    saveTabInfo_ = host_.storedTab();
+    if (request_.ioType == 3 || request_.ioType == 4) {
+        openConnection();
+    }
+    status_.start(30000);
+    if (stm_isJobControlMode()) {
+        job_.start(30000);
+    }
+    docInfo_.start(2000);
+    blink_.start(500);
+    statusKey_.start(100);
+    // Host-based kinds 1 and 2 have no host-based area to take away.
+    if (iHostBase != 1 && iHostBase != 2) {
+        const double by = host_.resizeVal();
+        host_.lowerStatusView(by);
+        host_.setFrame(vpw_resizedFrame(host_.frame(), -by), true);
+    }
+    stm_Status();
+}
+
+void STM_MainWindow::stm_stopTimer()
+{
+    stopped_ = true;
+    openBound_.cancel();
+    for (statora::STM_PollTimer* timer : {&status_, &job_, &docInfo_, &blink_, &statusKey_}) {
+        timer->stop();
+    }
+}
+
+void STM_MainWindow::stm_Status()
+{
+    status_.reset();
+    if (stm_isJobControlMode()) {
+        job_.reset();
+    }
+}
+
+// The opening runs on the worker, so later printer I/O waits behind it; the
+// window goes on, and a job check waits for the answer at most the bound.
+void STM_MainWindow::openConnection()
+{
+    opening_ = true;
+    const uint64_t attempt = ++openAttempt_;
+    openBound_ = loop_.startTimer(kOpenBoundMillis, false, [this, attempt] { openAnswered(attempt, kOpenTimedOut); });
+    worker_.run<int16_t>([this](const platform::ui::CancelFlag&) { return printer_.openConnection(); },
+                         [this, attempt](int16_t result) { openAnswered(attempt, result); });
+}
+
+void STM_MainWindow::openAnswered(uint64_t attempt, int16_t result)
+{
+    // A late answer of the latest attempt still counts for the next check.
+    if (attempt != openAttempt_ || stopped_ || (!opening_ && result == kOpenTimedOut)) {
+        return;
+    }
+    openBound_.cancel();
+    iSNMPOpenErr = result;
+    if (std::exchange(opening_, false) && std::exchange(checkWaiting_, false)) {
+        checkJobs();
+    }
+}
+
+void STM_MainWindow::stm_TimerControl()
+{
+    if (statusReading_) {
+        return;
+    }
+    statusReading_ = true;
+    worker_.run<StatusAnswer>(
+        [this](const platform::ui::CancelFlag&) {
+            StatusAnswer answer;
+            answer.result = printer_.readStatus(answer.record);
+            return answer;
+        },
+        [this](StatusAnswer answer) {
+            statusReading_ = false;
+            if (!stopped_) {
+                statusRead(answer.record, answer.result);
+            }
+        });
+}
+
+void STM_MainWindow::statusRead(const _ZRKStatus& record, int16_t result)
+{
+    host_.evaluate(record, result);
+    host_.showDetailsCloseButton(!host_.checkFacts().hostBaseError);
+    host_.updateTabs();
+    popupDecision();
+    vpw_updateTabView();
+    if (host_.isVisible()) {
+        host_.playSound();
+    }
+    stm_ChangeStatusInterval();
+    if (popup_.appDone()) {
+        host_.postWindowEnd();
+    }
+}
+
+void STM_MainWindow::popupDecision()
+{
+    STM_CheckFacts facts = host_.checkFacts();
+    facts.visible = host_.isVisible();
+    facts.detailsOpen = host_.vpw_ArrowBtn() == 1;
+    facts.nothingPending = !(stm_isJobControlMode() && host_.docInfoCount() != 0) &&
+                           !(iJobCompleteType != 0 && host_.endJobWindowVisible());
+    const STM_PopupResult result = popup_.vpw_IsWindowPopupControll(facts);
+    if (result.storeStatus) {
+        host_.storeStatusRecord();
+    }
+    switch (result.action) {
+    case STM_WindowAction::ShowDetails:
+        stm_showWindow();
+        break;
+    case STM_WindowAction::ShowPopup:
+        vpw_showPopupWindow();
+        host_.writePopupDate();
+        break;
+    case STM_WindowAction::OrderOut:
+        host_.orderOut();
+        break;
+    case STM_WindowAction::None:
+        break;
+    }
+}
+
+void STM_MainWindow::stm_ChangeStatusInterval()
+{
+    iStatusInterval = stm_statusPeriod(host_.checkFacts().comErr, iIsSendHB, request_.ioType);
+    status_.change(iStatusInterval);
+}
+
+void STM_MainWindow::stm_TimerStatusControl()
+{
+    if (host_.shiftAndAltHeld()) {
+        stm_Status();
+    }
+}
+
+void STM_MainWindow::stm_BlinkIconControl()
+{
+    host_.blink(iIconFrameCount);
+    iIconFrameCount = iIconFrameCount == 32767 ? 0 : static_cast<int16_t>(iIconFrameCount + 1);
+}
+
+void STM_MainWindow::stm_TimerJobControl()
+{
+    if (stm_isJobControlMode()) {
+        if (stm_StmComErrpOrNoStatus()) {
+            host_.clearJobs(host_.endJobSetting());
+            stm_CreateEndJobWindow();
+        } else if (opening_) {
+            checkWaiting_ = true;
+        } else if (iSNMPOpenErr != 0) {
+            checkWaiting_ = true;
+            openConnection();
+        } else {
+            checkJobs();
+        }
+    }
+    stm_ChangeJobStatusInterval();
+}
+
+void STM_MainWindow::checkJobs()
+{
+    const int16_t setting = host_.endJobSetting();
+    worker_.run<bool>(
+        [this, setting](const platform::ui::CancelFlag&) {
+            printer_.checkJobs(setting);
+            return true;
+        },
+        [this](bool) {
+            if (!stopped_) {
+                jobsChecked();
+            }
+        });
+}
+
+void STM_MainWindow::jobsChecked()
+{
+    if (vpw_isTabEnabled()) {
+        host_.refreshJobsTab();
+    }
+    stm_CreateEndJobWindow();
+}
+
+void STM_MainWindow::stm_ChangeJobStatusInterval()
+{
+    job_.change(stm_jobPeriod(host_.isVisible(), host_.vpw_ArrowBtn() == 1, host_.storedTab()));
+}
+
+void STM_MainWindow::stm_CreateEndJobWindow()
+{
+    if (iJobCompleteType != 0) {
+        const int16_t last = host_.lastDocInfoId();
+        if (host_.noticesCount() < 1 || last == iLastDocInfoId) {
+            return;
+        }
+        host_.showEndJobWindow();
+        iLastDocInfoId = last;
+        return;
+    }
+    for (int index = 0; index < host_.docInfoCount(); ++index) {
+        if (host_.isShowWindow(index)) {
+            host_.showOldEndJobWindow(index);
+        }
+    }
+}
+
+void STM_MainWindow::stm_showWindow()
+{
+    vpw_ShowDetailWindow();
+    host_.bringToFront();
+}
+
+void STM_MainWindow::stm_showWindowAndStaus()
+{
+    if (!host_.isVisible()) {
+        host_.hideTabArea();
+    }
+    stm_showWindow();
+    stm_Status();
+}
+
+void STM_MainWindow::vpw_ShowDetailWindow()
+{
+    if (!host_.isVisible()) {
+        host_.hideTabArea();
+        const platform::gfx::Point saved = host_.savedPosition();
+        if (saved.x == kNoPosition && saved.y == kNoPosition) {
+            host_.center();
+        } else {
+            platform::gfx::Rect frame = host_.frame();
+            frame.origin = saved;
+            host_.setFrame(frame, false);
+        }
+    }
+    if (host_.vpw_ArrowBtn() != 1) {
+        host_.vpw_setArrowBtnState(1);
+        vpw_resizeWindowToSize(1);
+    }
+}
+
+void STM_MainWindow::vpw_showPopupWindow()
+{
+    if (host_.vpw_ArrowBtn() == 1) {
+        host_.vpw_setArrowBtnState(0);
+        vpw_resizeWindowToSize(0);
+    }
+    host_.bringToFront();
+}
+
+void STM_MainWindow::vpw_resizeWindowToSize(int open)
+{
+    const double height = vpw_isTabEnabled() ? host_.tabViewHeight() : host_.noTabBoxHeight();
+    host_.hideTabArea();
+    host_.setFrame(vpw_resizedFrame(host_.frame(), open == 1 ? height : -height), true);
+    vpw_updateTabView();
+}
+
+bool STM_MainWindow::vpw_isTabEnabled() const
+{
+    return statora3::vpw_isTabEnabled(iJobControlMode, host_.showJobInfo(), stm_StmComErrpOrNoStatus());
+}
+
+void STM_MainWindow::vpw_updateTabView()
+{
+    const STM_TabArea area = statora3::vpw_updateTabView(vpw_isTabEnabled(), host_.vpw_ArrowBtn() == 1, saveTabInfo_);
+    host_.applyTabArea(area);
+    if (area.tabNumber != host_.storedTab()) {
+        stm_setTabInfo(area.tabNumber);
+    }
+}
+
+void STM_MainWindow::stm_setTabInfo(int16_t number)
+{
+    int16_t stored = host_.storedTab();
+    statora3::stm_setTabInfo(number, stored, saveTabInfo_);
+    if (stored != host_.storedTab()) {
+        host_.storeTab(stored);
+    }
+}
+
+void STM_MainWindow::vpw_sendHostBase()
+{
+    const int16_t status = host_.hbSendCommandStatus();
+    const int32_t ioType = request_.ioType;
+    worker_.run<STM_HostBaseSent>(
+        [this, status, ioType, queue = request_.printerName](const platform::ui::CancelFlag&) {
+            return statora3::vpw_sendHostBase(status, ioType, queue.c_str(),
+                                              [this](int16_t command) { printer_.sendCommand(command); });
+        },
+        [this, status](STM_HostBaseSent sent) {
+            if (!stopped_) {
+                hostBaseSent(status, sent);
+            }
+        });
+}
+
+void STM_MainWindow::hostBaseSent(int16_t status, STM_HostBaseSent sent)
+{
+    if (sent == STM_HostBaseSent::Sent) {
+        host_.setStatus4011(false);
+        if (stm_keepsStatus4011(request_.printerID, host_.thisStatus())) {
+            host_.setStatus4011(true);
+        }
+    } else if (sent == STM_HostBaseSent::NotHandedOver) {
+        host_.handOverFailed();
+        return;
+    }
+    if (status != 6) {
+        iIsSendHB = true;
+        stm_ChangeStatusInterval();
+    }
+}
+
+void STM_MainWindow::stm_writePlistData()
+{
+    if (iGeneralErrorCode != 0) {
+        return;
+    }
+    host_.writeSettings(host_.frame().origin);
+}
+
+bool STM_MainWindow::stm_SameSTMWindow(int32_t ioType, std::string_view printerName, std::string_view entityName) const
+{
+    return ioType == request_.ioType && printerName == request_.printerName && entityName == request_.entityName;
+}
+
+}  // namespace statora3

@@ -1,0 +1,601 @@
+// The older monitor's status window controller on the simulated clock: its
+// printer I/O on the serial worker, the check's steps on the main loop, the
+// window's showing, sizes and tabs, the end-of-job notices and commands.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/app_state_files.h"
+#include "monitor/older/stm_window_controller.h"
+#include "simulated_loop.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using namespace statora3;
+using Lines = std::vector<std::string>;
+using platform::gfx::Rect;
+
+constexpr uint64_t kBound = 10000;  // real milliseconds a test waits for the worker at most
+constexpr double kTabs = 150;
+constexpr double kBox = 120;
+constexpr double kResizeVal = 40;
+const Rect kFrame = Rect::make(100, 400, 360, 200);
+
+class PrinterDouble : public STM_WindowPrinter {
+public:
+    int16_t readStatus(_ZRKStatus& record) override
+    {
+        record.statusCode = 1000;
+        log("read");
+        return 0;
+    }
+    int16_t openConnection() override
+    {
+        log("open");
+        if (holdOpen != nullptr) {
+            holdOpen->wait();
+        }
+        std::lock_guard lock(mutex_);
+        return openResult;
+    }
+    void checkJobs(int16_t setting) override { log("jobs " + std::to_string(setting)); }
+    void sendCommand(int16_t command) override { log("command " + std::to_string(command)); }
+
+    Lines taken()
+    {
+        std::lock_guard lock(mutex_);
+        return std::exchange(lines_, {});
+    }
+
+    const std::shared_future<void>* holdOpen = nullptr;
+    int16_t openResult = 0;
+
+private:
+    void log(std::string line)
+    {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(std::move(line));
+    }
+    std::mutex mutex_;
+    Lines lines_;
+};
+
+class HostDouble : public STM_WindowHost {
+public:
+    void evaluate(const _ZRKStatus& record, int16_t result) override
+    {
+        lines.push_back("evaluate " + std::to_string(record.statusCode) + " " + std::to_string(result));
+    }
+    STM_CheckFacts checkFacts() const override { return facts; }
+    void showDetailsCloseButton(bool shown) override { lines.push_back(shown ? "close button" : "no close button"); }
+    void updateTabs() override { lines.push_back("tabs"); }
+    void playSound() override { lines.push_back("sound"); }
+    void writePopupDate() override { lines.push_back("popup date"); }
+    void storeStatusRecord() override { lines.push_back("store"); }
+    void postWindowEnd() override { lines.push_back("end"); }
+
+    bool isVisible() const override { return visible; }
+    int vpw_ArrowBtn() const override { return arrow; }
+    void vpw_setArrowBtnState(int value) override { arrow = value; }
+    Rect frame() const override { return windowFrame; }
+    void setFrame(const Rect& f, bool) override { windowFrame = f; }
+    void center() override { lines.push_back("center"); }
+    void bringToFront() override
+    {
+        visible = true;
+        lines.push_back("front");
+    }
+    void orderOut() override
+    {
+        visible = false;
+        lines.push_back("order out");
+    }
+    void lowerStatusView(double by) override { lines.push_back("lower " + std::to_string(int(by))); }
+    double resizeVal() const override { return kResizeVal; }
+    double tabViewHeight() const override { return kTabs; }
+    double noTabBoxHeight() const override { return kBox; }
+    void hideTabArea() override {}
+    void applyTabArea(const STM_TabArea& a) override { area = a; }
+
+    bool showJobInfo() const override { return jobTab; }
+    int16_t storedTab() const override { return stored; }
+    void storeTab(int16_t tab) override { stored = tab; }
+    platform::gfx::Point savedPosition() const override { return saved; }
+    void writeSettings(const platform::gfx::Point& p) override
+    {
+        lines.push_back("settings " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
+    }
+
+    int16_t endJobSetting() const override { return 1; }
+    void clearJobs(int16_t) override { lines.push_back("clear jobs"); }
+    void refreshJobsTab() override { lines.push_back("tab3"); }
+    void readDocInfo() override { ++docReads; }
+    int docInfoCount() const override { return static_cast<int>(toShow.size()); }
+    int16_t noticesCount() const override { return notices; }
+    int16_t lastDocInfoId() const override { return lastId; }
+    bool isShowWindow(int index) const override { return toShow[static_cast<size_t>(index)]; }
+    bool endJobWindowVisible() const override { return false; }
+    void showEndJobWindow() override { lines.push_back("notice " + std::to_string(lastId)); }
+    void showOldEndJobWindow(int index) override { lines.push_back("notice #" + std::to_string(index)); }
+
+    int16_t hbSendCommandStatus() const override { return commandStatus; }
+    void setStatus4011(bool set) override { status4011 = set; }
+    int32_t thisStatus() const override { return facts.thisStatus; }
+    void handOverFailed() override { lines.push_back("hand-over alert"); }
+
+    bool shiftAndAltHeld() const override { return keys; }
+    void blink(int16_t phase) override { lastPhase = phase; }
+
+    bool saw(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    Lines taken() { return std::exchange(lines, {}); }
+
+    Lines lines;
+    STM_CheckFacts facts = [] {
+        STM_CheckFacts f;
+        f.thisStatus = 1000;
+        return f;
+    }();
+    bool visible = false;
+    int arrow = 1;
+    Rect windowFrame = kFrame;
+    STM_TabArea area;
+    bool jobTab = true;
+    int16_t stored = 0;
+    platform::gfx::Point saved{-999, -999};
+    int docReads = 0;
+    std::vector<bool> toShow;
+    int16_t notices = 0;
+    int16_t lastId = 0;
+    int16_t commandStatus = 2;
+    bool status4011 = true;
+    bool keys = false;
+    int16_t lastPhase = -1;
+};
+
+class OlderWindowTest : public ::testing::Test {
+protected:
+    void make(int32_t ioType, bool byUser = false, int32_t jobMode = 0, int16_t hostBase = 0,
+              int16_t jobCompleteType = 0, int32_t printerID = 160, std::string queue = "Q")
+    {
+        STM_WindowRequest request;
+        request.windowID = 3;
+        request.launchedByUser = byUser;
+        request.printerID = printerID;
+        request.ioType = ioType;
+        request.printerName = std::move(queue);
+        request.dispPrinterName = "Office";
+        request.entityName = "E";
+        window_ =
+            std::make_unique<STM_MainWindow>(sim_.loop, printer_, host_, request, jobMode, hostBase, jobCompleteType);
+    }
+    // Runs what is due and then the worker's answers until `until` holds.
+    void runUntil(const std::function<bool()>& until)
+    {
+        sim_.loop.runPending();
+        while (!until()) {
+            ASSERT_TRUE(sim_.loop.waitForWork(kBound)) << "the worker did not answer";
+            sim_.loop.runPending();
+        }
+    }
+    // One check: the read on the worker, the steps on the main loop.
+    void check()
+    {
+        runUntil([&] { return host_.saw("tabs"); });
+    }
+    void advanceAndCheck(uint64_t ms)
+    {
+        sim_.advance(ms);
+        check();
+    }
+
+    test_support::TempRoot root_;
+    statora_test::SimulatedLoop sim_;
+    PrinterDouble printer_;
+    HostDouble host_;
+    std::unique_ptr<STM_MainWindow> window_;
+};
+
+TEST_F(OlderWindowTest, NetworkQueuesAreCheckedEvery30SecondsLocalOnesEvery10)
+{
+    struct Case {
+        int32_t ioType;
+        bool comErr;
+        uint64_t period;
+    };
+    for (const Case c : {Case{4, false, 30000}, Case{3, false, 30000}, Case{1, false, 10000}, Case{2, false, 10000},
+                         Case{1, true, 30000}}) {
+        SCOPED_TRACE(c.ioType);
+        host_ = HostDouble{};
+        host_.facts.comErr = c.comErr;
+        host_.facts.comErrOrNoStatus = c.comErr;
+        make(c.ioType);
+        window_->stm_start();
+        // The first check comes at once, the next after the period.
+        check();
+        EXPECT_EQ(window_->statusTimer().intervalMillis(), c.period);
+        host_.taken();
+        printer_.taken();
+        sim_.advance(c.period - 1);
+        EXPECT_FALSE(host_.saw("tabs"));
+        advanceAndCheck(1);
+        const Lines reads = printer_.taken();
+        EXPECT_EQ(std::count(reads.begin(), reads.end(), "read"), 1);
+        window_.reset();
+    }
+}
+
+TEST_F(OlderWindowTest, ACheckRunsItsStepsInOrderAndTheSetUpFitsTheWindow)
+{
+    make(1);
+    window_->stm_start();
+    // The host-based area is taken away at set-up, the top edge kept.
+    EXPECT_EQ(host_.windowFrame.size.height, kFrame.size.height - kResizeVal);
+    EXPECT_EQ(host_.windowFrame.origin.y + host_.windowFrame.size.height, kFrame.origin.y + kFrame.size.height);
+    host_.visible = true;
+    host_.facts.hostBaseError = true;
+    check();
+    EXPECT_EQ(host_.taken(), (Lines{"lower 40", "evaluate 1000 0", "no close button", "tabs", "sound"}));
+
+    // Host-based kinds 1 and 2 keep their size.
+    for (const int16_t kind : {1, 2}) {
+        host_ = HostDouble{};
+        make(1, false, 0, kind);
+        window_->stm_start();
+        EXPECT_EQ(host_.windowFrame.size.height, kFrame.size.height);
+        EXPECT_FALSE(host_.saw("lower 40"));
+    }
+}
+
+TEST_F(OlderWindowTest, AUserOpenedWindowShowsItsDetailsAtTheFirstCheck)
+{
+    struct Case {
+        const char* name;
+        platform::gfx::Point saved;
+        int arrow;
+        double expectedBottom;
+        bool centred;
+    };
+    // The set-up lowered the window by the host-based area first.
+    const double top = kFrame.origin.y + kFrame.size.height;
+    const Case cases[] = {
+        {"no saved place, details closed: centred and grown", {-999, -999}, 0, 0, true},
+        {"a saved place, details open", {50, 300}, 1, 300, false},
+        {"a saved place, details closed: grown downwards", {50, 300}, 0, 300 - kTabs, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_ = HostDouble{};
+        host_.saved = c.saved;
+        host_.arrow = c.arrow;
+        host_.stored = 3;
+        make(4, true, 1);
+        window_->stm_start();
+        check();
+        EXPECT_TRUE(host_.visible);
+        EXPECT_EQ(host_.arrow, 1);
+        EXPECT_EQ(host_.saw("center"), c.centred);
+        if (!c.centred) {
+            EXPECT_EQ(host_.windowFrame.origin.x, 50);
+            EXPECT_EQ(host_.windowFrame.origin.y, c.expectedBottom);
+        } else {
+            EXPECT_EQ(host_.windowFrame.origin.y + host_.windowFrame.size.height, top);
+        }
+        // Details open with the job tabs: the stored tab is shown.
+        EXPECT_TRUE(host_.area.tabViewShown);
+        EXPECT_EQ(host_.area.tabNumber, 3);
+        window_.reset();
+    }
+}
+
+TEST_F(OlderWindowTest, AnAutomaticWindowEndsItself60SecondsAfterTheFirstQuietCheck)
+{
+    make(1);
+    window_->stm_start();
+    check();
+    host_.taken();
+    // USB: a check every 10 s; the end is due 3600 ticks after the first.
+    for (int second = 10; second <= 60; second += 10) {
+        SCOPED_TRACE(second);
+        advanceAndCheck(10000);
+        EXPECT_FALSE(host_.saw("end"));
+        host_.taken();
+    }
+    advanceAndCheck(10000);
+    EXPECT_TRUE(host_.saw("end"));
+
+    // Kept open while the printing system runs a job for the printer.
+    host_ = HostDouble{};
+    host_.facts.pmRunning = true;
+    make(1);
+    window_->stm_start();
+    check();
+    for (int second = 10; second <= 120; second += 10) {
+        advanceAndCheck(10000);
+        ASSERT_FALSE(host_.saw("end"));
+        host_.taken();
+    }
+}
+
+TEST_F(OlderWindowTest, APopupStatusShowsTheCompactWindowOnceAndRecordsTheDate)
+{
+    make(1);
+    window_->stm_start();
+    check();
+    host_.taken();
+    host_.facts.thisStatus = 4030;
+    host_.facts.popupStatus = true;
+    advanceAndCheck(10000);
+    // The compact form: details closed, the window shorter by the tab area,
+    // in front, and the date recorded.
+    EXPECT_TRUE(host_.visible);
+    EXPECT_EQ(host_.arrow, 0);
+    EXPECT_TRUE(host_.saw("popup date"));
+    EXPECT_FALSE(host_.area.tabViewShown || host_.area.boxShown);
+    host_.taken();
+    advanceAndCheck(10000);
+    EXPECT_FALSE(host_.saw("popup date"));
+    EXPECT_FALSE(host_.saw("front"));
+}
+
+TEST_F(OlderWindowTest, ShiftAndAltForceACheckWithinATenthOfASecond)
+{
+    make(4);
+    window_->stm_start();
+    check();
+    host_.taken();
+    host_.keys = true;
+    sim_.advance(100);
+    check();
+    EXPECT_TRUE(host_.saw("evaluate 1000 0"));
+}
+
+TEST_F(OlderWindowTest, WithTheJobTabOffTheConsumablesSitInTheBoxAndTheStoredTabStays)
+{
+    host_.jobTab = false;
+    host_.stored = 3;
+    make(4, true, 1);
+    window_->stm_start();
+    check();
+    EXPECT_TRUE(host_.area.boxShown);
+    EXPECT_FALSE(host_.area.tabViewShown);
+    EXPECT_EQ(host_.area.tabNumber, 0);
+    EXPECT_EQ(host_.stored, 3);
+    EXPECT_EQ(window_->saveTabInfo(), 0);
+
+    // A tab chosen later is stored.
+    window_->stm_setTabInfo(2);
+    EXPECT_EQ(host_.stored, 2);
+    EXPECT_EQ(window_->saveTabInfo(), 2);
+}
+
+TEST_F(OlderWindowTest, TheDisclosureResizesByTheTabAreaKeepingTheTopEdge)
+{
+    host_.jobTab = false;
+    make(1, true, 1);
+    window_->stm_start();
+    check();
+    const Rect open = host_.windowFrame;
+    const double top = open.origin.y + open.size.height;
+    struct Step {
+        int arrow;
+        double height;
+    };
+    for (const Step s : {Step{0, open.size.height - kBox}, Step{1, open.size.height}}) {
+        SCOPED_TRACE(s.arrow);
+        host_.arrow = s.arrow;
+        window_->vpw_resizeWindow();
+        EXPECT_EQ(host_.windowFrame.size.height, s.height);
+        EXPECT_EQ(host_.windowFrame.origin.y + host_.windowFrame.size.height, top);
+        EXPECT_EQ(host_.area.boxShown, s.arrow == 1);
+    }
+}
+
+TEST_F(OlderWindowTest, JobChecksWaitForTheOpeningAtMostTenSeconds)
+{
+    std::promise<void> release;
+    const std::shared_future<void> held = release.get_future().share();
+    printer_.holdOpen = &held;
+    make(4, false, 1);
+    window_->stm_start();
+    EXPECT_TRUE(window_->stm_isOpening());
+    // The window goes on while the printer does not answer.
+    for (int second = 0; second < 9; ++second) {
+        sim_.advance(1000);
+    }
+    sim_.advance(999);
+    EXPECT_TRUE(window_->stm_isOpening());
+    EXPECT_EQ(host_.docReads, 4);
+    sim_.advance(1);
+    EXPECT_FALSE(window_->stm_isOpening());
+    EXPECT_EQ(window_->stm_SNMPOpenErr(), STM_MainWindow::kOpenTimedOut);
+
+    // The late opening still counts; the waiting job check runs behind it.
+    release.set_value();
+    runUntil([&] { return host_.saw("tab3"); });
+    EXPECT_EQ(window_->stm_SNMPOpenErr(), 0);
+    const Lines done = printer_.taken();
+    ASSERT_FALSE(done.empty());
+    EXPECT_EQ(done.front(), "open");
+    EXPECT_NE(std::find(done.begin(), done.end(), "jobs 1"), done.end());
+}
+
+TEST_F(OlderWindowTest, AFailedOpeningIsTriedAgainAtTheNextJobCheck)
+{
+    printer_.openResult = 5;
+    make(4, false, 1);
+    window_->stm_start();
+    // The job check waiting for the opening runs after the failed one too.
+    runUntil([&] { return host_.saw("tab3") && host_.saw("tabs"); });
+    EXPECT_EQ(window_->stm_SNMPOpenErr(), 5);
+    printer_.taken();
+    host_.taken();
+    printer_.openResult = 0;
+    window_->stm_notifiedJobUpdate();
+    runUntil([&] { return host_.saw("tab3"); });
+    const Lines done = printer_.taken();
+    EXPECT_EQ(std::count(done.begin(), done.end(), "open"), 1);
+    EXPECT_NE(std::find(done.begin(), done.end(), "jobs 1"), done.end());
+    // The job tab in sight: every 15 s; otherwise 30 s.
+    EXPECT_EQ(window_->jobTimer().intervalMillis(), 30000u);
+}
+
+TEST_F(OlderWindowTest, EndOfJobNoticesShowOncePerRecord)
+{
+    // The single notice: once per latest record.
+    host_.facts.comErrOrNoStatus = true;
+    make(4, false, 1, 0, 1);
+    window_->stm_start();
+    check();
+    host_.taken();
+    host_.notices = 1;
+    host_.lastId = 7;
+    for (int round = 0; round < 2; ++round) {
+        window_->stm_notifiedJobUpdate();
+        runUntil([&] { return host_.saw("clear jobs"); });
+        EXPECT_EQ(host_.saw("notice 7"), round == 0);
+        host_.taken();
+    }
+    // One notice per record to show, for the other models.
+    host_ = HostDouble{};
+    host_.facts.comErrOrNoStatus = true;
+    host_.toShow = {true, false, true};
+    make(4, false, 1);
+    window_->stm_start();
+    check();
+    window_->stm_notifiedJobUpdate();
+    runUntil([&] { return host_.saw("clear jobs"); });
+    EXPECT_TRUE(host_.saw("notice #0"));
+    EXPECT_FALSE(host_.saw("notice #1"));
+    EXPECT_TRUE(host_.saw("notice #2"));
+}
+
+TEST_F(OlderWindowTest, AHostBasedCommandBringsTheNextCheckAfterTwoSeconds)
+{
+    struct Case {
+        const char* name;
+        int32_t ioType;
+        int32_t printerID;
+        int16_t status;
+        const char* sent;  // printer line, or nullptr for the hand-over file
+        bool fast;
+        bool flag4011;
+    };
+    const Case cases[] = {
+        {"continue over SNMP", 4, 160, 2, "command 30", true, false},
+        {"retry over SNMP", 4, 160, 4, "command 30", true, false},
+        {"cancel over SNMP", 4, 160, 3, "command 29", true, false},
+        {"the out-warning keeps the period", 4, 160, 6, "command 31", false, false},
+        {"model 49 keeps 4011", 4, 49, 2, "command 30", true, true},
+        {"model 178 keeps 4011", 4, 178, 3, "command 29", true, true},
+        {"USB hands it to the relay", 1, 160, 4, nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_ = HostDouble{};
+        host_.facts.thisStatus = 4011;
+        host_.commandStatus = c.status;
+        make(c.ioType, false, 0, 0, 0, c.printerID);
+        window_->stm_start();
+        check();
+        printer_.taken();
+        host_.taken();
+        window_->vpw_sendHostBase();
+        const uint64_t usual = c.ioType == 4 ? 30000 : 10000;
+        runUntil([&] { return c.fast ? window_->statusTimer().intervalMillis() == 2000 : true; });
+        if (!c.fast) {
+            runUntil([&] { return !printer_.taken().empty(); });
+            EXPECT_EQ(window_->statusTimer().intervalMillis(), usual);
+        } else {
+            const Lines sent = printer_.taken();
+            if (c.sent != nullptr) {
+                EXPECT_EQ(sent, Lines{c.sent});
+            } else {
+                EXPECT_TRUE(sent.empty());
+                int32_t value = 0;
+                ASSERT_EQ(readAndDeleteVPWFile("Q", &value), 0);
+                EXPECT_EQ(value, c.status);
+            }
+            EXPECT_EQ(host_.status4011, c.flag4011);
+            // The check after the command brings the usual period back.
+            advanceAndCheck(2000);
+            EXPECT_EQ(window_->statusTimer().intervalMillis(), usual);
+        }
+        window_.reset();
+    }
+}
+
+TEST_F(OlderWindowTest, AHandOverThatCannotBeWrittenAlertsAndSendsNothing)
+{
+    host_.commandStatus = 2;
+    make(2, false, 0, 0, 0, 160, "a/b");
+    window_->stm_start();
+    check();
+    window_->vpw_sendHostBase();
+    runUntil([&] { return host_.saw("hand-over alert"); });
+    EXPECT_NE(window_->statusTimer().intervalMillis(), 2000u);
+}
+
+TEST_F(OlderWindowTest, TheBlinkCounterWrapsAt32767)
+{
+    make(1);
+    window_->stm_start();
+    check();
+    for (int blink = 0; blink < 32768; ++blink) {
+        sim_.advance(500);
+    }
+    EXPECT_EQ(host_.lastPhase, 32767);
+    EXPECT_EQ(window_->stm_IconFrameCount(), 0);
+    sim_.advance(500);
+    EXPECT_EQ(host_.lastPhase, 0);
+}
+
+TEST_F(OlderWindowTest, AStoppedWindowDropsTheAnswersStillComing)
+{
+    make(1);
+    window_->stm_start();
+    check();
+    window_->stm_stopTimer();
+    host_.taken();
+    printer_.taken();
+    window_->stm_TimerControl();
+    runUntil([&] { return !printer_.taken().empty(); });
+    sim_.advance(60000);
+    EXPECT_TRUE(host_.lines.empty());
+    EXPECT_EQ(window_->stm_IconFrameCount(), 0);
+}
+
+TEST_F(OlderWindowTest, SettingsKeepThePlaceUnlessTheSetUpFailed)
+{
+    make(1);
+    window_->stm_start();
+    host_.windowFrame = Rect::make(30, 250, 300, 200);
+    window_->stm_writePlistData();
+    EXPECT_TRUE(host_.saw("settings 30,250"));
+    host_.taken();
+    make(1);
+    window_->stm_failedSetUp();
+    window_->stm_writePlistData();
+    EXPECT_TRUE(host_.lines.empty());
+}
+
+TEST_F(OlderWindowTest, TheSameWindowIsFoundByQueueEntityAndIOType)
+{
+    make(4);
+    EXPECT_TRUE(window_->stm_SameSTMWindow(4, "Q", "E"));
+    EXPECT_FALSE(window_->stm_SameSTMWindow(1, "Q", "E"));
+    EXPECT_FALSE(window_->stm_SameSTMWindow(4, "Q2", "E"));
+    EXPECT_FALSE(window_->stm_SameSTMWindow(4, "Q", "E2"));
+    EXPECT_EQ(window_->stm_windowID(), 3);
+    EXPECT_EQ(window_->stm_DispPrinterName(), "Office");
+}
+
+}  // namespace
