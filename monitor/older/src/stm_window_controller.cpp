@@ -18,6 +18,16 @@ constexpr double kNoPosition = -999;
 
 }  // namespace
 
+int16_t stm_SetDependFile(int32_t printerID, std::string& path)
+{
+    std::optional<std::string> found = statora::stm_dependFileBundlePath(static_cast<uint32_t>(printerID));
+    if (!found) {
+        return -1;
+    }
+    path = std::move(*found);
+    return 0;
+}
+
 STM_MainWindow::STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowHost& host,
                                STM_WindowRequest request, int32_t jobMode, int16_t hostBaseKind,
                                int16_t jobCompleteType)
@@ -51,6 +61,14 @@ void STM_MainWindow::stm_start()
         host_.setFrame(vpw_resizedFrame(host_.frame(), -by), true);
     }
     stm_Status();
+}
+
+void STM_MainWindow::stm_failedSetUp(const platform::locale::LocalizedStrings& strings,
+                                     platform::ui::ViewFactory& views,
+                                     const std::function<void(const char* notification)>& post)
+{
+    iGeneralErrorCode = 1;
+    statora::stm_failedSetUp(strings, views, post);
 }
 
 void STM_MainWindow::stm_stopTimer()

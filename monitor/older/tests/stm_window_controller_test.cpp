@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "common/app_state_files.h"
 #include "monitor/older/stm_window_controller.h"
 #include "simulated_loop.h"
+#include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -581,10 +583,34 @@ TEST_F(OlderWindowTest, SettingsKeepThePlaceUnlessTheSetUpFailed)
     window_->stm_writePlistData();
     EXPECT_TRUE(host_.saw("settings 30,250"));
     host_.taken();
+
+    // A failed set-up: the alert between the two notices, no settings.
     make(1);
-    window_->stm_failedSetUp();
+    test_support::RecordingViews views;
+    views.answerAlert("beforeQuit", 0);
+    std::vector<std::string> posted;
+    window_->stm_failedSetUp(platform::locale::LocalizedStrings{}, views, [&](const char* name) {
+        posted.push_back(name + std::string(" ") + std::to_string(views.lines().size()));
+    });
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0], "stm_nowDisplayingEndAlert 0");
+    EXPECT_NE(posted[1], "stm_thisWindowEnd_notify 0");
+    EXPECT_EQ(posted[1].rfind("stm_thisWindowEnd_notify", 0), 0u);
     window_->stm_writePlistData();
     EXPECT_TRUE(host_.lines.empty());
+}
+
+TEST_F(OlderWindowTest, ThePrinterDataBundleIsTheBundleOrElseTheApplication)
+{
+    const std::string folder = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/";
+    std::string path;
+    EXPECT_EQ(stm_SetDependFile(160, path), -1);
+    for (const char* name : {"Printer160Data.app", "Printer160Data.bundle"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directories(root_.path(folder + name));
+        EXPECT_EQ(stm_SetDependFile(160, path), 0);
+        EXPECT_EQ(path, root_.path(folder + name).string());
+    }
 }
 
 TEST_F(OlderWindowTest, TheSameWindowIsFoundByQueueEntityAndIOType)

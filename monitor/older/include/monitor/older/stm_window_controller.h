@@ -5,6 +5,7 @@
 // the popup decision, the views and the timers stay on the main loop.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,8 +14,10 @@
 #include "monitor/app/stm_window_poll.h"
 #include "monitor/older/stm_main_window.h"
 #include "platform/gfx/geometry.h"
+#include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/serial_worker.h"
+#include "platform/ui/view_factory.h"
 
 namespace statora3 {
 
@@ -110,6 +113,9 @@ public:
     virtual void blink(int16_t phase) = 0;
 };
 
+// The model's printer data bundle: 0 with its path, -1 when there is none.
+int16_t stm_SetDependFile(int32_t printerID, std::string& path);
+
 // The printer a window watches and how it was opened.
 struct STM_WindowRequest {
     int32_t windowID = 0;
@@ -141,9 +147,11 @@ public:
     // opened on the worker (I/O types 3 and 4), the timers, the window fitted
     // and the status checked at once.
     void stm_start();
-    // A set-up whose model data or bundle was unusable: the settings are
-    // never written for the window.
-    void stm_failedSetUp() { iGeneralErrorCode = 1; }
+    // A set-up whose model data or printer data bundle was unusable: the
+    // end alert is announced and shown, the window asks to be ended (post
+    // has the controller as object), and its settings are never written.
+    void stm_failedSetUp(const platform::locale::LocalizedStrings& strings, platform::ui::ViewFactory& views,
+                         const std::function<void(const char* notification)>& post);
 
     void stm_TimerControl();
     void stm_TimerJobControl();
