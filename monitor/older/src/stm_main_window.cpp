@@ -4,11 +4,31 @@
 
 #include <algorithm>
 
+#include "monitor/older/stm_check_status.h"
 #include "monitor/older/stm_tabrix.h"
+#include "monitor/older/stm_zrk_status.h"
 #include "monitor/older/vpw_toner_reset.h"
 #include "platform/core/clock.h"
 
 namespace statora3 {
+
+STM_CheckFacts stm_checkFacts(STM_CheckStatus& evaluator, STM_Tabrix& model, const STM_ZRKStatus& record)
+{
+    STM_CheckFacts facts;
+    facts.comErr = evaluator.stm_StmComErr();
+    facts.comErrOrNoStatus = facts.comErr || evaluator.stm_StmNoStatus();
+    if (facts.comErr || !facts.comErrOrNoStatus) {
+        facts.popupStatus = evaluator.vpw_IsPopupStatusCodeForVPW();
+    }
+    facts.hostBaseError = model.stm_IsErrHB();
+    const int16_t kind = model.stm_IsHostBase();
+    facts.hostBasePrintingError = (kind == 1 || kind == 2) && facts.hostBaseError && evaluator.stm_IsPrinting() == 3;
+    facts.pmRunning = record.stm_IsPMRunning();
+    facts.thisStatus = evaluator.stm_IsThisStatus();
+    facts.consumeStatus = record.stm_ConsumptionWarningStatus();
+    facts.printStatus = record.stm_PrintStatus();
+    return facts;
+}
 
 void STM_PopupControl::save(const STM_CheckFacts& facts)
 {

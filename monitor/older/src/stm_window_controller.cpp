@@ -135,7 +135,7 @@ void STM_MainWindow::stm_TimerControl()
 void STM_MainWindow::statusRead(const _ZRKStatus& record, int16_t result)
 {
     host_.evaluate(record, result);
-    host_.showDetailsCloseButton(!host_.checkFacts().hostBaseError);
+    host_.showDetailsCloseButton(!host_.hostBaseError());
     host_.updateTabs();
     popupDecision();
     vpw_updateTabView();
@@ -177,7 +177,7 @@ void STM_MainWindow::popupDecision()
 
 void STM_MainWindow::stm_ChangeStatusInterval()
 {
-    iStatusInterval = stm_statusPeriod(host_.checkFacts().comErr, iIsSendHB, request_.ioType);
+    iStatusInterval = stm_statusPeriod(host_.comErr(), iIsSendHB, request_.ioType);
     status_.change(iStatusInterval);
 }
 

@@ -77,7 +77,14 @@ public:
     {
         lines.push_back("evaluate " + std::to_string(record.statusCode) + " " + std::to_string(result));
     }
-    STM_CheckFacts checkFacts() const override { return facts; }
+    bool comErr() const override { return facts.comErr; }
+    bool noStatus() const override { return facts.comErrOrNoStatus && !facts.comErr; }
+    bool hostBaseError() const override { return facts.hostBaseError; }
+    STM_CheckFacts checkFacts() override
+    {
+        ++factChecks;
+        return facts;
+    }
     void showDetailsCloseButton(bool shown) override { lines.push_back(shown ? "close button" : "no close button"); }
     void updateTabs() override { lines.push_back("tabs"); }
     void playSound() override { lines.push_back("sound"); }
@@ -154,6 +161,7 @@ public:
     int16_t stored = 0;
     platform::gfx::Point saved{-999, -999};
     int docReads = 0;
+    int factChecks = 0;
     std::vector<bool> toShow;
     int16_t notices = 0;
     int16_t lastId = 0;
@@ -246,6 +254,7 @@ TEST_F(OlderWindowTest, ACheckRunsItsStepsInOrderAndTheSetUpFitsTheWindow)
     host_.facts.hostBaseError = true;
     check();
     EXPECT_EQ(host_.taken(), (Lines{"lower 40", "evaluate 1000 0", "no close button", "tabs", "sound"}));
+    EXPECT_EQ(host_.factChecks, 1);
 
     // Host-based kinds 1 and 2 keep their size.
     for (const int16_t kind : {1, 2}) {

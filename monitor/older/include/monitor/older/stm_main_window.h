@@ -10,7 +10,9 @@
 
 namespace statora3 {
 
+class STM_CheckStatus;
 class STM_Tabrix;
+class STM_ZRKStatus;
 
 // The job control mode, a sum of flags: 1 the printer's jobs, 4 reserve
 // jobs, 8 password jobs. Only network queues (I/O types 3 and 4) of models
@@ -32,6 +34,12 @@ struct STM_CheckFacts {
     uint16_t consumeStatus = 0;  // the record's consumption warning status
     uint16_t printStatus = 0;    // the record's print status
 };
+
+// The facts of the evaluator's last check and the record it checked; the
+// window's own state (visible, details open, something pending) is left to
+// the caller. The evaluator's popup wish is asked only when it counts: under
+// a communication error or with a status.
+STM_CheckFacts stm_checkFacts(STM_CheckStatus& evaluator, STM_Tabrix& model, const STM_ZRKStatus& record);
 
 enum class STM_WindowAction {
     None,

@@ -45,9 +45,14 @@ public:
     // The record read becomes the holder's and is evaluated with the
     // refresh's result.
     virtual void evaluate(const _ZRKStatus& record, int16_t result) = 0;
-    // What the last evaluation found, for the popup decision (the
-    // controller fills in what is pending).
-    virtual STM_CheckFacts checkFacts() const = 0;
+    // The last evaluation: no answer from the printer, no status, a
+    // host-based error.
+    virtual bool comErr() const = 0;
+    virtual bool noStatus() const = 0;
+    virtual bool hostBaseError() const = 0;
+    // What the check found, for the popup decision; asked once a check (the
+    // controller fills in the window's state and what is pending).
+    virtual STM_CheckFacts checkFacts() = 0;
     virtual void showDetailsCloseButton(bool shown) = 0;
     // The simple-status tab (with the manual's file, title and page) and
     // the consumables tab.
@@ -188,7 +193,7 @@ public:
     const std::string& stm_DispPrinterName() const { return request_.dispPrinterName; }
     const std::string& stm_EntityName() const { return request_.entityName; }
     bool stm_isJobControlMode() const { return statora::stm_isJobMonitoring(iJobControlMode); }
-    bool stm_StmComErrpOrNoStatus() const { return host_.checkFacts().comErrOrNoStatus; }
+    bool stm_StmComErrpOrNoStatus() const { return host_.comErr() || host_.noStatus(); }
     bool vpw_isTabEnabled() const;
     int16_t stm_SNMPOpenErr() const { return iSNMPOpenErr; }
     bool stm_isOpening() const { return opening_; }
