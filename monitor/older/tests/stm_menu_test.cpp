@@ -270,6 +270,12 @@ TEST_F(OlderMenu, NotificationsReachTheirWindowAndNoOther)
     // The End title names the window that became key.
     EXPECT_EQ(menu().stm_endTitle(), "Quit B ()");
 
+    // A window ending itself while the settings window is open only loses
+    // its pending end.
+    host_.noticeVisible = true;
+    center_.post("stm_thisWindowEnd_notify", b);
+    EXPECT_EQ(host_.take(), Lines{"B no end pending"});
+    host_.noticeVisible = false;
     center_.post("stm_thisWindowEnd_notify", b);
     EXPECT_EQ(host_.take(), (Lines{"B order out", "B settings", "B stop"}));
     EXPECT_EQ(menu().menu().windows().size(), 1u);
