@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "monitor/older/stm_check_status.h"
+
 namespace statora3 {
 
 namespace {
@@ -26,6 +28,33 @@ int16_t stm_SetDependFile(int32_t printerID, std::string& path)
     }
     path = std::move(*found);
     return 0;
+}
+
+STM_HolderPrinter::STM_HolderPrinter(STM_Tabrix& model, STM_SNMPControl& snmp, STM_CheckJobInfo& jobs, int32_t ioType,
+                                     int32_t jobMode, std::string queue, std::string entity, bool parvo)
+    : model_(model), snmp_(snmp), jobs_(jobs), ioType_(ioType), jobMode_(jobMode), queue_(std::move(queue)),
+      entity_(std::move(entity)), parvo_(parvo)
+{
+    reader_.stm_setInformation(queue_.c_str(), ioType_, &model_);
+}
+
+int16_t STM_HolderPrinter::readStatus(_ZRKStatus& record)
+{
+    const int16_t result = reader_.stm_SetData();
+    record = *reader_.stm_ZRKStatus();
+    return result;
+}
+
+int16_t STM_HolderPrinter::openConnection()
+{
+    return snmp_.stm_OpenConnection(static_cast<int16_t>(ioType_), model_, jobMode_, queue_.c_str(), entity_.c_str(),
+                                    parvo_);
+}
+
+void stm_takeStatus(STM_ZRKStatus& held, STM_CheckStatus& evaluator, const _ZRKStatus& record, int16_t result)
+{
+    *held.stm_ZRKStatus() = record;
+    evaluator.stm_CheckStatus(result, 0);
 }
 
 STM_MainWindow::STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowHost& host,

@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "common/app_state_files.h"
+#include "common/os_version.h"
+#include "common/status_files.h"
 #include "monitor/older/stm_window_controller.h"
+#include "older_check_rig.h"
 #include "simulated_loop.h"
 #include "test_support/recording_views.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -631,6 +635,52 @@ TEST_F(OlderWindowTest, TheSameWindowIsFoundByQueueEntityAndIOType)
     EXPECT_FALSE(window_->stm_SameSTMWindow(4, "Q", "E2"));
     EXPECT_EQ(window_->stm_windowID(), 3);
     EXPECT_EQ(window_->stm_DispPrinterName(), "Office");
+}
+
+}  // namespace
+
+namespace {
+
+// The printer side over the older monitor's own holders, called directly.
+TEST(OlderHolderPrinter, TheWorkersRecordIsCopiedOutAndTakenOnTheMainLoop)
+{
+    test_support::TempRoot root;
+    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    platform::core::SimulatedClock clock(1000);
+    platform::core::ScopedClock scoped(clock);
+    root.setOSVersion("10.5.8");
+    kernova::resetOSVersionCache();
+    statora3_test::Rig rig(root, 9690, 1, {{"PrinterName", platform::cf::Value(std::string("ZEC2000"))}});
+    STM_SNMPControl snmp;
+    STM_CheckJobInfo jobs;
+    STM_HolderPrinter printer(rig.tabrix, snmp, jobs, 4, 1, "Office", "", false);
+
+    // The first refresh ends at the relay's blank job marker.
+    _ZRKStatus marker{};
+    marker.isPMRunning = 1;
+    ASSERT_EQ(addZRKStatusDF(&marker, "Office", 4), 0);
+    _ZRKStatus record{};
+    EXPECT_EQ(printer.readStatus(record), 0);
+    EXPECT_EQ(record.statusCode, 0);
+
+    _ZRKStatus relay{};
+    relay.version = 161;
+    relay.printerID = 9690;
+    relay.statusCode = 1001;
+    relay.isPMRunning = 1;
+    ASSERT_EQ(addZRKStatusDF(&relay, "Office", 4), 0);
+    EXPECT_EQ(printer.readStatus(record), 0);
+    EXPECT_EQ(record.statusCode, 1001);
+    // The window's holder is not the worker's: it changes when taken.
+    EXPECT_NE(rig.zrk.stm_StatusCode(), 1001);
+    stm_takeStatus(rig.zrk, rig.check, record, 0);
+    EXPECT_EQ(rig.zrk.stm_StatusCode(), 1001);
+    EXPECT_EQ(rig.check.stm_IsThisStatus(), 1001);
+
+    // A queue without a network address opens no job access.
+    EXPECT_EQ(printer.openConnection(), 1);
+    EXPECT_FALSE(snmp.isOpen());
+    kernova::resetOSVersionCache();
 }
 
 }  // namespace

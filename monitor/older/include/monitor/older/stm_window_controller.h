@@ -12,7 +12,9 @@
 
 #include "common/zrk_status.h"
 #include "monitor/app/stm_window_poll.h"
+#include "monitor/older/stm_job_info.h"
 #include "monitor/older/stm_main_window.h"
+#include "monitor/older/stm_zrk_status.h"
 #include "platform/gfx/geometry.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
@@ -35,6 +37,36 @@ public:
     // A host-based command over SNMP.
     virtual void sendCommand(int16_t command) = 0;
 };
+
+// The printer side over the older monitor's own classes: a status holder
+// of the worker's (its record is copied out, never shared), the SNMP job
+// access and the job information, which from then on only the worker uses.
+class STM_HolderPrinter final : public STM_WindowPrinter {
+public:
+    // The model is only read meanwhile; every object outlives this one.
+    STM_HolderPrinter(STM_Tabrix& model, STM_SNMPControl& snmp, STM_CheckJobInfo& jobs, int32_t ioType, int32_t jobMode,
+                      std::string queue, std::string entity, bool parvo);
+
+    int16_t readStatus(_ZRKStatus& record) override;
+    int16_t openConnection() override;
+    void checkJobs(int16_t endJobSetting) override { jobs_.stm_checkJobInfo(0, endJobSetting); }
+    void sendCommand(int16_t command) override { snmp_.SNMPDoBJCCommand(command); }
+
+private:
+    STM_Tabrix& model_;
+    STM_SNMPControl& snmp_;
+    STM_CheckJobInfo& jobs_;
+    int32_t ioType_;
+    int32_t jobMode_;
+    std::string queue_;
+    std::string entity_;
+    bool parvo_;
+    STM_ZRKStatus reader_;
+};
+
+// Main loop: the record the worker read becomes the window's and is
+// evaluated with the refresh's result.
+void stm_takeStatus(STM_ZRKStatus& held, STM_CheckStatus& evaluator, const _ZRKStatus& record, int16_t result);
 
 // What the controller reads and drives on the main loop: the evaluator and
 // model, the settings, the window and its views.
