@@ -62,6 +62,13 @@ STM_MainWindow::STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& 
                                int16_t jobCompleteType)
     : loop_(loop), printer_(printer), host_(host), request_(std::move(request)), iJobControlMode(jobMode),
       iHostBase(hostBaseKind), iJobCompleteType(jobCompleteType), popup_(request_.launchedByUser),
+      opening_(loop, kOpenBoundMillis, kOpenTimedOut,
+               [this](int16_t result, bool awaited) {
+                   iSNMPOpenErr = result;
+                   if (awaited && std::exchange(checkWaiting_, false)) {
+                       checkJobs();
+                   }
+               }),
       status_(loop, [this] { stm_TimerControl(); }), job_(
                                                          loop, [this] { stm_TimerJobControl(); }, 30000),
       docInfo_(loop, [this] { stm_TimerDocInfoControl(); }), blink_(loop, [this] { stm_BlinkIconControl(); }),
@@ -103,7 +110,7 @@ void STM_MainWindow::stm_failedSetUp(const platform::locale::LocalizedStrings& s
 void STM_MainWindow::stm_stopTimer()
 {
     stopped_ = true;
-    openBound_.cancel();
+    opening_.stop();
     for (statora::STM_PollTimer* timer : {&status_, &job_, &docInfo_, &blink_, &statusKey_}) {
         timer->stop();
     }
@@ -121,24 +128,7 @@ void STM_MainWindow::stm_Status()
 // window goes on, and a job check waits for the answer at most the bound.
 void STM_MainWindow::openConnection()
 {
-    opening_ = true;
-    const uint64_t attempt = ++openAttempt_;
-    openBound_ = loop_.startTimer(kOpenBoundMillis, false, [this, attempt] { openAnswered(attempt, kOpenTimedOut); });
-    worker_.run<int16_t>([this](const platform::ui::CancelFlag&) { return printer_.openConnection(); },
-                         [this, attempt](int16_t result) { openAnswered(attempt, result); });
-}
-
-void STM_MainWindow::openAnswered(uint64_t attempt, int16_t result)
-{
-    // A late answer of the latest attempt still counts for the next check.
-    if (attempt != openAttempt_ || stopped_ || (!opening_ && result == kOpenTimedOut)) {
-        return;
-    }
-    openBound_.cancel();
-    iSNMPOpenErr = result;
-    if (std::exchange(opening_, false) && std::exchange(checkWaiting_, false)) {
-        checkJobs();
-    }
+    opening_.start(worker_, [this] { return printer_.openConnection(); });
 }
 
 void STM_MainWindow::stm_TimerControl()
@@ -229,7 +219,7 @@ void STM_MainWindow::stm_TimerJobControl()
         if (stm_StmComErrpOrNoStatus()) {
             host_.clearJobs(host_.endJobSetting());
             stm_CreateEndJobWindow();
-        } else if (opening_) {
+        } else if (opening_.isOpening()) {
             checkWaiting_ = true;
         } else if (iSNMPOpenErr != 0) {
             checkWaiting_ = true;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/zrk_status.h"
+#include "monitor/app/stm_bounded_open.h"
 #include "monitor/app/stm_window_poll.h"
 #include "monitor/older/stm_job_info.h"
 #include "monitor/older/stm_main_window.h"
@@ -228,7 +229,7 @@ public:
     bool stm_StmComErrpOrNoStatus() const { return host_.comErr() || host_.noStatus(); }
     bool vpw_isTabEnabled() const;
     int16_t stm_SNMPOpenErr() const { return iSNMPOpenErr; }
-    bool stm_isOpening() const { return opening_; }
+    bool stm_isOpening() const { return opening_.isOpening(); }
     int16_t stm_StatusInterval() const { return iStatusInterval; }
     int16_t stm_IconFrameCount() const { return iIconFrameCount; }
     int16_t saveTabInfo() const { return saveTabInfo_; }
@@ -237,7 +238,6 @@ public:
 
 private:
     void openConnection();
-    void openAnswered(uint64_t attempt, int16_t result);
     void statusRead(const _ZRKStatus& record, int16_t result);
     void popupDecision();
     void stm_ChangeStatusInterval();
@@ -262,11 +262,8 @@ private:
     int16_t iGeneralErrorCode = 0;
     bool iIsSendHB = false;
     bool stopped_ = false;
-    // The opening in flight (its attempt number), its bound, and a job check
-    // waiting for it.
-    bool opening_ = false;
-    uint64_t openAttempt_ = 0;
-    platform::ui::Timer openBound_;
+    // The SNMP job access's opening, and a job check waiting for it.
+    statora::STM_BoundedOpening opening_;
     bool checkWaiting_ = false;
     // A status read in flight is not asked again.
     bool statusReading_ = false;
