@@ -11,11 +11,6 @@ namespace statora3 {
 
 namespace {
 
-struct StatusAnswer {
-    _ZRKStatus record{};
-    int16_t result = 0;
-};
-
 constexpr double kNoPosition = -999;
 
 }  // namespace
@@ -133,18 +128,14 @@ void STM_MainWindow::openConnection()
 
 void STM_MainWindow::stm_TimerControl()
 {
-    if (statusReading_) {
-        return;
-    }
-    statusReading_ = true;
-    worker_.run<StatusAnswer>(
-        [this](const platform::ui::CancelFlag&) {
+    statusReading_.run(
+        worker_,
+        [this] {
             StatusAnswer answer;
             answer.result = printer_.readStatus(answer.record);
             return answer;
         },
         [this](StatusAnswer answer) {
-            statusReading_ = false;
             if (!stopped_) {
                 statusRead(answer.record, answer.result);
             }

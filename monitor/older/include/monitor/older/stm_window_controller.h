@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "common/zrk_status.h"
-#include "monitor/app/stm_bounded_open.h"
 #include "monitor/app/stm_window_poll.h"
+#include "monitor/app/stm_worker_requests.h"
 #include "monitor/older/stm_job_info.h"
 #include "monitor/older/stm_main_window.h"
 #include "monitor/older/stm_zrk_status.h"
@@ -265,8 +265,12 @@ private:
     // The SNMP job access's opening, and a job check waiting for it.
     statora::STM_BoundedOpening opening_;
     bool checkWaiting_ = false;
+    struct StatusAnswer {
+        _ZRKStatus record{};
+        int16_t result = 0;
+    };
     // A status read in flight is not asked again.
-    bool statusReading_ = false;
+    statora::STM_SingleRequest<StatusAnswer> statusReading_;
     statora::STM_PollTimer status_;
     statora::STM_PollTimer job_;
     statora::STM_PollTimer docInfo_;

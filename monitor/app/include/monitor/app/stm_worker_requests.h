@@ -1,16 +1,19 @@
 #pragma once
-// An opening on a window's serial worker that the window waits for at most
-// a bound: the answer, or the time-out at the bound, reaches the main loop,
-// and a late answer of the latest attempt still counts.
+// Printer requests on a status window's serial worker: an opening that the
+// window waits for at most a bound, and a request that is not asked again
+// while one is in flight.
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "platform/ui/main_loop.h"
 #include "platform/ui/serial_worker.h"
 
 namespace statora {
 
+// The answer, or the time-out at the bound, reaches the main loop; a late
+// answer of the latest attempt still counts.
 class STM_BoundedOpening {
 public:
     // Runs on the main loop with the opening's result (timedOut at the
@@ -39,6 +42,30 @@ private:
     bool stopped_ = false;
     uint64_t attempt_ = 0;
     platform::ui::Timer bound_;
+};
+
+// The worker must be destroyed before this object.
+template <class R>
+class STM_SingleRequest {
+public:
+    // Runs ask on the worker unless a request is in flight; answer runs on
+    // the main loop with its result.
+    void run(platform::ui::SerialWorker& worker, std::function<R()> ask, std::function<void(R)> answer)
+    {
+        if (busy_) {
+            return;
+        }
+        busy_ = true;
+        worker.run<R>([ask = std::move(ask)](const platform::ui::CancelFlag&) { return ask(); },
+                      [this, answer = std::move(answer)](R result) {
+                          busy_ = false;
+                          answer(std::move(result));
+                      });
+    }
+    bool busy() const { return busy_; }
+
+private:
+    bool busy_ = false;
 };
 
 }  // namespace statora

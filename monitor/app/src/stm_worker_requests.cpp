@@ -1,6 +1,6 @@
-// An opening on a window's worker, waited for at most a bound.
+// Printer requests on a status window's worker.
 
-#include "monitor/app/stm_bounded_open.h"
+#include "monitor/app/stm_worker_requests.h"
 
 #include <utility>
 
