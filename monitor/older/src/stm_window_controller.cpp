@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "monitor/older/results.h"
 #include "monitor/older/stm_check_status.h"
 
 namespace statora3 {
@@ -19,7 +20,7 @@ int16_t stm_SetDependFile(int32_t printerID, std::string& path)
 {
     std::optional<std::string> found = statora::stm_dependFileBundlePath(static_cast<uint32_t>(printerID));
     if (!found) {
-        return -1;
+        return kNoDependFile;
     }
     path = std::move(*found);
     return 0;

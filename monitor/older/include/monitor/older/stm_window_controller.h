@@ -151,7 +151,8 @@ public:
     virtual void blink(int16_t phase) = 0;
 };
 
-// The model's printer data bundle: 0 with its path, -1 when there is none.
+// The model's printer data bundle: 0 with its path, kNoDependFile when
+// there is none.
 int16_t stm_SetDependFile(int32_t printerID, std::string& path);
 
 // The printer a window watches and how it was opened.
