@@ -143,6 +143,31 @@ void STM_MainWindow::stm_TimerControl()
         });
 }
 
+void STM_MainWindow::stm_TimerDocInfoControl()
+{
+    docInfoReading_.run(
+        worker_,
+        [this] {
+            printer_.readDocInfo();
+            return true;
+        },
+        [](bool) {});
+}
+
+void STM_MainWindow::stm_notifiedJobSort()
+{
+    worker_.run<bool>(
+        [this](const platform::ui::CancelFlag&) {
+            printer_.sortJobs();
+            return true;
+        },
+        [this](bool) {
+            if (!stopped_) {
+                host_.refreshJobsTab();
+            }
+        });
+}
+
 void STM_MainWindow::statusRead(const _ZRKStatus& record, int16_t result)
 {
     host_.evaluate(record, result);

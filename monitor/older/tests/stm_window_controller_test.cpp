@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -54,6 +55,8 @@ public:
         return openResult;
     }
     void checkJobs(int16_t setting) override { log("jobs " + std::to_string(setting)); }
+    void readDocInfo() override { ++docReads; }
+    void sortJobs() override { log("sort"); }
     void sendCommand(int16_t command) override { log("command " + std::to_string(command)); }
 
     Lines taken()
@@ -64,6 +67,7 @@ public:
 
     const std::shared_future<void>* holdOpen = nullptr;
     int16_t openResult = 0;
+    std::atomic<int> docReads{0};
 
 private:
     void log(std::string line)
@@ -131,7 +135,6 @@ public:
     int16_t endJobSetting() const override { return 1; }
     void clearJobs(int16_t) override { lines.push_back("clear jobs"); }
     void refreshJobsTab() override { lines.push_back("tab3"); }
-    void readDocInfo() override { ++docReads; }
     int docInfoCount() const override { return static_cast<int>(toShow.size()); }
     int16_t noticesCount() const override { return notices; }
     int16_t lastDocInfoId() const override { return lastId; }
@@ -164,7 +167,6 @@ public:
     bool jobTab = true;
     int16_t stored = 0;
     platform::gfx::Point saved{-999, -999};
-    int docReads = 0;
     int factChecks = 0;
     std::vector<bool> toShow;
     int16_t notices = 0;
@@ -428,7 +430,8 @@ TEST_F(OlderWindowTest, JobChecksWaitForTheOpeningAtMostTenSeconds)
     }
     sim_.advance(999);
     EXPECT_TRUE(window_->stm_isOpening());
-    EXPECT_EQ(host_.docReads, 4);
+    // Document-information reads queue behind the opening, one at a time.
+    EXPECT_EQ(printer_.docReads, 0);
     sim_.advance(1);
     EXPECT_FALSE(window_->stm_isOpening());
     EXPECT_EQ(window_->stm_SNMPOpenErr(), STM_MainWindow::kOpenTimedOut);
@@ -437,6 +440,7 @@ TEST_F(OlderWindowTest, JobChecksWaitForTheOpeningAtMostTenSeconds)
     release.set_value();
     runUntil([&] { return host_.saw("tab3"); });
     EXPECT_EQ(window_->stm_SNMPOpenErr(), 0);
+    EXPECT_EQ(printer_.docReads, 1);
     const Lines done = printer_.taken();
     ASSERT_FALSE(done.empty());
     EXPECT_EQ(done.front(), "open");
@@ -461,6 +465,12 @@ TEST_F(OlderWindowTest, AFailedOpeningIsTriedAgainAtTheNextJobCheck)
     EXPECT_NE(std::find(done.begin(), done.end(), "jobs 1"), done.end());
     // The job tab in sight: every 15 s; otherwise 30 s.
     EXPECT_EQ(window_->jobTimer().intervalMillis(), 30000u);
+
+    // Sorting rebuilds the list on the worker, then the tab shows it.
+    host_.taken();
+    window_->stm_notifiedJobSort();
+    runUntil([&] { return host_.saw("tab3"); });
+    EXPECT_EQ(printer_.taken(), Lines{"sort"});
 }
 
 TEST_F(OlderWindowTest, EndOfJobNoticesShowOncePerRecord)

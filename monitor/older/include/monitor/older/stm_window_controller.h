@@ -35,6 +35,10 @@ public:
     virtual int16_t openConnection() = 0;
     // Checks the printer's jobs (with the end-of-job setting).
     virtual void checkJobs(int16_t endJobSetting) = 0;
+    // Reads the document information; rebuilds the displayed job list
+    // sorted. Both change the lists the job check follows.
+    virtual void readDocInfo() = 0;
+    virtual void sortJobs() = 0;
     // A host-based command over SNMP.
     virtual void sendCommand(int16_t command) = 0;
 };
@@ -51,6 +55,8 @@ public:
     int16_t readStatus(_ZRKStatus& record) override;
     int16_t openConnection() override;
     void checkJobs(int16_t endJobSetting) override { jobs_.stm_checkJobInfo(0, endJobSetting); }
+    void readDocInfo() override { jobs_.stm_ReadDocInfoFile(parvo_); }
+    void sortJobs() override { jobs_.stm_MakeDisplayJobList(true); }
     void sendCommand(int16_t command) override { snmp_.SNMPDoBJCCommand(command); }
 
 private:
@@ -128,7 +134,6 @@ public:
     virtual int16_t endJobSetting() const = 0;
     virtual void clearJobs(int16_t endJobSetting) = 0;
     virtual void refreshJobsTab() = 0;
-    virtual void readDocInfo() = 0;
     virtual int docInfoCount() const = 0;
     virtual int16_t noticesCount() const = 0;
     virtual int16_t lastDocInfoId() const = 0;
@@ -194,13 +199,13 @@ public:
 
     void stm_TimerControl();
     void stm_TimerJobControl();
-    void stm_TimerDocInfoControl() { host_.readDocInfo(); }
+    void stm_TimerDocInfoControl();
     void stm_BlinkIconControl();
     void stm_TimerStatusControl();
     void stm_Status();
     void stm_ResetStatusInterval() { stm_Status(); }
     void stm_notifiedJobUpdate() { job_.reset(); }
-    void stm_notifiedJobSort() { host_.refreshJobsTab(); }
+    void stm_notifiedJobSort();
     // Stops the timers; answers still coming from the worker are dropped.
     void stm_stopTimer();
 
@@ -270,8 +275,9 @@ private:
         _ZRKStatus record{};
         int16_t result = 0;
     };
-    // A status read in flight is not asked again.
+    // A status or document-information read in flight is not asked again.
     statora::STM_SingleRequest<StatusAnswer> statusReading_;
+    statora::STM_SingleRequest<bool> docInfoReading_;
     statora::STM_PollTimer status_;
     statora::STM_PollTimer job_;
     statora::STM_PollTimer docInfo_;
