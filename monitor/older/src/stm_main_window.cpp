@@ -76,6 +76,7 @@ STM_PopupResult STM_PopupControl::vpw_IsWindowPopupControll(const STM_CheckFacts
                 result.action = STM_WindowAction::ShowDetails;
             } else if (!facts.visible || !facts.detailsOpen) {
                 result.action = STM_WindowAction::ShowPopup;
+                result.writePopupDate = true;
             }
         }
         iLastTickEndStatus = 0;

@@ -201,13 +201,15 @@ void STM_MainWindow::popupDecision()
         break;
     case STM_WindowAction::ShowPopup:
         vpw_showPopupWindow();
-        host_.writePopupDate();
         break;
     case STM_WindowAction::OrderOut:
         host_.orderOut();
         break;
     case STM_WindowAction::None:
         break;
+    }
+    if (result.writePopupDate) {
+        host_.writePopupDate();
     }
 }
 

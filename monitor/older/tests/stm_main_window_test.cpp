@@ -54,7 +54,9 @@ TEST_F(StatusWindowDecisionTest, APopupStatusShowsTheCompactWindowOncePerChange)
     STM_CheckFacts jam = quiet();
     jam.thisStatus = 4030;
     jam.popupStatus = true;
-    EXPECT_EQ(control.vpw_IsWindowPopupControll(jam).action, Action::ShowPopup);
+    const STM_PopupResult shown = control.vpw_IsWindowPopupControll(jam);
+    EXPECT_EQ(shown.action, Action::ShowPopup);
+    EXPECT_TRUE(shown.writePopupDate);
     jam.visible = true;
     EXPECT_EQ(control.vpw_IsWindowPopupControll(jam).action, Action::None);
     // Back to normal: a compact window goes away, one with details stays.
@@ -140,7 +142,10 @@ TEST_F(StatusWindowDecisionTest, NoAnswerPopsUpOnlyWhenTheEvaluatorAsks)
         f.comErr = c.comErr;
         f.popupStatus = c.popupStatus;
         f.visible = c.visible;
-        EXPECT_EQ(control.vpw_IsWindowPopupControll(f).action, c.expected);
+        const STM_PopupResult result = control.vpw_IsWindowPopupControll(f);
+        EXPECT_EQ(result.action, c.expected);
+        // No status read: no date for the warnings.
+        EXPECT_FALSE(result.writePopupDate);
     }
 }
 

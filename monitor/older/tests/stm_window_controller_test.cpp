@@ -361,6 +361,16 @@ TEST_F(OlderWindowTest, APopupStatusShowsTheCompactWindowOnceAndRecordsTheDate)
     advanceAndCheck(10000);
     EXPECT_FALSE(host_.saw("popup date"));
     EXPECT_FALSE(host_.saw("front"));
+
+    // A printer that stops answering pops up too, but records no date.
+    host_.orderOut();
+    host_.taken();
+    host_.facts.thisStatus = -1;
+    host_.facts.comErr = true;
+    host_.facts.comErrOrNoStatus = true;
+    advanceAndCheck(10000);
+    EXPECT_TRUE(host_.saw("front"));
+    EXPECT_FALSE(host_.saw("popup date"));
 }
 
 TEST_F(OlderWindowTest, ShiftAndAltForceACheckWithinATenthOfASecond)

@@ -44,13 +44,16 @@ STM_CheckFacts stm_checkFacts(STM_CheckStatus& evaluator, STM_Tabrix& model, con
 enum class STM_WindowAction {
     None,
     ShowDetails,  // show the window with its details, in front
-    ShowPopup,    // show the compact window, in front; record today's date
+    ShowPopup,    // show the compact window, in front
     OrderOut,
 };
 
 struct STM_PopupResult {
     STM_WindowAction action = STM_WindowAction::None;
     bool storeStatus = false;  // keep the record in the status file
+    // Record today's date for the warnings shown: a popup for a status read,
+    // not one for a missing answer.
+    bool writePopupDate = false;
 };
 
 // A window ends itself this many ticks (60 s) after the first quiet check.
