@@ -73,9 +73,11 @@ void STM_Menu::stm_initReceiver(platform::ui::NotificationCenter& center)
             }
         }));
     };
+    // Only the first "^0" of the End title is the printer's.
     onWindow(statora::kNotifyMenuEndTitle, [this](STM_StatusWindow& window) {
-        if (auto title = stm_menuTitle(strings_.lookup("TEXT_9011"), window.stm_DispPrinterName())) {
-            endTitle_ = std::move(*title);
+        endTitle_ = strings_.lookup("TEXT_9011");
+        if (const size_t at = endTitle_.find("^0"); at != std::string::npos) {
+            endTitle_.replace(at, 2, window.stm_DispPrinterName());
         }
     });
     receivers_.push_back(center.addObserver(statora::kNotifyWindowEnd, [this](const void* object) {

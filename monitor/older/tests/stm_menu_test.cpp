@@ -268,7 +268,7 @@ TEST_F(OlderMenu, NotificationsReachTheirWindowAndNoOther)
         host_.take();
     }
     // The End title names the window that became key.
-    EXPECT_EQ(menu().stm_endTitle(), "Quit B ()");
+    EXPECT_EQ(menu().stm_endTitle(), "Quit B (^0)");
 
     // A window ending itself while the settings window is open only loses
     // its pending end.

@@ -85,7 +85,8 @@ public:
     // the window of its Window-menu item.
     void vpw_windowMenuAction(int32_t tag);
     void stm_tabAction(int32_t windowTag, int16_t tab);
-    // The End item's title; empty until a window became key with a title.
+    // The End item's title: "TEXT_9011" with its first "^0" replaced by the
+    // display name of the window that became key last; empty before.
     const std::string& stm_endTitle() const { return endTitle_; }
 
     statora::STM_Menu& menu() { return menu_; }
