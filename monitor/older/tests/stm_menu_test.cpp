@@ -236,6 +236,25 @@ TEST_F(OlderMenu, ASecondLaunchMakesNoWindowAndAUserRequestFrontsItInPlace)
     EXPECT_EQ(menu().menu().windows().size(), 2u);
 }
 
+TEST_F(OlderMenu, LaunchRecordsAreTakenWholeAndTheirNamesCutOnACharacter)
+{
+    platform::events::Event shortRecord = launch(1, "A");
+    shortRecord.data.pop_back();
+    EXPECT_FALSE(menu().stm_myEventHandler(shortRecord));
+    EXPECT_TRUE(host_.take().empty());
+
+    // A name filling its field without a NUL: 255 bytes at most, never half
+    // a character.
+    _LaunchParam2 record{};
+    record.Mode = 1;
+    record.PIOXType = 4;
+    const std::string name = std::string(254, 'a') + "\xC3\xA9";
+    std::memcpy(record.PrinterName, name.data(), sizeof record.PrinterName);
+    LaunchParam2Swap(&record);
+    EXPECT_TRUE(menu().stm_myEventHandler(kernova::launch::launchEvent(&record, sizeof record)));
+    EXPECT_EQ(host_.take(), Lines{"create 0 " + std::string(254, 'a')});
+}
+
 TEST_F(OlderMenu, NotificationsReachTheirWindowAndNoOther)
 {
     twoWindows();
