@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "common/app_state_files.h"
+#include "common/launch_event.h"
+#include "common/launch_params.h"
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/older/stm_window_controller.h"
+#include "monitor/older/stm_window_entry.h"
 #include "older_check_rig.h"
+#include "platform/printcore/fake_print_core.h"
 #include "simulated_loop.h"
 #include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
@@ -79,8 +83,17 @@ private:
     Lines lines_;
 };
 
-class HostDouble : public STM_WindowHost {
+class HostDouble : public STM_WindowViews {
 public:
+    STM_KeyKind keyKind(const void* key) const override
+    {
+        return key == &mainWindow ? STM_KeyKind::Main : STM_KeyKind::None;
+    }
+    bool statusWindowVisible() const override { return false; }
+    bool errorButtonsShown() const override { return errorButtons; }
+    void vpw_EndJobWindowRemove() override { lines.push_back("notice removed"); }
+    void vpw_enableTroubleBtn() override { lines.push_back("trouble button"); }
+
     void evaluate(const _ZRKStatus& record, int16_t result) override
     {
         lines.push_back("evaluate " + std::to_string(record.statusCode) + " " + std::to_string(result));
@@ -98,7 +111,13 @@ public:
     void playSound() override { lines.push_back("sound"); }
     void writePopupDate() override { lines.push_back("popup date"); }
     void storeStatusRecord() override { lines.push_back("store"); }
-    void postWindowEnd() override { lines.push_back("end"); }
+    void postWindowEnd() override
+    {
+        lines.push_back("end");
+        if (onEnd) {
+            onEnd();
+        }
+    }
 
     bool isVisible() const override { return visible; }
     int vpw_ArrowBtn() const override { return arrow; }
@@ -175,6 +194,9 @@ public:
     bool status4011 = true;
     bool keys = false;
     int16_t lastPhase = -1;
+    bool errorButtons = false;
+    int mainWindow = 0;  // told apart by its address
+    std::function<void()> onEnd;
 };
 
 class OlderWindowTest : public ::testing::Test {
@@ -701,6 +723,143 @@ TEST(OlderHolderPrinter, TheWorkersRecordIsCopiedOutAndTakenOnTheMainLoop)
     EXPECT_EQ(printer.openConnection(), 1);
     EXPECT_FALSE(snmp.isOpen());
     kernova::resetOSVersionCache();
+}
+
+}  // namespace
+
+namespace {
+
+// The window as the older delegate keeps it: launch, notifications, the
+// self-end and the menu rules, with one window's printer and views.
+class OlderWindowInTheMenu : public ::testing::Test, public statora::STM_MenuHost {
+protected:
+    OlderWindowInTheMenu()
+    {
+        host_.onEnd = [this] { center_.post("stm_thisWindowEnd_notify", entry_); };
+    }
+    // No printer list: windows come from launch events only.
+    static statora::STM_MenuServices services()
+    {
+        statora::STM_MenuServices services;
+        services.launchPrefInfo = [](const char*, _LaunchPrefInfo*) { return -1; };
+        services.dependEnvironment = [](int32_t, _TabrixEnvironment*) { return -1; };
+        services.readStatusFile = [](_ZRKStatus*, const char*, int16_t) { return -1; };
+        services.markTerminated = [](const char*, int16_t) { return 0; };
+        services.pdfViewerExists = [] { return false; };
+        return services;
+    }
+
+    std::unique_ptr<statora::STM_StatusWindow> stm_Manager(const statora::STM_ManagerRequest& r) override
+    {
+        STM_WindowRequest request;
+        request.windowID = r.windowID;
+        request.launchedByUser = r.launchedByUser;
+        request.printerID = r.printerID;
+        request.ioType = r.ioType;
+        request.printerName = r.queueName;
+        request.dispPrinterName = r.displayName;
+        request.entityName = r.entityName;
+        auto entry = std::make_unique<STM_MainWindowEntry>(sim_.loop, printer_, host_, request, 0, 0, 0);
+        entry_ = entry.get();
+        entry->controller().stm_start();
+        return entry;
+    }
+    bool stm_noticeWindowVisible() const override { return noticeVisible_; }
+    void stm_addPopupList(const char*) override {}
+    void stm_removePopupList(const char*) override {}
+    void stm_addWindowMenu(int32_t, const char*) override {}
+    void stm_removeWindowMenu(int32_t) override {}
+    void stm_activate() override {}
+    void stm_terminateApplication() override { terminated_ = true; }
+
+    void launch(int32_t mode, int16_t ioType)
+    {
+        _LaunchParam2 record{};
+        record.Mode = mode;
+        record.ID = 160;
+        record.PIOXType = ioType;
+        std::memcpy(record.PrinterName, "Q", 1);
+        std::memcpy(record.PrinterNameIOType, "Office", 6);
+        LaunchParam2Swap(&record);
+        menu_.stm_myEventHandler(kernova::launch::launchEvent(&record, sizeof record));
+    }
+    void runUntil(const std::function<bool()>& until)
+    {
+        sim_.loop.runPending();
+        while (!until()) {
+            ASSERT_TRUE(sim_.loop.waitForWork(kBound)) << "the worker did not answer";
+            sim_.loop.runPending();
+        }
+    }
+    void check()
+    {
+        runUntil([&] { return host_.saw("tabs"); });
+        host_.taken();
+    }
+
+    test_support::TempRoot root_;
+    statora_test::SimulatedLoop sim_;
+    PrinterDouble printer_;
+    HostDouble host_;
+    STM_MainWindowEntry* entry_ = nullptr;
+    bool noticeVisible_ = false;
+    bool terminated_ = false;
+    platform::printcore::FakePrintCore printCore_;
+    platform::locale::LocalizedStrings strings_;
+    test_support::RecordingViews views_;
+    platform::ui::NotificationCenter center_;
+    statora3::STM_Menu menu_{sim_.loop, *this, printCore_, strings_, views_, center_, services()};
+};
+
+TEST_F(OlderWindowInTheMenu, AQuietAutomaticWindowEndsItselfUnlessTheSettingsWindowIsOpen)
+{
+    launch(1, 1);
+    check();
+    ASSERT_EQ(menu_.menu().windows().size(), 1u);
+    // While the settings window is open the end only clears the pending
+    // one; the window, done, ends at the first check after it closed.
+    noticeVisible_ = true;
+    for (int second = 10; second <= 90; second += 10) {
+        sim_.advance(10000);
+        check();
+    }
+    ASSERT_EQ(menu_.menu().windows().size(), 1u);
+    noticeVisible_ = false;
+    sim_.advance(10000);
+    runUntil([&] { return menu_.menu().windows().empty(); });
+    EXPECT_TRUE(terminated_);
+}
+
+TEST_F(OlderWindowInTheMenu, TheWindowsNotificationsReachItsController)
+{
+    launch(1, 4);
+    check();
+    printer_.taken();
+    // Continue pressed on the simple-status tab.
+    center_.post("vpw_sendHostBase_notify", entry_);
+    runUntil([&] { return entry_->controller().statusTimer().intervalMillis() == 2000; });
+    EXPECT_EQ(printer_.taken(), Lines{"command 30"});
+
+    // The triangle closed: the window shrinks by the no-tab box.
+    const double height = host_.windowFrame.size.height;
+    host_.arrow = 0;
+    center_.post("vpw_resizeWindow_notify", entry_);
+    EXPECT_EQ(host_.windowFrame.size.height, height - kBox);
+
+    center_.post("vpw_enableTroubleBtn_notify", entry_);
+    center_.post("vpw_endJobWindowRemove_notify", entry_);
+    EXPECT_EQ(host_.taken(), (Lines{"trouble button", "notice removed"}));
+
+    // Quit is disabled while the window shows the host-based error buttons,
+    // and the system's end spares it.
+    host_.errorButtons = true;
+    EXPECT_FALSE(menu_.validateMenuItem(STM_MenuItemKind::Quit, 0, &host_.mainWindow, nullptr));
+    menu_.applicationWillTerminate();
+    EXPECT_EQ(menu_.menu().windows().size(), 1u);
+    host_.errorButtons = false;
+    EXPECT_TRUE(menu_.validateMenuItem(STM_MenuItemKind::Quit, 0, &host_.mainWindow, nullptr));
+    menu_.applicationWillTerminate();
+    EXPECT_TRUE(menu_.menu().windows().empty());
 }
 
 }  // namespace
