@@ -17,19 +17,11 @@ namespace {
 using statora::STM_BoundedOpening;
 using statora::STM_SingleRequest;
 
-constexpr uint64_t kBound = 10000;  // real milliseconds a test waits for the worker at most
 constexpr int16_t kTimedOut = -2;
 
 class WorkerRequests : public ::testing::Test {
 protected:
-    void runUntil(const std::function<bool()>& until)
-    {
-        sim_.loop.runPending();
-        while (!until()) {
-            ASSERT_TRUE(sim_.loop.waitForWork(kBound)) << "the worker did not answer";
-            sim_.loop.runPending();
-        }
-    }
+    void runUntil(const std::function<bool()>& until) { sim_.runUntil(until); }
 
     statora_test::SimulatedLoop sim_;
     std::vector<std::string> answers_;

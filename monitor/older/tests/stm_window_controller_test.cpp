@@ -35,7 +35,6 @@ using namespace statora3;
 using Lines = std::vector<std::string>;
 using platform::gfx::Rect;
 
-constexpr uint64_t kBound = 10000;  // real milliseconds a test waits for the worker at most
 constexpr double kTabs = 150;
 constexpr double kBox = 120;
 constexpr double kResizeVal = 40;
@@ -215,15 +214,7 @@ protected:
         window_ =
             std::make_unique<STM_MainWindow>(sim_.loop, printer_, host_, request, jobMode, hostBase, jobCompleteType);
     }
-    // Runs what is due and then the worker's answers until `until` holds.
-    void runUntil(const std::function<bool()>& until)
-    {
-        sim_.loop.runPending();
-        while (!until()) {
-            ASSERT_TRUE(sim_.loop.waitForWork(kBound)) << "the worker did not answer";
-            sim_.loop.runPending();
-        }
-    }
+    void runUntil(const std::function<bool()>& until) { sim_.runUntil(until); }
     // One check: the read on the worker, the steps on the main loop.
     void check()
     {
@@ -783,14 +774,7 @@ protected:
         LaunchParam2Swap(&record);
         menu_.stm_myEventHandler(kernova::launch::launchEvent(&record, sizeof record));
     }
-    void runUntil(const std::function<bool()>& until)
-    {
-        sim_.loop.runPending();
-        while (!until()) {
-            ASSERT_TRUE(sim_.loop.waitForWork(kBound)) << "the worker did not answer";
-            sim_.loop.runPending();
-        }
-    }
+    void runUntil(const std::function<bool()>& until) { sim_.runUntil(until); }
     void check()
     {
         runUntil([&] { return host_.saw("tabs"); });
