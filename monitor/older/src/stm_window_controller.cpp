@@ -375,7 +375,7 @@ void STM_MainWindow::vpw_sendHostBase()
     const int16_t status = host_.hbSendCommandStatus();
     const int32_t ioType = request_.ioType;
     worker_.run<STM_HostBaseSent>(
-        [this, status, ioType, queue = request_.printerName](const platform::ui::CancelFlag&) {
+        [this, status, ioType, queue = request_.queueName](const platform::ui::CancelFlag&) {
             return statora3::vpw_sendHostBase(status, ioType, queue.c_str(),
                                               [this](int16_t command) { printer_.sendCommand(command); });
         },
@@ -413,7 +413,7 @@ void STM_MainWindow::stm_writePlistData()
 
 bool STM_MainWindow::stm_SameSTMWindow(int32_t ioType, std::string_view printerName, std::string_view entityName) const
 {
-    return ioType == request_.ioType && printerName == request_.printerName && entityName == request_.entityName;
+    return ioType == request_.ioType && printerName == request_.queueName && entityName == request_.entityName;
 }
 
 }  // namespace statora3

@@ -208,8 +208,8 @@ protected:
         request.launchedByUser = byUser;
         request.printerID = printerID;
         request.ioType = ioType;
-        request.printerName = std::move(queue);
-        request.dispPrinterName = "Office";
+        request.queueName = std::move(queue);
+        request.displayName = "Office";
         request.entityName = "E";
         window_ =
             std::make_unique<STM_MainWindow>(sim_.loop, printer_, host_, request, jobMode, hostBase, jobCompleteType);
@@ -742,15 +742,7 @@ protected:
 
     std::unique_ptr<statora::STM_StatusWindow> stm_Manager(const statora::STM_ManagerRequest& r) override
     {
-        STM_WindowRequest request;
-        request.windowID = r.windowID;
-        request.launchedByUser = r.launchedByUser;
-        request.printerID = r.printerID;
-        request.ioType = r.ioType;
-        request.printerName = r.queueName;
-        request.dispPrinterName = r.displayName;
-        request.entityName = r.entityName;
-        auto entry = std::make_unique<STM_MainWindowEntry>(sim_.loop, printer_, host_, request, 0, 0, 0);
+        auto entry = std::make_unique<STM_MainWindowEntry>(sim_.loop, printer_, host_, r, 0, 0, 0);
         entry_ = entry.get();
         entry->controller().stm_start();
         return entry;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/zrk_status.h"
+#include "monitor/app/stm_menu.h"
 #include "monitor/app/stm_window_poll.h"
 #include "monitor/app/stm_worker_requests.h"
 #include "monitor/older/stm_job_info.h"
@@ -160,16 +161,9 @@ public:
 // there is none.
 int16_t stm_SetDependFile(int32_t printerID, std::string& path);
 
-// The printer a window watches and how it was opened.
-struct STM_WindowRequest {
-    int32_t windowID = 0;
-    bool launchedByUser = false;
-    int32_t printerID = 0;
-    int32_t ioType = 0;
-    std::string printerName;
-    std::string dispPrinterName;
-    std::string entityName;
-};
+// The printer a window watches and how it was opened: the delegate's
+// request.
+using STM_WindowRequest = statora::STM_ManagerRequest;
 
 class STM_MainWindow {
 public:
@@ -228,8 +222,8 @@ public:
     bool stm_SameSTMWindow(int32_t ioType, std::string_view printerName, std::string_view entityName) const;
     int32_t stm_windowID() const { return request_.windowID; }
     int32_t stm_PIOXType() const { return request_.ioType; }
-    const std::string& stm_PrinterName() const { return request_.printerName; }
-    const std::string& stm_DispPrinterName() const { return request_.dispPrinterName; }
+    const std::string& stm_PrinterName() const { return request_.queueName; }
+    const std::string& stm_DispPrinterName() const { return request_.displayName; }
     const std::string& stm_EntityName() const { return request_.entityName; }
     bool stm_isJobControlMode() const { return statora::stm_isJobMonitoring(iJobControlMode); }
     bool stm_StmComErrpOrNoStatus() const { return host_.comErr() || host_.noStatus(); }
