@@ -10,12 +10,6 @@
 
 namespace statora3 {
 
-namespace {
-
-constexpr double kNoPosition = -999;
-
-}  // namespace
-
 int16_t stm_SetDependFile(int32_t printerID, std::string& path)
 {
     std::optional<std::string> found = statora::stm_dependFileBundlePath(static_cast<uint32_t>(printerID));
@@ -315,13 +309,15 @@ void STM_MainWindow::vpw_ShowDetailWindow()
 {
     if (!host_.isVisible()) {
         host_.hideTabArea();
+        // A stored place is kept on the screen as it is now.
         const platform::gfx::Point saved = host_.savedPosition();
-        if (saved.x == kNoPosition && saved.y == kNoPosition) {
-            host_.center();
-        } else {
-            platform::gfx::Rect frame = host_.frame();
-            frame.origin = saved;
+        platform::gfx::Rect frame = host_.frame();
+        if (const auto origin = statora::stm_storedDetailsOrigin(
+                static_cast<float>(saved.x), static_cast<float>(saved.y), frame.size, host_.availableArea())) {
+            frame.origin = *origin;
             host_.setFrame(frame, false);
+        } else {
+            host_.center();
         }
     }
     if (host_.vpw_ArrowBtn() != 1) {

@@ -123,6 +123,7 @@ public:
     void vpw_setArrowBtnState(int value) override { arrow = value; }
     Rect frame() const override { return windowFrame; }
     void setFrame(const Rect& f, bool) override { windowFrame = f; }
+    Rect availableArea() const override { return Rect::make(0, 0, 1920, 1080); }
     void center() override { lines.push_back("center"); }
     void bringToFront() override
     {
@@ -300,6 +301,7 @@ TEST_F(OlderWindowTest, AUserOpenedWindowShowsItsDetailsAtTheFirstCheck)
         {"no saved place, details closed: centred and grown", {-999, -999}, 0, 0, true},
         {"a saved place, details open", {50, 300}, 1, 300, false},
         {"a saved place, details closed: grown downwards", {50, 300}, 0, 300 - kTabs, false},
+        {"a place off the screen is brought back", {50, -500}, 1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 
 #include "common/zrk_status.h"
 #include "monitor/app/stm_menu.h"
+#include "monitor/app/stm_window_front.h"
 #include "monitor/app/stm_window_poll.h"
 #include "monitor/app/stm_worker_requests.h"
 #include "monitor/older/stm_job_info.h"
@@ -110,6 +111,8 @@ public:
     virtual void vpw_setArrowBtnState(int value) = 0;
     virtual platform::gfx::Rect frame() const = 0;
     virtual void setFrame(const platform::gfx::Rect& frame, bool animate) = 0;
+    // The screen's area for windows, in the same coordinates.
+    virtual platform::gfx::Rect availableArea() const = 0;
     virtual void center() = 0;
     // Shows the window in front, key, the application in front.
     virtual void bringToFront() = 0;
