@@ -2,10 +2,33 @@
 
 #include "monitor/older/stm_main_window.h"
 
+#include <algorithm>
+
+#include "monitor/older/stm_check_status.h"
+#include "monitor/older/stm_tabrix.h"
+#include "monitor/older/stm_zrk_status.h"
 #include "monitor/older/vpw_toner_reset.h"
 #include "platform/core/clock.h"
 
 namespace statora3 {
+
+STM_CheckFacts stm_checkFacts(STM_CheckStatus& evaluator, STM_Tabrix& model, const STM_ZRKStatus& record)
+{
+    STM_CheckFacts facts;
+    facts.comErr = evaluator.stm_StmComErr();
+    facts.comErrOrNoStatus = facts.comErr || evaluator.stm_StmNoStatus();
+    if (facts.comErr || !facts.comErrOrNoStatus) {
+        facts.popupStatus = evaluator.vpw_IsPopupStatusCodeForVPW();
+    }
+    facts.hostBaseError = model.stm_IsErrHB();
+    const int16_t kind = model.stm_IsHostBase();
+    facts.hostBasePrintingError = (kind == 1 || kind == 2) && facts.hostBaseError && evaluator.stm_IsPrinting() == 3;
+    facts.pmRunning = record.stm_IsPMRunning();
+    facts.thisStatus = evaluator.stm_IsThisStatus();
+    facts.consumeStatus = record.stm_ConsumptionWarningStatus();
+    facts.printStatus = record.stm_PrintStatus();
+    return facts;
+}
 
 void STM_PopupControl::save(const STM_CheckFacts& facts)
 {
@@ -53,6 +76,7 @@ STM_PopupResult STM_PopupControl::vpw_IsWindowPopupControll(const STM_CheckFacts
                 result.action = STM_WindowAction::ShowDetails;
             } else if (!facts.visible || !facts.detailsOpen) {
                 result.action = STM_WindowAction::ShowPopup;
+                result.writePopupDate = true;
             }
         }
         iLastTickEndStatus = 0;
@@ -76,6 +100,24 @@ STM_PopupResult STM_PopupControl::vpw_IsWindowPopupControll(const STM_CheckFacts
     }
     save(facts);
     return result;
+}
+
+int32_t stm_getJobMode(STM_Tabrix& tabrix, int32_t ioType)
+{
+    if (ioType != 3 && ioType != 4) {
+        return 0;
+    }
+    if (const int16_t hostBase = tabrix.stm_IsHostBase(); hostBase != 0 && hostBase != 3) {
+        return 0;
+    }
+    int32_t mode = tabrix.stm_JobControlSupport() ? 1 : 0;
+    if (tabrix.stm_ReserveJobSupport()) {
+        mode += 4;
+    }
+    if (const int16_t password = tabrix.stm_PasswordJobSupport(); (password & 0x1) != 0 && (password & 0x8) == 0) {
+        mode += 8;
+    }
+    return mode;
 }
 
 int16_t stm_statusPeriod(bool comErr, bool& sentHostBase, int32_t ioType)
@@ -122,6 +164,18 @@ void stm_setTabInfo(int16_t number, int16_t& storedTab, int16_t& saveTabInfo)
         storedTab = number;
     }
     saveTabInfo = number;
+}
+
+platform::gfx::Rect vpw_resizedFrame(const platform::gfx::Rect& frame, double delta)
+{
+    const double height = std::max(0.0, frame.size.height + delta);
+    const double top = frame.origin.y + frame.size.height;
+    return platform::gfx::Rect::make(frame.origin.x, top - height, frame.size.width, height);
+}
+
+bool stm_keepsStatus4011(int32_t printerID, int32_t thisStatus)
+{
+    return (printerID == 49 || printerID == 178) && thisStatus == 4011;
 }
 
 int16_t stm_hostBaseSNMPCommand(int16_t status)

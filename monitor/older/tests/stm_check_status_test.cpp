@@ -9,6 +9,7 @@
 
 #include "common/os_version.h"
 #include "monitor/older/stm_check_status.h"
+#include "monitor/older/stm_main_window.h"
 #include "monitor/older/stm_table.h"
 #include "monitor/older/stm_tabrix.h"
 #include "monitor/older/stm_zrk_status.h"
@@ -270,6 +271,42 @@ TEST_F(OlderCheck, DetailedTextsWithTheirBitLists)
     kit.zrk.stm_ZRKStatus()->consumptionWarningStatus = 0x20;
     kit.run(2571);
     EXPECT_EQ(kit.check.stm_MainStatus(), "Replace the kit. Order it.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OlderCheck, TheWindowsFactsComeFromTheCheckAndItsRecord)
+{
+    Rig rig(root_, 9680, 1, {});
+    _ZRKStatus& record = *rig.zrk.stm_ZRKStatus();
+    record.consumptionWarningStatus = 0x12;
+    record.printStatus = 0x34;
+    record.isPMRunning = 1;
+    rig.run(1000);
+    statora3::STM_CheckFacts facts = statora3::stm_checkFacts(rig.check, rig.tabrix, rig.zrk);
+    EXPECT_EQ(facts.thisStatus, 1000);
+    EXPECT_EQ(facts.consumeStatus, 0x12);
+    EXPECT_EQ(facts.printStatus, 0x34);
+    EXPECT_TRUE(facts.pmRunning);
+    EXPECT_FALSE(facts.comErr || facts.comErrOrNoStatus || facts.hostBaseError || facts.hostBasePrintingError);
+
+    rig.check.stm_CheckStatus(-1, 0);
+    facts = statora3::stm_checkFacts(rig.check, rig.tabrix, rig.zrk);
+    EXPECT_TRUE(facts.comErr);
+    EXPECT_TRUE(facts.comErrOrNoStatus);
+
+    // A host-based kind-1 error of this computer's job.
+    Rig hb(root_, 9681, 1,
+           {{"HostbasedPrinter", Value(1)}, {"ShowContinueButtonWarningList", Value(Array{Value(3050)})}});
+    std::string mine = "mine";
+    mine.resize(63, ' ');
+    std::snprintf(hb.zrk.stm_ZRKStatus()->jobHostName, sizeof hb.zrk.stm_ZRKStatus()->jobHostName, "%s", mine.c_str());
+    hb.run(3050);
+    facts = statora3::stm_checkFacts(hb.check, hb.tabrix, hb.zrk);
+    EXPECT_TRUE(facts.hostBaseError);
+    EXPECT_TRUE(facts.hostBasePrintingError);
 }
 
 }  // namespace

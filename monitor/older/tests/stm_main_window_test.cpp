@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "common/app_state_files.h"
+#include "monitor/older/stm_tabrix.h"
 #include "monitor/older/vpw_toner_reset.h"
+#include "platform/cf/value.h"
 #include "platform/core/clock.h"
+#include "test_support/model_files.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -51,7 +54,9 @@ TEST_F(StatusWindowDecisionTest, APopupStatusShowsTheCompactWindowOncePerChange)
     STM_CheckFacts jam = quiet();
     jam.thisStatus = 4030;
     jam.popupStatus = true;
-    EXPECT_EQ(control.vpw_IsWindowPopupControll(jam).action, Action::ShowPopup);
+    const STM_PopupResult shown = control.vpw_IsWindowPopupControll(jam);
+    EXPECT_EQ(shown.action, Action::ShowPopup);
+    EXPECT_TRUE(shown.writePopupDate);
     jam.visible = true;
     EXPECT_EQ(control.vpw_IsWindowPopupControll(jam).action, Action::None);
     // Back to normal: a compact window goes away, one with details stays.
@@ -137,7 +142,10 @@ TEST_F(StatusWindowDecisionTest, NoAnswerPopsUpOnlyWhenTheEvaluatorAsks)
         f.comErr = c.comErr;
         f.popupStatus = c.popupStatus;
         f.visible = c.visible;
-        EXPECT_EQ(control.vpw_IsWindowPopupControll(f).action, c.expected);
+        const STM_PopupResult result = control.vpw_IsWindowPopupControll(f);
+        EXPECT_EQ(result.action, c.expected);
+        // No status read: no date for the warnings.
+        EXPECT_FALSE(result.writePopupDate);
     }
 }
 
@@ -235,6 +243,71 @@ TEST_F(StatusWindowDecisionTest, HostBasedCommandsReachThePrinterOrTheRelay)
     const uint64_t start = clock_.nowMillis();
     EXPECT_EQ(vpw_sendHostBase(2, 2, "a/b", [](int16_t) {}), STM_HostBaseSent::NotHandedOver);
     EXPECT_EQ(clock_.nowMillis() - start, kHandOverLimitMillis);
+}
+
+TEST_F(StatusWindowDecisionTest, TheJobControlModeComesFromTheModelOnNetworkQueues)
+{
+    using platform::cf::Dict;
+    using platform::cf::Value;
+    constexpr int32_t kModel = 9502;
+    const Dict everything{
+        {"JobControlSupport", Value(1)}, {"ReserveJobSupport", Value(1)}, {"TrustMarkSupportMode", Value(1)}};
+    Dict passwordBit3 = everything;
+    passwordBit3["TrustMarkSupportMode"] = Value(9);
+    Dict hostBased = everything;
+    hostBased["HostbasedPrinter"] = Value(1);
+    Dict hostBasedKind3 = hostBased;
+    hostBasedKind3["KLXPAGES03Support"] = Value(1);
+    struct Case {
+        const char* name;
+        Dict keys;
+        int32_t ioType;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"network, everything", everything, 4, 13},
+        {"AppleTalk, everything", everything, 3, 13},
+        {"USB has none", everything, 1, 0},
+        {"I/O type 10 has none", everything, 10, 0},
+        {"password jobs only without bit 3", passwordBit3, 4, 5},
+        {"host-based kind 1 has none", hostBased, 4, 0},
+        {"host-based kind 3", hostBasedKind3, 4, 13},
+        {"reserve jobs alone", Dict{{"ReserveJobSupport", Value(1)}}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::writeModel(root_, kModel, c.keys);
+        STM_Tabrix model;
+        model.stm_Tabrix(kModel);
+        ASSERT_TRUE(model.stm_IsOK());
+        EXPECT_EQ(stm_getJobMode(model, c.ioType), c.expected);
+    }
+}
+
+TEST(StatusWindowFrame, AResizeKeepsTheTopEdge)
+{
+    const platform::gfx::Rect frame = platform::gfx::Rect::make(100, 400, 360, 200);
+    const struct {
+        double delta;
+        double bottom, height;
+    } cases[] = {{150, 250, 350}, {-150, 550, 50}, {0, 400, 200}, {-500, 600, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delta);
+        const platform::gfx::Rect resized = vpw_resizedFrame(frame, c.delta);
+        EXPECT_EQ(resized.origin.x, 100);
+        EXPECT_EQ(resized.size.width, 360);
+        EXPECT_EQ(resized.origin.y, c.bottom);
+        EXPECT_EQ(resized.size.height, c.height);
+        EXPECT_EQ(resized.origin.y + resized.size.height, 600);
+    }
+}
+
+TEST(StatusWindowFlags, OnlyModels49And178KeepTheStatus4011FlagAfterACommand)
+{
+    EXPECT_TRUE(stm_keepsStatus4011(49, 4011));
+    EXPECT_TRUE(stm_keepsStatus4011(178, 4011));
+    EXPECT_FALSE(stm_keepsStatus4011(49, 4010));
+    EXPECT_FALSE(stm_keepsStatus4011(160, 4011));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// Result values of the older monitor's jobs and document information.
+// Result values of the older monitor's jobs, document information and
+// status windows.
 
 #include <cstdint>
 
@@ -11,5 +12,7 @@ inline constexpr int32_t kNoSNMPClient = -1;
 inline constexpr int32_t kNoJobOrigin = -1;
 // No document-information file for the printer, or no usable printer name.
 inline constexpr int32_t kNoDocInfoFile = -1;
+// No printer data bundle for the model.
+inline constexpr int16_t kNoDependFile = -1;
 
 }  // namespace statora3

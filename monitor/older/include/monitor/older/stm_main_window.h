@@ -6,7 +6,18 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/gfx/geometry.h"
+
 namespace statora3 {
+
+class STM_CheckStatus;
+class STM_Tabrix;
+class STM_ZRKStatus;
+
+// The job control mode, a sum of flags: 1 the printer's jobs, 4 reserve
+// jobs, 8 password jobs. Only network queues (I/O types 3 and 4) of models
+// that are not host-based, or of host-based kind 3, have one.
+int32_t stm_getJobMode(STM_Tabrix& tabrix, int32_t ioType);
 
 // What one status check found, for the popup decision.
 struct STM_CheckFacts {
@@ -24,16 +35,25 @@ struct STM_CheckFacts {
     uint16_t printStatus = 0;    // the record's print status
 };
 
+// The facts of the evaluator's last check and the record it checked; the
+// window's own state (visible, details open, something pending) is left to
+// the caller. The evaluator's popup wish is asked only when it counts: under
+// a communication error or with a status.
+STM_CheckFacts stm_checkFacts(STM_CheckStatus& evaluator, STM_Tabrix& model, const STM_ZRKStatus& record);
+
 enum class STM_WindowAction {
     None,
     ShowDetails,  // show the window with its details, in front
-    ShowPopup,    // show the compact window, in front; record today's date
+    ShowPopup,    // show the compact window, in front
     OrderOut,
 };
 
 struct STM_PopupResult {
     STM_WindowAction action = STM_WindowAction::None;
     bool storeStatus = false;  // keep the record in the status file
+    // Record today's date for the warnings shown: a popup for a status read,
+    // not one for a missing answer.
+    bool writePopupDate = false;
 };
 
 // A window ends itself this many ticks (60 s) after the first quiet check.
@@ -86,6 +106,14 @@ STM_TabArea vpw_updateTabView(bool tabsInUse, bool detailsOpen, int16_t saveTabI
 // A tab number that differs from the stored one: a non-zero number is
 // stored, and it becomes this run's choice.
 void stm_setTabInfo(int16_t number, int16_t& storedTab, int16_t& saveTabInfo);
+
+// The window's frame (origin at its bottom left) taller by delta, or
+// shorter for a negative delta, with its top edge where it was.
+platform::gfx::Rect vpw_resizedFrame(const platform::gfx::Rect& frame, double delta);
+
+// After a host-based command the evaluator's 4011 flag is cleared; these
+// two models keep it while the printer still reports 4011.
+bool stm_keepsStatus4011(int32_t printerID, int32_t thisStatus);
 
 // The SNMP command for a host-based command status: 29 cancel (3), 31 the
 // evaluator's out-warning (6), 30 anything else.
