@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/os_version.h"
+#include "fake_notice_printer.h"
 #include "statora_test_util.h"
 #include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
@@ -22,47 +23,11 @@ namespace {
 using statora::STM_NoticePrinter;
 using statora::STM_NoticeWindow;
 using statora::STM_Plist;
+using statora_test::FakePrinter;
 using statora_test::lastLineWith;
 
 // Order online, 40 warning bits.
 constexpr int32_t kSample = 197;
-
-struct FakePrinter : STM_NoticePrinter {
-    bool stm_IsOverseas() const override { return overseas; }
-    STM_Plist* stm_PlistClass() override { return &settings; }
-    int32_t stm_PIOXType() const override { return ioType; }
-    int16_t stm_STMIntervalDefaultLocal() const override { return 10; }
-    int16_t stm_STMIntervalDefaultNetwork() const override { return 20; }
-    int32_t stm_getJobMode() const override { return jobMode; }
-    int32_t stm_isJobControlMode() const override { return jobControl; }
-    bool stm_isQuickGuideSupport() const override { return guide; }
-    bool stm_isPDFVewerSupport() const override { return pdf; }
-    int32_t stm_OrderOnlineSupport() const override { return orderOnline; }
-    bool stm_OpenTopPDFFile(const char* path) override
-    {
-        opened.emplace_back(path);
-        return opens;
-    }
-    bool stm_ChangeQuickGuidePath(const std::string& path) override
-    {
-        offered.push_back(path);
-        return path.find("good") != std::string::npos;
-    }
-    void stm_writePlistData() override { ++writes; }
-
-    STM_Plist settings;
-    bool overseas = false;
-    int32_t ioType = 1;
-    int32_t jobMode = 1;
-    int32_t jobControl = 1;
-    bool guide = true;
-    bool pdf = true;
-    int32_t orderOnline = 0;
-    bool opens = true;
-    std::vector<std::string> opened;
-    std::vector<std::string> offered;
-    int writes = 0;
-};
 
 class NoticeWindowTest : public ::testing::Test {
 protected:
@@ -420,6 +385,11 @@ TEST_F(NoticeWindowTest, PrinterItemsComeAndGoByTitleAndNoWindowShowsNothing)
     EXPECT_EQ(items[1].title, "Office 2");
     EXPECT_EQ(window_.stm_ShowWindow({}, true), STM_NoticeWindow::kNoticeClose);
     EXPECT_EQ(lastLineWith(views_, "window notice: run"), "");
+
+    test_support::RecordingViews others;
+    statora::Notice holder(others, strings_, {});
+    EXPECT_EQ(&holder.stm_NoticeWindowClass(), &holder.stm_NoticeWindowClass());
+    EXPECT_NE(holder.stm_NoticeWindowClass().stm_isWindow(), nullptr);
 }
 
 }  // namespace

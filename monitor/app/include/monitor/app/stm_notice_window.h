@@ -143,4 +143,18 @@ private:
     STM_IntervalDialog intervalDialog_;
 };
 
+// The holder of the application's one notice settings window; it lives as
+// long as the application delegate.
+class Notice {
+public:
+    Notice(platform::ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
+           STM_NoticeServices services)
+        : iNoticeWindowClass(views, strings, std::move(services))
+    {}
+    STM_NoticeWindow& stm_NoticeWindowClass() { return iNoticeWindowClass; }
+
+private:
+    STM_NoticeWindow iNoticeWindowClass;
+};
+
 }  // namespace statora
