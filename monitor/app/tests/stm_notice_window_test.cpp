@@ -339,7 +339,7 @@ TEST_F(NoticeWindowTest, ARefusedFolderAsksAgainAndAnAcceptedOneIsShown)
     EXPECT_EQ(printers_[0].settings.stm_QuickGuidePath(), good);
 }
 
-TEST_F(NoticeWindowTest, TheOrderOnlineGroupShowsOnceAndIsSavedEvenWhenHidden)
+TEST_F(NoticeWindowTest, TheOrderOnlineGroupShowsOnceAndSwitchingPrintersDropsItsEdits)
 {
     printers_[0].orderOnline = 1;
     printers_[1].orderOnline = 1;
