@@ -61,10 +61,48 @@ STM_MenuServices STM_MenuServices::system()
 STM_Menu::STM_Menu(platform::ui::MainLoop& loop, STM_MenuHost& host, platform::printcore::PrintCore& printCore,
                    const platform::locale::LocalizedStrings& strings, platform::ui::ViewFactory& views,
                    STM_MenuServices services)
-    : loop_(loop), host_(host), printCore_(printCore), strings_(strings), views_(views), services_(std::move(services))
+    : loop_(loop), host_(host), printCore_(printCore), strings_(strings), views_(views), services_(std::move(services)),
+      menuBar_(strings, views, iCenter, menuBarHost())
 {
     iAutoTerminateTimer = loop_.startTimer(kAutoTerminateMillis, true, [this] { stm_autoTerminate(); });
     iPDFViewerExist = services_.pdfViewerExists && services_.pdfViewerExists() ? 1 : 0;
+}
+
+STM_MenuBarHost STM_Menu::menuBarHost()
+{
+    STM_MenuBarHost menus;
+    menus.windows = [this] {
+        std::vector<STM_MenuWindow*> windows;
+        for (const auto& window : iSTMWindowArray) {
+            windows.push_back(window.get());
+        }
+        return windows;
+    };
+    menus.printers = [this] {
+        std::vector<std::string> names;
+        for (const STM_LaunchPrefInfo& entry : iPSUPrinterArray) {
+            names.emplace_back(entry.stm_Info_PrinterNameIOType());
+        }
+        return names;
+    };
+    menus.launchPrinter = [this](size_t index) {
+        if (index < iPSUPrinterArray.size()) {
+            const STM_LaunchPrefInfo entry = iPSUPrinterArray[index];
+            stm_DocEventHandler(entry);
+        }
+    };
+    menus.endWindow = [this](STM_MenuWindow* window) {
+        const auto found = std::find_if(iSTMWindowArray.begin(), iSTMWindowArray.end(),
+                                        [window](const auto& held) { return held.get() == window; });
+        if (found != iSTMWindowArray.end()) {
+            stm_thisWindowEnd(found->get());
+        }
+    };
+    menus.noticeWindowIsKey = [this] { return host_.stm_noticeWindowIsKey(); };
+    menus.openNotice = [this] { host_.stm_showNoticeWindow(); };
+    menus.terminate = [this] { stm_terminate(); };
+    menus.setIsShowAlert = [this] { stm_setIsShowAlert(); };
+    return menus;
 }
 
 STM_Menu::~STM_Menu()
@@ -165,7 +203,7 @@ void STM_Menu::stm_makeSTMManager()
         request.pdfViewerExists = iPDFViewerExist != 0;
         iSTMWindowArray.push_back(host_.stm_Manager(request));
         const STM_StatusWindow& window = *iSTMWindowArray.back();
-        host_.stm_addWindowMenu(window.stm_WindowID(), window.stm_DispPrinterName());
+        menuBar_.stm_addWindowMenu(iSTMWindowArray.back().get());
         host_.stm_addPopupList(window.stm_DispPrinterName());
     }
     if (iLaunchManualy) {
@@ -276,13 +314,20 @@ void STM_Menu::stm_thisWindowEnd(STM_StatusWindow* window)
         return;
     }
     if (window != nullptr) {
+        // Out of the list first, so that the menus rebuilt below leave it out.
+        std::unique_ptr<STM_StatusWindow> ending;
+        const auto found = std::find_if(iSTMWindowArray.begin(), iSTMWindowArray.end(),
+                                        [window](const auto& held) { return held.get() == window; });
+        if (found != iSTMWindowArray.end()) {
+            ending = std::move(*found);
+            iSTMWindowArray.erase(found);
+        }
         window->stm_terminateWindow();
-        host_.stm_removeWindowMenu(window->stm_WindowID());
+        menuBar_.stm_removeWindowMenu(window->stm_windowID());
         window->stm_writePlistData();
         host_.stm_removePopupList(window->stm_DispPrinterName());
         services_.markTerminated(window->stm_PrinterName(), static_cast<int16_t>(window->stm_PIOXType()));
         window->stm_stopTimer();
-        std::erase_if(iSTMWindowArray, [window](const auto& held) { return held.get() == window; });
     }
     stm_autoTerminate();
 }

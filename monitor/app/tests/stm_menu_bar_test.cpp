@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_menu_window.h"
 #include "platform/bundle/bundle.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -19,42 +20,7 @@ namespace {
 namespace ui = platform::ui;
 using statora::STM_MenuBar;
 using statora::STM_MenuWindow;
-
-struct FakeWindow : STM_MenuWindow {
-    FakeWindow(int32_t id, std::string name) : id(id), name(std::move(name)) {}
-    int32_t stm_windowID() const override { return id; }
-    const char* stm_DispPrinterName() const override { return name.c_str(); }
-    int32_t stm_PIOXType() const override { return ioType; }
-    int32_t stm_getJobMode() const override { return jobMode; }
-    bool stm_showsReplacementParts() const override { return parts; }
-    bool stm_StmComErrpOrNoStatus() const override { return comError; }
-    bool stm_simpleWindowVisible() const override { return simpleVisible; }
-    bool stm_detailsWindowVisible() const override { return detailsVisible; }
-    bool stm_isKeyDetailsWindow() const override { return key == 2; }
-    bool stm_isKeySimpleWindow() const override { return key == 1; }
-    bool stm_isKeyEndJobWindow() const override { return key == 4; }
-    std::string stm_detailsWindowTitle() const override { return name + " details"; }
-    void stm_setTabInfo(int16_t tab) override { calls.push_back("tab " + std::to_string(tab)); }
-    void stm_showWindowAndStaus() override { calls.push_back("show"); }
-    void stm_showStatusWindow() override { calls.push_back("simple"); }
-    void stm_closeStatusWindow() override { calls.push_back("close simple"); }
-    void stm_closeDetailsWindow() override { calls.push_back("close details"); }
-    void stm_Status() override { calls.push_back("status"); }
-    void stm_writePlistData() override { calls.push_back("write"); }
-    void stm_notifiedJobUpdate() override { calls.push_back("jobs"); }
-    void stm_notifiedJobSort() override { calls.push_back("sort"); }
-
-    int32_t id;
-    std::string name;
-    int32_t ioType = 1;
-    int32_t jobMode = 0;
-    bool parts = false;
-    bool comError = false;
-    bool simpleVisible = false;
-    bool detailsVisible = false;
-    int key = 0;
-    std::vector<std::string> calls;
-};
+using statora_test::FakeWindow;
 
 class MenuBarTest : public ::testing::Test {
 protected:

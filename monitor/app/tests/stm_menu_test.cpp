@@ -13,6 +13,7 @@
 #include "monitor/app/stm_menu.h"
 #include "platform/printcore/fake_print_core.h"
 #include "simulated_loop.h"
+#include "statora_test_util.h"
 #include "test_support/recording_views.h"
 
 namespace {
@@ -45,9 +46,26 @@ public:
     const char* stm_DispPrinterName() const override { return request_.displayName.c_str(); }
     const char* stm_PrinterName() const override { return request_.queueName.c_str(); }
     int32_t stm_PIOXType() const override { return request_.ioType; }
-    int32_t stm_WindowID() const override { return request_.windowID; }
+    int32_t stm_windowID() const override { return request_.windowID; }
     void stm_stopTimer() override { note("stopTimer"); }
     void stm_resetLastTickEndStatus() override { note("resetLastTickEndStatus"); }
+    // What the menus ask.
+    int32_t stm_getJobMode() const override { return 0; }
+    bool stm_showsReplacementParts() const override { return false; }
+    bool stm_StmComErrpOrNoStatus() const override { return false; }
+    bool stm_simpleWindowVisible() const override { return false; }
+    bool stm_detailsWindowVisible() const override { return true; }
+    bool stm_isKeyDetailsWindow() const override { return false; }
+    bool stm_isKeySimpleWindow() const override { return false; }
+    bool stm_isKeyEndJobWindow() const override { return false; }
+    std::string stm_detailsWindowTitle() const override { return request_.displayName; }
+    void stm_setTabInfo(int16_t tab) override { note("tab " + std::to_string(tab)); }
+    void stm_showStatusWindow() override { note("simple"); }
+    void stm_closeStatusWindow() override { note("closeSimple"); }
+    void stm_closeDetailsWindow() override { note("closeDetails"); }
+    void stm_Status() override { note("status"); }
+    void stm_notifiedJobUpdate() override { note("jobUpdate"); }
+    void stm_notifiedJobSort() override { note("jobSort"); }
 
 private:
     void note(const std::string& what) { log_.push_back(request_.queueName + " " + what); }
@@ -65,10 +83,10 @@ public:
         return std::make_unique<FakeWindow>(r, log);
     }
     bool stm_noticeWindowVisible() const override { return noticeVisible; }
+    bool stm_noticeWindowIsKey() const override { return false; }
+    void stm_showNoticeWindow() override { log.push_back("notice"); }
     void stm_addPopupList(const char* name) override { log.push_back(std::string("addPopup ") + name); }
     void stm_removePopupList(const char* name) override { log.push_back(std::string("removePopup ") + name); }
-    void stm_addWindowMenu(int32_t id, const char*) override { log.push_back("addMenu " + std::to_string(id)); }
-    void stm_removeWindowMenu(int32_t id) override { log.push_back("removeMenu " + std::to_string(id)); }
     void stm_activate() override { log.push_back("activate"); }
     void stm_terminateApplication() override { log.push_back("terminate"); }
 
@@ -185,8 +203,7 @@ TEST_F(Menu, LaunchEventsFindOrCreateTheQueuesWindow)
     };
     const Step steps[] = {
         // Mode 1: a new window, nothing brought forward.
-        {launch(1, 0x10000 + 197, "Office", 4),
-         {"create 0 auto 197 4 Office [Shown] [entity]", "addMenu 0", "addPopup Shown"}},
+        {launch(1, 0x10000 + 197, "Office", 4), {"create 0 auto 197 4 Office [Shown] [entity]", "addPopup Shown"}},
         // The same queue again automatically: nothing at all.
         {launch(1, 197, "Office", 4), {}},
         // The user's request shows it and activates the application.
@@ -194,7 +211,7 @@ TEST_F(Menu, LaunchEventsFindOrCreateTheQueuesWindow)
         // Mode 5 leaves the user's flag as it was.
         {launch(5, 197, "Office", 4), {"Office show", "activate"}},
         // The same queue over another I/O type is another window.
-        {launch(1, 197, "Office", 1), {"create 4 auto 197 1 Office [Shown] [entity]", "addMenu 4", "addPopup Shown"}},
+        {launch(1, 197, "Office", 1), {"create 4 auto 197 1 Office [Shown] [entity]", "addPopup Shown"}},
         // With two windows the one brought forward moves one step.
         {launch(2, 197, "Office", 4), {"Office show", "Office shift 1", "activate"}},
     };
@@ -256,7 +273,7 @@ TEST_F(Menu, TheDefaultPrinterOpensAfterOneSecond)
     // B's I/O type 1000 is resolved from its status file; C (another
     // monitor's) and D (no record) are not listed.
     EXPECT_EQ(host_.take(), (std::vector<std::string>{"readStatus B 1000", "create 0 user 198 1 B [Printer B] [entity]",
-                                                      "addMenu 0", "addPopup Printer B", "activate"}));
+                                                      "addPopup Printer B", "activate"}));
     ASSERT_EQ(menu().printers().size(), 2u);
     EXPECT_FALSE(menu().printers()[0].stm_LaunchFlag());
     EXPECT_TRUE(menu().printers()[1].stm_LaunchFlag());
@@ -334,13 +351,58 @@ TEST_F(Menu, EndingWindows)
     host_.noticeVisible = false;
 
     menu().stm_thisWindowEnd(menu().windows()[0].get());
-    EXPECT_EQ(host_.take(), (std::vector<std::string>{"A terminateWindow", "removeMenu 0", "A writePlist",
-                                                      "removePopup Shown", "setVpwTerminate A 4", "A stopTimer"}));
+    EXPECT_EQ(host_.take(), (std::vector<std::string>{"A terminateWindow", "A writePlist", "removePopup Shown",
+                                                      "setVpwTerminate A 4", "A stopTimer"}));
     ASSERT_EQ(menu().windows().size(), 1u);
     menu().stm_terminate();
-    EXPECT_EQ(host_.take(),
-              (std::vector<std::string>{"B terminateWindow", "removeMenu 1", "B writePlist", "removePopup Shown",
-                                        "setVpwTerminate B 4", "B stopTimer", "terminate"}));
+    EXPECT_EQ(host_.take(), (std::vector<std::string>{"B terminateWindow", "B writePlist", "removePopup Shown",
+                                                      "setVpwTerminate B 4", "B stopTimer", "terminate"}));
+}
+
+// The delegate's menus: one Window-menu entry per window, the Printers
+// items open printers as user requests, the windows' notifications and
+// the Notice and Quit items reach the delegate.
+TEST_F(Menu, TheMenusFollowTheWindowsAndReachTheDelegate)
+{
+    addQueue("A", "Printer A", model(197));
+    addQueue("B", "Printer B", model(197));
+    menu().stm_SetupPSUList();
+    const auto windowEntries = [this] {
+        std::vector<std::string> titles;
+        const std::vector<platform::ui::Menu> menus = menu().menuBar().stm_menus();
+        for (const platform::ui::MenuItem& item : menus[2].items) {
+            if (!item.submenu.empty() && item.represented != "printers") {
+                titles.push_back(item.title);
+            }
+        }
+        return titles;
+    };
+    EXPECT_EQ(menu().menuBar().applicationDockMenu().size(), 2u);
+    menu().menuBar().stm_chooseItem("printer:1");
+    EXPECT_EQ(host_.take().front(), "create 0 user 197 4 B [Printer B] [entity]");
+    EXPECT_TRUE(menu().stm_myEventHandler(launch(1, 197, "A", 4, "Printer A")));
+    EXPECT_EQ(windowEntries(), (std::vector<std::string>{"Printer B", "Printer A"}));
+    host_.take();
+
+    // A stranger's notification changes nothing; a window's ends only it.
+    const int stranger = 0;
+    menu().center().post(statora::kNotifyWindowEnd, &stranger);
+    EXPECT_EQ(menu().windows().size(), 2u);
+    const statora::STM_MenuWindow* first = menu().windows()[0].get();
+    menu().center().post(statora::kNotifyWindowEnd, first);
+    EXPECT_EQ(host_.take(), (std::vector<std::string>{"B terminateWindow", "B writePlist", "removePopup Printer B",
+                                                      "setVpwTerminate B 4", "B stopTimer"}));
+    EXPECT_EQ(windowEntries(), (std::vector<std::string>{"Printer A"}));
+    // The remaining window's bar was rebuilt without the ended one.
+    const std::string bar = statora_test::lastLineWith(views_, "menubar menubar-1: menus");
+    EXPECT_NE(bar.find("Window [Printer A=window:1 > ["), std::string::npos) << bar;
+    EXPECT_EQ(bar.find("Printer B"), std::string::npos) << bar;
+
+    menu().menuBar().stm_chooseItem("notice");
+    EXPECT_EQ(host_.take(), (std::vector<std::string>{"notice"}));
+    menu().menuBar().stm_chooseItem("quit");
+    EXPECT_EQ(host_.take().back(), "terminate");
+    EXPECT_TRUE(menu().windows().empty());
 }
 
 }  // namespace

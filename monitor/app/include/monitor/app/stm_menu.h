@@ -4,7 +4,8 @@
 // the monitor can watch, ends windows and ends the program once none is left.
 // It names no toolkit: windows, the notice window and the application are
 // reached through the host, alerts through the view factory, timers through
-// the main loop.
+// the main loop. It keeps the menus and the in-process notification centre
+// the status windows post to.
 
 #include <cstdint>
 #include <functional>
@@ -15,29 +16,25 @@
 #include "cmdaccess/launch_pref.h"
 #include "common/zrk_status.h"
 #include "modeltables/capability_record.h"
+#include "monitor/app/stm_menu_bar.h"
 #include "monitor/app/stm_utility.h"
 #include "platform/events/events.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/main_loop.h"
+#include "platform/ui/notification_center.h"
 #include "platform/ui/view_factory.h"
 
 namespace statora {
 
-// A status window as the delegate drives it.
-class STM_StatusWindow {
+// A status window as the delegate drives it; the menus drive it too.
+class STM_StatusWindow : public STM_MenuWindow {
 public:
-    virtual ~STM_StatusWindow() = default;
     // Whether the window watches that queue over that I/O type.
     virtual bool stm_SameSTMWindow(int32_t ioType, const char* queue, const char* entity) const = 0;
-    virtual void stm_showWindowAndStaus() = 0;
     virtual void stm_shiftWindow(int16_t count) = 0;
     virtual void stm_terminateWindow() = 0;
-    virtual void stm_writePlistData() = 0;
-    virtual const char* stm_DispPrinterName() const = 0;
     virtual const char* stm_PrinterName() const = 0;
-    virtual int32_t stm_PIOXType() const = 0;
-    virtual int32_t stm_WindowID() const = 0;
     virtual void stm_stopTimer() = 0;
     virtual void stm_resetLastTickEndStatus() = 0;
 };
@@ -61,11 +58,11 @@ public:
     // Creates and sets up a status window (never nullptr).
     virtual std::unique_ptr<STM_StatusWindow> stm_Manager(const STM_ManagerRequest& request) = 0;
     virtual bool stm_noticeWindowVisible() const = 0;
+    virtual bool stm_noticeWindowIsKey() const = 0;
+    // Runs the notice settings window over the open status windows.
+    virtual void stm_showNoticeWindow() = 0;
     virtual void stm_addPopupList(const char* displayName) = 0;
     virtual void stm_removePopupList(const char* displayName) = 0;
-    // The window menu's entry of a window, by its ID.
-    virtual void stm_addWindowMenu(int32_t windowID, const char* displayName) = 0;
-    virtual void stm_removeWindowMenu(int32_t windowID) = 0;
     // Brings the application to the front, ignoring other applications.
     virtual void stm_activate() = 0;
     virtual void stm_terminateApplication() = 0;
@@ -119,8 +116,11 @@ public:
     const std::vector<STM_LaunchPrefInfo>& printers() const { return iPSUPrinterArray; }
     int32_t windowID() const { return iID; }
     bool launchedByUser() const { return iLaunchManualy; }
+    platform::ui::NotificationCenter& center() { return iCenter; }
+    STM_MenuBar& menuBar() { return menuBar_; }
 
 private:
+    STM_MenuBarHost menuBarHost();
     void endAllWindows();
 
     platform::ui::MainLoop& loop_;
@@ -144,6 +144,8 @@ private:
     char isShowAlert = 0;
     char iPDFViewerExist = 0;
     bool terminated_ = false;
+    platform::ui::NotificationCenter iCenter;
+    STM_MenuBar menuBar_;
 };
 
 }  // namespace statora
