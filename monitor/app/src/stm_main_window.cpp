@@ -37,6 +37,8 @@ void STM_StatusHandOff::take(const _ZRKStatus& record, int32_t result)
 STM_MainWindow::STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowHost& host,
                                int32_t ioType, int32_t jobMode)
     : loop_(loop), printer_(printer), host_(host), iPIOXType(ioType), iJobControlMode(jobMode),
+      opening_(loop, kOpenBoundMillis, kOpenTimedOut,
+               [this](int16_t result, bool awaited) { openAnswered(result, awaited); }),
       timers_(loop, STM_WindowPolls{[this] { stm_TimerControl(); }, [this] { stm_TimerJobControl(); },
                                     [this] { stm_TimerDocInfoControl(); }, [this] { stm_TimerSpoolControl(); },
                                     [this] { stm_BlinkIconControl(); }, [this] { stm_TimerStatusControl(); }}),
@@ -57,7 +59,7 @@ void STM_MainWindow::stm_start()
 void STM_MainWindow::stm_stopTimer()
 {
     stopped_ = true;
-    openBound_.cancel();
+    opening_.stop();
     timers_.stm_stopTimer();
 }
 
@@ -66,27 +68,14 @@ void STM_MainWindow::stm_stopTimer()
 // the bound.
 void STM_MainWindow::openConnection()
 {
-    opening_ = true;
-    const uint64_t attempt = ++openAttempt_;
-    openBound_ = loop_.startTimer(kOpenBoundMillis, false, [this, attempt] { openAnswered(attempt, kOpenTimedOut); });
-    worker_.run<int16_t>([this](const platform::ui::CancelFlag&) { return printer_.openJobConnection(); },
-                         [this, attempt](int16_t result) { openAnswered(attempt, result); });
+    opening_.start(worker_, [this] { return printer_.openJobConnection(); });
 }
 
-void STM_MainWindow::openAnswered(uint64_t attempt, int16_t result)
+// A late answer still counts: the connection is there for the next job poll.
+void STM_MainWindow::openAnswered(int16_t result, bool awaited)
 {
-    // A late answer of the latest attempt still counts: the connection is
-    // there for the next job poll.
-    if (attempt != openAttempt_ || stopped_) {
-        return;
-    }
-    if (!opening_ && result == kOpenTimedOut) {
-        return;
-    }
-    openBound_.cancel();
     iSNMPOpenErr = result;
-    const bool wasOpening = std::exchange(opening_, false);
-    if (wasOpening && mergeWaiting_) {
+    if (awaited && mergeWaiting_) {
         mergeWaiting_ = false;
         mergeJobs();
     }
@@ -154,7 +143,7 @@ void STM_MainWindow::stm_TimerJobControl()
     if (stm_isJobMonitoring(iJobControlMode)) {
         if (stm_StmComErrpOrNoStatus()) {
             clearJobs();
-        } else if (opening_) {
+        } else if (opening_.isOpening()) {
             mergeWaiting_ = true;
         } else if (iSNMPOpenErr != 0) {
             mergeWaiting_ = true;

@@ -135,7 +135,7 @@ STM_StatusWindow* STM_Menu::windowOf(const void* object) const
 STM_StatusWindow* STM_Menu::windowWithID(int32_t id) const
 {
     for (const auto& each : menu_.windows()) {
-        if (each->stm_WindowID() == id) {
+        if (each->stm_windowID() == id) {
             return dynamic_cast<STM_StatusWindow*>(each.get());
         }
     }
@@ -171,7 +171,7 @@ STM_KeyWindow STM_Menu::keyInfo(const void* keyWindow, const void* settingsWindo
     if (const STM_StatusWindow* window = stm_getKeyWindow(keyWindow, settingsWindow, key.kind)) {
         key.visible = window->stm_isVisible(key.kind);
         key.errorButtonsShown = window->stm_IsShowErrBtn();
-        key.windowID = window->stm_WindowID();
+        key.windowID = window->stm_windowID();
     }
     return key;
 }

@@ -47,7 +47,7 @@ public:
     const char* stm_DispPrinterName() const override { return request_.displayName.c_str(); }
     const char* stm_PrinterName() const override { return request_.queueName.c_str(); }
     int32_t stm_PIOXType() const override { return request_.ioType; }
-    int32_t stm_WindowID() const override { return request_.windowID; }
+    int32_t stm_windowID() const override { return request_.windowID; }
     void stm_stopTimer() override { note("stop"); }
     void stm_resetLastTickEndStatus() override { note("no end pending"); }
 
@@ -68,6 +68,10 @@ public:
     bool stm_isVisible(STM_KeyKind) const override { return visible; }
     bool stm_IsShowErrBtn() const override { return errorButtons; }
     void stm_closeDetailsWindow() override { note("close details"); }
+    void stm_showStatusWindow() override { note("show status"); }
+    void stm_closeStatusWindow() override { note("close status"); }
+    int32_t stm_getJobMode() const override { return 0; }
+    bool stm_StmComErrpOrNoStatus() const override { return false; }
     void stm_Status() override { note("status"); }
     void stm_setTabInfo(int16_t tab) override { note("tab " + std::to_string(tab)); }
     void vpw_resizeWindow() override { note("resize"); }
@@ -102,8 +106,8 @@ public:
     bool stm_noticeWindowVisible() const override { return noticeVisible; }
     void stm_addPopupList(const char*) override {}
     void stm_removePopupList(const char*) override {}
-    void stm_addWindowMenu(int32_t, const char*) override {}
-    void stm_removeWindowMenu(int32_t) override {}
+    bool stm_noticeWindowIsKey() const override { return false; }
+    void stm_showNoticeWindow() override {}
     void stm_activate() override { log.push_back("activate"); }
     void stm_terminateApplication() override { log.push_back("terminate"); }
 

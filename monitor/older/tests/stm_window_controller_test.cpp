@@ -752,8 +752,8 @@ protected:
     bool stm_noticeWindowVisible() const override { return noticeVisible_; }
     void stm_addPopupList(const char*) override {}
     void stm_removePopupList(const char*) override {}
-    void stm_addWindowMenu(int32_t, const char*) override {}
-    void stm_removeWindowMenu(int32_t) override {}
+    bool stm_noticeWindowIsKey() const override { return false; }
+    void stm_showNoticeWindow() override {}
     void stm_activate() override {}
     void stm_terminateApplication() override { terminated_ = true; }
 

@@ -10,6 +10,7 @@
 #include "common/zrk_status.h"
 #include "monitor/app/stm_check_job_info.h"
 #include "monitor/app/stm_window_poll.h"
+#include "monitor/app/stm_worker_requests.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/serial_worker.h"
@@ -163,7 +164,7 @@ public:
     void stm_tabChanged() { needTabChange = true; }
 
     int16_t stm_SNMPOpenErr() const { return iSNMPOpenErr; }
-    bool stm_isOpening() const { return opening_; }
+    bool stm_isOpening() const { return opening_.isOpening(); }
     int16_t stm_StatusInterval() const { return iStatusInterval; }
     int16_t stm_IconFrameCount() const { return iIconFrameCount; }
     bool stm_StmComErrpOrNoStatus() const { return host_.comErr() || host_.noStatus(); }
@@ -172,7 +173,7 @@ public:
 
 private:
     void openConnection();
-    void openAnswered(uint64_t attempt, int16_t result);
+    void openAnswered(int16_t result, bool awaited);
     void statusRead(const _ZRKStatus& record, int32_t result);
     void mergeJobs();
     void clearJobs();
@@ -193,10 +194,8 @@ private:
     bool iIsDoneTonerCollectGuidance = false;
     bool needTabChange = false;
     bool stopped_ = false;
-    // The opening in flight (its attempt number) and its bound.
-    bool opening_ = false;
-    uint64_t openAttempt_ = 0;
-    platform::ui::Timer openBound_;
+    // The job connection's opening, awaited at most kOpenBoundMillis.
+    STM_BoundedOpening opening_;
     // A job poll waiting for the opening.
     bool mergeWaiting_ = false;
     // A status read or spooler query in flight is not asked again.

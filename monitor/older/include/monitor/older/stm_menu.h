@@ -26,6 +26,16 @@ public:
     // The older monitor never moves a window it brings forward.
     void stm_shiftWindow(int16_t) final {}
 
+    // What the newer delegate's menu bar asks, answered from what the older
+    // window shows; the older delegate enables its menus from stm_keyKind.
+    bool stm_showsReplacementParts() const final { return false; }
+    bool stm_simpleWindowVisible() const final { return stm_isVisible(STM_KeyKind::Status); }
+    bool stm_detailsWindowVisible() const final { return stm_isVisible(STM_KeyKind::Main); }
+    bool stm_isKeyDetailsWindow() const final { return false; }
+    bool stm_isKeySimpleWindow() const final { return false; }
+    bool stm_isKeyEndJobWindow() const final { return false; }
+    std::string stm_detailsWindowTitle() const final { return stm_DispPrinterName(); }
+
     // Which of its own windows the key window is: Main, Status, EndJob,
     // HowTo, or None.
     virtual STM_KeyKind stm_keyKind(const void* keyWindow) const = 0;

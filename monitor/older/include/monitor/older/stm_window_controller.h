@@ -229,6 +229,7 @@ public:
     const std::string& stm_DispPrinterName() const { return request_.displayName; }
     const std::string& stm_EntityName() const { return request_.entityName; }
     bool stm_isJobControlMode() const { return statora::stm_isJobMonitoring(iJobControlMode); }
+    int32_t stm_jobControlMode() const { return iJobControlMode; }
     bool stm_StmComErrpOrNoStatus() const { return host_.comErr() || host_.noStatus(); }
     bool vpw_isTabEnabled() const;
     int16_t stm_SNMPOpenErr() const { return iSNMPOpenErr; }

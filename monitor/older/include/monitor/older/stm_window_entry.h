@@ -48,7 +48,7 @@ public:
     const char* stm_DispPrinterName() const override { return window_.stm_DispPrinterName().c_str(); }
     const char* stm_PrinterName() const override { return window_.stm_PrinterName().c_str(); }
     int32_t stm_PIOXType() const override { return window_.stm_PIOXType(); }
-    int32_t stm_WindowID() const override { return window_.stm_windowID(); }
+    int32_t stm_windowID() const override { return window_.stm_windowID(); }
     void stm_stopTimer() override { window_.stm_stopTimer(); }
     void stm_resetLastTickEndStatus() override { window_.stm_resetLastTickEndStatus(); }
 
@@ -59,6 +59,10 @@ public:
     }
     bool stm_IsShowErrBtn() const override { return views_.errorButtonsShown(); }
     void stm_closeDetailsWindow() override { views_.orderOut(); }
+    void stm_showStatusWindow() override { window_.stm_showWindowAndStaus(); }
+    void stm_closeStatusWindow() override { views_.orderOut(); }
+    int32_t stm_getJobMode() const override { return window_.stm_jobControlMode(); }
+    bool stm_StmComErrpOrNoStatus() const override { return window_.stm_StmComErrpOrNoStatus(); }
     void stm_Status() override { window_.stm_Status(); }
     void stm_setTabInfo(int16_t tab) override { window_.stm_setTabInfo(tab); }
     void vpw_resizeWindow() override { window_.vpw_resizeWindow(); }

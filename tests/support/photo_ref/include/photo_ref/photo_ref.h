@@ -57,8 +57,7 @@ std::array<int32_t, 3> colourConverted(const tagColorSpaceInfo& info, std::array
 // whole converted planes with clamped coordinates, a fresh window per pixel.
 // 8- or 16-bit RGB samples.
 template <typename Sample>
-std::vector<Sample> noiseRemoved(const E_PARAM& e, const std::vector<Sample>& image, int32_t width,
-                                 int32_t height)
+std::vector<Sample> noiseRemoved(const E_PARAM& e, const std::vector<Sample>& image, int32_t width, int32_t height)
 {
     constexpr bool wide = sizeof(Sample) == 2;
     const int32_t cls = e.noiseClass, rows = photo::qwd::noiseWindowOf(cls), h = rows / 2;
