@@ -189,6 +189,8 @@ public:
     int32_t getTrustMarkPaperSizeForOrientation() override { return 1; }
     int getStampMarkDisableMonoMode() const override { return 0; }
     std::string getLocalizedString(std::string_view key) const override { return std::string(key); }
+    int getSecurityMode() const override { return 1; }
+    std::optional<std::string> getDataToTicketKeyword(std::string_view) override { return std::nullopt; }
     dialog::security::MarkValueControl* control(dialog::security::MarkControl) const override { return nullptr; }
 
 private:

@@ -18,7 +18,9 @@
 #include "dialog/model/pde_util.h"
 #include "dialog/model/ticket_info_era.h"
 #include "dialog/preview/mark_geometry.h"
+#include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_files.h"
+#include "dialog/security/mark_image_view.h"
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
 #include "platform/cf/url.h"
@@ -419,6 +421,51 @@ void PDEMarkTextView2::_makeStampMarkPDFFile2()
         setFloat("KlxpageStampSizeWidth", portrait ? page.size.width : page.size.height);
         setFloat("KlxpageStampSizeHeight", portrait ? page.size.height : page.size.width);
     }
+}
+
+}  // namespace dialog::security
+
+namespace dialog::security {
+
+bool PDEMarkImageView::makeUserImageStampMarkPDFFile(const std::optional<std::string>& base)
+{
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return true;
+    }
+    if (model::ticketInfoEra()) {
+        makeUserImageStampMarkPDFFile2();
+        return true;
+    }
+    if (!base || base->empty()) {
+        return false;
+    }
+    removeOldMarkFiles(kMarkFileFolder, platform::core::wallTime().seconds);
+    const auto source = platform::cf::pathFromFileURL(iStampMarkInfo->getCurrentStampmarkforFileName().value_or(""));
+    const std::string extension = source ? extensionOf(*source) : std::string();
+    if (extension.empty()) {
+        return false;
+    }
+    auto file = newMarkFile(*base, extension);
+    if (!file) {
+        return false;
+    }
+    const std::optional<std::string> url = copyPicture(*source, *file) ? markFileURL(*file) : std::nullopt;
+    if (!url) {
+        discardMarkFile(*file);
+        return false;
+    }
+    iDataManager->setObjectForDataDict(*url, "KlxpageStampMarkFile");
+    iStampMarkInfo->setCurrentStampmarkforFileName(*url);
+    return true;
+}
+
+void PDEMarkImageView::makeUserImageStampMarkPDFFile2()
+{
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return;
+    }
+    iDataManager->setObjectForDataDict(iStampMarkInfo->getCurrentStampmarkforFileName().value_or(""),
+                                       "KlxpageStampMarkFile");
 }
 
 }  // namespace dialog::security

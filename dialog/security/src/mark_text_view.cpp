@@ -1508,6 +1508,16 @@ std::string DataManagerMarkSettings::getLocalizedString(std::string_view key) co
     return manager_.getLocalizedString(key);
 }
 
+int DataManagerMarkSettings::getSecurityMode() const
+{
+    return manager_.getSecurityMode();
+}
+
+std::optional<std::string> DataManagerMarkSettings::getDataToTicketKeyword(std::string_view keyword)
+{
+    return manager_.getDataToTicketKeyword(keyword);
+}
+
 MarkValueControl* DataManagerMarkSettings::control(MarkControl which) const
 {
     model::UtilControl* control = nullptr;

@@ -56,6 +56,12 @@ public:
     int32_t getTrustMarkPaperSizeForOrientation() override { return trustOrientation; }
     int getStampMarkDisableMonoMode() const override { return monoCapability; }
     std::string getLocalizedString(std::string_view key) const override { return "L:" + std::string(key); }
+    int getSecurityMode() const override { return securityMode; }
+    std::optional<std::string> getDataToTicketKeyword(std::string_view keyword) override
+    {
+        const auto it = ticket.find(keyword);
+        return it != ticket.end() ? std::optional<std::string>(it->second) : std::nullopt;
+    }
     MarkValueControl* control(MarkControl which) const override
     {
         const auto it = controls.find(which);
@@ -74,6 +80,8 @@ public:
     bool portrait = true;
     int32_t trustOrientation = 1;
     int monoCapability = 0;
+    int securityMode = 1;
+    std::map<std::string, std::string, std::less<>> ticket;
     std::map<MarkControl, std::unique_ptr<FakeControl>> controls;
 };
 

@@ -70,6 +70,10 @@ public:
     // The model capability that draws stamp marks black in mono printing.
     virtual int getStampMarkDisableMonoMode() const = 0;
     virtual std::string getLocalizedString(std::string_view key) const = 0;
+    // The printer model's security mode (0: no marks).
+    virtual int getSecurityMode() const = 0;
+    // A keyword's choice in the print settings, before the pane's changes.
+    virtual std::optional<std::string> getDataToTicketKeyword(std::string_view keyword) = 0;
     // Null when the pane has not registered the control.
     virtual MarkValueControl* control(MarkControl which) const = 0;
 };
@@ -87,6 +91,8 @@ public:
     int32_t getTrustMarkPaperSizeForOrientation() override;
     int getStampMarkDisableMonoMode() const override;
     std::string getLocalizedString(std::string_view key) const override;
+    int getSecurityMode() const override;
+    std::optional<std::string> getDataToTicketKeyword(std::string_view keyword) override;
     MarkValueControl* control(MarkControl which) const override;
 
 private:
