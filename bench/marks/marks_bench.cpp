@@ -185,6 +185,7 @@ public:
         choices_[std::string(keyword)] = std::string(choice);
     }
     Rect get72dpiPageRect() override { return Rect::make(0, 0, 595, 842); }
+    Rect get72dpiPaperRect() override { return Rect::make(0, 0, 595, 842); }
     bool isPortrait() const override { return true; }
     int32_t getTrustMarkPaperSizeForOrientation() override { return 1; }
     int getStampMarkDisableMonoMode() const override { return 0; }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <new>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_files.h"
 #include "dialog/security/mark_image_view.h"
+#include "dialog/security/mark_stamp_text_view.h"
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
 #include "platform/cf/url.h"
@@ -432,20 +434,22 @@ bool PDEMarkImageView::makeUserImageStampMarkPDFFile(const std::optional<std::st
     if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
         return true;
     }
-    if (model::ticketInfoEra()) {
-        makeUserImageStampMarkPDFFile2();
-        return true;
-    }
-    if (!base || base->empty()) {
+    const bool era = model::ticketInfoEra();
+    const std::string fileBase = era ? std::string() : base.value_or("");
+    if (!era && fileBase.empty()) {
         return false;
     }
-    removeOldMarkFiles(kMarkFileFolder, platform::core::wallTime().seconds);
+    if (era) {
+        makeUserImageStampMarkPDFFile2();
+    }
+    // The filter never removes the files, so the dialog removes its own old ones.
+    removeOldMarkFiles(era ? kCachedMarkFileFolder : kMarkFileFolder, platform::core::wallTime().seconds);
     const auto source = platform::cf::pathFromFileURL(iStampMarkInfo->getCurrentStampmarkforFileName().value_or(""));
     const std::string extension = source ? extensionOf(*source) : std::string();
     if (extension.empty()) {
         return false;
     }
-    auto file = newMarkFile(*base, extension);
+    auto file = newMarkFile(fileBase, extension);
     if (!file) {
         return false;
     }
@@ -466,6 +470,120 @@ void PDEMarkImageView::makeUserImageStampMarkPDFFile2()
     }
     iDataManager->setObjectForDataDict(iStampMarkInfo->getCurrentStampmarkforFileName().value_or(""),
                                        "KlxpageStampMarkFile");
+}
+
+std::optional<PDEMarkTextView::FileLayout> PDEMarkTextView::fileLayout()
+{
+    const Rect r = iStampMarkInfo->getCurrentStampmarkforStampRect();
+    const Rect sheet = iDataManager->get72dpiPaperRect();
+    const double s = ::getPaperRectScale(0, iStampMarkInfo->getPaperRect(), grown(sheet, -14.4));
+    // A square that holds the text at every angle with its underline.
+    const Rect square = preview::PDEStampMarkUtil::getFrameRoundRect(
+        grown(Rect::make(0, 0, r.size.width, r.size.height), getTextUnderLineWidth() + 1.1));
+    const Rect box = scaled(square, s);
+    if (!(s > 0 && std::isfinite(s) && box.size.width >= 1 && box.size.height >= 1)) {
+        return std::nullopt;
+    }
+    return FileLayout{r, box, s};
+}
+
+void PDEMarkTextView::writePlacement(const FileLayout& layout, const Rect& fitted)
+{
+    const Rect& m = layout.mediaBox;
+    const Rect o = iStampMarkInfo->getStampRectToStampOrgRect(iStampMarkInfo->getCurrentStampmarkforStampRect());
+    // The file's centre on the mark's centre.
+    const auto x = static_cast<float>(o.origin.x - (m.size.width - fitted.size.width) / 2);
+    const auto y = static_cast<float>(o.origin.y - (m.size.height - fitted.size.height) / 2);
+    const auto set = [&](double v, std::string_view keyword) {
+        iDataManager->setObjectForDataDict(model::PDEUtil::strFloatToNS(static_cast<float>(v)), keyword);
+    };
+    set(x, "KlxpageStampOriginX");
+    set(y, "KlxpageStampOriginY");
+    set(m.size.width, "KlxpageStampSizeWidth");
+    set(m.size.height, "KlxpageStampSizeHeight");
+    iStampMarkInfo->setCurrentStampmarkforStampOrgRect(Rect::make(x, y, m.size.width, m.size.height));
+}
+
+void PDEMarkTextView::makeUserTextStampMarkPDFFile2()
+{
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return;
+    }
+    const std::optional<FileLayout> layout = fileLayout();
+    if (!layout) {
+        return;
+    }
+    const Rect& r = layout->stampRect;
+    const Rect fitted = _getMarkRect(Rect::make(0, 0, r.size.width * layout->scale, r.size.height * layout->scale));
+    writePlacement(*layout, fitted);
+    const auto set = [&](double v, std::string_view keyword) {
+        iDataManager->setObjectForDataDict(model::PDEUtil::strFloatToNS(static_cast<float>(v)), keyword);
+    };
+    set(fitted.origin.x, "KlxpageStampUserTextRectX");
+    set(fitted.origin.y, "KlxpageStampUserTextRectY");
+    set(fitted.size.width, "KlxpageStampUserTextRectW");
+    set(fitted.size.height, "KlxpageStampUserTextRectH");
+}
+
+bool PDEMarkTextView::writeTextFile(const std::string& base)
+{
+    const std::optional<std::string> current = iDataManager->choiceFromKeyword("KlxpageStampMarkNo");
+    const std::optional<FileLayout> layout = fileLayout();
+    if (!layout) {
+        return false;
+    }
+    auto file = newMarkFile(base, "pdf");
+    if (!file) {
+        return false;
+    }
+    // Measured and drawn in page points from here on.
+    iScale = 1.0F;
+    iStampMarkInfo->setCurrentStampmarkNo(current.value_or(""));
+    const Rect& r = layout->stampRect;
+    const double s = layout->scale;
+    const Rect fitted = getMarkRect(Rect::make(0, 0, r.size.width * s, r.size.height * s));
+    const bool drawn = writePage(*file, layout->mediaBox, [&](Context& c) {
+        c.beginTransparencyLayer();
+        c.concatCTM(AffineTransform{1, 0, 0, -1, 0, (r.size.height - 0.275) * s});
+        int x = 0;
+        int y = 0;
+        textDrawPoint(&x, &y, fitted);
+        if (drawStampMarkSub(c, x, y, true) == 0) {
+            drawTextSquareAndcircleFrame(c, fitted);
+        }
+        c.endTransparencyLayer();
+    });
+    const std::optional<std::string> url = drawn ? markFileURL(*file) : std::nullopt;
+    if (!url) {
+        discardMarkFile(*file);
+        return false;
+    }
+    writePlacement(*layout, fitted);
+    // From now on a file stamp, upright; its text stays for the next print.
+    iDataManager->setObjectForDataDict(*url, "KlxpageStampMarkFile");
+    iStampMarkInfo->setCurrentStampmarkforFileName(*url);
+    iDataManager->setObjectForDataDict(model::PDEUtil::strShortToNS(0), "KlxpageStampRotateAngle");
+    iStampMarkInfo->setCurrentStampmarkforAngle("0");
+    iDataManager->setObjectForDataDict(model::PDEUtil::strShortToNS(preview::kStampUserTextFile), "KlxpageStampType");
+    iStampMarkInfo->setCurrentStampmarkforStampType(model::PDEUtil::strShortToNS(preview::kStampUserTextFile));
+    return true;
+}
+
+bool PDEMarkTextView::makeUserTextStampMarkPDFFile(const std::optional<std::string>& base)
+{
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return true;
+    }
+    const bool era = model::ticketInfoEra();
+    const std::string fileBase = era ? std::string() : base.value_or("");
+    if (!era && fileBase.empty()) {
+        return false;
+    }
+    if (era) {
+        makeUserTextStampMarkPDFFile2();
+    }
+    removeOldMarkFiles(era ? kCachedMarkFileFolder : kMarkFileFolder, platform::core::wallTime().seconds);
+    return writeTextFile(fileBase);
 }
 
 }  // namespace dialog::security

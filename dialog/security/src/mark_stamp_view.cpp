@@ -104,6 +104,11 @@ ScreenCorner screenCorner(int knob, bool flipped)
 
 }  // namespace
 
+Path StampMarkView::markCircle(Point centre, double radius)
+{
+    return circleFrom(centre, radius, getOSVersion(nullptr) == kOS106 ? std::numbers::pi / 4 : 0);
+}
+
 bool StampMarkView::isEmpty(const Rect& r)
 {
     return !(r.size.width > 0 && r.size.height > 0);
@@ -207,7 +212,7 @@ void StampMarkView::drawAngleFrameAndKnob(Context& context)
     context.saveGState();
     context.setStrokeColor(kKnobColour);
     context.setLineWidth(os106 ? 1.1 : 1.0);
-    context.strokePath(circleFrom(c, r, os106 ? std::numbers::pi / 4 : 0));
+    context.strokePath(markCircle(c, r));
     // Above the centre at angle 0 in both views, turning with the mark.
     const float knob = rho + kHalfPi;
     const double up = flipped_ ? -1 : 1;

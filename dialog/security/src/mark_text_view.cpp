@@ -1487,6 +1487,11 @@ Rect DataManagerMarkSettings::get72dpiPageRect()
     return manager_.get72dpiPageRect();
 }
 
+Rect DataManagerMarkSettings::get72dpiPaperRect()
+{
+    return manager_.get72dpiPaperRect();
+}
+
 bool DataManagerMarkSettings::isPortrait() const
 {
     return manager_.isPortrait();

@@ -340,12 +340,14 @@ TEST_F(ImageView, BelowTenSevenAUserPictureIsCopiedBesideTheBase)
     EXPECT_FALSE(settings.choices.contains("KlxpageStampMarkFile"));
 }
 
-TEST_F(ImageView, FromTenSevenTheStampsOwnFileIsNamed)
+TEST_F(ImageView, FromTenSevenTheCopyTakesANameOfOurOwn)
 {
-    const std::string own = info->getCurrentStampmarkforFileName().value_or("");
     ASSERT_TRUE(view.makeUserImageStampMarkPDFFile(std::nullopt));
-    EXPECT_EQ(settings.choices["KlxpageStampMarkFile"], own);
-    EXPECT_FALSE(std::filesystem::exists(root.path(dialog::security::kMarkFileFolder)));
+    const auto path = platform::cf::pathFromFileURL(settings.choices["KlxpageStampMarkFile"]);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path->rfind(std::string(dialog::security::kCachedMarkFileFolder) + "/", 0), 0U);
+    EXPECT_TRUE(path->ends_with(".png"));
+    EXPECT_EQ(std::filesystem::file_size(root.path(*path)), std::filesystem::file_size(picture));
 }
 
 TEST_F(ImageView, AMissingPictureIsNotCopied)

@@ -52,6 +52,7 @@ public:
         written.emplace_back(std::string(keyword), std::string(choice));
     }
     Rect get72dpiPageRect() override { return page; }
+    Rect get72dpiPaperRect() override { return sheet; }
     bool isPortrait() const override { return portrait; }
     int32_t getTrustMarkPaperSizeForOrientation() override { return trustOrientation; }
     int getStampMarkDisableMonoMode() const override { return monoCapability; }
@@ -77,6 +78,7 @@ public:
     std::map<std::string, std::string, std::less<>> choices{{"PaperViewWRect", "595"}, {"KlxpageColorMode", "1"}};
     std::vector<std::pair<std::string, std::string>> written;
     Rect page = Rect::make(0, 0, 595, 842);
+    Rect sheet = Rect::make(0, 0, 595, 842);
     bool portrait = true;
     int32_t trustOrientation = 1;
     int monoCapability = 0;

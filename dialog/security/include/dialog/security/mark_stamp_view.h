@@ -18,6 +18,7 @@
 #include "dialog/security/mark_text_view.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/geometry.h"
+#include "platform/gfx/path.h"
 
 namespace dialog::preview {
 class PDEStampMarkInfo;
@@ -114,6 +115,9 @@ protected:
     // The gray view and the white paper.
     void drawBackground(platform::gfx::Context& context);
     static bool isEmpty(const platform::gfx::Rect& r);
+    // A mark's circle: its stroke starts at 45 degrees on OS 10.6, at 0
+    // elsewhere.
+    static platform::gfx::Path markCircle(platform::gfx::Point centre, double radius);
 
     const bool flipped_;
     MarkViewSettings* iDataManager = nullptr;

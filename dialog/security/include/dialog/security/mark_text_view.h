@@ -64,6 +64,8 @@ public:
     virtual std::optional<std::string> choiceFromKeyword(std::string_view keyword) const = 0;
     virtual void setObjectForDataDict(std::string_view choice, std::string_view keyword) = 0;
     virtual platform::gfx::Rect get72dpiPageRect() = 0;
+    // The whole sheet, portrait-shaped whatever the orientation.
+    virtual platform::gfx::Rect get72dpiPaperRect() = 0;
     virtual bool isPortrait() const = 0;
     // 2 when the trust mark's page lies across the sheet.
     virtual int32_t getTrustMarkPaperSizeForOrientation() = 0;
@@ -87,6 +89,7 @@ public:
     std::optional<std::string> choiceFromKeyword(std::string_view keyword) const override;
     void setObjectForDataDict(std::string_view choice, std::string_view keyword) override;
     platform::gfx::Rect get72dpiPageRect() override;
+    platform::gfx::Rect get72dpiPaperRect() override;
     bool isPortrait() const override;
     int32_t getTrustMarkPaperSizeForOrientation() override;
     int getStampMarkDisableMonoMode() const override;
