@@ -82,8 +82,8 @@ public:
     void shouldHide() override { iPreviewAnimation->shouldHide(); }
     void setShouldHide(bool hide) override { iPreviewAnimation->setShouldHide(hide); }
     void initializeFrameRect() override {}
-    void makeUserTextStampMarkPDFFile(const std::optional<std::string>&) override {}
-    void makeUserImageStampMarkPDFFile(const std::optional<std::string>&) override {}
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>&) override { return true; }
+    bool makeUserImageStampMarkPDFFile(const std::optional<std::string>&) override { return true; }
     platform::gfx::Rect getMarkDefRect() override { return {}; }
     void checkPaperSizeCode() override {}
 
