@@ -102,6 +102,19 @@ std::optional<MarkFile> newMarkFile(const std::string& base, std::string_view ex
     return base.empty() ? createUniqueMarkFile(kCachedMarkFileFolder, extension) : createMarkFile(base, extension);
 }
 
+// The base of a print's mark file: the shell's below 10.7, empty from 10.7
+// on (a name of our own); none when the shell gave none. The filter never
+// removes the files, so the dialog first removes its own old ones.
+std::optional<std::string> printFileBase(const std::optional<std::string>& base)
+{
+    const bool era = model::ticketInfoEra();
+    if (!era && base.value_or("").empty()) {
+        return std::nullopt;
+    }
+    removeOldMarkFiles(era ? kCachedMarkFileFolder : kMarkFileFolder, platform::core::wallTime().seconds);
+    return era ? std::string() : *base;
+}
+
 // The file's URL as the filter takes it; none when it does not fit.
 std::optional<std::string> markFileURL(const MarkFile& file)
 {
@@ -176,20 +189,17 @@ bool PDEMarkTextView2::makeUserTextStampMarkPDFFile(const std::optional<std::str
     if (_markInfo == nullptr || iDataManager == nullptr || _markInfo->getCurrentTilingSecurityInfo() == nullptr) {
         return true;
     }
-    const bool era = model::ticketInfoEra();
-    const std::string fileBase = era ? std::string() : base.value_or("");
-    if (!era && fileBase.empty()) {
+    const std::optional<std::string> fileBase = printFileBase(base);
+    if (!fileBase) {
         return false;
     }
-    // The filter never removes the files, so the dialog removes its own old ones.
-    removeOldMarkFiles(era ? kCachedMarkFileFolder : kMarkFileFolder, platform::core::wallTime().seconds);
     if (_markInfo->getCurrentTarget() == kStampMarkTarget) {
-        if (era) {
+        if (fileBase->empty()) {
             _makeStampMarkPDFFile2();
         }
-        return _makeStampMarkPDFFile(fileBase);
+        return _makeStampMarkPDFFile(*fileBase);
     }
-    return _makeTrustMarkPDFFile(fileBase);
+    return _makeTrustMarkPDFFile(*fileBase);
 }
 
 bool PDEMarkTextView2::_makeStampMarkPDFFile(const std::string& base)
@@ -434,22 +444,19 @@ bool PDEMarkImageView::makeUserImageStampMarkPDFFile(const std::optional<std::st
     if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
         return true;
     }
-    const bool era = model::ticketInfoEra();
-    const std::string fileBase = era ? std::string() : base.value_or("");
-    if (!era && fileBase.empty()) {
+    const std::optional<std::string> fileBase = printFileBase(base);
+    if (!fileBase) {
         return false;
     }
-    if (era) {
+    if (fileBase->empty()) {
         makeUserImageStampMarkPDFFile2();
     }
-    // The filter never removes the files, so the dialog removes its own old ones.
-    removeOldMarkFiles(era ? kCachedMarkFileFolder : kMarkFileFolder, platform::core::wallTime().seconds);
     const auto source = platform::cf::pathFromFileURL(iStampMarkInfo->getCurrentStampmarkforFileName().value_or(""));
     const std::string extension = source ? extensionOf(*source) : std::string();
     if (extension.empty()) {
         return false;
     }
-    auto file = newMarkFile(fileBase, extension);
+    auto file = newMarkFile(*fileBase, extension);
     if (!file) {
         return false;
     }
@@ -574,16 +581,14 @@ bool PDEMarkTextView::makeUserTextStampMarkPDFFile(const std::optional<std::stri
     if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
         return true;
     }
-    const bool era = model::ticketInfoEra();
-    const std::string fileBase = era ? std::string() : base.value_or("");
-    if (!era && fileBase.empty()) {
+    const std::optional<std::string> fileBase = printFileBase(base);
+    if (!fileBase) {
         return false;
     }
-    if (era) {
+    if (fileBase->empty()) {
         makeUserTextStampMarkPDFFile2();
     }
-    removeOldMarkFiles(era ? kCachedMarkFileFolder : kMarkFileFolder, platform::core::wallTime().seconds);
-    return writeTextFile(fileBase);
+    return writeTextFile(*fileBase);
 }
 
 }  // namespace dialog::security

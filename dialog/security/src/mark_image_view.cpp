@@ -63,12 +63,18 @@ Color PDEMarkImageView::markColour()
 
 void PDEMarkImageView::setCurrentStampMarkRect(const Rect& rect)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     iStampMarkInfo->setCurrentStampmarkforStampRect(rect);
     setMarkRect(rect, true);
 }
 
 Rect PDEMarkImageView::getMarkDefRect()
 {
+    if (iStampMarkInfo == nullptr) {
+        return {};
+    }
     const Rect paper = iStampMarkInfo->getPaperRect();
     const Size image = getStampImageSize();
     // A picture of unknown size has no place: nothing is drawn or written.
@@ -108,6 +114,9 @@ void PDEMarkImageView::checkPaperSizeCode()
 
 Size PDEMarkImageView::getStampImageSize()
 {
+    if (iStampMarkInfo == nullptr) {
+        return {};
+    }
     const std::optional<std::string> path = picturePath(iStampMarkInfo->getCurrentStampmarkforFileName());
     if (!path) {
         return {};
@@ -140,6 +149,9 @@ void PDEMarkImageView::setStampmarkColor(uint8_t* bytes, int width, int height, 
 
 void PDEMarkImageView::setStampImage(DrawMode mode)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     if (mode == kCard) {
         if (const auto path = picturePath(iStampMarkInfo->getCurrentStampmarkforFileName())) {
             if (const auto read = readStampPicture(*path)) {
@@ -175,6 +187,9 @@ void PDEMarkImageView::setStampImage(DrawMode mode)
 
 int PDEMarkImageView::drawStampMarkSub(Context& context)
 {
+    if (iStampMarkInfo == nullptr) {
+        return 0;
+    }
     if (iStampImage) {
         context.setAlpha(markColour().alpha);
         context.drawImage(PDEStampMarkUtil::getFrameRoundRect(iStampMarkInfo->getCurrentStampmarkforStampRect()),
@@ -185,6 +200,9 @@ int PDEMarkImageView::drawStampMarkSub(Context& context)
 
 int PDEMarkImageView::drawStampMark(Context& context, DrawMode mode)
 {
+    if (iStampMarkInfo == nullptr) {
+        return 0;
+    }
     if (mode == kCard) {
         const bool portrait = iDataManager == nullptr || iDataManager->isPortrait();
         const Rect old = iStampMarkInfo->getCurrentStampmarkforPaperRect(portrait);

@@ -73,6 +73,9 @@ float PDEMarkTextView::_getScale() const
 
 float PDEMarkTextView::storedFontSize()
 {
+    if (iStampMarkInfo == nullptr) {
+        return 0;
+    }
     return static_cast<float>(floatValue(iStampMarkInfo->getCurrentStampmarkforFontSize().value_or("")));
 }
 
@@ -84,6 +87,9 @@ unsigned PDEMarkTextView::getTextUnderLineWidth()
 
 std::optional<std::u16string> PDEMarkTextView::stampText()
 {
+    if (iStampMarkInfo == nullptr) {
+        return std::nullopt;
+    }
     const std::optional<std::string> text = iStampMarkInfo->getCurrentStampmarkforTextStamp();
     return text ? platform::base::utf16FromUtf8(*text) : std::nullopt;
 }
@@ -204,6 +210,11 @@ Rect PDEMarkTextView::_getMarkRect(const Rect& target)
 
 void PDEMarkTextView::textDrawPoint(int* x, int* y, const Rect& r)
 {
+    *x = 0;
+    *y = 0;
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     Rect f{};
     getFrameRect(&f, storedFontSize());
     const auto phi = static_cast<float>(iStampMarkInfo->getAngle() / kDegreesPerRadian);
@@ -227,6 +238,9 @@ bool PDEMarkTextView::isEditable()
 
 Rect PDEMarkTextView::getMarkDefRect()
 {
+    if (iStampMarkInfo == nullptr) {
+        return {};
+    }
     // The text fitted to a square of half the paper's shorter side, centred
     // on the paper.
     const Rect p = iStampMarkInfo->getPaperRect();
@@ -238,6 +252,9 @@ Rect PDEMarkTextView::getMarkDefRect()
 
 void PDEMarkTextView::setCurrentStampMarkRect(const Rect& rect)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     // The text's frame at the size that fills the edited rectangle; a text
     // that cannot be laid out keeps its rectangle.
     const Rect fitted = getMarkRect(rect);
@@ -292,6 +309,9 @@ int PDEMarkTextView::drawStampMarkSub(Context& context, int x, int y, bool opaqu
 
 void PDEMarkTextView::drawTextSquareAndcircleFrame(Context& context, const Rect& rect)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     if (choiceInteger(iStampMarkInfo->getCurrentStampmarkNo()) < kFirstUserStamp) {
         return;
     }
@@ -322,6 +342,9 @@ void PDEMarkTextView::drawTextSquareAndcircleFrame(Context& context, const Rect&
 
 int PDEMarkTextView::drawStampMark(Context& context, DrawMode mode)
 {
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return kNotDrawn;
+    }
     context.saveGState();
     if (mode == kCard) {
         const Rect old = iStampMarkInfo->getCurrentStampmarkforPaperRect(iDataManager->isPortrait());

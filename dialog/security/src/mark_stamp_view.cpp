@@ -12,6 +12,7 @@
 #include "dialog/model/pde_util.h"
 #include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/stamp_mark_info.h"
+#include "mark_hit_test.h"
 
 using platform::gfx::Color;
 using platform::gfx::Context;
@@ -43,25 +44,6 @@ bool intersects(const Rect& a, const Rect& b)
 {
     return a.size.width > 0 && a.size.height > 0 && b.size.width > 0 && b.size.height > 0 && a.minX() < b.maxX() &&
            b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
-}
-
-bool pointInRect(Point p, const Rect& r)
-{
-    return p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
-}
-
-// Whether the point lies inside the closed polygon (even-odd rule).
-bool polygonContains(const Point (&corners)[4], Point p)
-{
-    bool inside = false;
-    for (size_t i = 0, j = 3; i < 4; j = i++) {
-        const Point& a = corners[i];
-        const Point& b = corners[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-            inside = !inside;
-        }
-    }
-    return inside;
 }
 
 // A full circle whose stroke starts at the angle (radians,
@@ -191,6 +173,9 @@ void StampMarkView::drawKnobAtPoint(Context& context, Point point)
 
 void StampMarkView::drawResizeFrameAndKnob(Context& context)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     Point p1;
     Point p2;
     Point p3;
@@ -204,6 +189,9 @@ void StampMarkView::drawResizeFrameAndKnob(Context& context)
 
 void StampMarkView::drawAngleFrameAndKnob(Context& context)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     const auto rho = static_cast<float>(iStampMarkInfo->getAngle() / kDegreesPerRadian);
     double r = 0;
     Point c;
@@ -261,7 +249,7 @@ int StampMarkView::knobUnderPoint(Point point)
         KnobHit hit;
     } knobs[] = {{p1, kMinXMinYKnob}, {p2, kMaxXMinYKnob}, {p4, kMinXMaxYKnob}, {p3, kMaxXMaxYKnob}};
     for (const auto& knob : knobs) {
-        if (pointInRect(point, Rect::make(knob.corner.x - 4, knob.corner.y - 4, 8, 8))) {
+        if (pointInRect(point, knobArea(knob.corner))) {
             return knob.hit;
         }
     }
@@ -383,7 +371,7 @@ void StampMarkView::rotateStep(const MarkPointerEvent& event)
     const Point p = gesturePoint(event.location);
     int k = PDEStampMarkUtil::getKakudo(static_cast<float>(p.x - c.x), static_cast<float>(p.y - c.y));
     if (event.shiftOrOption) {
-        k = ((k + 8) / 15) * 15;
+        k = snapTo15(k);
     }
     auto theta = static_cast<int16_t>(90 - k);
     if (theta < -179) {
@@ -404,6 +392,11 @@ void StampMarkView::rotateStep(const MarkPointerEvent& event)
 
 void StampMarkView::getStampmarkResizeOffset(int knob, Point mouse, double* x, double* y)
 {
+    if (iStampMarkInfo == nullptr) {
+        *x = 0;
+        *y = 0;
+        return;
+    }
     const Rect r = iStampMarkInfo->getCurrentStampmarkforStampRect();
     const auto hw = static_cast<float>(r.size.width * 0.5);
     const auto hh = static_cast<float>(r.size.height * 0.5);
@@ -462,6 +455,9 @@ void StampMarkView::resizeStep(Point p)
 
 void StampMarkView::setMarkRect(const Rect& rect, bool isDataSet)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     const Rect o = iStampMarkInfo->getStampRectToStampOrgRect(rect);
     iStampMarkInfo->setCurrentStampmarkforStampOrgRect(o);
     if (isDataSet && iDataManager != nullptr) {
@@ -477,6 +473,9 @@ void StampMarkView::setMarkRect(const Rect& rect, bool isDataSet)
 
 void StampMarkView::resetCurrentStampMarkRect(bool isDataSet)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     const Rect r = getMarkDefRect();
     if (isEmpty(r)) {
         return;
@@ -510,6 +509,9 @@ void StampMarkView::resetAllStampMarkRect()
 
 void StampMarkView::clipToPaperRect(Context& context)
 {
+    if (iStampMarkInfo == nullptr) {
+        return;
+    }
     const Rect p = iStampMarkInfo->getPaperRect();
     context.clipToRect(Rect::make(p.origin.x + 1, p.origin.y + 1, p.size.width - 2, p.size.height - 2));
 }

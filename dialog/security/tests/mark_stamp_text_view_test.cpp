@@ -10,6 +10,7 @@
 #include "common/os_version.h"
 #include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_files.h"
+#include "dialog/security/mark_image_view.h"
 #include "mark_view_fixture.h"
 #include "pdf_files.h"
 #include "platform/cf/url.h"
@@ -22,6 +23,7 @@ using dialog::model::PDEUtil;
 using dialog::preview::PDEStampMarkInfo;
 using dialog::security::MarkCursor;
 using dialog::security::MarkPictureHolder;
+using dialog::security::PDEMarkImageView;
 using dialog::security::PDEMarkTextView;
 using platform::gfx::Context;
 using platform::gfx::Image;
@@ -297,6 +299,38 @@ TEST_F(TextView, AFileThatCannotBeMadeNamesNothing)
     EXPECT_FALSE(view.makeUserTextStampMarkPDFFile(std::nullopt));
     EXPECT_FALSE(settings.choices.contains("KlxpageStampMarkFile"));
     EXPECT_EQ(info->getCurrentStampmarkforStampType(), "3");
+}
+
+TEST(StampViewsWithoutModels, DrawNothingAndStoreNothing)
+{
+    dialog::security::PDEMarkImageView image(Rect::make(0, 0, 100, 100));
+    PDEMarkTextView text(Rect::make(0, 0, 100, 100));
+    auto c = Context::createRecording();
+    for (dialog::security::StampMarkView* view : {static_cast<dialog::security::StampMarkView*>(&image),
+                                                  static_cast<dialog::security::StampMarkView*>(&text)}) {
+        view->mouseDownSub({{50, 50}, false});
+        view->mouseDragged({{60, 60}, false});
+        view->mouseUp({{60, 60}, false});
+        EXPECT_FALSE(view->isTracking());
+        EXPECT_EQ(view->getDrawRect(), Rect{});
+        EXPECT_EQ(view->getMarkDefRect(), Rect{});
+        view->setCurrentStampMarkRect(Rect::make(1, 2, 3, 4));
+        view->resetAllStampMarkRect();
+        view->drawResizeFrameAndKnob(*c);
+        view->drawAngleFrameAndKnob(*c);
+    }
+    image.drawRect(*c);
+    image.update();
+    image.checkPaperSizeCode();
+    EXPECT_EQ(image.drawStampMark(*c, PDEMarkImageView::kCard), 0);
+    EXPECT_TRUE(image.makeUserImageStampMarkPDFFile("/tmp/VORNALaser/Stampmarks/x"));
+    text.drawRect(*c);
+    text.update();
+    EXPECT_NE(text.drawStampMark(*c, PDEMarkTextView::kCard), 0);
+    EXPECT_EQ(text.getMarkRect(Rect::make(0, 0, 10, 10)), Rect{});
+    EXPECT_TRUE(text.makeUserTextStampMarkPDFFile("/tmp/VORNALaser/Stampmarks/x"));
+    // Only the gray of the views was drawn.
+    EXPECT_EQ(c->recordedCalls()->size(), 2U);
 }
 
 }  // namespace
