@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/mark_text.h"
+#include "common/results.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/preview_pictures.h"
@@ -32,7 +33,7 @@ using preview::PDEStampMarkUtil;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr int kFirstUserStamp = 31;
 constexpr int kOpaqueDensity = 6;
-constexpr int kNotDrawn = -1;
+using kernova::kNotDrawn;
 
 bool switchedOn(MarkViewSettings& settings, std::string_view keyword)
 {
@@ -102,7 +103,7 @@ int PDEMarkTextView::getCTFontStringFrameRect(Rect* rect, float fontSize)
     }
     const std::optional<std::u16string> text = stampText();
     if (iScale == 0 || !text) {
-        return -1;
+        return kNotDrawn;
     }
     preview::CTFontManager measure;
     measure.SetFontNameWithNSString(iStampMarkInfo->getCurrentStampmarkforFontName().value_or(""));
