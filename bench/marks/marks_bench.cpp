@@ -304,11 +304,13 @@ struct MarkFileRoot {
     ~MarkFileRoot() { kernova::resetOSVersionCache(); }
 };
 
-void writeMarkFiles(benchmark::State& state, PlacedStamp& stamp, const MarkFileRoot& files)
+// Writes the print's mark files once per iteration; each is removed untimed.
+template <typename Write>
+void writeMarkFiles(benchmark::State& state, const MarkFileRoot& files, Write write)
 {
     bool written = true;
     for (auto _ : state) {
-        written = stamp.view.makeUserTextStampMarkPDFFile(std::nullopt) && written;
+        written = write() && written;
         state.PauseTiming();
         std::filesystem::remove_all(files.root.path(dialog::security::kCachedMarkFileFolder));
         state.ResumeTiming();
@@ -322,7 +324,7 @@ void BM_MarkFileStampPDF(benchmark::State& state)
 {
     const MarkFileRoot files;
     PlacedStamp stamp;
-    writeMarkFiles(state, stamp, files);
+    writeMarkFiles(state, files, [&] { return stamp.view.makeUserTextStampMarkPDFFile(std::nullopt); });
 }
 BENCHMARK(BM_MarkFileStampPDF)->Unit(benchmark::kMillisecond);
 
@@ -335,7 +337,7 @@ void BM_MarkFileWholePageTrustPDF(benchmark::State& state)
     stamp.info->setCurrentMarkNo("31");
     stamp.info->addCurrentStampmarkforTextStamp("COPY", "31", 0);
     stamp.info->setCurrentStampmarkforTilingType("1");
-    writeMarkFiles(state, stamp, files);
+    writeMarkFiles(state, files, [&] { return stamp.view.makeUserTextStampMarkPDFFile(std::nullopt); });
 }
 BENCHMARK(BM_MarkFileWholePageTrustPDF)->Unit(benchmark::kMillisecond);
 
@@ -430,16 +432,7 @@ void BM_StampTextPDF(benchmark::State& state)
 {
     const MarkFileRoot files;
     PlacedUserStamp stamp;
-    bool written = true;
-    for (auto _ : state) {
-        written = stamp.view.makeUserTextStampMarkPDFFile(std::nullopt) && written;
-        state.PauseTiming();
-        std::filesystem::remove_all(files.root.path(dialog::security::kCachedMarkFileFolder));
-        state.ResumeTiming();
-    }
-    if (!written) {
-        state.SkipWithError("a mark file was not written");
-    }
+    writeMarkFiles(state, files, [&] { return stamp.view.makeUserTextStampMarkPDFFile(std::nullopt); });
 }
 BENCHMARK(BM_StampTextPDF)->Unit(benchmark::kMillisecond);
 
