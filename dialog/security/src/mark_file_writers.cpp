@@ -543,7 +543,9 @@ bool PDEMarkTextView::writeTextFile(const std::string& base)
     if (!file) {
         return false;
     }
-    // Measured and drawn in page points from here on.
+    // Measured and drawn in page points; the preview keeps its own scale
+    // afterwards, since a refused print leaves the dialog open.
+    const float previewScale = iScale;
     iScale = 1.0F;
     iStampMarkInfo->setCurrentStampmarkNo(current.value_or(""));
     const Rect& r = layout->stampRect;
@@ -560,6 +562,7 @@ bool PDEMarkTextView::writeTextFile(const std::string& base)
         }
         c.endTransparencyLayer();
     });
+    iScale = previewScale;
     const std::optional<std::string> url = drawn ? markFileURL(*file) : std::nullopt;
     if (!url) {
         discardMarkFile(*file);

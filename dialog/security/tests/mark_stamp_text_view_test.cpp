@@ -235,6 +235,8 @@ TEST_F(TextView, TheCardShowsTheUsersTextAndLeavesOtherMarksAlone)
 
 TEST_F(TextView, BeforeTenSevenTheTextBecomesASquarePageOffTheOrigin)
 {
+    settings.choices["PaperViewWRect"] = "200";
+    view.setPaperRectScale();
     for (const char* os : {"10.6.8", "10.5.8"}) {
         SCOPED_TRACE(os);
         version(os);
@@ -267,7 +269,9 @@ TEST_F(TextView, BeforeTenSevenTheTextBecomesASquarePageOffTheOrigin)
         EXPECT_EQ(info->getCurrentStampmarkforAngle(), "0");
         EXPECT_EQ(settings.choices["KlxpageStampMarkFile"], platform::cf::fileURLFromPath(b + ".pdf"));
         EXPECT_EQ(info->getCurrentStampmarkforFileName(), platform::cf::fileURLFromPath(b + ".pdf"));
-        EXPECT_EQ(view.scale(), 1.0F);
+        // Written in page points, the preview keeps its own scale (a refused
+        // print leaves the dialog open).
+        EXPECT_FLOAT_EQ(view.scale(), 595.0F / 200);
         EXPECT_EQ(json.find("\"/Subtype\":\"/Image\"") != std::string::npos, std::string(os) == "10.5.8");
     }
 }
