@@ -290,6 +290,27 @@ TEST_F(TextView, FromTenSevenThePlacementKeywordsComeFirstThenAFileOfOurOwn)
     EXPECT_EQ(settings.choices["KlxpageStampType"], "7");
 }
 
+TEST_F(TextView, TheKeywordWritersOnTheirOwnWriteNoFileAndKeepTheMarksKind)
+{
+    info->setCurrentStampmarkforAngle("30");
+    view.makeUserTextStampMarkPDFFile2();
+    for (const char* keyword : {"KlxpageStampOriginX", "KlxpageStampOriginY", "KlxpageStampSizeWidth",
+                                "KlxpageStampSizeHeight", "KlxpageStampUserTextRectW", "KlxpageStampUserTextRectH"}) {
+        EXPECT_TRUE(settings.choices.contains(keyword)) << keyword;
+    }
+    EXPECT_FALSE(settings.choices.contains("KlxpageStampMarkFile"));
+    EXPECT_FALSE(settings.choices.contains("KlxpageStampType"));
+    EXPECT_EQ(info->getCurrentStampmarkforAngle(), "30");
+    EXPECT_EQ(info->getCurrentStampmarkforStampType(), "3");
+    EXPECT_FALSE(std::filesystem::exists(root.path(dialog::security::kCachedMarkFileFolder)));
+    // The picture view's names the stamp's own file.
+    PDEMarkImageView image(Rect::make(0, 0, 220, 340));
+    image.setUIManager(&settings, info.get());
+    info->setCurrentStampmarkforFileName("file://localhost/Users/tester/Pictures/mine.png");
+    image.makeUserImageStampMarkPDFFile2();
+    EXPECT_EQ(settings.choices["KlxpageStampMarkFile"], "file://localhost/Users/tester/Pictures/mine.png");
+}
+
 TEST_F(TextView, AFileThatCannotBeMadeNamesNothing)
 {
     version("10.6.8");
