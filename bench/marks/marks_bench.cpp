@@ -4,7 +4,9 @@
 // model the same way. The baseline beside them is a deep copy of the same
 // stored dictionaries. The tiling mark view on a 400 x 300 preview: a text
 // measured, fitted into a box, the view redrawn, and a drag step with its
-// redraw.
+// redraw. The first-generation stamp views: a text resize step with its
+// refit and redraw, a user text's PDF, and a user picture read, recoloured
+// and drawn for the card.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,8 @@
 #include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_files.h"
+#include "dialog/security/mark_image_view.h"
+#include "dialog/security/mark_stamp_text_view.h"
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
 #include "platform/gfx/context.h"
@@ -185,10 +189,13 @@ public:
         choices_[std::string(keyword)] = std::string(choice);
     }
     Rect get72dpiPageRect() override { return Rect::make(0, 0, 595, 842); }
+    Rect get72dpiPaperRect() override { return Rect::make(0, 0, 595, 842); }
     bool isPortrait() const override { return true; }
     int32_t getTrustMarkPaperSizeForOrientation() override { return 1; }
     int getStampMarkDisableMonoMode() const override { return 0; }
     std::string getLocalizedString(std::string_view key) const override { return std::string(key); }
+    int getSecurityMode() const override { return 1; }
+    std::optional<std::string> getDataToTicketKeyword(std::string_view) override { return std::nullopt; }
     dialog::security::MarkValueControl* control(dialog::security::MarkControl) const override { return nullptr; }
 
 private:
@@ -297,11 +304,13 @@ struct MarkFileRoot {
     ~MarkFileRoot() { kernova::resetOSVersionCache(); }
 };
 
-void writeMarkFiles(benchmark::State& state, PlacedStamp& stamp, const MarkFileRoot& files)
+// Writes the print's mark files once per iteration; each is removed untimed.
+template <typename Write>
+void writeMarkFiles(benchmark::State& state, const MarkFileRoot& files, Write write)
 {
     bool written = true;
     for (auto _ : state) {
-        written = stamp.view.makeUserTextStampMarkPDFFile(std::nullopt) && written;
+        written = write() && written;
         state.PauseTiming();
         std::filesystem::remove_all(files.root.path(dialog::security::kCachedMarkFileFolder));
         state.ResumeTiming();
@@ -315,7 +324,7 @@ void BM_MarkFileStampPDF(benchmark::State& state)
 {
     const MarkFileRoot files;
     PlacedStamp stamp;
-    writeMarkFiles(state, stamp, files);
+    writeMarkFiles(state, files, [&] { return stamp.view.makeUserTextStampMarkPDFFile(std::nullopt); });
 }
 BENCHMARK(BM_MarkFileStampPDF)->Unit(benchmark::kMillisecond);
 
@@ -328,7 +337,7 @@ void BM_MarkFileWholePageTrustPDF(benchmark::State& state)
     stamp.info->setCurrentMarkNo("31");
     stamp.info->addCurrentStampmarkforTextStamp("COPY", "31", 0);
     stamp.info->setCurrentStampmarkforTilingType("1");
-    writeMarkFiles(state, stamp, files);
+    writeMarkFiles(state, files, [&] { return stamp.view.makeUserTextStampMarkPDFFile(std::nullopt); });
 }
 BENCHMARK(BM_MarkFileWholePageTrustPDF)->Unit(benchmark::kMillisecond);
 
@@ -357,6 +366,109 @@ void BM_MarkCardPictures(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MarkCardPictures)->Unit(benchmark::kMillisecond);
+
+// User stamp 31 of the first-generation model on a 200 x 283 paper of a
+// 400 x 300 view: "Confidential" in Helvetica at 30 degrees, laid out.
+struct PlacedUserStamp {
+    std::unique_ptr<PDEStampMarkInfo> info = fullStampModel(nullptr);
+    ViewSettings settings;
+    dialog::security::PDEMarkTextView view{Rect::make(0, 0, 400, 300)};
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(400 * 300 * 4);
+    std::unique_ptr<platform::gfx::Context> context = platform::gfx::Context::createBitmap(
+        pixels.data(), 400, 300, 400 * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+
+    PlacedUserStamp()
+    {
+        info->setPaperRect(Rect::make(100, 8, 200, 283));
+        info->setCurrentStampmarkNo("31");
+        info->setCurrentStampmarkforStampType("3");
+        info->setCurrentStampmarkforTextStamp("Confidential");
+        info->setCurrentStampmarkforFontName("Helvetica");
+        info->setCurrentStampmarkforFontSize("36");
+        info->setCurrentStampmarkforAngle("30");
+        info->setCurrentStampmarkforColor("6");
+        info->setCurrentStampmarkforDensity("6");
+        settings.setObjectForDataDict("31", "KlxpageStampMarkNo");
+        view.setUIManager(&settings, info.get());
+        view.setCurrentStampMarkRect(Rect::make(150, 100, 100, 40));
+        context->translateCTM(0, 300);
+        context->scaleCTM(1, -1);
+    }
+};
+
+// One resize drag on a corner knob, alternately out and back, with the
+// text's refit and the redraw it asks for.
+void BM_StampTextViewDragStep(benchmark::State& state)
+{
+    PlacedUserStamp stamp;
+    stamp.view.mouseDownSub({{1, 1}});  // selects: the knobs are drawn
+    stamp.view.drawRect(*stamp.context);
+    const Rect r = stamp.info->getCurrentStampmarkforStampRect();
+    const platform::gfx::Point centre{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+    platform::gfx::Point corner[4];
+    dialog::preview::PDEStampMarkUtil::getRotationPoint(static_cast<float>(stamp.info->getAngle() / 57.29577951308232),
+                                                        r, &corner[0], &corner[1], &corner[2], &corner[3]);
+    stamp.view.mouseDownSub({corner[2]});
+    if (!stamp.view.isTracking()) {
+        state.SkipWithError("the corner knob was not hit");
+        return;
+    }
+    bool out = true;
+    for (auto _ : state) {
+        const double k = out ? 1.2 : 1 / 1.2;
+        out = !out;
+        const double dx = corner[2].x - centre.x;
+        const double dy = corner[2].y - centre.y;
+        stamp.view.mouseDragged({{centre.x + dx * k, centre.y + dy * k}});
+        stamp.view.drawRect(*stamp.context);
+    }
+    stamp.view.mouseUp({});
+}
+BENCHMARK(BM_StampTextViewDragStep)->Unit(benchmark::kMicrosecond);
+
+// A user text stamp's PDF from 10.7 on: the keyword writer, then the file
+// under a name of our own (removed untimed).
+void BM_StampTextPDF(benchmark::State& state)
+{
+    const MarkFileRoot files;
+    PlacedUserStamp stamp;
+    writeMarkFiles(state, files, [&] { return stamp.view.makeUserTextStampMarkPDFFile(std::nullopt); });
+}
+BENCHMARK(BM_StampTextPDF)->Unit(benchmark::kMillisecond);
+
+// A user picture of 600 x 300 read, turned and drawn into the card's
+// stamp picture, as every update makes it.
+void BM_StampPictureCard(benchmark::State& state)
+{
+    const MarkFileRoot files;
+    const std::filesystem::path picture = files.root.path("/Users/bench/picture.png");
+    std::filesystem::create_directories(picture.parent_path());
+    std::vector<uint8_t> px(600 * 300 * 4, 255);
+    platform::gfx::writePNGFile(picture.string(), px.data(), 600, 300, 600 * 4,
+                                platform::gfx::PixelLayout::RGBAPremultipliedLast);
+    struct Holder : dialog::security::MarkPictureHolder {
+        void setStampImage(std::shared_ptr<const platform::gfx::Image> p) override { stamp = std::move(p); }
+        void releaseStampImage() override { stamp.reset(); }
+        void setTintImage(std::shared_ptr<const platform::gfx::Image>) override {}
+        std::shared_ptr<const platform::gfx::Image> getTintImage() override { return nullptr; }
+        std::shared_ptr<const platform::gfx::Image> stamp;
+    } holder;
+    PlacedUserStamp stamp;
+    stamp.info->setCurrentStampmarkforStampType("5");
+    stamp.info->setCurrentStampmarkforFileName("file://localhost" + picture.string());
+    stamp.info->setCurrentStampmarkforStampRect(Rect::make(150, 100, 100, 50));
+    stamp.info->setCurrentStampmarkforPaperRect(Rect::make(100, 8, 200, 283));
+    dialog::security::PDEMarkImageView view(Rect::make(0, 0, 400, 300));
+    view.setUIManager(&stamp.settings, stamp.info.get());
+    view.setPictureHolder(&holder);
+    for (auto _ : state) {
+        view.update();
+    }
+    if (!holder.stamp || !view.stampImage3()) {
+        state.SkipWithError("the picture was not drawn");
+    }
+}
+BENCHMARK(BM_StampPictureCard)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -278,18 +278,14 @@ void PDETabView::setShouldHide(bool hide)
     iShouldHide = hide;
 }
 
-void PDETabView::makeUserTextStampMarkPDFFile(const std::optional<std::string>& path)
+bool PDETabView::makeUserTextStampMarkPDFFile(const std::optional<std::string>& path)
 {
-    if (iImagePreview) {
-        iImagePreview->makeUserTextStampMarkPDFFile(path);
-    }
+    return !iImagePreview || iImagePreview->makeUserTextStampMarkPDFFile(path);
 }
 
-void PDETabView::makeUserImageStampMarkPDFFile(const std::optional<std::string>& path)
+bool PDETabView::makeUserImageStampMarkPDFFile(const std::optional<std::string>& path)
 {
-    if (iImagePreview) {
-        iImagePreview->makeUserImageStampMarkPDFFile(path);
-    }
+    return !iImagePreview || iImagePreview->makeUserImageStampMarkPDFFile(path);
 }
 
 platform::gfx::Rect PDETabView::getMarkDefRect()

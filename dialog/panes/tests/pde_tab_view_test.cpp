@@ -74,8 +74,8 @@ protected:
         store_ =
             std::make_unique<model::PDEPrefAccess>(storeModes, "Model", "Queue", dialog_test::kReferenceModel, marks_);
         hub_ = std::make_unique<shell::PDEBase>(*model_, *store_);
-        tabView_ =
-            PDETabView::initWithUIManager(*hub_, {views_, layouts_, registry_, RecordingPreview::maker(preview_)});
+        tabView_ = PDETabView::initWithUIManager(
+            *hub_, {views_, layouts_, registry_, RecordingPreview::maker(preview_, markFilesWritten_)});
     }
     std::string menuSelect() const { return model_->choiceFromKeyword("KlxpageMenuSelect").value_or("(none)"); }
     StandInPane& pane(size_t index) { return dynamic_cast<StandInPane&>(*tabView_->pane(index)); }
@@ -95,6 +95,7 @@ protected:
     test_support::RecordingViews views_;
     std::shared_ptr<Lines> paneLog_ = std::make_shared<Lines>();
     std::shared_ptr<Lines> preview_ = std::make_shared<Lines>();
+    std::shared_ptr<bool> markFilesWritten_ = std::make_shared<bool>(true);
     LayoutTable layouts_{{"PDETabView", tabViewLayout()},
                          {"StandIn", [](platform::ui::ViewFactory& v, PDENibControl& o) {
                               return v.box("StandIn" + dynamic_cast<PDEUIManager&>(o).pdeName(),
@@ -249,13 +250,17 @@ TEST_F(TabViewTest, ThePanelsRequestsReachThePreview)
     EXPECT_TRUE(tabView_->isShouldHide());
     tabView_->shouldHide();
     tabView_->initializeFrameRect();
-    tabView_->makeUserTextStampMarkPDFFile(std::nullopt);
-    tabView_->makeUserImageStampMarkPDFFile("/tmp/mark.pdf");
+    EXPECT_TRUE(tabView_->makeUserTextStampMarkPDFFile(std::nullopt));
+    EXPECT_TRUE(tabView_->makeUserImageStampMarkPDFFile("/tmp/mark.pdf"));
     tabView_->checkPaperSizeCode();
     tabView_->getMarkDefRect();
     EXPECT_EQ(*preview_,
               (Lines{"setShouldHide YES", "shouldHide", "initializeFrameRect", "makeUserTextStampMarkPDFFile nil",
                      "makeUserImageStampMarkPDFFile /tmp/mark.pdf", "checkPaperSizeCode", "getMarkDefRect"}));
+    // A mark file the preview could not write is the tab view's answer too.
+    *markFilesWritten_ = false;
+    EXPECT_FALSE(tabView_->makeUserTextStampMarkPDFFile(std::nullopt));
+    EXPECT_FALSE(tabView_->makeUserImageStampMarkPDFFile("/tmp/mark.pdf"));
 }
 
 TEST_F(TabViewTest, AKindWithoutMakerGetsNoPaneAndNoButton)

@@ -187,7 +187,7 @@ ClickTarget clickTargetFor(int64_t menuSelect, int64_t markType, bool tiling)
 }
 
 PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& hub, const panes::PreviewMarks& marks,
-                       platform::ui::MainLoop& loop)
+                       platform::ui::MainLoop& loop, const MarkViewsMaker& markViews)
     : iDataManager(hub), marks_(marks), view_(views.layerSceneView("Preview", *this)),
       iPreviewAnimation(
           std::make_unique<PDEPreviewAnimation>(kFrame, 1.0, static_cast<PreviewPictureSource*>(this), &loop)),
@@ -203,6 +203,8 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
     else
         marks_.tilingMarks = nullptr;
     setPaperViewRect();
+    if (markViews)
+        markViews_ = markViews(hub, marks_, *this);
     view_->setSource(&sceneSource());
     iPreviewAnimation->scene().setChangeHandler([this] {
         flatSource_.changed();
@@ -213,6 +215,7 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
 
 PDEPreview::~PDEPreview()
 {
+    markViews_.reset();
     iPreviewAnimation->scene().setChangeHandler({});
     iPreviewAnimation->setShouldHide(true);
     view_->setSource(nullptr);
@@ -274,6 +277,8 @@ void PDEPreview::update()
 {
     setPaperViewRect();
     iExecUpdate = true;
+    if (markViews_)
+        markViews_->update();
     if (const std::optional<PreviewSettings> settings = readPreviewSettings(iDataManager, iPreviewAnimation->scale()))
         iPreviewAnimation->updateSub(*settings);
 }
@@ -301,9 +306,33 @@ void PDEPreview::mouseDown(Point location, bool withModifierKey)
     } else if (marks_.stampMarks) {
         type = model::choiceInteger(marks_.stampMarks->getCurrentStampmarkforStampType());
     }
-    // The mark views are not there yet: only the card takes clicks.
-    if (clickTargetFor(menu, type, marks_.tilingMarks != nullptr) == ClickTarget::Card)
+    const ClickTarget target = clickTargetFor(menu, type, marks_.tilingMarks != nullptr);
+    if (target == ClickTarget::Card)
         iPreviewAnimation->mouseDownSub(location, withModifierKey);
+    else if (target != ClickTarget::Nowhere && markViews_)
+        markViews_->mouseDownSub(target, location, withModifierKey);
+}
+
+void PDEPreview::initializeFrameRect()
+{
+    if (markViews_)
+        markViews_->initializeFrameRect();
+}
+
+void PDEPreview::checkPaperSizeCode()
+{
+    if (markViews_)
+        markViews_->checkPaperSizeCode();
+}
+
+bool PDEPreview::makeUserTextStampMarkPDFFile(const std::optional<std::string>& path)
+{
+    return !markViews_ || markViews_->makeUserTextStampMarkPDFFile(path);
+}
+
+bool PDEPreview::makeUserImageStampMarkPDFFile(const std::optional<std::string>& path)
+{
+    return !markViews_ || markViews_->makeUserImageStampMarkPDFFile(path);
 }
 
 Picture PDEPreview::makePicture(int slot, const PreviewSettings& settings)
@@ -323,10 +352,11 @@ void PDEPreview::scenePressed(platform::ui::LayerSceneView&, Point location, pla
     mouseDown({location.x, kFrame.height - location.y}, !modifiers.none());
 }
 
-panes::PreviewMaker animatedPreviews(platform::ui::MainLoop& loop)
+panes::PreviewMaker animatedPreviews(platform::ui::MainLoop& loop, MarkViewsMaker markViews)
 {
-    return [&loop](platform::ui::ViewFactory& views, model::PDEDataManager& hub, const panes::PreviewMarks& marks) {
-        return std::make_unique<PDEPreview>(views, hub, marks, loop);
+    return [&loop, markViews = std::move(markViews)](platform::ui::ViewFactory& views, model::PDEDataManager& hub,
+                                                     const panes::PreviewMarks& marks) {
+        return std::make_unique<PDEPreview>(views, hub, marks, loop, markViews);
     };
 }
 

@@ -9,7 +9,9 @@ std::optional<JobRequest> acceptPrint(shell::PanelProtocol& panel, QueueHost& ho
     if (!panel.shouldPrint()) {
         return std::nullopt;
     }
-    panel.printWindowWillClose(false);
+    if (!panel.printWindowWillClose(false)) {
+        return std::nullopt;
+    }
     const model::HostPrinter* printer = host.printer();
     const std::optional<std::string>& name = host.printSettings()->jobName();
     return JobRequest{printer != nullptr ? printer->queueID : std::string(), std::move(files), name.value_or(""),

@@ -46,14 +46,16 @@ public:
         calls.push_back("shouldPrint");
         return answer;
     }
-    void printWindowWillClose(bool cancelled) override
+    bool printWindowWillClose(bool cancelled) override
     {
         calls.push_back(cancelled ? "printWindowWillClose YES" : "printWindowWillClose NO");
         host_.willChangePPDOptionKeyValue("KlxpageDuplex", "1");
+        return closeAnswer;
     }
     bool shouldShowHelp() override { return false; }
 
     bool answer = true;
+    bool closeAnswer = true;
     Lines calls;
 
 private:
@@ -82,6 +84,15 @@ TEST_F(PrintRequest, ARefusalLeavesTheWindowOpenAndWritesNothing)
     EXPECT_FALSE(acceptPrint(panel, *host_, {"/tmp/doc.pdf"}).has_value());
     EXPECT_EQ(panel.calls, Lines{"shouldPrint"});
     EXPECT_TRUE(host_->jobOptions().entries().empty());
+}
+
+TEST_F(PrintRequest, APrintThatCannotGoOutAsTheWindowClosesSubmitsNothing)
+{
+    ASSERT_NE(host_, nullptr) << error_;
+    RecordingPanel panel(*host_);
+    panel.closeAnswer = false;
+    EXPECT_FALSE(acceptPrint(panel, *host_, {"/tmp/doc.pdf"}).has_value());
+    EXPECT_EQ(panel.calls, (Lines{"shouldPrint", "printWindowWillClose NO"}));
 }
 
 TEST_F(PrintRequest, AnAcceptedPrintClosesTheWindowThenTakesTheMarks)

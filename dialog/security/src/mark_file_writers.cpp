@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <functional>
 #include <new>
 #include <vector>
@@ -18,7 +19,10 @@
 #include "dialog/model/pde_util.h"
 #include "dialog/model/ticket_info_era.h"
 #include "dialog/preview/mark_geometry.h"
+#include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_files.h"
+#include "dialog/security/mark_image_view.h"
+#include "dialog/security/mark_stamp_text_view.h"
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
 #include "platform/cf/url.h"
@@ -98,6 +102,19 @@ std::optional<MarkFile> newMarkFile(const std::string& base, std::string_view ex
     return base.empty() ? createUniqueMarkFile(kCachedMarkFileFolder, extension) : createMarkFile(base, extension);
 }
 
+// The base of a print's mark file: the shell's below 10.7, empty from 10.7
+// on (a name of our own); none when the shell gave none. The filter never
+// removes the files, so the dialog first removes its own old ones.
+std::optional<std::string> printFileBase(const std::optional<std::string>& base)
+{
+    const bool era = model::ticketInfoEra();
+    if (!era && base.value_or("").empty()) {
+        return std::nullopt;
+    }
+    removeOldMarkFiles(era ? kCachedMarkFileFolder : kMarkFileFolder, platform::core::wallTime().seconds);
+    return era ? std::string() : *base;
+}
+
 // The file's URL as the filter takes it; none when it does not fit.
 std::optional<std::string> markFileURL(const MarkFile& file)
 {
@@ -172,20 +189,17 @@ bool PDEMarkTextView2::makeUserTextStampMarkPDFFile(const std::optional<std::str
     if (_markInfo == nullptr || iDataManager == nullptr || _markInfo->getCurrentTilingSecurityInfo() == nullptr) {
         return true;
     }
-    const bool era = model::ticketInfoEra();
-    const std::string fileBase = era ? std::string() : base.value_or("");
-    if (!era && fileBase.empty()) {
+    const std::optional<std::string> fileBase = printFileBase(base);
+    if (!fileBase) {
         return false;
     }
-    // The filter never removes the files, so the dialog removes its own old ones.
-    removeOldMarkFiles(era ? kCachedMarkFileFolder : kMarkFileFolder, platform::core::wallTime().seconds);
     if (_markInfo->getCurrentTarget() == kStampMarkTarget) {
-        if (era) {
+        if (fileBase->empty()) {
             _makeStampMarkPDFFile2();
         }
-        return _makeStampMarkPDFFile(fileBase);
+        return _makeStampMarkPDFFile(*fileBase);
     }
-    return _makeTrustMarkPDFFile(fileBase);
+    return _makeTrustMarkPDFFile(*fileBase);
 }
 
 bool PDEMarkTextView2::_makeStampMarkPDFFile(const std::string& base)
@@ -419,6 +433,165 @@ void PDEMarkTextView2::_makeStampMarkPDFFile2()
         setFloat("KlxpageStampSizeWidth", portrait ? page.size.width : page.size.height);
         setFloat("KlxpageStampSizeHeight", portrait ? page.size.height : page.size.width);
     }
+}
+
+}  // namespace dialog::security
+
+namespace dialog::security {
+
+bool PDEMarkImageView::makeUserImageStampMarkPDFFile(const std::optional<std::string>& base)
+{
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return true;
+    }
+    const std::optional<std::string> fileBase = printFileBase(base);
+    if (!fileBase) {
+        return false;
+    }
+    if (fileBase->empty()) {
+        makeUserImageStampMarkPDFFile2();
+    }
+    const auto source = platform::cf::pathFromFileURL(iStampMarkInfo->getCurrentStampmarkforFileName().value_or(""));
+    const std::string extension = source ? extensionOf(*source) : std::string();
+    if (extension.empty()) {
+        return false;
+    }
+    auto file = newMarkFile(*fileBase, extension);
+    if (!file) {
+        return false;
+    }
+    const std::optional<std::string> url = copyPicture(*source, *file) ? markFileURL(*file) : std::nullopt;
+    if (!url) {
+        discardMarkFile(*file);
+        return false;
+    }
+    iDataManager->setObjectForDataDict(*url, "KlxpageStampMarkFile");
+    iStampMarkInfo->setCurrentStampmarkforFileName(*url);
+    return true;
+}
+
+void PDEMarkImageView::makeUserImageStampMarkPDFFile2()
+{
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return;
+    }
+    iDataManager->setObjectForDataDict(iStampMarkInfo->getCurrentStampmarkforFileName().value_or(""),
+                                       "KlxpageStampMarkFile");
+}
+
+std::optional<PDEMarkTextView::FileLayout> PDEMarkTextView::fileLayout()
+{
+    const Rect r = iStampMarkInfo->getCurrentStampmarkforStampRect();
+    const Rect sheet = iDataManager->get72dpiPaperRect();
+    const double s = ::getPaperRectScale(0, iStampMarkInfo->getPaperRect(), grown(sheet, -14.4));
+    // A square that holds the text at every angle with its underline.
+    const Rect square = preview::PDEStampMarkUtil::getFrameRoundRect(
+        grown(Rect::make(0, 0, r.size.width, r.size.height), getTextUnderLineWidth() + 1.1));
+    const Rect box = scaled(square, s);
+    if (!(s > 0 && std::isfinite(s) && box.size.width >= 1 && box.size.height >= 1)) {
+        return std::nullopt;
+    }
+    return FileLayout{r, box, s};
+}
+
+void PDEMarkTextView::writePlacement(const FileLayout& layout, const Rect& fitted)
+{
+    const Rect& m = layout.mediaBox;
+    const Rect o = iStampMarkInfo->getStampRectToStampOrgRect(iStampMarkInfo->getCurrentStampmarkforStampRect());
+    // The file's centre on the mark's centre.
+    const auto x = static_cast<float>(o.origin.x - (m.size.width - fitted.size.width) / 2);
+    const auto y = static_cast<float>(o.origin.y - (m.size.height - fitted.size.height) / 2);
+    const auto set = [&](double v, std::string_view keyword) {
+        iDataManager->setObjectForDataDict(model::PDEUtil::strFloatToNS(static_cast<float>(v)), keyword);
+    };
+    set(x, "KlxpageStampOriginX");
+    set(y, "KlxpageStampOriginY");
+    set(m.size.width, "KlxpageStampSizeWidth");
+    set(m.size.height, "KlxpageStampSizeHeight");
+    iStampMarkInfo->setCurrentStampmarkforStampOrgRect(Rect::make(x, y, m.size.width, m.size.height));
+}
+
+void PDEMarkTextView::makeUserTextStampMarkPDFFile2()
+{
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return;
+    }
+    const std::optional<FileLayout> layout = fileLayout();
+    if (!layout) {
+        return;
+    }
+    const Rect& r = layout->stampRect;
+    const Rect fitted = _getMarkRect(Rect::make(0, 0, r.size.width * layout->scale, r.size.height * layout->scale));
+    writePlacement(*layout, fitted);
+    const auto set = [&](double v, std::string_view keyword) {
+        iDataManager->setObjectForDataDict(model::PDEUtil::strFloatToNS(static_cast<float>(v)), keyword);
+    };
+    set(fitted.origin.x, "KlxpageStampUserTextRectX");
+    set(fitted.origin.y, "KlxpageStampUserTextRectY");
+    set(fitted.size.width, "KlxpageStampUserTextRectW");
+    set(fitted.size.height, "KlxpageStampUserTextRectH");
+}
+
+bool PDEMarkTextView::writeTextFile(const std::string& base)
+{
+    const std::optional<std::string> current = iDataManager->choiceFromKeyword("KlxpageStampMarkNo");
+    const std::optional<FileLayout> layout = fileLayout();
+    if (!layout) {
+        return false;
+    }
+    auto file = newMarkFile(base, "pdf");
+    if (!file) {
+        return false;
+    }
+    // Measured and drawn in page points; the preview keeps its own scale
+    // afterwards, since a refused print leaves the dialog open.
+    const float previewScale = iScale;
+    iScale = 1.0F;
+    iStampMarkInfo->setCurrentStampmarkNo(current.value_or(""));
+    const Rect& r = layout->stampRect;
+    const double s = layout->scale;
+    const Rect fitted = getMarkRect(Rect::make(0, 0, r.size.width * s, r.size.height * s));
+    const bool drawn = writePage(*file, layout->mediaBox, [&](Context& c) {
+        c.beginTransparencyLayer();
+        c.concatCTM(AffineTransform{1, 0, 0, -1, 0, (r.size.height - 0.275) * s});
+        int x = 0;
+        int y = 0;
+        textDrawPoint(&x, &y, fitted);
+        if (drawStampMarkSub(c, x, y, true) == 0) {
+            drawTextSquareAndcircleFrame(c, fitted);
+        }
+        c.endTransparencyLayer();
+    });
+    iScale = previewScale;
+    const std::optional<std::string> url = drawn ? markFileURL(*file) : std::nullopt;
+    if (!url) {
+        discardMarkFile(*file);
+        return false;
+    }
+    writePlacement(*layout, fitted);
+    // From now on a file stamp, upright; its text stays for the next print.
+    iDataManager->setObjectForDataDict(*url, "KlxpageStampMarkFile");
+    iStampMarkInfo->setCurrentStampmarkforFileName(*url);
+    iDataManager->setObjectForDataDict(model::PDEUtil::strShortToNS(0), "KlxpageStampRotateAngle");
+    iStampMarkInfo->setCurrentStampmarkforAngle("0");
+    iDataManager->setObjectForDataDict(model::PDEUtil::strShortToNS(preview::kStampUserTextFile), "KlxpageStampType");
+    iStampMarkInfo->setCurrentStampmarkforStampType(model::PDEUtil::strShortToNS(preview::kStampUserTextFile));
+    return true;
+}
+
+bool PDEMarkTextView::makeUserTextStampMarkPDFFile(const std::optional<std::string>& base)
+{
+    if (iStampMarkInfo == nullptr || iDataManager == nullptr) {
+        return true;
+    }
+    const std::optional<std::string> fileBase = printFileBase(base);
+    if (!fileBase) {
+        return false;
+    }
+    if (fileBase->empty()) {
+        makeUserTextStampMarkPDFFile2();
+    }
+    return writeTextFile(*fileBase);
 }
 
 }  // namespace dialog::security

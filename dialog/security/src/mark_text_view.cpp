@@ -22,6 +22,7 @@
 #include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/preview_pictures.h"
 #include "dialog/security/tiling_security_info.h"
+#include "mark_hit_test.h"
 #include "mark_values.h"
 #include "platform/base/saturate.h"
 #include "platform/base/utf8_text.h"
@@ -1114,39 +1115,6 @@ void PDEMarkTextView2::_liveResizeByRect(const Rect& rect)
 
 namespace dialog::security {
 
-namespace {
-
-bool pointInRect(Point p, const Rect& r)
-{
-    return p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
-}
-
-Rect knobArea(Point corner)
-{
-    return Rect::make(corner.x - 4, corner.y - 4, 8, 8);
-}
-
-// Whether the point lies inside the closed polygon (even-odd rule).
-bool polygonContains(const Point (&corners)[4], Point p)
-{
-    bool inside = false;
-    for (size_t i = 0, j = 3; i < 4; j = i++) {
-        const Point& a = corners[i];
-        const Point& b = corners[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-            inside = !inside;
-        }
-    }
-    return inside;
-}
-
-int snapTo15(int angle)
-{
-    return ((angle + 8) / 15) * 15;
-}
-
-}  // namespace
-
 int PDEMarkTextView2::_knobUnderPoint(Point point)
 {
     if (_markInfo == nullptr) {
@@ -1487,6 +1455,11 @@ Rect DataManagerMarkSettings::get72dpiPageRect()
     return manager_.get72dpiPageRect();
 }
 
+Rect DataManagerMarkSettings::get72dpiPaperRect()
+{
+    return manager_.get72dpiPaperRect();
+}
+
 bool DataManagerMarkSettings::isPortrait() const
 {
     return manager_.isPortrait();
@@ -1506,6 +1479,16 @@ int DataManagerMarkSettings::getStampMarkDisableMonoMode() const
 std::string DataManagerMarkSettings::getLocalizedString(std::string_view key) const
 {
     return manager_.getLocalizedString(key);
+}
+
+int DataManagerMarkSettings::getSecurityMode() const
+{
+    return manager_.getSecurityMode();
+}
+
+std::optional<std::string> DataManagerMarkSettings::getDataToTicketKeyword(std::string_view keyword)
+{
+    return manager_.getDataToTicketKeyword(keyword);
 }
 
 MarkValueControl* DataManagerMarkSettings::control(MarkControl which) const

@@ -8,7 +8,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "common/os_version.h"
 #include "dialog/security/mark_files.h"
@@ -24,23 +23,16 @@ namespace {
 using dialog::security::kCachedMarkFileFolder;
 using dialog::security::kMarkFileFolder;
 
-struct Box {
-    double x = 0, y = 0, width = 0, height = 0;
-};
+using pdf_files::Box;
 
 // The first page's media box as qpdf reads it.
 Box mediaBox(const std::filesystem::path& file)
 {
-    auto objects = test_support::runCommand({"qpdf", "--json", "--json-key=qpdf", file.string()}).out;
-    std::erase_if(objects, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-    std::smatch m;
-    const std::regex box(R"re("/MediaBox":\[([-0-9.e]+),([-0-9.e]+),([-0-9.e]+),([-0-9.e]+)\])re");
-    if (!std::regex_search(objects, m, box)) {
+    const std::optional<Box> box = pdf_files::firstMediaBox(file);
+    if (!box) {
         ADD_FAILURE() << "no media box in " << file;
-        return {};
     }
-    const double x0 = std::stod(m[1]), y0 = std::stod(m[2]), x1 = std::stod(m[3]), y1 = std::stod(m[4]);
-    return {x0, y0, x1 - x0, y1 - y0};
+    return box.value_or(Box{});
 }
 
 class MarkFiles : public MarkViewTest {

@@ -52,10 +52,17 @@ public:
         written.emplace_back(std::string(keyword), std::string(choice));
     }
     Rect get72dpiPageRect() override { return page; }
+    Rect get72dpiPaperRect() override { return sheet; }
     bool isPortrait() const override { return portrait; }
     int32_t getTrustMarkPaperSizeForOrientation() override { return trustOrientation; }
     int getStampMarkDisableMonoMode() const override { return monoCapability; }
     std::string getLocalizedString(std::string_view key) const override { return "L:" + std::string(key); }
+    int getSecurityMode() const override { return securityMode; }
+    std::optional<std::string> getDataToTicketKeyword(std::string_view keyword) override
+    {
+        const auto it = ticket.find(keyword);
+        return it != ticket.end() ? std::optional<std::string>(it->second) : std::nullopt;
+    }
     MarkValueControl* control(MarkControl which) const override
     {
         const auto it = controls.find(which);
@@ -71,9 +78,12 @@ public:
     std::map<std::string, std::string, std::less<>> choices{{"PaperViewWRect", "595"}, {"KlxpageColorMode", "1"}};
     std::vector<std::pair<std::string, std::string>> written;
     Rect page = Rect::make(0, 0, 595, 842);
+    Rect sheet = Rect::make(0, 0, 595, 842);
     bool portrait = true;
     int32_t trustOrientation = 1;
     int monoCapability = 0;
+    int securityMode = 1;
+    std::map<std::string, std::string, std::less<>> ticket;
     std::map<MarkControl, std::unique_ptr<FakeControl>> controls;
 };
 

@@ -44,6 +44,8 @@ enum PrintAlert : int32_t {
     kAlertMirror = 8133,
     kAlertTrustType3Colour = 8134,
     kAlertTrustType3Mono = 8135,
+    // Ours: a mark file could not be written.
+    kAlertMarkFile = 8190,
 };
 
 constexpr int16_t kPrinterKindColour = 1;
@@ -216,11 +218,14 @@ bool Quorbel::shouldPrint()
     return answer;
 }
 
-void Quorbel::printWindowWillClose(bool cancelled)
+bool Quorbel::printWindowWillClose(bool cancelled)
 {
-    const bool accepted = model::ticketInfoEra() && !cancelled && isPrint;
+    bool accepted = model::ticketInfoEra() && !cancelled && isPrint;
+    bool written = true;
     if (accepted) {
-        shouldPrintActionSub();
+        written = shouldPrintActionSub();
+        accepted = written;
+        isPrint = written;
     }
     if (iTabView) {
         iTabView->setShouldHide(true);
@@ -228,6 +233,7 @@ void Quorbel::printWindowWillClose(bool cancelled)
     if (accepted) {
         iDataManager->setObjectForDataDict("1", "_PrintStart");
     }
+    return written;
 }
 
 bool Quorbel::shouldPrintAction()
@@ -270,8 +276,10 @@ bool Quorbel::shouldPrintAction()
         verdict = false;
     }
     // 5. Before 10.7 an accepted print ends here.
-    if (!model::ticketInfoEra() && verdict) {
-        shouldPrintActionSub();
+    if (!model::ticketInfoEra() && verdict && !shouldPrintActionSub()) {
+        verdict = false;
+        updateUI();
+    } else if (!model::ticketInfoEra() && verdict) {
         model::PDEPrinterInfo* info = iPrefAccess ? iPrefAccess->getPrinterInfo() : nullptr;
         if (depend != nullptr && depend->getVPWUnsupport() == 0 && info != nullptr) {
             const std::string flag = info->getPrintMonitorFlag();
@@ -349,7 +357,7 @@ bool Quorbel::alertPasswordPrint()
     return true;
 }
 
-void Quorbel::shouldPrintActionSub()
+bool Quorbel::shouldPrintActionSub()
 {
     model::PDEDataManager& m = *iDataManager;
     if (iTabView) {
@@ -377,7 +385,9 @@ void Quorbel::shouldPrintActionSub()
             } else if (!tiling && era) {
                 iPDEBase->setStampmarkInfoChoiceDict(1);
             }
-            copyStampmarkImageFile();
+            if (!copyStampmarkImageFile()) {
+                return markFileFailed();
+            }
         }
         if (tiling && tiled != nullptr && m.getSecurityMode() > 0 && numberOf(m, "KlxpageTrustMarkSwitch") == 1) {
             tiled->setCurrentTarget("TintBlock");
@@ -385,21 +395,29 @@ void Quorbel::shouldPrintActionSub()
             if (era) {
                 iPDEBase->setTintTilingSecurityInfoChoiceDict(1);
                 // The filter's tint block reads the trust file on every OS version.
-                if (iTabView) {
-                    iTabView->makeUserTextStampMarkPDFFile(std::nullopt);
+                if (iTabView && !iTabView->makeUserTextStampMarkPDFFile(std::nullopt)) {
+                    return markFileFailed();
                 }
-            } else {
-                copyTrustMarkImageFile();
+            } else if (!copyTrustMarkImageFile()) {
+                return markFileFailed();
             }
         }
     }
     setDataToPPDKeyword();
+    return true;
 }
 
-void Quorbel::copyStampmarkImageFile()
+bool Quorbel::markFileFailed()
+{
+    iDataManager->alertPanelWithMessage(kAlertMarkFile, model::kAlertOK,
+                                        iDataManager->getLocalizedString("Mark File Alert"));
+    return false;
+}
+
+bool Quorbel::copyStampmarkImageFile()
 {
     if (!iTabView) {
-        return;
+        return true;
     }
     const int64_t type = numberOf(*iDataManager, "KlxpageStampType");
     const bool era = model::ticketInfoEra();
@@ -407,34 +425,28 @@ void Quorbel::copyStampmarkImageFile()
     const bool image = type >= 4 && type <= 6;
     if (era) {
         if (text || type == 8) {
-            iTabView->makeUserTextStampMarkPDFFile(std::nullopt);
-        } else if (image) {
-            iTabView->makeUserImageStampMarkPDFFile(std::nullopt);
+            return iTabView->makeUserTextStampMarkPDFFile(std::nullopt);
         }
-        return;
+        return !image || iTabView->makeUserImageStampMarkPDFFile(std::nullopt);
     }
     if (!text && !image) {
-        return;
+        return true;
     }
+    // Without a file the filter would print the job without its mark.
     const std::optional<std::string> path = getCopySourceFile();
     if (!path) {
-        return;
+        return false;
     }
-    if (text) {
-        iTabView->makeUserTextStampMarkPDFFile(path);
-    } else {
-        iTabView->makeUserImageStampMarkPDFFile(path);
-    }
+    return text ? iTabView->makeUserTextStampMarkPDFFile(path) : iTabView->makeUserImageStampMarkPDFFile(path);
 }
 
-void Quorbel::copyTrustMarkImageFile()
+bool Quorbel::copyTrustMarkImageFile()
 {
     if (!iTabView) {
-        return;
+        return true;
     }
-    if (const std::optional<std::string> path = getCopySourceFile()) {
-        iTabView->makeUserTextStampMarkPDFFile(path);
-    }
+    const std::optional<std::string> path = getCopySourceFile();
+    return path && iTabView->makeUserTextStampMarkPDFFile(path);
 }
 
 // A new, empty file for a mark, named as the system names it (below the

@@ -53,21 +53,24 @@ public:
     void updateImagePreview() override { log_->push_back("updateImagePreview"); }
     void initializeFrameRect() override { log_->push_back("initializeFrameRect"); }
     void checkPaperSizeCode() override { log_->push_back("checkPaperSizeCode"); }
-    void makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override
     {
         log_->push_back(path ? "text mark file" : "text mark without file");
         paths.push_back(path);
+        return writesMarkFiles;
     }
-    void makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override
+    bool makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override
     {
         log_->push_back(path ? "image mark file" : "image mark without file");
         paths.push_back(path);
+        return writesMarkFiles;
     }
 
     std::string getHelpFileAnchor() override { return anchor; }
     std::string getHelpFileAnchor2() override { return anchor2; }
 
     std::vector<std::optional<std::string>> paths;
+    bool writesMarkFiles = true;
 
     int32_t setupResult = 0;
     std::string anchor = "BasicSetting";
@@ -426,6 +429,37 @@ TEST_F(PrintChecks, MarkFilesBeforeTenSevenAreFreshFilesInTheSharedFolder)
 }  // namespace
 
 namespace {
+
+TEST_F(PrintChecks, AMarkFileThatCannotBeWrittenStopsThePrintWithItsMessage)
+{
+    for (const char* os : {"10.6.8", "10.7"}) {
+        SCOPED_TRACE(os);
+        setOSVersion(os);
+        auto panel = makeVariant(
+            {{"VPWUnsupport", Value(1)}, {"PostcardAlertNecessity", Value(0)}, {"TrustMarkSupportMode", Value(1)}});
+        ASSERT_NE(panel, nullptr);
+        set(*panel, {{"KlxpageTrustMarkSwitch", "0"},
+                     {"KlxpageStampMarkSwitch", "1"},
+                     {"KlxpageStampMarkNo", "2"},
+                     {"KlxpageStampType", "7"},
+                     {"_PrintStart", "0"}});
+        tabs_->writesMarkFiles = false;
+        views_.answerAlert("Alert", kOK);
+        views_.takeLines();
+        // Before 10.7 the files are written at Print, from 10.7 as the window closes.
+        const bool era = std::string_view(os) == "10.7";
+        EXPECT_EQ(panel->shouldPrint(), era);
+        if (era) {
+            EXPECT_FALSE(panel->printWindowWillClose(false));
+        }
+        EXPECT_EQ(tabs_->paths.size(), 1U);
+        const Lines shown = shownAlerts();
+        ASSERT_EQ(shown.size(), 1U);
+        EXPECT_NE(shown[0].find("could not be written"), std::string::npos) << shown[0];
+        EXPECT_EQ(panel->dataManager().choiceFromKeyword("_PrintStart"), "0");
+        EXPECT_EQ(panel->dataManager().choiceFromKeyword("KlxpageStampMarkSwitch"), "1");
+    }
+}
 
 TEST_F(PrintChecks, ReservedJobsNeedNamesAndAFourDigitPassword)
 {

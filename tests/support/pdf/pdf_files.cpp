@@ -5,8 +5,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <stdexcept>
 
 #include "test_support/run_command.h"
@@ -137,6 +139,19 @@ bool qpdfCheck(const std::filesystem::path& path, std::string* report)
         *report = r.out + r.err;
     }
     return r.exitCode == 0;
+}
+
+std::optional<Box> firstMediaBox(const std::filesystem::path& path)
+{
+    auto objects = test_support::runCommand({"qpdf", "--json", "--json-key=qpdf", path.string()}).out;
+    std::erase_if(objects, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+    std::smatch m;
+    const std::regex box(R"re("/MediaBox":\[([-0-9.e]+),([-0-9.e]+),([-0-9.e]+),([-0-9.e]+)\])re");
+    if (!std::regex_search(objects, m, box)) {
+        return std::nullopt;
+    }
+    const double x0 = std::stod(m[1]), y0 = std::stod(m[2]), x1 = std::stod(m[3]), y1 = std::stod(m[4]);
+    return Box{x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace pdf_files

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,12 @@ PdfBuilder onePage(std::string_view content);
 
 // Runs "qpdf --check"; true when qpdf finds no errors and no warnings.
 bool qpdfCheck(const std::filesystem::path& path, std::string* report = nullptr);
+
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// The first media box qpdf reads in the file; none when it finds none.
+std::optional<Box> firstMediaBox(const std::filesystem::path& path);
 
 }  // namespace pdf_files

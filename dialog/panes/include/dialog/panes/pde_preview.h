@@ -32,10 +32,10 @@ public:
     virtual void setShouldHide(bool hide) = 0;
     virtual void initializeFrameRect() = 0;
     // With a path, the current mark is written there as the job's mark
-    // file; with none, only its stored file and rectangles go to the mark
-    // keywords.
-    virtual void makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) = 0;
-    virtual void makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) = 0;
+    // file; with none, the mark views make their own name. False when a
+    // mark file could not be written whole (no keyword names it then).
+    virtual bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) = 0;
+    virtual bool makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) = 0;
     virtual platform::gfx::Rect getMarkDefRect() = 0;
     virtual void checkPaperSizeCode() = 0;
 };
@@ -67,8 +67,8 @@ public:
     void shouldHide() override {}
     void setShouldHide(bool) override {}
     void initializeFrameRect() override {}
-    void makeUserTextStampMarkPDFFile(const std::optional<std::string>&) override {}
-    void makeUserImageStampMarkPDFFile(const std::optional<std::string>&) override {}
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>&) override { return true; }
+    bool makeUserImageStampMarkPDFFile(const std::optional<std::string>&) override { return true; }
     platform::gfx::Rect getMarkDefRect() override { return {}; }
     void checkPaperSizeCode() override {}
 

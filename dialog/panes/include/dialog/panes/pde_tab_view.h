@@ -112,8 +112,8 @@ public:
     void shouldHide() override;
     bool isShouldHide() const { return iShouldHide; }
     void setShouldHide(bool hide) override;
-    void makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override;
-    void makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override;
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override;
+    bool makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override;
     platform::gfx::Rect getMarkDefRect();
     void checkPaperSizeCode() override;
     void addSupportedKeys(std::vector<std::string>& keys);

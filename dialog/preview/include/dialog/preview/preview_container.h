@@ -3,14 +3,17 @@
 // where the paper lies in the preview and publishes that rectangle, reads
 // the settings for the animated page card and routes clicks, keeping the
 // stamp and tint pictures the card shows. The mark views stand beneath the
-// card once they exist; until then messages meant for them do nothing.
+// card; they are made above this library, and without them messages meant
+// for them do nothing.
 //
 // The card is painted by a layer-scene view that repaints while the card
 // moves.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "dialog/panes/pde_preview.h"
 #include "dialog/preview/preview_animation.h"
@@ -50,6 +53,30 @@ VersionTexts readVersionTexts(model::PDEDataManager& hub);
 enum class ClickTarget : uint8_t { Card, Nowhere, ImageMarkView, TextMarkView, TilingMarkView };
 ClickTarget clickTargetFor(int64_t menuSelect, int64_t markType, bool tiling);
 
+class PDEPreview;
+
+// The mark views of the mode in use, as the container reaches them: the
+// first-generation picture and text views, or the tiling view. Points are
+// the container's (origin at the lower left).
+class PreviewMarkViews {
+public:
+    virtual ~PreviewMarkViews() = default;
+    // The picture view before the text view, whose picture replaces the
+    // one the picture view cleared.
+    virtual void update() = 0;
+    virtual void mouseDownSub(ClickTarget target, platform::gfx::Point location, bool shiftOrOption) = 0;
+    // False when a mark file could not be written whole.
+    virtual bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) = 0;
+    virtual bool makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) = 0;
+    virtual void initializeFrameRect() = 0;
+    virtual void checkPaperSizeCode() = 0;
+};
+
+// Makes the mark views over the hub and the mode's mark model, handing the
+// card's pictures to the container; all three outlive the views.
+using MarkViewsMaker = std::function<std::unique_ptr<PreviewMarkViews>(
+    model::PDEDataManager& hub, const panes::PreviewMarks& marks, PDEPreview& container)>;
+
 // The card drawn flat into one picture, for a desktop that animates no
 // widgets; the picture is drawn again after the card changed.
 class FlatCardSource final : public platform::ui::LayerSceneView::Source {
@@ -71,21 +98,22 @@ public:
     // The frame the preview stands in, in points.
     static constexpr platform::gfx::Size kFrame{250, 180};
 
-    // initWithFrame: and initWithUIManager:markInfo: in one. The hub, the
-    // mark models and the loop must outlive the preview.
+    // initWithFrame: and initWithUIManager:markInfo: in one, with the mark
+    // views the maker makes (none without one). The hub, the mark models and
+    // the loop must outlive the preview.
     PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& hub, const panes::PreviewMarks& marks,
-               platform::ui::MainLoop& loop);
+               platform::ui::MainLoop& loop, const MarkViewsMaker& markViews = {});
     ~PDEPreview() override;
 
     platform::ui::View& getView() override { return *view_; }
     void update() override;
     void shouldHide() override { iPreviewAnimation->shouldHide(); }
     void setShouldHide(bool hide) override { iPreviewAnimation->setShouldHide(hide); }
-    void initializeFrameRect() override {}
-    void makeUserTextStampMarkPDFFile(const std::optional<std::string>&) override {}
-    void makeUserImageStampMarkPDFFile(const std::optional<std::string>&) override {}
+    void initializeFrameRect() override;
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override;
+    bool makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override;
     platform::gfx::Rect getMarkDefRect() override { return {}; }
-    void checkPaperSizeCode() override {}
+    void checkPaperSizeCode() override;
 
     platform::gfx::Rect getPaperViewRect();
     void setPaperViewRect();
@@ -123,12 +151,14 @@ private:
     platform::ui::SceneRepainter repainter_;
     Picture iStampImage;
     Picture iTintImage;
+    std::unique_ptr<PreviewMarkViews> markViews_;
     bool iIsQWDFilter = false;
     bool iExecUpdate = false;
     std::optional<uint64_t> iLastTime;
 };
 
-// The animated preview for the tab view.
-panes::PreviewMaker animatedPreviews(platform::ui::MainLoop& loop);
+// The animated preview for the tab view, with the mark views the maker
+// makes.
+panes::PreviewMaker animatedPreviews(platform::ui::MainLoop& loop, MarkViewsMaker markViews = {});
 
 }  // namespace dialog::preview

@@ -22,8 +22,8 @@ struct JobRequest {
 // The user pressed Print: the panel's checks and alerts; when it accepts,
 // the window closes without a cancel (from OS 10.7 the panel's steps of an
 // accepted print run then) and the job carries every option the dialog
-// marked. None when the panel refuses: nothing is written, the settings
-// stay.
+// marked. None when the panel refuses, at Print or as the window closes:
+// no job is submitted, the settings stay.
 std::optional<JobRequest> acceptPrint(shell::PanelProtocol& panel, QueueHost& host, std::vector<std::string> files);
 
 }  // namespace dialog::program

@@ -64,12 +64,18 @@ public:
     virtual std::optional<std::string> choiceFromKeyword(std::string_view keyword) const = 0;
     virtual void setObjectForDataDict(std::string_view choice, std::string_view keyword) = 0;
     virtual platform::gfx::Rect get72dpiPageRect() = 0;
+    // The whole sheet, portrait-shaped whatever the orientation.
+    virtual platform::gfx::Rect get72dpiPaperRect() = 0;
     virtual bool isPortrait() const = 0;
     // 2 when the trust mark's page lies across the sheet.
     virtual int32_t getTrustMarkPaperSizeForOrientation() = 0;
     // The model capability that draws stamp marks black in mono printing.
     virtual int getStampMarkDisableMonoMode() const = 0;
     virtual std::string getLocalizedString(std::string_view key) const = 0;
+    // The printer model's security mode (0: no marks).
+    virtual int getSecurityMode() const = 0;
+    // A keyword's choice in the print settings, before the pane's changes.
+    virtual std::optional<std::string> getDataToTicketKeyword(std::string_view keyword) = 0;
     // Null when the pane has not registered the control.
     virtual MarkValueControl* control(MarkControl which) const = 0;
 };
@@ -83,10 +89,13 @@ public:
     std::optional<std::string> choiceFromKeyword(std::string_view keyword) const override;
     void setObjectForDataDict(std::string_view choice, std::string_view keyword) override;
     platform::gfx::Rect get72dpiPageRect() override;
+    platform::gfx::Rect get72dpiPaperRect() override;
     bool isPortrait() const override;
     int32_t getTrustMarkPaperSizeForOrientation() override;
     int getStampMarkDisableMonoMode() const override;
     std::string getLocalizedString(std::string_view key) const override;
+    int getSecurityMode() const override;
+    std::optional<std::string> getDataToTicketKeyword(std::string_view keyword) override;
     MarkValueControl* control(MarkControl which) const override;
 
 private:

@@ -52,7 +52,10 @@ public:
     virtual bool isListeningForDestination() const = 0;
     // The user pressed Print: whether to print.
     virtual bool shouldPrint() = 0;
-    virtual void printWindowWillClose(bool cancelled) = 0;
+    // False when an accepted print cannot go out after all (its mark files
+    // could not be written; the panel said why): the host submits nothing
+    // and the settings stay.
+    virtual bool printWindowWillClose(bool cancelled) = 0;
     // The user pressed Help: the panel opens its own page; false (the host
     // shows no help of its own).
     virtual bool shouldShowHelp() = 0;

@@ -42,10 +42,10 @@ public:
     // Corrects the paper size code before the job is written.
     virtual void checkPaperSizeCode() = 0;
     // The current mark's file for the job at the path (made by the
-    // caller), or with none only its stored file and rectangles into the
-    // mark keywords.
-    virtual void makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) = 0;
-    virtual void makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) = 0;
+    // caller), or with none under a name the mark views make. False when
+    // the file could not be written whole.
+    virtual bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) = 0;
+    virtual bool makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) = 0;
     // The help anchors of the pane shown: in the model's book, then in the
     // general book.
     virtual std::string getHelpFileAnchor() = 0;
@@ -96,7 +96,7 @@ public:
     bool shouldPrint() override;
     // From OS 10.7 the steps of an accepted print run as the window closes
     // without a cancel.
-    void printWindowWillClose(bool cancelled) override;
+    bool printWindowWillClose(bool cancelled) override;
     // Opens the page of the pane shown; always false.
     bool shouldShowHelp() override;
 
@@ -131,9 +131,13 @@ private:
     bool alertManualDplexMode();
     bool alertTrustMarkMode();
     bool alertPasswordPrint();
-    void shouldPrintActionSub();
-    void copyStampmarkImageFile();
-    void copyTrustMarkImageFile();
+    // The steps of an accepted print; false, after telling the user, when a
+    // mark file could not be written.
+    bool shouldPrintActionSub();
+    bool copyStampmarkImageFile();
+    bool copyTrustMarkImageFile();
+    // Tells the user that a mark file could not be written; false.
+    bool markFileFailed();
     std::optional<std::string> getCopySourceFile();
 
     std::shared_ptr<model::PrintHost> pluginCallback;

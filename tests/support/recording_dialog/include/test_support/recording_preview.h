@@ -2,7 +2,8 @@
 // A page preview for the tab view's tests: it logs each call ("update",
 // "setShouldHide YES", "makeUserTextStampMarkPDFFile <path|nil>", ...) and
 // which mark model it was made with ("init stamp", "init tiling",
-// "init none"). Header-only, for tests that link the panes.
+// "init none"). Its mark files are written unless the shared flag given to
+// the maker says otherwise. Header-only, for tests that link the panes.
 
 #include <memory>
 #include <optional>
@@ -19,8 +20,9 @@ public:
     using Log = std::vector<std::string>;
 
     RecordingPreview(platform::ui::ViewFactory& views, std::shared_ptr<Log> log,
-                     const dialog::panes::PreviewMarks& marks)
-        : view_(views.box("RecordingPreview", platform::ui::BoxStyle::Plain)), log_(std::move(log))
+                     const dialog::panes::PreviewMarks& marks, std::shared_ptr<const bool> markFilesWritten = nullptr)
+        : view_(views.box("RecordingPreview", platform::ui::BoxStyle::Plain)), log_(std::move(log)),
+          markFilesWritten_(std::move(markFilesWritten))
     {
         log_->push_back(marks.tilingMarks != nullptr  ? "init tiling"
                         : marks.stampMarks != nullptr ? "init stamp"
@@ -28,11 +30,12 @@ public:
     }
 
     // A maker whose previews log into the log.
-    static dialog::panes::PreviewMaker maker(std::shared_ptr<Log> log)
+    static dialog::panes::PreviewMaker maker(std::shared_ptr<Log> log,
+                                             std::shared_ptr<const bool> markFilesWritten = nullptr)
     {
-        return [log](platform::ui::ViewFactory& views, dialog::model::PDEDataManager&,
-                     const dialog::panes::PreviewMarks& marks) {
-            return std::make_unique<RecordingPreview>(views, log, marks);
+        return [log, markFilesWritten](platform::ui::ViewFactory& views, dialog::model::PDEDataManager&,
+                                       const dialog::panes::PreviewMarks& marks) {
+            return std::make_unique<RecordingPreview>(views, log, marks, markFilesWritten);
         };
     }
 
@@ -41,13 +44,15 @@ public:
     void shouldHide() override { log_->push_back("shouldHide"); }
     void setShouldHide(bool hide) override { log_->push_back(hide ? "setShouldHide YES" : "setShouldHide NO"); }
     void initializeFrameRect() override { log_->push_back("initializeFrameRect"); }
-    void makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override
     {
         log_->push_back("makeUserTextStampMarkPDFFile " + path.value_or("nil"));
+        return markFilesWritten_ == nullptr || *markFilesWritten_;
     }
-    void makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override
+    bool makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override
     {
         log_->push_back("makeUserImageStampMarkPDFFile " + path.value_or("nil"));
+        return markFilesWritten_ == nullptr || *markFilesWritten_;
     }
     platform::gfx::Rect getMarkDefRect() override
     {
@@ -59,6 +64,7 @@ public:
 private:
     std::unique_ptr<platform::ui::Box> view_;
     std::shared_ptr<Log> log_;
+    std::shared_ptr<const bool> markFilesWritten_;
 };
 
 }  // namespace test_support

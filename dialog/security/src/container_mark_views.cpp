@@ -1,0 +1,134 @@
+// The preview container's mark views: made for the mode's model, routed
+// by the container, sharing the container's frame.
+
+#include "dialog/security/container_mark_views.h"
+
+#include <memory>
+
+#include "dialog/preview/stamp_mark_info.h"
+#include "dialog/security/mark_image_view.h"
+#include "dialog/security/mark_stamp_text_view.h"
+#include "dialog/security/tiling_security_info.h"
+
+using platform::gfx::Point;
+using platform::gfx::Rect;
+
+namespace dialog::security {
+namespace {
+
+const Rect kFrame = Rect::make(0, 0, preview::PDEPreview::kFrame.width, preview::PDEPreview::kFrame.height);
+
+class ContainerMarkViews final : public preview::PreviewMarkViews {
+public:
+    ContainerMarkViews(model::PDEDataManager& hub, preview::PDEPreview& container)
+        : settings_(hub), pictures_(container)
+    {}
+
+    void setStampModel(preview::PDEStampMarkInfo& model)
+    {
+        image_ = std::make_unique<PDEMarkImageView>(kFrame);
+        text_ = std::make_unique<PDEMarkTextView>(kFrame);
+        for (StampMarkView* view :
+             {static_cast<StampMarkView*>(image_.get()), static_cast<StampMarkView*>(text_.get())}) {
+            view->setUIManager(&settings_, &model);
+            view->setPictureHolder(&pictures_);
+        }
+    }
+    void setTilingModel(PDETilingSecurityInfo& model)
+    {
+        tiling_ = std::make_unique<PDEMarkTextView2>(kFrame);
+        tiling_->setUIManager(&settings_, &model);
+        tiling_->setPictureHolder(&pictures_);
+    }
+
+    void update() override
+    {
+        if (tiling_) {
+            tiling_->update();
+            return;
+        }
+        if (image_) {
+            image_->update();
+            text_->update();
+        }
+    }
+
+    void mouseDownSub(preview::ClickTarget target, Point location, bool shiftOrOption) override
+    {
+        // The text and tiling views are flipped.
+        const MarkPointerEvent flipped{{location.x, kFrame.size.height - location.y}, shiftOrOption};
+        switch (target) {
+        case preview::ClickTarget::ImageMarkView:
+            if (image_) {
+                image_->mouseDownSub({location, shiftOrOption});
+            }
+            break;
+        case preview::ClickTarget::TextMarkView:
+            if (text_) {
+                text_->mouseDownSub(flipped);
+            }
+            break;
+        case preview::ClickTarget::TilingMarkView:
+            if (tiling_) {
+                tiling_->mouseDownSub(flipped);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override
+    {
+        if (tiling_) {
+            return tiling_->makeUserTextStampMarkPDFFile(path);
+        }
+        return !text_ || text_->makeUserTextStampMarkPDFFile(path);
+    }
+    bool makeUserImageStampMarkPDFFile(const std::optional<std::string>& path) override
+    {
+        if (tiling_) {
+            return tiling_->makeUserTextStampMarkPDFFile(path);
+        }
+        return !image_ || image_->makeUserImageStampMarkPDFFile(path);
+    }
+    void initializeFrameRect() override
+    {
+        if (tiling_) {
+            tiling_->initializeFrameRect();
+        }
+    }
+    void checkPaperSizeCode() override
+    {
+        if (image_) {
+            image_->checkPaperSizeCode();
+        }
+    }
+
+private:
+    DataManagerMarkSettings settings_;
+    ContainerPictures pictures_;
+    std::unique_ptr<PDEMarkImageView> image_;
+    std::unique_ptr<PDEMarkTextView> text_;
+    std::unique_ptr<PDEMarkTextView2> tiling_;
+};
+
+}  // namespace
+
+preview::MarkViewsMaker containerMarkViews()
+{
+    return [](model::PDEDataManager& hub, const panes::PreviewMarks& marks,
+              preview::PDEPreview& container) -> std::unique_ptr<preview::PreviewMarkViews> {
+        auto views = std::make_unique<ContainerMarkViews>(hub, container);
+        if (auto* tiling = dynamic_cast<PDETilingSecurityInfo*>(marks.tilingMarks)) {
+            views->setTilingModel(*tiling);
+        } else if (auto* stamps = dynamic_cast<preview::PDEStampMarkInfo*>(marks.stampMarks)) {
+            views->setStampModel(*stamps);
+        } else {
+            return nullptr;
+        }
+        return views;
+    };
+}
+
+}  // namespace dialog::security

@@ -1,0 +1,116 @@
+// The preview container with its first-generation mark views, over the
+// reference model in first-generation mode: the card's stamp picture comes
+// from the view of the mark's kind, and the print action's files go
+// through the container to them.
+
+#include "dialog/security/container_mark_views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "common/os_version.h"
+#include "dialog/model/data_manager.h"
+#include "dialog/preview/stamp_mark_info.h"
+#include "dialog/security/mark_files.h"
+#include "model_fixture.h"
+#include "platform/cf/url.h"
+#include "platform/core/clock.h"
+#include "test_support/recording_views.h"
+
+namespace {
+
+using dialog::preview::PDEPreview;
+using dialog::preview::PDEStampMarkInfo;
+using platform::cf::Value;
+using platform::gfx::Rect;
+
+class ContainerMarkViews : public ::testing::Test {
+protected:
+    ContainerMarkViews()
+    {
+        kernova::resetOSVersionCache();
+        hub_ = harness_.createModel(dialog_test::kReferenceModel, {{"TrustMarkSupportMode", Value(1)}});
+        if (!hub_) {
+            return;
+        }
+        stamps_.setOverseasFlag(false);
+        stamps_.setEncoding(4);
+        stamps_.setPaperRect(Rect::make(0, 0, 1, 1));
+        stamps_.set72dpiPaperRect(Rect::make(0, 0, 595, 842));
+        stamps_.createStampInfo({"31"}, nullptr, true);
+        stamps_.setCurrentStampmarkNo("31");
+        stamps_.setCurrentStampmarkforStampType("3");
+        stamps_.setCurrentStampmarkforStampName("Mine");
+        stamps_.setCurrentStampmarkforTextStamp("HELLO");
+        stamps_.setCurrentStampmarkforFontName("Helvetica");
+        stamps_.setCurrentStampmarkforFontSize("24");
+        stamps_.setCurrentStampmarkforColor("6");
+        stamps_.setCurrentStampmarkforDensity("6");
+        stamps_.setCurrentStampmarkforAngle("0");
+        for (const auto& [keyword, choice] : {std::pair{"_CurrentSheet", "1"},
+                                              {"KlxpageStampMarkNo", "31"},
+                                              {"KlxpageStampMarkSwitch", "1"},
+                                              {"KlxpageStampType", "3"},
+                                              {"KlxpageMenuSelect", "144"}}) {
+            hub_->setObjectForDataDict(choice, keyword);
+        }
+        preview_ = dialog::preview::animatedPreviews(loop_, dialog::security::containerMarkViews())(
+            views_, *hub_, {&stamps_, nullptr});
+    }
+    ~ContainerMarkViews() override { kernova::resetOSVersionCache(); }
+    PDEPreview& preview() { return static_cast<PDEPreview&>(*preview_); }
+
+    platform::core::SimulatedClock clock_{100000};
+    platform::core::ScopedClock guard_{clock_};
+    dialog_test::ModelHarness harness_;
+    test_support::ScopedEnv user_{"VORNA_CONSOLE_USER", "tester"};
+    std::unique_ptr<dialog::model::PDEDataManager> hub_;
+    PDEStampMarkInfo stamps_{"Model179", nullptr};
+    platform::ui::MainLoop loop_;
+    test_support::RecordingViews views_;
+    std::unique_ptr<dialog::panes::PDEPreview> preview_;
+};
+
+TEST_F(ContainerMarkViews, TheCardsStampPictureComesFromTheViewOfTheMarksKind)
+{
+    ASSERT_NE(hub_, nullptr);
+    preview().update();
+    // The text, laid out on the container's paper, drawn for the card.
+    const Rect paper = stamps_.getPaperRect();
+    EXPECT_EQ(paper, preview().getPaperViewRect());
+    const Rect mark = stamps_.getCurrentStampmarkforStampRect();
+    EXPECT_GT(mark.size.width, 0);
+    EXPECT_NEAR(mark.origin.x + mark.size.width / 2, paper.origin.x + paper.size.width / 2, 0.5);
+    ASSERT_NE(preview().getStampImage(), nullptr);
+    EXPECT_EQ(preview().getStampImage()->width(), static_cast<int>(PDEPreview::kFrame.width));
+    const auto& text = preview().getStampImage()->rgba();
+    EXPECT_TRUE(std::any_of(text.begin(), text.end(), [](uint8_t b) { return b != 0; }));
+    // A picture stamp without a readable picture: the picture view's empty
+    // drawing replaces the text, and the text view leaves it so.
+    stamps_.setCurrentStampmarkforStampType("5");
+    preview().update();
+    ASSERT_NE(preview().getStampImage(), nullptr);
+    const auto& empty = preview().getStampImage()->rgba();
+    EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(ContainerMarkViews, ThePrintActionsFilesGoThroughTheContainer)
+{
+    ASSERT_NE(hub_, nullptr);
+    harness_.root().setOSVersion("10.6.8");
+    kernova::resetOSVersionCache();
+    preview().update();
+    std::filesystem::create_directories(harness_.root().path(dialog::security::kMarkFileFolder));
+    const std::string base = std::string(dialog::security::kMarkFileFolder) + "/Cnt123";
+    ASSERT_TRUE(preview_->makeUserTextStampMarkPDFFile(base));
+    EXPECT_EQ(hub_->choiceFromKeyword("KlxpageStampMarkFile"), platform::cf::fileURLFromPath(base + ".pdf"));
+    EXPECT_TRUE(std::filesystem::exists(harness_.root().path(base + ".pdf")));
+    // The picture stamp's picture is missing: the container answers the failure.
+    stamps_.setCurrentStampmarkforStampType("5");
+    EXPECT_FALSE(preview_->makeUserImageStampMarkPDFFile(base + "b"));
+}
+
+}  // namespace
