@@ -24,4 +24,25 @@ inline int64_t numberOf(const Choice& choice)
     return model::choiceInteger(choice);
 }
 
+inline int32_t enableIf(bool on)
+{
+    return on ? model::kControlEnable : model::kControlDisable;
+}
+
+// The group of three dot-correction flags that a resolution code reads
+// (300, 600, 1200 dpi); -1 for a code outside 1 to 5.
+inline int32_t dotCorrectionGroup(int64_t resolution)
+{
+    if (resolution == 1) {
+        return 0;
+    }
+    if (resolution == 2 || resolution == 4) {
+        return 1;
+    }
+    if (resolution == 3 || resolution == 5) {
+        return 2;
+    }
+    return -1;
+}
+
 }  // namespace dialog::panes

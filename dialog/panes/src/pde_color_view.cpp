@@ -58,11 +58,6 @@ void enableItemsOf(Items& control, std::string_view value, bool enabled)
     }
 }
 
-int32_t enableIf(bool on)
-{
-    return on ? model::kControlEnable : model::kControlDisable;
-}
-
 // The colour-tuning reset shared by the host and the colour adjustment.
 void colorTuningReset(model::PDEDataManager& settings)
 {

@@ -145,14 +145,7 @@ void PDEUIManager::setupDotCorrectionPopup(ui::Popup& popup)
     const int32_t resolution = intValue(iDataManager.currentChoice(kResolution).value_or(""));
     const std::array<int32_t, 9> flags = iDataManager.dotCorrectionEnable();
     fillPopup(popup, kDotCorrection, nullptr);
-    int32_t group = -1;
-    if (resolution == 1) {
-        group = 0;
-    } else if (resolution == 2 || resolution == 4) {
-        group = 1;
-    } else if (resolution == 3 || resolution == 5) {
-        group = 2;
-    }
+    const int32_t group = dotCorrectionGroup(resolution);
     enableItems(popup, [&](size_t i, const ui::MenuItem&) { return group >= 0 && i < 3 && flags[group * 3 + i] != 0; });
 }
 
