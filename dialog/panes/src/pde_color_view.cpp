@@ -1,5 +1,5 @@
 // The colour pane, its colour-correction host and the host's graphics-mode
-// and colour-adjustment sub-panes.
+// and colour-adjustment sub-panes (the photo sub-pane has its own file).
 
 #include "dialog/panes/pde_color_view.h"
 
@@ -10,6 +10,7 @@
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/tabrix_access.h"
+#include "dialog/panes/pde_lumafix.h"
 #include "pane_util.h"
 #include "platform/ui/layout.h"
 
@@ -349,6 +350,11 @@ void PDEAdvancedSetting::awakeFromNib()
     if (depend_->getColorPrinter() || depend_->getPrinerKind() == kKindMonoS04) {
         iSubViewArray.push_back(std::make_unique<PDEColorAdjustment>(iTabView));
     }
+    if (depend_->getColorPrinter() && depend_->getQWDSupport()) {
+        auto photo = std::make_unique<PDELumafix>(iTabView);
+        lumafix_ = photo.get();
+        iSubViewArray.push_back(std::move(photo));
+    }
 }
 
 void PDEAdvancedSetting::cleanUP()
@@ -360,6 +366,10 @@ void PDEAdvancedSetting::cleanUP()
 
 void PDEAdvancedSetting::myAction(const Choice& choice, std::string_view keyword)
 {
+    // The photo preview is corrected before its sub-pane shows.
+    if (keyword == kColorCorrection && choice == "2" && lumafix_ != nullptr) {
+        lumafix_->procQWDUI();
+    }
     settings().requestNewChoice(choice, keyword);
     iTabView.myAction(choice, keyword);
 }
@@ -654,6 +664,7 @@ void addColorViewLayouts(LayoutTable& table)
     table.emplace("PDEAdvancedSetting", advancedSettingLayout);
     table.emplace("PDEGraphicsMode", graphicsModeLayout);
     table.emplace("PDEColorAdjustment", colorAdjustmentLayout);
+    table.emplace("PDELumafix", lumafixLayout());
 }
 
 }  // namespace dialog::panes
