@@ -254,6 +254,89 @@ TEST_F(AdvancedSheet, WebSmoothingIsStoredOffWhereItCannotApply)
     }
 }
 
+TEST_F(AdvancedSheet, PrintingModesTheModelLacksGoAndTheLastOneChosenFallsBackToItsDefault)
+{
+    make({{"ColorPrinter", Value(1)}, {"CMXSupportLevel", Value(0)}},
+         {{"KlxpageColorMode", "1"}, {"KlxpagePrintingMode", "4"}});
+    EXPECT_EQ(popupItem(views_, "PrintingMode", "4"), nullptr);
+    EXPECT_NE(popupItem(views_, "PrintingMode", "3"), nullptr);
+    EXPECT_EQ(choice("KlxpagePrintingMode"), "3");
+}
+
+TEST_F(AdvancedSheet, RowsFollowTheModelAndTheOtherSettings)
+{
+    struct Case {
+        const char* name;
+        Dict changes;
+        Choices before;
+        const char* control;
+        bool hidden, disabled;
+    };
+    const Case cases[] = {
+        {"resolution improvement at resolution 3",
+         {{"MXTUnsupport", Value(0)}},
+         {{"KlxpageResolution", "3"}},
+         "checkbox UseMXT",
+         false,
+         true},
+        {"no resolution improvement", {{"MXTUnsupport", Value(1)}}, {}, "checkbox UseMXT", true, false},
+        {"mirror in printing mode 3",
+         {{"ColorPrinter", Value(1)}},
+         {{"KlxpageColorMode", "1"}, {"KlxpagePrintingMode", "3"}},
+         "checkbox FlipHorizontal",
+         false,
+         true},
+        {"mirror in monochrome on kind 1",
+         {{"ColorPrinter", Value(1)}},
+         {{"KlxpageColorMode", "0"}},
+         "checkbox FlipHorizontal",
+         true,
+         false},
+        {"halftone for paper type 9",
+         {{"ColorPrinter", Value(1)}},
+         {{"KlxpageColorMode", "1"}, {"KlxpagePaperType", "9"}},
+         "popup Halftone",
+         true,
+         false},
+        {"halftone the model leaves out below 1200 dpi",
+         {{"ColorPrinter", Value(1)}, {"IsAAMScreenNotDisplayedByPDE", Value(1)}},
+         {{"KlxpageColorMode", "1"}, {"KlxpageResolution", "2"}},
+         "popup Halftone",
+         true,
+         false},
+        {"LUT mode 1 in monochrome",
+         {{"ColorPrinter", Value(1)}, {"LUTOutRateSupportMode", Value(1)}},
+         {{"KlxpageColorMode", "0"}},
+         "checkbox LUTOutRate",
+         false,
+         true},
+        {"LUT mode 2 in colour",
+         {{"ColorPrinter", Value(1)}, {"LUTOutRateSupportMode", Value(2)}},
+         {{"KlxpageColorMode", "1"}},
+         "checkbox LUTOutRate",
+         true,
+         false},
+        {"LUT mode 2 on kind 5 outside printing mode 3",
+         {{"ColorPrinter", Value(1)},
+          {"HostbasedPrinter", Value(1)},
+          {"S04Printer", Value(1)},
+          {"LUTOutRateSupportMode", Value(2)}},
+         {{"KlxpageColorMode", "0"}, {"KlxpagePrintingMode", "2"}},
+         "checkbox LUTOutRate",
+         true,
+         false},
+        {"no text printed black", {{"TextPrintedBlack", Value(0)}}, {}, "checkbox TextPrintedBlack", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make(c.changes, c.before);
+        EXPECT_EQ(hidden(c.control), c.hidden);
+        if (!c.hidden) {
+            EXPECT_EQ(disabled(c.control), c.disabled);
+        }
+    }
+}
+
 TEST_F(AdvancedSheet, TheLutCheckBoxStandsForTheSecondOfTwoValues)
 {
     // Mode 1: the model's rate and "90"; mode 2: on and off, "1" first.
