@@ -634,8 +634,9 @@ std::unique_ptr<ui::Box> colorAdjustmentLayout(ui::ViewFactory& views, PDENibCon
     o.iGammaRevision = views.popup("GammaRevision", pane->popupListener());
     o.iMatchingMethodTitle = titledLabel(views, choices, "MatchingMethodTitle", kMatchingMethod);
     o.iMatchingMethod = views.popup("MatchingMethod", pane->popupListener());
-    std::vector<ui::LayoutItem> cells{o.iGammaRevisionTitle,  o.iGammaRevision,  nullptr, nullptr,
-                                      o.iMatchingMethodTitle, o.iMatchingMethod, nullptr, nullptr};
+    // Icon, title, control, box: the popups stand in the sliders' column.
+    std::vector<ui::LayoutItem> cells{nullptr, o.iGammaRevisionTitle,  o.iGammaRevision,  nullptr,
+                                      nullptr, o.iMatchingMethodTitle, o.iMatchingMethod, nullptr};
     constexpr std::array<const char*, 6> kNames{"Brightness", "Contrast", "Chroma", "Cyan", "Magenta", "Yellow"};
     o.tunings.reserve(kTuningKeywords.size());
     for (size_t i = 0; i < kTuningKeywords.size(); ++i) {

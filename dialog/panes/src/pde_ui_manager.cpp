@@ -502,7 +502,8 @@ void PDEUIManager::setUIValueToChoiceSlider(ui::Slider& slider, const std::vecto
 
 void PDEUIManager::setUIValueToEditText(shell::PDETextField& text, const Choice& choice)
 {
-    if (choice && intValue(text.stringValue()) != intValue(*choice)) {
+    // An empty field reads as 0 but shows nothing.
+    if (choice && (text.stringValue().empty() || intValue(text.stringValue()) != intValue(*choice))) {
         text.setStringValue(*choice);
     }
 }
