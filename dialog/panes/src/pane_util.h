@@ -29,8 +29,10 @@ inline int32_t enableIf(bool on)
     return on ? model::kControlEnable : model::kControlDisable;
 }
 
+inline constexpr int32_t kNoDotCorrectionGroup = -1;
+
 // The group of three dot-correction flags that a resolution code reads
-// (300, 600, 1200 dpi); -1 for a code outside 1 to 5.
+// (300, 600, 1200 dpi); none for a code outside 1 to 5.
 inline int32_t dotCorrectionGroup(int64_t resolution)
 {
     if (resolution == 1) {
@@ -42,7 +44,7 @@ inline int32_t dotCorrectionGroup(int64_t resolution)
     if (resolution == 3 || resolution == 5) {
         return 2;
     }
-    return -1;
+    return kNoDotCorrectionGroup;
 }
 
 }  // namespace dialog::panes

@@ -367,7 +367,7 @@ void PDEAdvanced::checkDotCorrectionLevel()
     }
     const int64_t resolution = numberOf(settings().choiceFromKeyword(kResolution));
     const int32_t group = dotCorrectionGroup(resolution);
-    if (group >= 0) {
+    if (group != kNoDotCorrectionGroup) {
         // Level i of the list reads the group's flag i, as the popup does.
         const Choice current = settings().choiceFromKeyword(kDotCorrectionMulti);
         const auto at = current ? std::find(levels.begin(), levels.end(), *current) : levels.end();

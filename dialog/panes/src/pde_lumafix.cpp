@@ -138,13 +138,13 @@ int32_t PDELumafix::procQWDUI()
     _StrBitmapInfo bitmap;
     getStrBitmapInfo(&bitmap);
     if (imageDataCNV.empty() || ihUI == nullptr) {
-        return -1;
+        return kNoPreview;
     }
     // The descriptor comes from the settings: it may not promise the
     // library more room than the buffer has.
     if (bitmap.width < 1 || bitmap.height < 1 || bitmap.rowBytes < bitmap.width * 3 ||
         static_cast<size_t>(bitmap.height) * static_cast<size_t>(bitmap.rowBytes) > imageDataCNV.size()) {
-        return -1;
+        return kNoPreview;
     }
     return qwdUIProcQwdAccess(ihUI, &info, &bitmap, imageDataCNV.data(), nullptr);
 }
@@ -187,7 +187,7 @@ int32_t PDELumafix::getQWDImageData()
     const std::optional<std::string> path = getQWDImageDataName();
     if (!path) {
         imageData.clear();
-        return -1;
+        return kNoPreview;
     }
     const int32_t read = readDataForFile(platform::core::path(*path).c_str(), 1, imageSize, imageData.data());
     settings().setObjectForDataDict(*path, kDataName);
@@ -201,7 +201,7 @@ int32_t PDELumafix::getQWDImageData()
 int32_t PDELumafix::createQWDUI()
 {
     if (getQWDImageData() != 0 || imageSize < 1) {
-        return -1;
+        return kNoPreview;
     }
     const int32_t width = depend_->getQWDImageDataWidth();
     settings().setObjectForDataDict(std::to_string(width), kSbiWidth);
@@ -226,7 +226,7 @@ int32_t PDELumafix::createQWDAccess()
     const std::optional<std::string> library = joined(depend_->getQWDLibrary(), depend_->getQWDLibraryName());
     const std::optional<std::string> textures = joined(depend_->getQWDDataURL(), depend_->getQWDTXTRName());
     if (!library || !textures) {
-        return -1;
+        return kNoPreview;
     }
     accessMade_ = true;
     return QWDAccess(depend_->getQWDVersion(), library->c_str(), textures->c_str());

@@ -146,7 +146,9 @@ void PDEUIManager::setupDotCorrectionPopup(ui::Popup& popup)
     const std::array<int32_t, 9> flags = iDataManager.dotCorrectionEnable();
     fillPopup(popup, kDotCorrection, nullptr);
     const int32_t group = dotCorrectionGroup(resolution);
-    enableItems(popup, [&](size_t i, const ui::MenuItem&) { return group >= 0 && i < 3 && flags[group * 3 + i] != 0; });
+    enableItems(popup, [&](size_t i, const ui::MenuItem&) {
+        return group != kNoDotCorrectionGroup && i < 3 && flags[group * 3 + i] != 0;
+    });
 }
 
 void PDEUIManager::setupRadioButtonRange(ui::RadioGroup& matrix, std::string_view keyword)

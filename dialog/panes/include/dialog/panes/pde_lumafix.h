@@ -24,6 +24,10 @@ class TabrixAccess;
 
 namespace dialog::panes {
 
+// The photo pane's answer when it has no preview to correct, no picture or
+// no path.
+inline constexpr int32_t kNoPreview = -1;
+
 class PDELumafix final : public PDEUIManager,
                          private ui::Popup::Listener,
                          private ui::CheckBox::Listener,
@@ -49,7 +53,7 @@ public:
     // The descriptor from the settings; nothing for a null pointer.
     void getStrBitmapInfo(_StrBitmapInfo* info);
     // Corrects the sample into the corrected picture: the library's
-    // result; -1 without a preview.
+    // result; kNoPreview without a preview.
     int32_t procQWDUI();
     // The sample picture's path (a system path); none for a photo version
     // without pictures or a path that does not fit 255 bytes.
