@@ -90,4 +90,39 @@ TEST(FilterReplay, EverySampleReadsBackTheDialogsNameDuplexResolutionAndOffsets)
     }
 }
 
+TEST(FilterReplay, ThePhotoCorrectionReadsBackWithItsToneAndEffect)
+{
+    ModelHarness harness;
+    const std::string ppd = samplePpd(dialog_test::kReferenceModel);
+    const auto model = harness.createFor(ppd);
+    ASSERT_NE(model, nullptr);
+    model->requestNewChoice("1", "KlxpageColorMode");
+    model->requestNewChoice("2", "KlxpageColorCorrection");
+    // As the photo pane stores its settings: unvalidated.
+    for (const auto& [keyword, value] :
+         {std::pair{"KlxpageToneMode", "1"}, std::pair{"KlxpageQWDTone", "3"}, std::pair{"KlxpageEffectMode", "1"},
+          std::pair{"KlxpageQWDEffectChoice", "2"}, std::pair{"KlxpageQWDEffectLevel", "2"}}) {
+        model->setObjectForDataDict(value, keyword);
+    }
+    ASSERT_EQ(model->choiceFromKeyword("KlxpageColorCorrection"), "2");
+
+    const filter::params::JobOptions options(optionText(harness.host().jobOptions()).c_str());
+    filter::params::DependEnvParams env(dialog_test::kReferenceModel);
+    env.setCUPSnumOptions(options.count());
+    env.setCUPSoptions(options.options());
+    const filter::params::PpdSource source = [&ppd](const char*) { return std::optional<std::string>(ppd); };
+    filter::params::UserParams user(&env, 0, "Queue", source);
+    filter::params::PrintParams params(&env, &user, source, [](_ZRKStatus*, const char*, int16_t) { return -1; });
+    params.setQueueName("Queue");
+    params.Initialize();
+
+    const _VP4Param& job = user.record();
+    EXPECT_EQ(job.colorCorrection.colorCorrectionType, 2);
+    EXPECT_EQ(job.colorCorrection.toneMode, 1);
+    EXPECT_EQ(job.colorCorrection.qwdTone, 3);
+    EXPECT_EQ(job.colorCorrection.effectMode, 1);
+    EXPECT_EQ(job.colorCorrection.qwdEffect, 2);
+    EXPECT_EQ(job.colorCorrection.qwdEffectLevel, 2);
+}
+
 }  // namespace
