@@ -512,13 +512,9 @@ LayoutFunction advancedLayout()
         }
         PDEAdvanced::Outlets& o = pane->outlets();
         PaneChoices& choices = pane->dataManager();
-        const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string(keyword));
-        };
+        const auto title = [&](std::string_view keyword) { return keywordTitleOf(choices, keyword); };
         const auto label = [&](const char* name, std::string_view keyword) {
-            auto made = views.label(name);
-            made->setText(title(keyword) + ":");
-            return made;
+            return titledLabel(views, choices, name, keyword);
         };
         const auto checkBox = [&](const char* name, std::string_view keyword) {
             auto made = views.checkBox(name, pane->checkBoxListener());

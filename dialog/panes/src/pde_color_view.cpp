@@ -550,14 +550,6 @@ Pane* paneOf(PDENibControl& owner)
     return dynamic_cast<Pane*>(&owner);
 }
 
-std::unique_ptr<ui::Label> titledLabel(ui::ViewFactory& views, PaneChoices& choices, const char* name,
-                                       std::string_view keyword)
-{
-    auto made = views.label(name);
-    made->setText(choices.keywordTitle(keyword).value_or(std::string(keyword)) + ":");
-    return made;
-}
-
 std::unique_ptr<ui::Box> colorViewLayout(ui::ViewFactory& views, PDENibControl& owner)
 {
     auto* pane = paneOf<PDEColorView>(owner);
@@ -647,7 +639,7 @@ std::unique_ptr<ui::Box> colorAdjustmentLayout(ui::ViewFactory& views, PDENibCon
         if (i >= 3) {
             t.icon = views.imageView(name + "Icon");
         }
-        t.title = titledLabel(views, choices, (name + "Title").c_str(), t.keyword);
+        t.title = titledLabel(views, choices, name + "Title", t.keyword);
         t.slider = views.slider(name + "Slider", pane->sliderListener());
         t.text = std::make_unique<shell::PDETextField>(views, name + "TextBox");
         cells.insert(cells.end(), {t.icon.get(), t.title, t.slider, &t.text->view()});
