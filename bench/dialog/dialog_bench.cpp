@@ -8,9 +8,11 @@
 // model-table loads alone; opening the per-queue store with ticket
 // information from a private scheduler beside fetching the queue's PPD
 // alone; the byte length of 32 ASCII characters beside a plain scan of
-// them; and the print dialog's tab view over sample 179 (every pane and the
+// them; the print dialog's tab view over sample 179 (every pane and the
 // blank-sheet preview) refreshed, and one keystroke in an offset box with
-// its store, on the Qt views (offscreen) beside the recording views.
+// its store, on the Qt views (offscreen) beside the recording views; and a
+// colour-correction change with its refresh, and one photo preview redraw
+// beside the stand-in photo library's call alone.
 
 #include <benchmark/benchmark.h>
 #include <cups/ppd.h>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/rate_reporter.h"
 #include "dialog/model/data_manager.h"
@@ -31,13 +34,17 @@
 #include "dialog/model/pref_access.h"
 #include "dialog/model/tabrix_access.h"
 #include "dialog/panes/pane_registry.h"
+#include "dialog/panes/pde_color_view.h"
 #include "dialog/panes/pde_extended_setting.h"
+#include "dialog/panes/pde_lumafix.h"
 #include "dialog/panes/pde_security_setting.h"
 #include "dialog/shell/help_access.h"
 #include "modeltables/tabrix.h"
 #include "platform/help/help_service.h"
 #include "platform/printcore/scheduler.h"
 #include "platform/ui/qt/application.h"
+#include "qwd_standin/stage_qwd_standin.h"
+#include "qwdaccess/qwd_access.h"
 #include "test_support/cupsd.h"
 #include "test_support/listener_spy.h"
 #include "test_support/recording_alert.h"
@@ -45,6 +52,7 @@
 #include "test_support/recording_print_host.h"
 #include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
 
 namespace {
 
@@ -96,7 +104,8 @@ BENCHMARK(BM_OpenAndWalkPpd)->Unit(benchmark::kMicrosecond);
 
 // The staged sample models as the root.
 struct StagedRoot {
-    test_support::ScopedEnv root{"VORNA_ROOT", VORNA_STAGE_DIR};
+    explicit StagedRoot(const std::string& dir = VORNA_STAGE_DIR) : root("VORNA_ROOT", dir) {}
+    test_support::ScopedEnv root;
 };
 
 void BM_TabrixLoads(benchmark::State& state)
@@ -158,9 +167,11 @@ std::unique_ptr<dialog::model::PDEDataManager> createModel(const std::string& pp
         std::make_unique<test_support::RecordingAlert>(std::make_shared<test_support::AlertRecord>()));
 }
 
-// The staged tree as the root, the trace lines dropped, and one settings
-// model made.
+// The staged tree (or another root) as the root, the trace lines dropped,
+// and one settings model made.
 struct SettingsModelRun {
+    SettingsModelRun() = default;
+    explicit SettingsModelRun(const std::string& rootDir) : staged(rootDir) {}
     StagedRoot staged;
     QuietLog quiet;
     dialog::model::ScopedLogSink sink{quiet};
@@ -349,7 +360,7 @@ platform::ui::qt::Application* gApp = nullptr;
 // The tab view over sample 179's settings model, in a shown window of the
 // views given.
 struct TabViewRun {
-    explicit TabViewRun(platform::ui::ViewFactory& views)
+    explicit TabViewRun(platform::ui::ViewFactory& views, const std::string& rootDir = VORNA_STAGE_DIR) : run(rootDir)
     {
         if (!run.model) {
             return;
@@ -467,6 +478,98 @@ void BM_SecuritySubTabQt(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SecuritySubTabQt)->Unit(benchmark::kMillisecond);
+
+// The colour pane of sample 179 with the stand-in photo library and a
+// sample picture in a root of its own, on the Qt views.
+struct ColourPaneRun {
+    ColourPaneRun()
+    {
+        auto* tabs = dynamic_cast<dialog::panes::PDETabView*>(tabs_.tabView.get());
+        for (size_t i = 0; tabs != nullptr && i < tabs->paneCount(); ++i) {
+            if (auto* colour = dynamic_cast<dialog::panes::PDEColorView*>(tabs->pane(i))) {
+                host = colour->advancedSetting();
+            }
+        }
+        photo = host != nullptr ? host->photoSubPane() : nullptr;
+        tabView = tabs;
+    }
+    static bool stage(const test_support::TempRoot& root)
+    {
+        qwd_standin::stageStandin(root, "qwd_standin", "2.0");
+        root.writeFile("/Library/Printers/VORNA/QWD/QWD2003.framework/Resources/QWDPreview.png",
+                       std::string(160 * 120 * 3, '\x40'));
+        return true;
+    }
+
+    test_support::ScopedEnv stageDir{"VORNA_STAGE_DIR", VORNA_STAGE_DIR};
+    test_support::TempRoot root;
+    bool staged = stage(root);
+    TabViewRun tabs_{gApp->views(), root.dir().string()};
+    dialog::panes::PDETabView* tabView = nullptr;
+    dialog::panes::PDEAdvancedSetting* host = nullptr;
+    dialog::panes::PDELumafix* photo = nullptr;
+};
+
+// A colour-correction change on the colour pane (the photo correction and
+// back, its preview redrawn first) with the full refresh.
+void BM_ColourPaneChangeQt(benchmark::State& state)
+{
+    ColourPaneRun run;
+    if (run.photo == nullptr || !run.photo->previewNotice().empty()) {
+        state.SkipWithError("no photo preview on the colour pane");
+        return;
+    }
+    run.host->myAction("1", "KlxpageColorMode");
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        run.host->myAction(flip ? "2" : "1", "KlxpageColorCorrection");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ColourPaneChangeQt)->Unit(benchmark::kMillisecond);
+
+// One preview redraw of the photo pane: its records, the library call and
+// the placeholder preview drawing the corrected picture.
+void BM_PhotoRedrawQt(benchmark::State& state)
+{
+    ColourPaneRun run;
+    if (run.photo == nullptr || !run.photo->previewNotice().empty()) {
+        state.SkipWithError("no photo preview on the colour pane");
+        return;
+    }
+    run.tabView->dataManager().setObjectForDataDict("2", "KlxpageColorCorrection");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run.photo->procQWDUI());
+        run.tabView->updateImagePreview();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhotoRedrawQt)->Unit(benchmark::kMicrosecond);
+
+// The library call alone (the stand-in's share): the same records, made once.
+void BM_PhotoLibraryCall(benchmark::State& state)
+{
+    ColourPaneRun run;
+    if (run.photo == nullptr || !run.photo->previewNotice().empty()) {
+        state.SkipWithError("no photo preview on the colour pane");
+        return;
+    }
+    _QwdInfo info;
+    run.photo->getQWDInfo(&info);
+    _StrBitmapInfo bitmap;
+    run.photo->getStrBitmapInfo(&bitmap);
+    std::vector<uint8_t> corrected(static_cast<size_t>(bitmap.height) * static_cast<size_t>(bitmap.rowBytes));
+    tagCUIQwd* preview = nullptr;
+    std::vector<uint8_t> sample(corrected.size(), 0x40);
+    qwdUICreateAccess(&bitmap, sample.data(), &preview);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qwdUIProcQwdAccess(preview, &info, &bitmap, corrected.data(), nullptr));
+    }
+    qwdUIDeleteAccess(preview);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PhotoLibraryCall)->Unit(benchmark::kMicrosecond);
 
 int64_t helpPagesOpened = 0;
 

@@ -48,6 +48,27 @@ int64_t integerOf(const PDEDataManager& model, std::string_view keyword)
     return std::stoll(model.choiceFromKeyword(keyword).value_or("0"));
 }
 
+// The options the recording host collected, read by the filter as a job
+// of the model on queue "Queue" with the same PPD.
+struct Replayed {
+    Replayed(ModelHarness& harness, int32_t id, const std::string& ppd)
+        : options(optionText(harness.host().jobOptions()).c_str()), env(static_cast<unsigned long>(id)),
+          source([ppd](const char*) { return std::optional<std::string>(ppd); }),
+          user((env.setCUPSnumOptions(options.count()), env.setCUPSoptions(options.options()), &env), 0, "Queue",
+               source),
+          params(&env, &user, source, [](_ZRKStatus*, const char*, int16_t) { return -1; })
+    {
+        params.setQueueName("Queue");
+        params.Initialize();
+    }
+
+    const filter::params::JobOptions options;
+    filter::params::DependEnvParams env;
+    const filter::params::PpdSource source;
+    filter::params::UserParams user;
+    filter::params::PrintParams params;
+};
+
 TEST(FilterReplay, EverySampleReadsBackTheDialogsNameDuplexResolutionAndOffsets)
 {
     ModelHarness harness;
@@ -69,18 +90,9 @@ TEST(FilterReplay, EverySampleReadsBackTheDialogsNameDuplexResolutionAndOffsets)
         EXPECT_EQ(model->choiceFromKeyword("KlxpageFTopOffset"), "50");
         EXPECT_EQ(model->choiceFromKeyword("KlxpageResolution"), resolutions.back());
 
-        const filter::params::JobOptions options(optionText(harness.host().jobOptions()).c_str());
-        filter::params::DependEnvParams env(std::stoul(id));
-        env.setCUPSnumOptions(options.count());
-        env.setCUPSoptions(options.options());
-        const filter::params::PpdSource source = [&ppd](const char*) { return std::optional<std::string>(ppd); };
-        filter::params::UserParams user(&env, 0, "Queue", source);
-        filter::params::PrintParams params(&env, &user, source, [](_ZRKStatus*, const char*, int16_t) { return -1; });
-        params.setQueueName("Queue");
-        params.Initialize();
-
-        const _VP4Param& job = user.record();
-        EXPECT_STREQ(params.getUserName(), "abc");
+        const Replayed replayed(harness, std::stoi(id), ppd);
+        const _VP4Param& job = replayed.user.record();
+        EXPECT_STREQ(replayed.params.getUserName(), "abc");
         EXPECT_EQ(job.printCommon.bothside, integerOf(*model, "KlxpageDuplex"));
         EXPECT_EQ(job.printCommon.drawingMode, drawingModeOf(integerOf(*model, "KlxpageResolution")));
         EXPECT_EQ(job.printSetting.topOffset, integerOf(*model, "KlxpageFTopOffset"));
@@ -88,6 +100,32 @@ TEST(FilterReplay, EverySampleReadsBackTheDialogsNameDuplexResolutionAndOffsets)
         EXPECT_EQ(job.printSetting.backTopOffset, integerOf(*model, "KlxpageBTopOffset"));
         EXPECT_EQ(job.printSetting.backLeftOffset, integerOf(*model, "KlxpageBLeftOffset"));
     }
+}
+
+TEST(FilterReplay, ThePhotoCorrectionReadsBackWithItsToneAndEffect)
+{
+    ModelHarness harness;
+    const std::string ppd = samplePpd(dialog_test::kReferenceModel);
+    const auto model = harness.createFor(ppd);
+    ASSERT_NE(model, nullptr);
+    model->requestNewChoice("1", "KlxpageColorMode");
+    model->requestNewChoice("2", "KlxpageColorCorrection");
+    // As the photo pane stores its settings: unvalidated.
+    for (const auto& [keyword, value] :
+         {std::pair{"KlxpageToneMode", "1"}, std::pair{"KlxpageQWDTone", "3"}, std::pair{"KlxpageEffectMode", "1"},
+          std::pair{"KlxpageQWDEffectChoice", "2"}, std::pair{"KlxpageQWDEffectLevel", "2"}}) {
+        model->setObjectForDataDict(value, keyword);
+    }
+    ASSERT_EQ(model->choiceFromKeyword("KlxpageColorCorrection"), "2");
+
+    const Replayed replayed(harness, dialog_test::kReferenceModel, ppd);
+    const _VP4Param& job = replayed.user.record();
+    EXPECT_EQ(job.colorCorrection.colorCorrectionType, 2);
+    EXPECT_EQ(job.colorCorrection.toneMode, 1);
+    EXPECT_EQ(job.colorCorrection.qwdTone, 3);
+    EXPECT_EQ(job.colorCorrection.effectMode, 1);
+    EXPECT_EQ(job.colorCorrection.qwdEffect, 2);
+    EXPECT_EQ(job.colorCorrection.qwdEffectLevel, 2);
 }
 
 }  // namespace

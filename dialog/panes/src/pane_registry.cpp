@@ -2,6 +2,7 @@
 
 #include "dialog/panes/pane_registry.h"
 
+#include "dialog/panes/pde_advanced.h"
 #include "dialog/panes/pde_basic_setting.h"
 #include "dialog/panes/pde_color_view.h"
 #include "dialog/panes/pde_duplex_setting.h"
@@ -30,7 +31,7 @@ const PaneRegistry& standardPanes()
 const SubPaneRegistry& standardSubPanes()
 {
     static const SubPaneRegistry subPanes{
-        .advanced = {},
+        .advanced = [](PDETabView& tabView) { return std::make_unique<PDEAdvanced>(tabView); },
         .duplex = [](PDETabView& tabView) { return std::make_unique<PDEDuplexSetting>(tabView); },
     };
     return subPanes;
@@ -51,6 +52,7 @@ const LayoutTable& standardLayouts()
     static const LayoutTable layouts = [] {
         LayoutTable table{{"PDETabView", tabViewLayout()},
                           {"PDEBasicSetting", basicSettingLayout()},
+                          {"PDEAdvanced", advancedLayout()},
                           {"PDEDuplexSetting", duplexSettingLayout()},
                           {"PDESecuritySetting", securitySettingLayout()},
                           {"PDEPasswordFunction", passwordFunctionLayout()},

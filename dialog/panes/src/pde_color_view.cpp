@@ -1,5 +1,5 @@
 // The colour pane, its colour-correction host and the host's graphics-mode
-// and colour-adjustment sub-panes.
+// and colour-adjustment sub-panes (the photo sub-pane has its own file).
 
 #include "dialog/panes/pde_color_view.h"
 
@@ -10,6 +10,7 @@
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/tabrix_access.h"
+#include "dialog/panes/pde_lumafix.h"
 #include "pane_util.h"
 #include "platform/ui/layout.h"
 
@@ -56,11 +57,6 @@ void enableItemsOf(Items& control, std::string_view value, bool enabled)
             control.select(chosen);
         }
     }
-}
-
-int32_t enableIf(bool on)
-{
-    return on ? model::kControlEnable : model::kControlDisable;
 }
 
 // The colour-tuning reset shared by the host and the colour adjustment.
@@ -354,6 +350,11 @@ void PDEAdvancedSetting::awakeFromNib()
     if (depend_->getColorPrinter() || depend_->getPrinerKind() == kKindMonoS04) {
         iSubViewArray.push_back(std::make_unique<PDEColorAdjustment>(iTabView));
     }
+    if (depend_->getColorPrinter() && depend_->getQWDSupport()) {
+        auto photo = std::make_unique<PDELumafix>(iTabView);
+        lumafix_ = photo.get();
+        iSubViewArray.push_back(std::move(photo));
+    }
 }
 
 void PDEAdvancedSetting::cleanUP()
@@ -365,6 +366,10 @@ void PDEAdvancedSetting::cleanUP()
 
 void PDEAdvancedSetting::myAction(const Choice& choice, std::string_view keyword)
 {
+    // The photo preview is corrected before its sub-pane shows.
+    if (keyword == kColorCorrection && choice == "2" && lumafix_ != nullptr) {
+        lumafix_->procQWDUI();
+    }
     settings().requestNewChoice(choice, keyword);
     iTabView.myAction(choice, keyword);
 }
@@ -545,14 +550,6 @@ Pane* paneOf(PDENibControl& owner)
     return dynamic_cast<Pane*>(&owner);
 }
 
-std::unique_ptr<ui::Label> titledLabel(ui::ViewFactory& views, PaneChoices& choices, const char* name,
-                                       std::string_view keyword)
-{
-    auto made = views.label(name);
-    made->setText(choices.keywordTitle(keyword).value_or(std::string(keyword)) + ":");
-    return made;
-}
-
 std::unique_ptr<ui::Box> colorViewLayout(ui::ViewFactory& views, PDENibControl& owner)
 {
     auto* pane = paneOf<PDEColorView>(owner);
@@ -629,8 +626,9 @@ std::unique_ptr<ui::Box> colorAdjustmentLayout(ui::ViewFactory& views, PDENibCon
     o.iGammaRevision = views.popup("GammaRevision", pane->popupListener());
     o.iMatchingMethodTitle = titledLabel(views, choices, "MatchingMethodTitle", kMatchingMethod);
     o.iMatchingMethod = views.popup("MatchingMethod", pane->popupListener());
-    std::vector<ui::LayoutItem> cells{o.iGammaRevisionTitle,  o.iGammaRevision,  nullptr, nullptr,
-                                      o.iMatchingMethodTitle, o.iMatchingMethod, nullptr, nullptr};
+    // Icon, title, control, box: the popups stand in the sliders' column.
+    std::vector<ui::LayoutItem> cells{nullptr, o.iGammaRevisionTitle,  o.iGammaRevision,  nullptr,
+                                      nullptr, o.iMatchingMethodTitle, o.iMatchingMethod, nullptr};
     constexpr std::array<const char*, 6> kNames{"Brightness", "Contrast", "Chroma", "Cyan", "Magenta", "Yellow"};
     o.tunings.reserve(kTuningKeywords.size());
     for (size_t i = 0; i < kTuningKeywords.size(); ++i) {
@@ -641,7 +639,7 @@ std::unique_ptr<ui::Box> colorAdjustmentLayout(ui::ViewFactory& views, PDENibCon
         if (i >= 3) {
             t.icon = views.imageView(name + "Icon");
         }
-        t.title = titledLabel(views, choices, (name + "Title").c_str(), t.keyword);
+        t.title = titledLabel(views, choices, name + "Title", t.keyword);
         t.slider = views.slider(name + "Slider", pane->sliderListener());
         t.text = std::make_unique<shell::PDETextField>(views, name + "TextBox");
         cells.insert(cells.end(), {t.icon.get(), t.title, t.slider, &t.text->view()});
@@ -659,6 +657,7 @@ void addColorViewLayouts(LayoutTable& table)
     table.emplace("PDEAdvancedSetting", advancedSettingLayout);
     table.emplace("PDEGraphicsMode", graphicsModeLayout);
     table.emplace("PDEColorAdjustment", colorAdjustmentLayout);
+    table.emplace("PDELumafix", lumafixLayout());
 }
 
 }  // namespace dialog::panes

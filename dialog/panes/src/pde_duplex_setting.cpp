@@ -277,13 +277,9 @@ LayoutFunction duplexSettingLayout()
         }
         PDEDuplexSetting::Outlets& o = pane->outlets();
         PaneChoices& choices = pane->dataManager();
-        const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string(keyword));
-        };
+        const auto title = [&](std::string_view keyword) { return keywordTitleOf(choices, keyword); };
         const auto label = [&](const char* name, std::string_view keyword) {
-            auto made = views.label(name);
-            made->setText(title(keyword) + ":");
-            return made;
+            return titledLabel(views, choices, name, keyword);
         };
         o.iBindingFThreadTitle = label("BindingFThreadTitle", kForeWidth);
         o.iBindingFThread = views.popup("BindingFThread", pane->popupListener());

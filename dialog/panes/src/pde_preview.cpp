@@ -1,4 +1,5 @@
-// The blank-sheet preview: the paper's outline drawn at its aspect ratio.
+// The blank-sheet preview: the paper's outline drawn at its aspect ratio, or
+// the photo pane's corrected sample while the photo correction is chosen.
 
 #include "dialog/panes/pde_preview.h"
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "dialog/model/data_manager.h"
+#include "dialog/model/tabrix_access.h"
 #include "platform/gfx/image.h"
 
 namespace dialog::panes {
@@ -37,6 +39,17 @@ std::shared_ptr<const platform::gfx::Image> sheetPicture(const platform::gfx::Si
     return std::make_shared<const platform::gfx::Image>(width, height, std::move(rgba), true);
 }
 
+// The photo pane's corrected sample (width x height RGB pixels), opaque.
+std::shared_ptr<const platform::gfx::Image> photoPicture(const uint8_t* rgb, int width, int height)
+{
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint8_t> rgba(pixels * 4, 255);
+    for (size_t i = 0; i < pixels; ++i) {
+        std::copy_n(rgb + i * 3, 3, &rgba[i * 4]);
+    }
+    return std::make_shared<const platform::gfx::Image>(width, height, std::move(rgba), true);
+}
+
 }  // namespace
 
 BlankSheetPreview::BlankSheetPreview(platform::ui::ViewFactory& views, model::PDEDataManager& settings)
@@ -49,6 +62,17 @@ BlankSheetPreview::BlankSheetPreview(platform::ui::ViewFactory& views, model::PD
 
 void BlankSheetPreview::update()
 {
+    // While the photo correction is chosen the corrected sample stands in
+    // for the sheet; the photo pane sizes it by the model's sample size.
+    const auto* photo = static_cast<const uint8_t*>(settings_.getQWDImageData());
+    const model::TabrixAccess* depend = settings_.dependAccess();
+    if (photo != nullptr && depend != nullptr && settings_.choiceFromKeyword("KlxpageColorCorrection") == "2" &&
+        depend->getQWDImageDataWidth() > 0 && depend->getQWDImageDataHeight() > 0) {
+        // Corrected in place: drawn anew on every refresh.
+        shown_ = {};
+        sheet_->setImage(photoPicture(photo, depend->getQWDImageDataWidth(), depend->getQWDImageDataHeight()));
+        return;
+    }
     const platform::gfx::Size paper = settings_.get72dpiPaperRect().size;
     if (paper == shown_) {
         return;

@@ -145,15 +145,10 @@ void PDEUIManager::setupDotCorrectionPopup(ui::Popup& popup)
     const int32_t resolution = intValue(iDataManager.currentChoice(kResolution).value_or(""));
     const std::array<int32_t, 9> flags = iDataManager.dotCorrectionEnable();
     fillPopup(popup, kDotCorrection, nullptr);
-    int32_t group = -1;
-    if (resolution == 1) {
-        group = 0;
-    } else if (resolution == 2 || resolution == 4) {
-        group = 1;
-    } else if (resolution == 3 || resolution == 5) {
-        group = 2;
-    }
-    enableItems(popup, [&](size_t i, const ui::MenuItem&) { return group >= 0 && i < 3 && flags[group * 3 + i] != 0; });
+    const int32_t group = dotCorrectionGroup(resolution);
+    enableItems(popup, [&](size_t i, const ui::MenuItem&) {
+        return group != kNoDotCorrectionGroup && i < 3 && flags[group * 3 + i] != 0;
+    });
 }
 
 void PDEUIManager::setupRadioButtonRange(ui::RadioGroup& matrix, std::string_view keyword)
@@ -509,7 +504,8 @@ void PDEUIManager::setUIValueToChoiceSlider(ui::Slider& slider, const std::vecto
 
 void PDEUIManager::setUIValueToEditText(shell::PDETextField& text, const Choice& choice)
 {
-    if (choice && intValue(text.stringValue()) != intValue(*choice)) {
+    // An empty field reads as 0 but shows nothing.
+    if (choice && (text.stringValue().empty() || intValue(text.stringValue()) != intValue(*choice))) {
         text.setStringValue(*choice);
     }
 }

@@ -110,7 +110,8 @@ TEST_F(ColourPane, TheDisclosureButtonClosesAndOpensTheAdvancedArea)
 
 TEST_F(ColourPane, PhotoCorrectionWithoutThePhotoSubPaneFallsBackToTheColourAdjustment)
 {
-    make({{"ColorPrinter", Value(1)}}, {{"KlxpageColorMode", "1"}, {"KlxpageColorCorrection", "2"}});
+    make({{"ColorPrinter", Value(1)}, {"QWDVersion", Value(0)}},
+         {{"KlxpageColorMode", "1"}, {"KlxpageColorCorrection", "2"}});
     EXPECT_EQ(pane_->advancedSetting()->subPaneCount(), 2U);
     EXPECT_EQ(pane_->advancedSetting()->shownSubPane(), 1U);
     EXPECT_NE(last("popup ColorCorrection: hidden"), "on");

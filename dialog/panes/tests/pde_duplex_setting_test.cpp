@@ -47,6 +47,8 @@ protected:
         tabView_ = PDETabView::initWithUIManager(
             *hub_, {views_, standardLayouts(), registry_, test_support::RecordingPreview::maker(preview_)});
         ASSERT_TRUE(views_.has("PDEDuplexSetting"));
+        // The advanced sheet is the first sub-pane; the user opens this one.
+        views_.choose("SubItemTab", model_->getLocalizedString("duplexSetting"));
         built_ = harness_.alerts().numbers();
         harness_.alerts().shown.clear();
     }

@@ -23,27 +23,13 @@ namespace {
 using platform::cf::Value;
 namespace ui = platform::ui;
 
-// The menu button of the extended pane, which follows the basic and the
-// colour panes.
-std::string extendedButton(ShownTabView& shown)
-{
-    auto* tabView = dynamic_cast<PDETabView*>(shown.tabView.get());
-    for (size_t i = 0; tabView != nullptr && i < tabView->paneCount(); ++i) {
-        if (dynamic_cast<PDEExtendedSetting*>(tabView->pane(i)) != nullptr) {
-            return "MenuButton" + std::to_string(i);
-        }
-    }
-    ADD_FAILURE() << "no extended pane";
-    return {};
-}
-
 TEST(ExtendedPaneQt, DraggingAndTypingAnOffset)
 {
     dialog_test::ModelHarness harness;
     const auto model = harness.createModel(5113, {{"DecimalPointSupport", Value(1)}});
     ASSERT_NE(model, nullptr);
     ShownTabView shown(*model, dialog_test::kReferenceModel);
-    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", extendedButton(shown))));
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", paneButton<PDEExtendedSetting>(shown))));
 
     ui::Element* slider = ui_qt_testing::findView("Main", "TopOffsetSlider");
     ui::Element* box = ui_qt_testing::findView("Main", "TopOffsetText");
@@ -83,10 +69,9 @@ TEST(ExtendedPaneQt, EachLayoutLooksAsReviewed)
         const auto model = harness.createFor(ppd);
         ASSERT_NE(model, nullptr);
         ShownTabView shown(*model, c.sample);
-        ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", extendedButton(shown))));
+        ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Main", paneButton<PDEExtendedSetting>(shown))));
         ASSERT_NE(ui_qt_testing::findView("Main", c.layout), nullptr);
-        const std::string pinned = std::string(VORNA_PANES_SCREENSHOT_DIR) + "/" + c.layout + ".png";
-        EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window, pinned), "");
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window, pinned(c.layout)), "");
     }
 }
 
@@ -97,9 +82,7 @@ TEST(BasicPaneQt, LooksAsReviewed)
     ASSERT_NE(model, nullptr);
     ShownTabView shown(*model, dialog_test::kReferenceModel);
     ASSERT_NE(ui_qt_testing::findView("Main", "PDEBasicSetting"), nullptr);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window,
-                                               std::string(VORNA_PANES_SCREENSHOT_DIR) + "/PDEBasicSetting.png"),
-              "");
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window, pinned("PDEBasicSetting")), "");
 }
 
 }  // namespace

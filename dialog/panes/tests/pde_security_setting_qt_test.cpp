@@ -18,25 +18,6 @@ namespace {
 
 using platform::cf::Value;
 
-// The menu button of the first pane of the kind.
-template <class Pane>
-std::string paneButton(ShownTabView& shown)
-{
-    auto* tabView = dynamic_cast<PDETabView*>(shown.tabView.get());
-    for (size_t i = 0; tabView != nullptr && i < tabView->paneCount(); ++i) {
-        if (dynamic_cast<Pane*>(tabView->pane(i)) != nullptr) {
-            return "MenuButton" + std::to_string(i);
-        }
-    }
-    ADD_FAILURE() << "no such pane";
-    return {};
-}
-
-std::string pinned(const char* name)
-{
-    return std::string(VORNA_PANES_SCREENSHOT_DIR) + "/" + name + ".png";
-}
-
 TEST(SecurityPaneQt, TheSecurityPaneOfTheTiledMarkModel)
 {
     dialog_test::ModelHarness harness;

@@ -256,6 +256,10 @@ TEST(PaneBase, EditTextKeepsAFieldShowingTheSameNumber)
     EXPECT_EQ(field.stringValue(), "6");
     PDEUIManager::setUIValueToEditText(field, std::nullopt);
     EXPECT_EQ(field.stringValue(), "6");
+    // An empty field does not show 0.
+    field.setStringValue("");
+    PDEUIManager::setUIValueToEditText(field, "0");
+    EXPECT_EQ(field.stringValue(), "0");
 }
 
 TEST(PaneBase, ArrayCheckBoxIsOnOnlyForTheSecondEntry)

@@ -2,7 +2,10 @@
 // The standard tab view over a model in a shown Qt window "Main" on the
 // offscreen platform, for the panes' screenshot tests.
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 
 #include "dialog/model/pref_access.h"
 #include "dialog/panes/pane_registry.h"
@@ -38,5 +41,25 @@ struct ShownTabView {
     test_support::ListenerSpy spy;
     std::unique_ptr<platform::ui::Window> window;
 };
+
+// The menu button of the first pane of the kind.
+template <class Pane>
+std::string paneButton(ShownTabView& shown)
+{
+    auto* tabView = dynamic_cast<PDETabView*>(shown.tabView.get());
+    for (size_t i = 0; tabView != nullptr && i < tabView->paneCount(); ++i) {
+        if (dynamic_cast<Pane*>(tabView->pane(i)) != nullptr) {
+            return "MenuButton" + std::to_string(i);
+        }
+    }
+    ADD_FAILURE() << "no such pane";
+    return {};
+}
+
+// The pinned screenshot of the name.
+inline std::string pinned(const char* name)
+{
+    return std::string(VORNA_PANES_SCREENSHOT_DIR) + "/" + name + ".png";
+}
 
 }  // namespace dialog::panes

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialog/program/print_request.h"
@@ -107,6 +108,32 @@ TEST_F(Bound, AReservedJobCarriesItsNamesAndPasswordInTheJobOptions)
     EXPECT_EQ(choice(job->options, "KlxpageReserveJobJobPass"), "0815");
     // The screen and the recording never show it.
     EXPECT_EQ(views_.text().find("0815"), std::string::npos);
+}
+
+TEST_F(Bound, APhotoCorrectedJobCarriesItsToneAndEffect)
+{
+    dialog::shell::PanelProtocol* panel = showPanel();
+    ASSERT_NE(panel, nullptr);
+    views_.click("MenuButton1");
+    views_.choose("PDEColorView/ColorMode", "1");
+    // The user picks by title; the items carry the choices.
+    const auto pick = [&](std::string_view popup, std::string_view value) {
+        for (const auto& item : views_.find<platform::ui::Popup>(popup)->items()) {
+            if (item.represented == value) {
+                views_.choose(popup, item.title);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << value << " in " << popup;
+    };
+    pick("ColorCorrection", "2");
+    pick("ToneInfo", "3");
+    pick("EffectInfo", "2");
+    const auto job = dialog::program::acceptPrint(*panel, *host_, {"/tmp/doc.pdf"});
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(choice(job->options, "KlxpageColorCorrection"), "2");
+    EXPECT_EQ(choice(job->options, "KlxpageQWDTone"), "3");
+    EXPECT_EQ(choice(job->options, "KlxpageQWDEffectChoice"), "2");
 }
 
 TEST_F(Bound, AConfidentialJobCarriesItsPassword)

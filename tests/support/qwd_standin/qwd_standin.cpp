@@ -1,8 +1,9 @@
 // A stand-in for the photo-correction library: every function logs its call.
 // The plain build answers success, logs the records it reads and converts a
-// photo to its inverse; the numbered builds answer a result of their own per
-// function and never look inside a record (their tests hand made-up
-// addresses), one of them without the last function.
+// photo, and the preview's picture, to its inverse; the numbered builds
+// answer a result of their own per function and never look inside a record
+// (their tests hand made-up addresses), one of them without the last
+// function.
 
 #include <algorithm>
 #include <cstdint>
@@ -327,12 +328,23 @@ STANDIN_EXPORT uint32_t PhotoGetSampNOI(tagCPhotoMan* manager, S_PARAM* statisti
     return answer("PhotoGetSampNOI", 18);
 }
 
+// The preview's picture, kept from its creation as the library keeps it.
+std::vector<uint8_t> gPreviewData;
+
 STANDIN_EXPORT uint32_t UICreate(_StrBitmapInfo* bitmap, uint8_t* data, tagCUIQwd** preview, const char* resourceFolder)
 {
     if (preview && !failing("UICreate")) {
         *preview = static_cast<tagCUIQwd*>(qwd_standin::kPreview);
     }
-    record("UICreate", {p(bitmap), p(data), p(preview)}, resourceFolder);
+    Call* call = record("UICreate", {p(bitmap), p(data), p(preview)}, resourceFolder);
+    addWords(call, bitmap, kDescriptorWords);
+    addData(call, bitmap, data);
+    const size_t bytes = coveredBytes(descriptorOf(bitmap));
+    if (data != nullptr && bytes != 0) {
+        gPreviewData.assign(data, data + bytes);
+    } else {
+        gPreviewData.clear();
+    }
     return answer("UICreate", 19);
 }
 
@@ -352,7 +364,16 @@ STANDIN_EXPORT uint32_t UIJudgeQwd(tagCUIQwd* preview, _QwdInfo* settings, int32
 STANDIN_EXPORT uint32_t UIProcQwd(tagCUIQwd* preview, _QwdInfo* settings, _StrBitmapInfo* destination, uint8_t* data,
                                   tagRGBTBL* palette)
 {
-    record("UIProcQwd", {p(preview), p(settings), p(destination), p(data), p(palette)});
+    Call* call = record("UIProcQwd", {p(preview), p(settings), p(destination), p(data), p(palette)});
+    addWords(call, settings, kSettingsWords);
+    addWords(call, destination, kDescriptorWords);
+    // The preview's picture, inverted, as far as the destination covers it.
+    const size_t bytes = std::min(coveredBytes(descriptorOf(destination)), gPreviewData.size());
+    if (data != nullptr && !failing("UIProcQwd")) {
+        for (size_t i = 0; i < bytes; ++i) {
+            data[i] = static_cast<uint8_t>(255 - gPreviewData[i]);
+        }
+    }
     return answer("UIProcQwd", 22);
 }
 #endif

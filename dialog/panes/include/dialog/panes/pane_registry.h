@@ -11,7 +11,7 @@
 namespace dialog::panes {
 
 const PaneRegistry& standardPanes();
-// The basic pane's sub-panes (the duplex pane so far).
+// The basic pane's sub-panes: the advanced settings and the duplex pane.
 const SubPaneRegistry& standardSubPanes();
 // The security pane's mark sub-panes (placeholders so far) and the
 // installed font families.

@@ -99,8 +99,11 @@ private:
     Outlets o_;
 };
 
+class PDELumafix;
+
 // The colour-correction host: its popup and the container showing one
-// sub-pane: 0 graphics mode, 1 colour adjustment (when the model has it).
+// sub-pane: 0 graphics mode, 1 colour adjustment, 2 photo enhancement
+// (each when the model has it).
 class PDEAdvancedSetting final : public PDEUIManager, private ui::Popup::Listener {
 public:
     explicit PDEAdvancedSetting(PDETabView& tabView);
@@ -118,6 +121,8 @@ public:
     // model lacks falls back to the colour adjustment, then to graphics.
     size_t shownSubPane() const { return shown_; }
     size_t subPaneCount() const { return iSubViewArray.size(); }
+    // Null on a model without photo correction.
+    PDELumafix* photoSubPane() const { return lumafix_; }
 
     struct Outlets {
         std::unique_ptr<ui::Popup> iColorCorrection;
@@ -136,6 +141,7 @@ private:
     const model::TabrixAccess* depend_;
     Outlets o_;
     std::vector<std::unique_ptr<PDEUIManager>> iSubViewArray;
+    PDELumafix* lumafix_ = nullptr;
     size_t shown_ = SIZE_MAX;
 };
 
@@ -180,8 +186,8 @@ private:
     std::vector<std::unique_ptr<PDEAdvancedSetting>> iAdvancedViewArray;
 };
 
-// The interfaces "PDEColorView", "PDEAdvancedSetting", "PDEGraphicsMode"
-// and "PDEColorAdjustment".
+// The interfaces "PDEColorView", "PDEAdvancedSetting", "PDEGraphicsMode",
+// "PDEColorAdjustment" and "PDELumafix".
 void addColorViewLayouts(LayoutTable& table);
 
 }  // namespace dialog::panes

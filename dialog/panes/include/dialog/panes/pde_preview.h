@@ -53,7 +53,8 @@ struct PreviewMarks {
 using PreviewMaker = std::function<std::unique_ptr<PDEPreview>(
     platform::ui::ViewFactory& views, model::PDEDataManager& settings, const PreviewMarks& marks)>;
 
-// The blank sheet of the current paper; marks are neither drawn nor
+// The blank sheet of the current paper, or the photo pane's corrected
+// sample while the photo correction is chosen; marks are neither drawn nor
 // written.
 class BlankSheetPreview final : public PDEPreview {
 public:

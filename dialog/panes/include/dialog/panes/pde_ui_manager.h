@@ -150,7 +150,8 @@ public:
     {
         setUIValueToNumberSlider(slider, choice);
     }
-    // A field showing the same number keeps its text ("05" for "5").
+    // A field showing the same number keeps its text ("05" for "5"); an
+    // empty field always takes the choice.
     static void setUIValueToEditText(shell::PDETextField& text, const Choice& choice);
     static void setUIStringToEditText(shell::PDEFieldBase& text, const Choice& choice);
     void setUIValueToOffsetText(shell::PDETextField& text, const Choice& choice);
