@@ -86,6 +86,24 @@ TEST(Font, InstalledFamiliesAreListedSortedAndOnce)
     EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
 }
 
+TEST(Font, FamilyMembersCarryTheirStylesAndPostScriptNames)
+{
+    const std::vector<FontFamilyMember> members = fontFamilyMembers("DejaVu Sans");
+    const auto has = [&](const char* style, const char* name) {
+        return std::any_of(members.begin(), members.end(), [&](const FontFamilyMember& m) {
+            return m.style == style && m.postScriptName == name;
+        });
+    };
+    EXPECT_TRUE(has("Book", "DejaVuSans"));
+    EXPECT_TRUE(has("Bold", "DejaVuSans-Bold"));
+    // Each member opens by its PostScript name.
+    for (const FontFamilyMember& m : members) {
+        SCOPED_TRACE(m.postScriptName);
+        EXPECT_NE(Font::create(m.postScriptName, 12), nullptr);
+    }
+    EXPECT_TRUE(fontFamilyMembers("No Such Family").empty());
+}
+
 TEST(Font, SizeZeroMeansTwelveAndBadSizesFail)
 {
     EXPECT_EQ(Font::create("DejaVuSans", 0)->size(), 12);
