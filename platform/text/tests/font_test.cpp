@@ -88,19 +88,12 @@ TEST(Font, InstalledFamiliesAreListedSortedAndOnce)
 
 TEST(Font, FamilyMembersCarryTheirStylesAndPostScriptNames)
 {
+    // The pinned set holds one face of the family.
     const std::vector<FontFamilyMember> members = fontFamilyMembers("DejaVu Sans");
-    const auto has = [&](const char* style, const char* name) {
-        return std::any_of(members.begin(), members.end(), [&](const FontFamilyMember& m) {
-            return m.style == style && m.postScriptName == name;
-        });
-    };
-    EXPECT_TRUE(has("Book", "DejaVuSans"));
-    EXPECT_TRUE(has("Bold", "DejaVuSans-Bold"));
-    // Each member opens by its PostScript name.
-    for (const FontFamilyMember& m : members) {
-        SCOPED_TRACE(m.postScriptName);
-        EXPECT_NE(Font::create(m.postScriptName, 12), nullptr);
-    }
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].style, "Book");
+    EXPECT_EQ(members[0].postScriptName, "DejaVuSans");
+    EXPECT_NE(Font::create(members[0].postScriptName, 12), nullptr);
     EXPECT_TRUE(fontFamilyMembers("No Such Family").empty());
 }
 
