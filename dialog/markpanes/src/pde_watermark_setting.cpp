@@ -663,7 +663,12 @@ int32_t PDEWatermarkSetting::updateUI()
     setUIValueToPopupButton(*o_.iStampMarkDensity, settings.choiceFromKeyword(kDensity));
     const std::string angle = info != nullptr ? info->getCurrentStampmarkforAngle().value_or("0") : "0";
     if (!textInput) {
-        setUIValueToEditText(*o_.iRotateAngleText, angle);
+        // An empty field counts as 0 and would keep showing nothing.
+        if (o_.iRotateAngleText->stringValue().empty()) {
+            o_.iRotateAngleText->setStringValue(angle);
+        } else {
+            setUIValueToEditText(*o_.iRotateAngleText, angle);
+        }
     }
     o_.iRotateAngleStep->setValue(model::choiceInteger(angle));
     constraintRadioButton(*o_.iAddModeRadioButton, kTypeInd);
@@ -752,13 +757,13 @@ panes::LayoutFunction watermarkSettingLayout()
             [pane](std::string_view text) { return pane->nameFormatter().isPartialStringValid(text); });
         o.iAddModeRadioButton = views.radioGroup("AddModeRadioButton", pane->radioListener());
         o.iAddButton = views.button("AddButton", pane->buttonListener());
-        o.iAddButton->setTitle(choices.localizedString("Add"));
+        o.iAddButton->setTitle(choices.localizedString("Stamp Add"));
         o.iDelButton = views.button("DelButton", pane->buttonListener());
-        o.iDelButton->setTitle(choices.localizedString("Delete"));
+        o.iDelButton->setTitle(choices.localizedString("Stamp Delete"));
         o.iTextStampTitle = label("TextStampTitle", choices.localizedString("Stamp Text"));
         o.iTextStamp = std::make_unique<shell::PDEStringTextField>(views, "TextStamp");
         o.iTextStamp->setAction([pane] { pane->aTextStamp(); });
-        o.iFontMenuTitle = label("FontMenuTitle", choices.localizedString("Font"));
+        o.iFontMenuTitle = label("FontMenuTitle", choices.localizedString("Stamp Font"));
         o.iFontMenu = views.popup("FontMenu", pane->popupListener());
         o.iTextStyleTitle = label("TextStyleTitle", title(kStyle));
         o.iTextStyle = views.popup("TextStyle", pane->popupListener());
