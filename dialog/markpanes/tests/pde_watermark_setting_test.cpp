@@ -257,6 +257,24 @@ TEST_F(StampPane, APlantedLinkIsNotFollowedAndAForeignFileIsRefused)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(theirs), {}), "theirs");
 }
 
+TEST_F(StampPane, APictureThatNoLongerDecodesGivesWayToTheDefaultStamp)
+{
+    make(165);
+    switchOn();
+    addPicture(writePng("Logo.png"));
+    chooseKind(0);
+    views().click("AddButton");
+    std::ofstream(pictures() + "/31.png", std::ios::trunc) << "broken since";
+    harness.alerts().shown.clear();
+    views().selectRows("UserStampList", {0});
+    EXPECT_EQ(harness.alerts().numbers(), std::vector<int32_t>{7991});
+    EXPECT_EQ(current(), model->defaultChoiceFromKeyword("KlxpageStampMarkNo"));
+    EXPECT_EQ(setting("KlxpageStampMarkNo"), current());
+    // Reading the list never changed the current stamp on the way.
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Logo", "user_stamp"}));
+    EXPECT_EQ(current(), model->defaultChoiceFromKeyword("KlxpageStampMarkNo"));
+}
+
 TEST_F(StampPane, AnotherAccountReadsTheCopy)
 {
     const auto other = test_support::otherUser();
