@@ -62,7 +62,8 @@ const panes::LayoutTable& markLayouts()
 shell::TabViewMaker markTabViews(platform::ui::ViewFactory& views)
 {
     return [&views](shell::PDEBase& hub) -> std::unique_ptr<shell::PanelTabView> {
-        return panes::PDETabView::initWithUIManager(hub, {views, markLayouts(), markPanes(), panes::blankSheetPreviews()});
+        return panes::PDETabView::initWithUIManager(hub,
+                                                    {views, markLayouts(), markPanes(), panes::blankSheetPreviews()});
     };
 }
 

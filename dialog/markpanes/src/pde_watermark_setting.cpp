@@ -548,8 +548,8 @@ void PDEWatermarkSetting::controlTextDidEndEditing()
         if (info->checkStampmarkName(name)) {
             others.push_back(name);
         }
-        const std::vector<std::string> presets = iTabView.choices().allTitles(kNumber).value_or(
-            std::vector<std::string>{});
+        const std::vector<std::string> presets =
+            iTabView.choices().allTitles(kNumber).value_or(std::vector<std::string>{});
         switch (checkStampName(name, others, presets)) {
         case RenameResult::Taken:
             info->setCurrentStampmarkforStampName(name);
@@ -572,7 +572,8 @@ void PDEWatermarkSetting::setUserStampMarkItem()
 {
     const model::PDEStampMarkInfo* info = stamps();
     std::vector<std::pair<std::string, std::string>> presets;
-    const std::vector<std::string> numbers = iTabView.choices().allChoices(kNumber).value_or(std::vector<std::string>{});
+    const std::vector<std::string> numbers =
+        iTabView.choices().allChoices(kNumber).value_or(std::vector<std::string>{});
     const std::vector<std::string> titles = iTabView.choices().allTitles(kNumber).value_or(std::vector<std::string>{});
     for (size_t i = 0; i < numbers.size(); ++i) {
         presets.emplace_back(numbers[i], i < titles.size() ? titles[i] : numbers[i]);

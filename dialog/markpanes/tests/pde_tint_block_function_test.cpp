@@ -22,7 +22,8 @@ using platform::cf::Value;
 // The host over the recording views.
 struct Host : test_support::RecordingViews, MarkPaneHostFixture {
     Host(model::PDEDataManager& m, int32_t id)
-        : MarkPaneHostFixture(m, id, static_cast<test_support::RecordingViews&>(*this), {{"PDETintBlockFunction", tintBlockFunctionLayout()}})
+        : MarkPaneHostFixture(m, id, static_cast<test_support::RecordingViews&>(*this),
+                              {{"PDETintBlockFunction", tintBlockFunctionLayout()}})
     {}
     test_support::RecordingViews& recording() { return *this; }
 };

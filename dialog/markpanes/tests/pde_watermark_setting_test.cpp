@@ -54,7 +54,8 @@ protected:
         info->setPaperRect({});
         info->set72dpiPaperRect(platform::gfx::Rect::make(0, 0, 595, 842));
         info->setEncoding(4);
-        info->createStampInfo(host->modelChoices.allChoices("KlxpageStampMarkNo").value_or(std::vector<std::string>{}), nullptr, true);
+        info->createStampInfo(host->modelChoices.allChoices("KlxpageStampMarkNo").value_or(std::vector<std::string>{}),
+                              nullptr, true);
         info->setCurrentStampmarkNo(model->choiceFromKeyword("KlxpageStampMarkNo").value_or(""));
         pane = std::make_unique<PDEWatermarkSetting>(*host);
         host->pane = pane.get();
@@ -151,10 +152,10 @@ TEST_F(StampPane, TheSwitchEnablesTheControlsAndTheListRows)
     EXPECT_EQ(pane->pdeName(), "Stamp Mark");
     model->requestNewChoice("0", "KlxpageStampMarkSwitch");
     pane->updateUI();
-    for (const char* view : {"popup StampMarkName", "popup StampMarkColor", "popup StampMarkDensity", "field RotateAngleText",
-                             "stepper RotateAngleStep", "table UserStampList", "radio AddModeRadioButton",
-                             "button AddButton", "button DelButton", "field TextStamp", "popup FontMenu",
-                             "popup TextStyle", "checkbox StampOnlyOne"}) {
+    for (const char* view :
+         {"popup StampMarkName", "popup StampMarkColor", "popup StampMarkDensity", "field RotateAngleText",
+          "stepper RotateAngleStep", "table UserStampList", "radio AddModeRadioButton", "button AddButton",
+          "button DelButton", "field TextStamp", "popup FontMenu", "popup TextStyle", "checkbox StampOnlyOne"}) {
         EXPECT_FALSE(enabled(view)) << view;
     }
     EXPECT_NE(host->text().find("table UserStampList: selection mode none"), std::string::npos);
@@ -401,12 +402,14 @@ TEST_F(StampPane, StylesTickAndResetTheStampsRectangles)
 
 TEST_F(StampPane, PicturesAreTextOnlyFromTenSeven)
 {
-    for (const auto& [version, picture] : std::vector<std::pair<const char*, bool>>{{"10.6.8", true}, {"10.7.5", false}}) {
+    for (const auto& [version, picture] :
+         std::vector<std::pair<const char*, bool>>{{"10.6.8", true}, {"10.7.5", false}}) {
         SCOPED_TRACE(version);
         make(165, version);
         switchOn();
-        EXPECT_NE(host->text().find(std::string("radio AddModeRadioButton: item 1 enabled ") + (picture ? "on" : "off")),
-                  std::string::npos);
+        EXPECT_NE(
+            host->text().find(std::string("radio AddModeRadioButton: item 1 enabled ") + (picture ? "on" : "off")),
+            std::string::npos);
     }
 }
 

@@ -112,7 +112,10 @@ public:
     bool setCurrentStampmarkforFontName(std::string_view value) override { return set("forFontName", value); }
     bool setCurrentStampmarkforStyleBold(std::string_view value) override { return set("forStyleBold", value); }
     bool setCurrentStampmarkforStyleItalic(std::string_view value) override { return set("forStyleItalic", value); }
-    bool setCurrentStampmarkforStyleUnderLine(std::string_view value) override { return set("forStyleUnderLine", value); }
+    bool setCurrentStampmarkforStyleUnderLine(std::string_view value) override
+    {
+        return set("forStyleUnderLine", value);
+    }
     bool setCurrentStampmarkforStyleSquare(std::string_view value) override { return set("forStyleSquare", value); }
     bool setCurrentStampmarkforStyleCircle(std::string_view value) override { return set("forStyleCircle", value); }
     Text getStampmarkValue(std::string_view number, std::string_view key) const override

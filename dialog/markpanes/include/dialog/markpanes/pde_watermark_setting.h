@@ -74,8 +74,8 @@ public:
     struct Outlets {
         std::unique_ptr<ui::CheckBox> iStampMarkMode, iStampOnlyOne;
         std::unique_ptr<ui::Popup> iStampMarkName, iStampMarkColor, iStampMarkDensity, iFontMenu, iTextStyle;
-        std::unique_ptr<ui::Label> iStampMarkNameTitle, iStampMarkColorTitle, iStampMarkDensityTitle,
-            iRotateAngleTitle, iUserStampListTitle, iTextStampTitle, iFontMenuTitle, iTextStyleTitle, iUserStampNameTitle;
+        std::unique_ptr<ui::Label> iStampMarkNameTitle, iStampMarkColorTitle, iStampMarkDensityTitle, iRotateAngleTitle,
+            iUserStampListTitle, iTextStampTitle, iFontMenuTitle, iTextStyleTitle, iUserStampNameTitle;
         std::unique_ptr<shell::PDETextField> iRotateAngleText;
         std::unique_ptr<ui::Stepper> iRotateAngleStep;
         std::unique_ptr<ui::TableView> iUserStampList;
