@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dialog/markpanes/pde_tint_block_function.h"
-#include "mark_pane_fixture.h"
+#include "mark_pane_qt_fixture.h"
 #include "model_fixture.h"
 #include "platform/ui/layout.h"
 #include "ui_qt_testing/window_harness.h"
@@ -17,13 +17,6 @@ namespace {
 
 namespace ui = platform::ui;
 using ui_qt_testing::application;
-
-struct Host : MarkPaneHostFixture, ui::Window::Listener {
-    Host(model::PDEDataManager& m, int32_t id)
-        : MarkPaneHostFixture(m, id, application().views(), {{"PDETintBlockFunction", tintBlockFunctionLayout()}})
-    {}
-    void windowShouldClose(ui::Window& sender) override { sender.hide(); }
-};
 
 TEST(TintBlockPaneQt, TheSwitchWorksThroughTheWidgetsAndThePaneMatchesItsPictures)
 {
@@ -38,7 +31,7 @@ TEST(TintBlockPaneQt, TheSwitchWorksThroughTheWidgetsAndThePaneMatchesItsPicture
         ASSERT_NE(model, nullptr);
         model->requestNewChoice("0", "KlxpageTrustMarkSwitch");
         model->setObjectForDataDict("1", "KlxpageColorMode");
-        Host host(*model, c.id);
+        QtHost host(*model, c.id, {{"PDETintBlockFunction", tintBlockFunctionLayout()}});
         PDETintBlockFunction pane(host, [](int32_t, const std::string&) { return std::string("English"); });
         host.pane = &pane;
         ASSERT_NE(pane.getView(), nullptr);

@@ -10,7 +10,7 @@
 #include "common/os_version.h"
 #include "dialog/markpanes/pde_watermark_setting.h"
 #include "dialog/model/mark_models.h"
-#include "mark_pane_fixture.h"
+#include "mark_pane_qt_fixture.h"
 #include "model_fixture.h"
 #include "platform/ui/layout.h"
 #include "test_support/scoped_env.h"
@@ -21,13 +21,6 @@ namespace {
 
 namespace ui = platform::ui;
 using ui_qt_testing::application;
-
-struct Host : MarkPaneHostFixture, ui::Window::Listener {
-    Host(model::PDEDataManager& m, int32_t id)
-        : MarkPaneHostFixture(m, id, application().views(), {{"PDEWatermarkSetting", watermarkSettingLayout()}})
-    {}
-    void windowShouldClose(ui::Window& sender) override { sender.hide(); }
-};
 
 TEST(StampPaneQt, UserStampsAreAddedRenamedAndDeletedThroughTheWidgets)
 {
@@ -44,7 +37,7 @@ TEST(StampPaneQt, UserStampsAreAddedRenamedAndDeletedThroughTheWidgets)
         const auto model = harness.createModel(c.id);
         ASSERT_NE(model, nullptr);
         model->requestNewChoice("1", "KlxpageStampMarkSwitch");
-        Host host(*model, c.id);
+        QtHost host(*model, c.id, {{"PDEWatermarkSetting", watermarkSettingLayout()}});
         model::PDEStampMarkInfo* info = host.hub.getStampMarkInfo();
         ASSERT_NE(info, nullptr);
         info->setOverseasFlag(false);
