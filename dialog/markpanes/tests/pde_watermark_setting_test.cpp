@@ -43,6 +43,8 @@ protected:
 
     void make(int32_t id, const char* osVersion = "10.6.8")
     {
+        pane.reset();
+        host.reset();
         harness.root().setOSVersion(osVersion);
         kernova::resetOSVersionCache();
         model = harness.createModel(id);
@@ -376,6 +378,27 @@ TEST_F(StampPane, ATypedAngleSurvivesARefreshWhileTheStepperFollows)
     views().step("RotateAngleStep", 1);
     EXPECT_EQ(stamps()->getCurrentStampmarkforAngle(), "31");
     EXPECT_EQ(views().find<platform::ui::TextField>("RotateAngleText")->text(), "31");
+}
+
+TEST_F(StampPane, TheMarkViewWritesADraggedAngleIntoTheAngleControls)
+{
+    make(165);
+    switchOn();
+    const security::DataManagerMarkSettings settings(*model);
+    security::MarkValueControl* text = settings.control(security::MarkControl::WaterMarkRotateAngleText);
+    security::MarkValueControl* step = settings.control(security::MarkControl::WaterMarkRotateAngleStep);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(step, nullptr);
+    text->setStringValue("77");
+    step->setStringValue("77");
+    EXPECT_EQ(views().find<platform::ui::TextField>("RotateAngleText")->text(), "77");
+    EXPECT_EQ(text->intValue(), 77);
+    EXPECT_EQ(step->intValue(), 77);
+    // A pane that goes takes its controls along.
+    host->pane = nullptr;
+    pane.reset();
+    EXPECT_EQ(model->getWaterMarkRotateAngleText(), nullptr);
+    EXPECT_EQ(model->getWaterMarkRotateAngleStep(), nullptr);
 }
 
 TEST_F(StampPane, StylesTickAndResetTheStampsRectangles)

@@ -15,6 +15,7 @@
 
 #include "dialog/markpanes/mark_pane_host.h"
 #include "dialog/panes/pde_ui_manager.h"
+#include "dialog/security/mark_text_view.h"
 #include "dialog/shell/formatters.h"
 #include "dialog/shell/text_fields.h"
 #include "platform/ui/table_view.h"
@@ -41,6 +42,8 @@ public:
     // initWithUIManager: the pane over the host (which must outlive it),
     // its interface loaded and, when that worked, set up and refreshed.
     explicit PDEWatermarkSetting(MarkPaneHost& host);
+    // Takes the angle's controls back from the settings model.
+    ~PDEWatermarkSetting() override;
 
     std::string getNibName() const override { return "PDEWatermarkSetting"; }
     std::string pdeName() const override;
@@ -96,6 +99,19 @@ public:
     shell::PDEStringFormatter& nameFormatter() { return nameFormatter_; }
 
 private:
+    // The angle's field or stepper as the settings model hands it to the
+    // mark view, which writes a dragged angle into it.
+    template <class View>
+    class AngleControl final : public panes::ViewControl, public security::MarkValueControl {
+    public:
+        explicit AngleControl(View& view);
+        int intValue() const override;
+        void setStringValue(std::string_view value) override;
+
+    private:
+        View& angle_;
+    };
+
     void popupChose(ui::Popup& sender) override;
     void checkBoxToggled(ui::CheckBox& sender) override;
     void stepperStepped(ui::Stepper& sender) override;
@@ -133,6 +149,8 @@ private:
     shell::PDEStringFormatter nameFormatter_;
     std::vector<std::string> userStamps_;  // the list's rows
     Outlets o_;
+    std::unique_ptr<AngleControl<shell::PDETextField>> angleText_;
+    std::unique_ptr<AngleControl<ui::Stepper>> angleStep_;
 };
 
 // The interface "PDEWatermarkSetting".
