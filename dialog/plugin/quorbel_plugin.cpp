@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "dialog/panes/pane_registry.h"
+#include "dialog/markpanes/mark_pane_registry.h"
 #include "dialog/security/tiling_security_info.h"
 #include "dialog/shell/panel_protocol.h"
 #include "dialog/shell/quorbel.h"
@@ -64,7 +64,7 @@ public:
         }
         platform::ui::ViewFactory& factory = *views;
         plugIn_ = std::make_unique<QuorbelPlugIn>(std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)),
-                                                  factory, dialog::panes::standardTabViews(factory),
+                                                  factory, dialog::markpanes::markTabViews(factory),
                                                   dialog::security::markModels());
         return plugIn_.get();
     }

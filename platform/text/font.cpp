@@ -34,6 +34,15 @@ std::vector<std::string> availableFontFamilies()
     return FontRegistry::instance().families();
 }
 
+std::vector<FontFamilyMember> fontFamilyMembers(std::string_view family)
+{
+    std::vector<FontFamilyMember> members;
+    for (auto& [style, postScriptName] : FontRegistry::instance().familyMembers(family)) {
+        members.push_back({std::move(style), std::move(postScriptName)});
+    }
+    return members;
+}
+
 std::optional<std::string> fontNameForText(std::string_view utf8, std::string_view language)
 {
     std::u32string characters;

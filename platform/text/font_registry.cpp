@@ -230,6 +230,29 @@ std::vector<std::string> FontRegistry::families()
     return {names.begin(), names.end()};
 }
 
+std::vector<std::pair<std::string, std::string>> FontRegistry::familyMembers(std::string_view family)
+{
+    std::lock_guard lock(mutex_);
+    if (config_ == nullptr) {
+        return {};
+    }
+    const std::string name(family);
+    const PatternRef query{FcPatternCreate()};
+    FcPatternAddString(query.p, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_STYLE, FC_POSTSCRIPT_NAME, nullptr);
+    const FontSetRef set{FcFontList(config_, query.p, objects)};
+    FcObjectSetDestroy(objects);
+    std::set<std::pair<std::string, std::string>> members;
+    std::set<std::string> seen;
+    for (int i = 0; set.s != nullptr && i < set.s->nfont; ++i) {
+        std::string postScript = patternString(set.s->fonts[i], FC_POSTSCRIPT_NAME);
+        if (!postScript.empty() && seen.insert(postScript).second) {
+            members.emplace(patternString(set.s->fonts[i], FC_STYLE), std::move(postScript));
+        }
+    }
+    return {members.begin(), members.end()};
+}
+
 std::string FontRegistry::fontWithCharacters(const std::u32string& characters, std::string_view language)
 {
     std::lock_guard lock(mutex_);

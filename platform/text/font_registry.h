@@ -42,6 +42,9 @@ public:
     std::string fontWithCharacters(const std::u32string& characters, std::string_view language);
     // The family names of the installed fonts, sorted, each once.
     std::vector<std::string> families();
+    // The installed faces of a family: style and PostScript name, sorted by
+    // style, each PostScript name once.
+    std::vector<std::pair<std::string, std::string>> familyMembers(std::string_view family);
 
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;

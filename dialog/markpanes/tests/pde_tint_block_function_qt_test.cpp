@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialog/markpanes/pde_tint_block_function.h"
+#include "mark_pane_qt_fixture.h"
 #include "model_fixture.h"
 #include "platform/ui/layout.h"
 #include "ui_qt_testing/window_harness.h"
@@ -16,29 +17,6 @@ namespace {
 
 namespace ui = platform::ui;
 using ui_qt_testing::application;
-
-struct Host : MarkPaneHost, ui::Window::Listener {
-    explicit Host(model::PDEDataManager& m) : model(m), modelChoices(m) {}
-
-    model::PDEDataManager& dataManager() override { return model; }
-    panes::PaneChoices& choices() override { return modelChoices; }
-    ui::ViewFactory& views() override { return application().views(); }
-    const panes::LayoutTable& layouts() const override { return table; }
-    void myAction(const Choice& choice, std::string_view keyword) override
-    {
-        (void)choice;
-        (void)keyword;
-        if (pane != nullptr) {
-            pane->updateUI();
-        }
-    }
-    void windowShouldClose(ui::Window& sender) override { sender.hide(); }
-
-    model::PDEDataManager& model;
-    panes::ModelChoices modelChoices;
-    panes::LayoutTable table{{"PDETintBlockFunction", tintBlockFunctionLayout()}};
-    panes::PDEUIManager* pane = nullptr;
-};
 
 TEST(TintBlockPaneQt, TheSwitchWorksThroughTheWidgetsAndThePaneMatchesItsPictures)
 {
@@ -53,7 +31,7 @@ TEST(TintBlockPaneQt, TheSwitchWorksThroughTheWidgetsAndThePaneMatchesItsPicture
         ASSERT_NE(model, nullptr);
         model->requestNewChoice("0", "KlxpageTrustMarkSwitch");
         model->setObjectForDataDict("1", "KlxpageColorMode");
-        Host host(*model);
+        QtHost host(*model, c.id, {{"PDETintBlockFunction", tintBlockFunctionLayout()}});
         PDETintBlockFunction pane(host, [](int32_t, const std::string&) { return std::string("English"); });
         host.pane = &pane;
         ASSERT_NE(pane.getView(), nullptr);

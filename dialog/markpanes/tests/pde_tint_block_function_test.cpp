@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialog/markpanes/pde_tint_block_function.h"
+#include "mark_pane_fixture.h"
 #include "model_fixture.h"
 #include "test_support/recording_views.h"
 
@@ -18,28 +19,13 @@ namespace {
 
 using platform::cf::Value;
 
-// A tab view of one pane: it relays each change back as a full refresh.
-struct Host : MarkPaneHost {
-    explicit Host(model::PDEDataManager& m) : model(m), modelChoices(m) {}
-
-    model::PDEDataManager& dataManager() override { return model; }
-    panes::PaneChoices& choices() override { return modelChoices; }
-    platform::ui::ViewFactory& views() override { return recording; }
-    const panes::LayoutTable& layouts() const override { return table; }
-    void myAction(const Choice& choice, std::string_view keyword) override
-    {
-        relayed.emplace_back(choice.value_or("<none>"), std::string(keyword));
-        if (pane != nullptr) {
-            pane->updateUI();
-        }
-    }
-
-    model::PDEDataManager& model;
-    panes::ModelChoices modelChoices;
-    test_support::RecordingViews recording;
-    panes::LayoutTable table{{"PDETintBlockFunction", tintBlockFunctionLayout()}};
-    std::vector<std::pair<std::string, std::string>> relayed;
-    panes::PDEUIManager* pane = nullptr;
+// The host over the recording views.
+struct Host : test_support::RecordingViews, MarkPaneHostFixture {
+    Host(model::PDEDataManager& m, int32_t id)
+        : MarkPaneHostFixture(m, id, static_cast<test_support::RecordingViews&>(*this),
+                              {{"PDETintBlockFunction", tintBlockFunctionLayout()}})
+    {}
+    test_support::RecordingViews& recording() { return *this; }
 };
 
 // The pane over a model, with a localization answer written by the test.
@@ -49,7 +35,7 @@ struct Fixture {
         if (model == nullptr) {
             return;
         }
-        host = std::make_unique<Host>(*model);
+        host = std::make_unique<Host>(*model, id);
         pane = std::make_unique<PDETintBlockFunction>(*host, [this](int32_t printerID, const std::string& pattern) {
             asked.emplace_back(printerID, pattern);
             return localization;
@@ -62,7 +48,7 @@ struct Fixture {
     bool hidden(const std::string& kindAndName) const { return lastOnOff(kindAndName, "hidden", false); }
     bool lastOnOff(const std::string& kindAndName, const std::string& what, bool initial) const
     {
-        const auto& lines = host->recording.lines();
+        const auto& lines = host->recording().lines();
         for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
             if (it->rfind(kindAndName + ": " + what + " ", 0) == 0) {
                 return it->ends_with(" on");
@@ -102,7 +88,7 @@ TEST(TintBlockPane, TheSwitchEnablesTheChoicesOnEverySample)
         }
         EXPECT_FALSE(f.enabled("popup TintBlockColor"));
 
-        f.host->recording.click("TintBlockMode");
+        f.host->recording().click("TintBlockMode");
         ASSERT_EQ(f.host->relayed.size(), 1u);
         EXPECT_EQ(f.host->relayed[0], (std::pair<std::string, std::string>{"1", "KlxpageTrustMarkSwitch"}));
         EXPECT_EQ(f.setting("KlxpageTrustMarkSwitch"), "1");
@@ -112,7 +98,7 @@ TEST(TintBlockPane, TheSwitchEnablesTheChoicesOnEverySample)
         EXPECT_EQ(f.hidden("popup TintBlockColor"), !f.colorPrinter());
         EXPECT_EQ(f.hidden("label TintBlockColorTitle"), !f.colorPrinter());
 
-        f.host->recording.click("TintBlockMode");
+        f.host->recording().click("TintBlockMode");
         EXPECT_EQ(f.setting("KlxpageTrustMarkSwitch"), "0");
         EXPECT_FALSE(f.enabled("popup TintBlockString"));
     }
@@ -124,15 +110,15 @@ TEST(TintBlockPane, PopupsProposeTheirChoicesAndTellTheTabView)
 {
     Fixture f(179);
     ASSERT_NE(f.model, nullptr);
-    f.host->recording.click("TintBlockMode");
+    f.host->recording().click("TintBlockMode");
     for (const auto& [name, keyword] : std::vector<std::pair<std::string, std::string>>{
              {"TintBlockString", "KlxpageTrustMarkString"}, {"TintBlockAlignment", "KlxpageTrustMarkAlignment"}}) {
         SCOPED_TRACE(name);
-        auto* popup = f.host->recording.find<platform::ui::Popup>(name);
+        auto* popup = f.host->recording().find<platform::ui::Popup>(name);
         ASSERT_NE(popup, nullptr);
         ASSERT_GE(popup->items().size(), 2u);
         const platform::ui::MenuItem last = popup->items().back();
-        f.host->recording.choose(name, last.title);
+        f.host->recording().choose(name, last.title);
         EXPECT_EQ(f.host->relayed.back(), (std::pair<std::string, std::string>{last.represented, keyword}));
         EXPECT_EQ(f.setting(keyword), last.represented);
         EXPECT_EQ(popup->selectedRepresented(), last.represented);
@@ -148,7 +134,7 @@ TEST(TintBlockPane, ALongPaperKeepsTheMarkOffWithAlert8109)
         f.model->requestNewChoice("0", "KlxpageTrustMarkSwitch");
         f.model->setObjectForDataDict(size, "KlxpagePaperSizeCode");
         f.pane->updateUI();
-        f.host->recording.click("TintBlockMode");
+        f.host->recording().click("TintBlockMode");
 
         ASSERT_EQ(f.harness.alerts().numbers(), std::vector<int32_t>{8109});
         const std::string tray = f.pane->getTryName();
@@ -156,7 +142,7 @@ TEST(TintBlockPane, ALongPaperKeepsTheMarkOffWithAlert8109)
         EXPECT_NE(f.harness.alerts().shown[0].message.find(tray), std::string::npos)
             << f.harness.alerts().shown[0].message;
         EXPECT_EQ(f.setting("KlxpageTrustMarkSwitch"), "0");
-        EXPECT_FALSE(f.host->recording.find<platform::ui::CheckBox>("TintBlockMode")->isChecked());
+        EXPECT_FALSE(f.host->recording().find<platform::ui::CheckBox>("TintBlockMode")->isChecked());
         EXPECT_TRUE(f.host->relayed.empty());
     }
 
@@ -166,7 +152,7 @@ TEST(TintBlockPane, ALongPaperKeepsTheMarkOffWithAlert8109)
     f.model->requestNewChoice("1", "KlxpageTrustMarkSwitch");
     f.pane->updateUI();
     f.model->setObjectForDataDict("40", "KlxpagePaperSizeCode");
-    f.host->recording.click("TintBlockMode");
+    f.host->recording().click("TintBlockMode");
     EXPECT_TRUE(f.harness.alerts().shown.empty());
     EXPECT_EQ(f.setting("KlxpageTrustMarkSwitch"), "0");
 }
@@ -240,11 +226,11 @@ TEST(TintBlockPane, AMissingInterfaceLeavesThePaneWithoutAView)
     dialog_test::ModelHarness harness;
     const auto model = harness.createModel(165);
     ASSERT_NE(model, nullptr);
-    Host host(*model);
+    Host host(*model, 165);
     host.table.clear();
     PDETintBlockFunction pane(host, {});
     EXPECT_EQ(pane.getView(), nullptr);
-    EXPECT_TRUE(host.recording.lines().empty());
+    EXPECT_TRUE(host.recording().lines().empty());
 }
 
 }  // namespace

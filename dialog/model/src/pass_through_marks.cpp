@@ -55,6 +55,26 @@ public:
     Text getCurrentStampmarkforStampName() const override { return std::nullopt; }
     Text getCurrentStampmarkforTextStamp() const override { return std::nullopt; }
     Text getCurrentStampmarkforFontName() const override { return std::nullopt; }
+    Text getCurrentStampmarkforFileName() const override { return std::nullopt; }
+    bool setCurrentStampmarkforStampName(std::string_view) override { return false; }
+    bool setCurrentStampmarkforTextStamp(std::string_view) override { return false; }
+    bool setCurrentStampmarkforFileName(std::string_view) override { return false; }
+    bool setCurrentStampmarkforAngle(std::string_view) override { return false; }
+    bool setCurrentStampmarkforDensity(std::string_view) override { return false; }
+    bool setCurrentStampmarkforColor(std::string_view) override { return false; }
+    bool setCurrentStampmarkforStampType(std::string_view) override { return false; }
+    bool setCurrentStampmarkforFontName(std::string_view) override { return false; }
+    bool setCurrentStampmarkforStyleBold(std::string_view) override { return false; }
+    bool setCurrentStampmarkforStyleItalic(std::string_view) override { return false; }
+    bool setCurrentStampmarkforStyleUnderLine(std::string_view) override { return false; }
+    bool setCurrentStampmarkforStyleSquare(std::string_view) override { return false; }
+    bool setCurrentStampmarkforStyleCircle(std::string_view) override { return false; }
+    Text getStampmarkValue(std::string_view, std::string_view) const override { return std::nullopt; }
+    std::vector<std::string> getDataUserKeyList() const override { return {}; }
+    void deleteCurrentStampInfo() override {}
+    bool checkStampmarkName(std::string_view) const override { return false; }
+    std::string getNextUserStampmarkNo() const override { return {}; }
+    std::string getNextUserStampmarkName(std::string_view base) const override { return std::string(base); }
 
 private:
     std::optional<platform::cf::Value> stampInfo_;

@@ -3,13 +3,20 @@
 
 #include "dialog/preview/picture_folders.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "common/preference_files.h"
 #include "dialog/preview/mark_resources.h"
 #include "platform/cf/url.h"
 #include "platform/core/root.h"
+#include "platform/core/unique_fd.h"
 
 namespace dialog::preview {
 
@@ -85,6 +92,38 @@ bool isInUsersPictureFolders(std::string_view path)
         }
     }
     return true;
+}
+
+bool copyPictureInto(const std::string& source, int fd)
+{
+    const platform::core::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!in.valid() || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+        if (n == 0) {
+            return true;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(fd, buffer.data() + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) {
+                continue;
+            }
+            if (w <= 0) {
+                return false;
+            }
+            done += w;
+        }
+    }
 }
 
 bool isKnownMarkPicture(int32_t number, std::string_view url, MarkResources& resources)

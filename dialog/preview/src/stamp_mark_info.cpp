@@ -210,6 +210,16 @@ std::optional<StampDict> PDEStampMarkInfo::getCurrentStampmarkDict() const
     return getStampmarkDict(iStampNo);
 }
 
+std::optional<std::string> PDEStampMarkInfo::getStampmarkValue(std::string_view number, std::string_view key) const
+{
+    const auto found = iDataDictTemp.find(number);
+    if (found == iDataDictTemp.end()) {
+        return std::nullopt;
+    }
+    const auto entry = found->second.find(key);
+    return entry != found->second.end() ? std::optional(entry->second) : std::nullopt;
+}
+
 std::vector<std::string> PDEStampMarkInfo::getDataAllKeyList() const
 {
     std::vector<std::string> numbers;

@@ -19,6 +19,7 @@
 #include "dialog/model/pde_util.h"
 #include "dialog/model/ticket_info_era.h"
 #include "dialog/preview/mark_geometry.h"
+#include "dialog/preview/picture_folders.h"
 #include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_files.h"
 #include "dialog/security/mark_image_view.h"
@@ -141,39 +142,6 @@ Rect grown(const Rect& r, double by)
     return Rect::make(r.origin.x - by, r.origin.y - by, r.size.width + 2 * by, r.size.height + 2 * by);
 }
 
-// Copies the user's picture into the new file; false on any failure.
-bool copyPicture(const std::string& source, const MarkFile& file)
-{
-    const platform::core::UniqueFd in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (!in.valid() || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
-        if (n == 0) {
-            return true;
-        }
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(file.fd.get(), buffer.data() + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            if (w <= 0) {
-                return false;
-            }
-            done += w;
-        }
-    }
-}
-
 // The extension of the path's last name; empty when it has none.
 std::string extensionOf(const std::string& path)
 {
@@ -275,7 +243,7 @@ bool PDEMarkTextView2::_makeStampMarkPDFFile(const std::string& base)
             return false;
         }
         return finish(
-            *file, copyPicture(*source, *file),
+            *file, preview::copyPictureInto(*source, file->fd.get()),
             [&] {
                 setFloat("KlxpageStampOriginX", (frame.origin.x - paper.origin.x) * s);
                 setFloat("KlxpageStampOriginY", (frame.origin.y - paper.origin.y) * s);
@@ -460,7 +428,8 @@ bool PDEMarkImageView::makeUserImageStampMarkPDFFile(const std::optional<std::st
     if (!file) {
         return false;
     }
-    const std::optional<std::string> url = copyPicture(*source, *file) ? markFileURL(*file) : std::nullopt;
+    const std::optional<std::string> url =
+        preview::copyPictureInto(*source, file->fd.get()) ? markFileURL(*file) : std::nullopt;
     if (!url) {
         discardMarkFile(*file);
         return false;

@@ -86,6 +86,17 @@ TEST(Font, InstalledFamiliesAreListedSortedAndOnce)
     EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
 }
 
+TEST(Font, FamilyMembersCarryTheirStylesAndPostScriptNames)
+{
+    // The pinned set holds one face of the family.
+    const std::vector<FontFamilyMember> members = fontFamilyMembers("DejaVu Sans");
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].style, "Book");
+    EXPECT_EQ(members[0].postScriptName, "DejaVuSans");
+    EXPECT_NE(Font::create(members[0].postScriptName, 12), nullptr);
+    EXPECT_TRUE(fontFamilyMembers("No Such Family").empty());
+}
+
 TEST(Font, SizeZeroMeansTwelveAndBadSizesFail)
 {
     EXPECT_EQ(Font::create("DejaVuSans", 0)->size(), 12);

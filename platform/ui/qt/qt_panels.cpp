@@ -1,6 +1,7 @@
 // What runs beside the windows: alerts, progress sheets, file choosers, the
 // tray icon and desktop notifications.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -378,6 +379,11 @@ std::unique_ptr<FileChooser> makeFileChooser(std::string name)
 std::unique_ptr<TrayIcon> makeTrayIcon(std::string name, TrayIcon::Listener& listener)
 {
     return std::make_unique<QtTrayIcon>(std::move(name), listener);
+}
+
+void beepNow()
+{
+    QApplication::beep();
 }
 
 std::unique_ptr<Notification> makeNotification(std::string name)

@@ -32,6 +32,7 @@ std::unique_ptr<ProgressSheet> makeProgressSheet(std::string name, ProgressSheet
 std::unique_ptr<FileChooser> makeFileChooser(std::string name);
 std::unique_ptr<TrayIcon> makeTrayIcon(std::string name, TrayIcon::Listener& listener);
 std::unique_ptr<Notification> makeNotification(std::string name);
+void beepNow();
 
 class QtViewFactory : public ViewFactory {
 public:
@@ -110,6 +111,7 @@ public:
         return makeTrayIcon(std::move(name), listener);
     }
     std::unique_ptr<Notification> notification(std::string name) override { return makeNotification(std::move(name)); }
+    void beep() override { beepNow(); }
 };
 
 }  // namespace platform::ui::qt

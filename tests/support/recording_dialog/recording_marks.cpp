@@ -2,6 +2,7 @@
 
 #include "test_support/recording_marks.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace test_support {
@@ -100,8 +101,44 @@ public:
     Text getCurrentStampmarkforStampName() const override { return current("forStampName"); }
     Text getCurrentStampmarkforTextStamp() const override { return current("forTextStamp"); }
     Text getCurrentStampmarkforFontName() const override { return current("forFontName"); }
+    Text getCurrentStampmarkforFileName() const override { return current("forFileName"); }
+    bool setCurrentStampmarkforStampName(std::string_view value) override { return set("forStampName", value); }
+    bool setCurrentStampmarkforTextStamp(std::string_view value) override { return set("forTextStamp", value); }
+    bool setCurrentStampmarkforFileName(std::string_view value) override { return set("forFileName", value); }
+    bool setCurrentStampmarkforAngle(std::string_view value) override { return set("forAngle", value); }
+    bool setCurrentStampmarkforDensity(std::string_view value) override { return set("forDensity", value); }
+    bool setCurrentStampmarkforColor(std::string_view value) override { return set("forColor", value); }
+    bool setCurrentStampmarkforStampType(std::string_view value) override { return set("forStampType", value); }
+    bool setCurrentStampmarkforFontName(std::string_view value) override { return set("forFontName", value); }
+    bool setCurrentStampmarkforStyleBold(std::string_view value) override { return set("forStyleBold", value); }
+    bool setCurrentStampmarkforStyleItalic(std::string_view value) override { return set("forStyleItalic", value); }
+    bool setCurrentStampmarkforStyleUnderLine(std::string_view value) override
+    {
+        return set("forStyleUnderLine", value);
+    }
+    bool setCurrentStampmarkforStyleSquare(std::string_view value) override { return set("forStyleSquare", value); }
+    bool setCurrentStampmarkforStyleCircle(std::string_view value) override { return set("forStyleCircle", value); }
+    Text getStampmarkValue(std::string_view number, std::string_view key) const override
+    {
+        const auto found = record_->stamps.find(std::string(number) + " " + std::string(key));
+        return found != record_->stamps.end() ? Text(found->second) : std::nullopt;
+    }
+    std::vector<std::string> getDataUserKeyList() const override { return record_->userStamps; }
+    void deleteCurrentStampInfo() override { log("deleteCurrentStampInfo"); }
+    bool checkStampmarkName(std::string_view name) const override
+    {
+        return std::find(record_->stampNames.begin(), record_->stampNames.end(), name) != record_->stampNames.end();
+    }
+    std::string getNextUserStampmarkNo() const override { return record_->nextUserStamp; }
+    std::string getNextUserStampmarkName(std::string_view base) const override { return std::string(base); }
 
 private:
+    bool set(std::string_view getter, std::string_view value)
+    {
+        log("setCurrentStampmark" + std::string(getter) + " " + std::string(value));
+        record_->currentStamp.insert_or_assign(std::string(getter), std::string(value));
+        return true;
+    }
     Text current(std::string_view getter) const
     {
         const auto found = record_->currentStamp.find(getter);

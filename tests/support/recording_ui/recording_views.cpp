@@ -597,6 +597,11 @@ std::unique_ptr<ui::Notification> RecordingViews::notification(std::string name)
     return std::make_unique<RecordingNotification>(core_, std::move(name));
 }
 
+void RecordingViews::beep()
+{
+    core_->log("beep");
+}
+
 void expectReviewedLog(const std::string& log, const std::string& reviewedFile)
 {
     if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {

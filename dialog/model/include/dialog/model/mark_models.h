@@ -73,6 +73,37 @@ public:
     virtual std::optional<std::string> getCurrentStampmarkforStampName() const = 0;
     virtual std::optional<std::string> getCurrentStampmarkforTextStamp() const = 0;
     virtual std::optional<std::string> getCurrentStampmarkforFontName() const = 0;
+    virtual std::optional<std::string> getCurrentStampmarkforFileName() const = 0;
+
+    // Editing the current stamp; each answers whether the value was stored
+    // (false without a current stamp).
+    virtual bool setCurrentStampmarkforStampName(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforTextStamp(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforFileName(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforAngle(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforDensity(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforColor(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforStampType(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforFontName(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforStyleBold(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforStyleItalic(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforStyleUnderLine(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforStyleSquare(std::string_view value) = 0;
+    virtual bool setCurrentStampmarkforStyleCircle(std::string_view value) = 0;
+
+    // An entry of the stamp of that number, read without making it current;
+    // none when the stamp or the entry is missing.
+    virtual std::optional<std::string> getStampmarkValue(std::string_view number, std::string_view key) const = 0;
+    // The user stamps: numbers from 31 up that are not deleted, in order.
+    virtual std::vector<std::string> getDataUserKeyList() const = 0;
+    // Marks the current stamp deleted (it keeps its number and files).
+    virtual void deleteCurrentStampInfo() = 0;
+    // Whether another stamp, not deleted, has exactly this name.
+    virtual bool checkStampmarkName(std::string_view name) const = 0;
+    // The next free user number; "" when 32 user stamps exist.
+    virtual std::string getNextUserStampmarkNo() const = 0;
+    // base, or base_1, base_2, ... when a stamp has that name.
+    virtual std::string getNextUserStampmarkName(std::string_view base) const = 0;
 };
 
 // The defaults createSecurityInfo gives the marks of the current target

@@ -14,6 +14,9 @@
 namespace dialog::model {
 class PDEDataManager;
 }
+namespace dialog::shell {
+class PDEBase;
+}
 
 namespace dialog::panes {
 
@@ -21,6 +24,9 @@ class PaneHost {
 public:
     virtual ~PaneHost() = default;
     virtual model::PDEDataManager& dataManager() = 0;
+    // The settings base: the mark models and the copy of their current
+    // mark into the keywords.
+    virtual shell::PDEBase& pdeBase() = 0;
     virtual PaneChoices& choices() = 0;
     virtual platform::ui::ViewFactory& views() = 0;
     virtual const LayoutTable& layouts() const = 0;

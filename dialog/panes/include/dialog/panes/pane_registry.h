@@ -13,8 +13,9 @@ namespace dialog::panes {
 const PaneRegistry& standardPanes();
 // The basic pane's sub-panes: the advanced settings and the duplex pane.
 const SubPaneRegistry& standardSubPanes();
-// The security pane's mark sub-panes (placeholders so far) and the
-// installed font families.
+// The security pane's mark sub-panes (placeholders here: the mark panes'
+// library, built on this one, registers the real ones) and the installed
+// font families.
 const SecuritySubPanes& standardSecuritySubPanes();
 const LayoutTable& standardLayouts();
 

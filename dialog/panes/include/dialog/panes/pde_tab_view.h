@@ -69,7 +69,7 @@ public:
 
     std::string getNibName() const override { return "PDETabView"; }
     std::string pdeName() const { return "PDEBase"; }
-    shell::PDEBase& pdeBase() { return iPDEBase; }
+    shell::PDEBase& pdeBase() override { return iPDEBase; }
     model::PDEDataManager& dataManager() override { return iPDEBase.DataManager(); }
     // What panes read their choices through.
     PaneChoices& choices() override { return choices_; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dialog::preview {
@@ -18,6 +19,10 @@ std::optional<std::filesystem::path> userPictureFolder();
 // folder, judged on the text alone: "." and ".." components and empty
 // ones are refused.
 bool isInUsersPictureFolders(std::string_view path);
+
+// Copies the regular file at source into the open file fd; false on any
+// failure (the caller removes what it made).
+bool copyPictureInto(const std::string& source, int fd);
 
 class MarkResources;
 

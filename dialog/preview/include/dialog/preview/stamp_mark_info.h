@@ -93,9 +93,10 @@ public:
     // None when the number is not listed.
     std::optional<StampDict> getStampmarkDict(std::string_view number) const;
     std::optional<StampDict> getCurrentStampmarkDict() const;
+    std::optional<std::string> getStampmarkValue(std::string_view number, std::string_view key) const override;
     std::vector<std::string> getDataAllKeyList() const;
     // Listed numbers from 31 up whose stamps are not deleted, in order.
-    std::vector<std::string> getDataUserKeyList() const;
+    std::vector<std::string> getDataUserKeyList() const override;
     size_t getUserStampDataDictCount() const;
 
     // Making stamps.
@@ -114,7 +115,7 @@ public:
     // come back as rectangle text; "previewPaperRect" with its y (flag
     // set) or its x cleared.
     std::optional<std::string> getCurrentStampmarkDictForKey(std::string_view key, bool isPrortrait) const;
-    void deleteCurrentStampInfo();
+    void deleteCurrentStampInfo() override;
     platform::gfx::Rect getStampRectToStampOrgRect(const platform::gfx::Rect& rect) const override;
     // 360 minus the current stamp's angle.
     float getAngle() const;
@@ -123,23 +124,23 @@ public:
 
     // Per-key accessors of the current stamp; setters answer whether the
     // value was stored.
-    bool setCurrentStampmarkforStampName(std::string_view value);
-    bool setCurrentStampmarkforTextStamp(std::string_view value);
-    bool setCurrentStampmarkforFileName(std::string_view value);
-    bool setCurrentStampmarkforAngle(std::string_view value);
-    bool setCurrentStampmarkforDensity(std::string_view value);
-    bool setCurrentStampmarkforColor(std::string_view value);
-    bool setCurrentStampmarkforStampType(std::string_view value);
-    bool setCurrentStampmarkforFontName(std::string_view value);
+    bool setCurrentStampmarkforStampName(std::string_view value) override;
+    bool setCurrentStampmarkforTextStamp(std::string_view value) override;
+    bool setCurrentStampmarkforFileName(std::string_view value) override;
+    bool setCurrentStampmarkforAngle(std::string_view value) override;
+    bool setCurrentStampmarkforDensity(std::string_view value) override;
+    bool setCurrentStampmarkforColor(std::string_view value) override;
+    bool setCurrentStampmarkforStampType(std::string_view value) override;
+    bool setCurrentStampmarkforFontName(std::string_view value) override;
     bool setCurrentStampmarkforFontSize(std::string_view value);
-    bool setCurrentStampmarkforStyleBold(std::string_view value);
-    bool setCurrentStampmarkforStyleItalic(std::string_view value);
-    bool setCurrentStampmarkforStyleUnderLine(std::string_view value);
-    bool setCurrentStampmarkforStyleSquare(std::string_view value);
-    bool setCurrentStampmarkforStyleCircle(std::string_view value);
+    bool setCurrentStampmarkforStyleBold(std::string_view value) override;
+    bool setCurrentStampmarkforStyleItalic(std::string_view value) override;
+    bool setCurrentStampmarkforStyleUnderLine(std::string_view value) override;
+    bool setCurrentStampmarkforStyleSquare(std::string_view value) override;
+    bool setCurrentStampmarkforStyleCircle(std::string_view value) override;
     std::optional<std::string> getCurrentStampmarkforStampName() const override;
     std::optional<std::string> getCurrentStampmarkforTextStamp() const override;
-    std::optional<std::string> getCurrentStampmarkforFileName() const;
+    std::optional<std::string> getCurrentStampmarkforFileName() const override;
     std::optional<std::string> getCurrentStampmarkforAngle() const override;
     std::optional<std::string> getCurrentStampmarkforDensity() const override;
     std::optional<std::string> getCurrentStampmarkforColor() const override;
@@ -163,11 +164,11 @@ public:
     // Numbers and names.
     bool checkStampmaekNo(std::string_view number) const;
     // Whether another stamp, not deleted, has exactly this name.
-    bool checkStampmarkName(std::string_view name) const;
+    bool checkStampmarkName(std::string_view name) const override;
     // The next free user number; "" when 32 user stamps exist or the
     // numbers are used up.
-    std::string getNextUserStampmarkNo() const;
-    std::string getNextUserStampmarkName(std::string_view base) const;
+    std::string getNextUserStampmarkNo() const override;
+    std::string getNextUserStampmarkName(std::string_view base) const override;
     // (0, 0) and the picture's size; a zero size when it cannot be read.
     static platform::gfx::Rect getStampmarkRect(const std::string& path);
 

@@ -91,6 +91,16 @@ std::optional<std::string> fontNameForFamily(std::string_view family);
 // the font configuration cannot be read.
 std::vector<std::string> availableFontFamilies();
 
+// One installed face of a family: its style ("Bold Italic") and PostScript
+// name.
+struct FontFamilyMember {
+    std::string style;
+    std::string postScriptName;
+};
+// The installed faces of the family, sorted by style, each PostScript name
+// once; empty for an unknown family.
+std::vector<FontFamilyMember> fontFamilyMembers(std::string_view family);
+
 // The PostScript name of an installed font that has every character of the
 // UTF-8 text and supports the language (a tag such as "ja"), the font
 // configuration's preferred one first; nullopt when none does or the text is

@@ -62,6 +62,8 @@ public:
     virtual std::unique_ptr<FileChooser> fileChooser(std::string name) = 0;
     virtual std::unique_ptr<TrayIcon> trayIcon(std::string name, TrayIcon::Listener& listener) = 0;
     virtual std::unique_ptr<Notification> notification(std::string name) = 0;
+    // The system's alert sound, for an action that was refused.
+    virtual void beep() = 0;
 };
 
 }  // namespace platform::ui

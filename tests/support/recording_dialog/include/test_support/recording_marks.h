@@ -32,6 +32,13 @@ struct MarkModelRecord {
     // none. Its org rectangle.
     std::map<std::string, std::string, std::less<>> currentStamp;
     platform::gfx::Rect stampOrgRect{};
+    // The user stamps' numbers, the names checkStampmarkName knows, and
+    // what getNextUserStampmarkNo answers.
+    std::vector<std::string> userStamps;
+    std::vector<std::string> stampNames;
+    std::string nextUserStamp;
+    // Other stamps' entries by "<number> <key>".
+    std::map<std::string, std::string, std::less<>> stamps;
     // The tiled model's current record per target (not owned; absent:
     // none), its paper and 72-dpi page rectangles.
     std::map<std::string, _TilingSecurityInfo*, std::less<>> currentRecords;

@@ -10,7 +10,7 @@
 //   <kind> <name>: <verb> [<details>]      window Main: show
 // kinds: window box label button checkbox popup radio slider stepper field
 //   secure image tabs table progress menubar alert progress-sheet chooser
-//   tray notification scene
+//   tray notification scene; and the factory's own line "beep".
 // Values: texts as they are ("" when empty; line ends as \n); on/off;
 //   pictures as <WxH #hash> (FNV-1a of the pixels, 8 hex digits) or <none>;
 //   lists as [a, b, c]. Items (popups, radios, menus, tray):
@@ -139,6 +139,8 @@ public:
     std::unique_ptr<ui::FileChooser> fileChooser(std::string name) override;
     std::unique_ptr<ui::TrayIcon> trayIcon(std::string name, ui::TrayIcon::Listener& listener) override;
     std::unique_ptr<ui::Notification> notification(std::string name) override;
+    // Logged as "beep".
+    void beep() override;
 
 private:
     // The live views at the path.

@@ -1,0 +1,22 @@
+#pragma once
+// The dialog's panes with the mark panes in the security pane's tabs: the
+// panes library cannot name them (they are built on it), so the plug-in
+// takes its tab views from here.
+
+#include "dialog/panes/pane_registry.h"
+
+namespace dialog::markpanes {
+
+// The security pane's sub-panes: the first generation's tint-block and
+// stamp-mark panes; a second-generation tab keeps its placeholder.
+const panes::SecuritySubPanes& markSubPanes();
+// The standard panes, the security pane with the mark sub-panes.
+const panes::PaneRegistry& markPanes();
+// The standard interfaces and the mark panes' own.
+const panes::LayoutTable& markLayouts();
+
+// The panel's tab view over the hub with the mark panes; the factory must
+// outlive it.
+shell::TabViewMaker markTabViews(platform::ui::ViewFactory& views);
+
+}  // namespace dialog::markpanes
