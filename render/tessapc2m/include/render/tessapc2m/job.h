@@ -52,8 +52,6 @@ struct gstate {
     // The pen, as the shared line rules set it (render/geometry/line_rules.h);
     // a level frees only the dash arrays it allocated.
     float halfWidth = 0.5f;
-    // Lines no wider than this are drawn as line records when the job asks.
-    float halfThresholdWidth = 4611686018427387904.0f;  // 2^62
     float* dashArray = nullptr;
     float dashRemain = 0.0f;
     uint32_t dashCount = 0;
