@@ -47,6 +47,10 @@ void DisposeGState(gstate* state)
     if (state->paint.toneOwner == state->level) {
         VORAMem_Free(state->paint.toneTable);
     }
+    if (state->dashOwner == state->level) {
+        VORAMem_Free(state->dashArray);
+        VORAMem_Free(state->dashArrayFixed);
+    }
     if (state->path.pool != nullptr) {
         gDisposePath(&state->path);
     }

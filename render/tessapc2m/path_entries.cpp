@@ -9,6 +9,7 @@
 
 #include "render/geometry/arcs.h"
 #include "render/geometry/dot_paint.h"
+#include "render/geometry/line_rules.h"
 #include "render/geometry/rect_paths.h"
 #include "render/geometry/region.h"
 #include "render/mono/emitters.h"
@@ -38,6 +39,14 @@ uint16_t onPath(uint64_t handle, Call call)
 {
     pagerec* page = pageOf(handle);
     return page == nullptr ? kBadArg : call(targetOf(page->state));
+}
+
+// Runs call on the current state; kBadArg without an open page.
+template <class Call>
+uint16_t onState(uint64_t handle, Call call)
+{
+    pagerec* page = pageOf(handle);
+    return page == nullptr ? kBadArg : call(*page->state);
 }
 
 // The path outlives one paint when sealed, losing its seal.
@@ -74,6 +83,31 @@ uint16_t VORASealedPath(uint64_t handle)
     }
     page->state->sealedPath = 1;
     return kOK;
+}
+
+uint16_t VORASetLineWidth(int32_t width, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) { return lines::setLineWidth(s, width); });
+}
+
+uint16_t VORASetLineCap(uint16_t cap, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) { return lines::setLineCap(s, cap); });
+}
+
+uint16_t VORASetLineJoin(uint16_t join, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) { return lines::setLineJoin(s, join); });
+}
+
+uint16_t VORASetMiterLimit(int32_t limit, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) { return lines::setMiterLimit(s, limit); });
+}
+
+uint16_t VORASetLineDash(int32_t* lengths, uint32_t count, uint32_t offset, uint64_t handle)
+{
+    return onState(handle, [&](gstate& s) { return lines::setLineDash(s, lengths, count, offset); });
 }
 
 uint16_t VORANewPath(uint64_t handle)

@@ -126,7 +126,6 @@ TEST(TessaPC2mJob, UnsupportedEntriesAnswerSoAndChangeNothing)
     EXPECT_EQ(VORASelectSpace(0, job.handle), vora::kVoraUnsupported);
     EXPECT_EQ(VORASetReverseSide(job.handle), vora::kVoraUnsupported);
     EXPECT_EQ(VORASetQuantization(job.handle), vora::kVoraUnsupported);
-    EXPECT_EQ(VORAStroke(job.handle), vora::kVoraUnsupported);
     Bytes rows(4, 0xFF);
     vora::VORAImage image{rows.data(), 2, 2, 2, 8};
     EXPECT_EQ(VORAPutImageWithMask(&image, &image, 0, 0, 2, 2, job.handle), vora::kVoraUnsupported);
@@ -153,6 +152,72 @@ TEST(TessaPC2mJob, TheStateStackAndCallsOutsideAPage)
     EXPECT_EQ(job.state()->matrix.type, GMat_Unit);
     EXPECT_EQ(job.dev()->matrixType, GMat_Unit);
     EXPECT_EQ(VORAPopGState(job.handle), vora::kVoraBaseGState);
+}
+
+TEST(TessaPC2mJob, LineAttributesKeepTheirRangesAndOwners)
+{
+    Job job;
+    int32_t dash[2] = {4, 2};
+    EXPECT_EQ(VORASetLineWidth(3, job.handle), vora::kVoraBadArgument);
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->halfWidth, 0.5f);
+    EXPECT_EQ(job.state()->lineJoin, 2);
+    EXPECT_EQ(job.state()->miterLength, 5.0f);
+    EXPECT_EQ(VORASetLineWidth(-1, job.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(VORASetMiterLimit(0, job.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(VORASetLineCap(3, job.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(VORASetLineJoin(4, job.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(VORASetLineDash(nullptr, 2, 0, job.handle), vora::kVoraBadArgument);
+    EXPECT_EQ(job.state()->halfWidth, 0.5f);
+    ASSERT_EQ(VORASetLineWidth(6, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetMiterLimit(2, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetLineCap(2, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetLineJoin(1, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->halfWidthFixed, 0x30000);
+    EXPECT_EQ(job.state()->miterLengthFixed, 0x60000);
+    EXPECT_EQ(job.state()->lineCap, 2);
+    EXPECT_EQ(job.state()->lineJoin, 1);
+    // The base state's pattern survives a pushed state's own; each level
+    // frees what it allocated (ASan reports a leak or a double free).
+    ASSERT_EQ(VORASetLineDash(dash, 2, 5, job.handle), vora::kVoraOk);
+    const float* outer = job.state()->dashArray;
+    EXPECT_EQ(job.state()->dashIndex, 0u);
+    EXPECT_EQ(job.state()->dashOn, 0);
+    EXPECT_EQ(job.state()->dashRemain, 1.0f);
+    ASSERT_EQ(VORAPushGState(job.handle), vora::kVoraOk);
+    int32_t inner[3] = {1, 1, 1};
+    ASSERT_EQ(VORASetLineDash(inner, 3, 0, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->dashOwner, 1);
+    ASSERT_EQ(VORAPopGState(job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->dashArray, outer);
+    EXPECT_EQ(job.state()->dashCount, 2u);
+    ASSERT_EQ(VORAPushGState(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetLineDash(nullptr, 0, 0, job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->dashCount, 0u);
+    ASSERT_EQ(VORAPopGState(job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.state()->dashArray, outer);
+    EXPECT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+}
+
+TEST(TessaPC2mJob, ADashPatternThatCannotBeAllocatedChangesNothing)
+{
+    Job job;
+    ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+    int32_t old[2] = {3, 3};
+    ASSERT_EQ(VORASetLineDash(old, 2, 0, job.handle), vora::kVoraOk);
+    const float* kept = job.state()->dashArray;
+    int32_t lengths[3] = {5, 1, 2};
+    for (uint64_t n : {1u, 2u}) {
+        SCOPED_TRACE(n);
+        render_standin::failAllocation(n);
+        EXPECT_EQ(VORASetLineDash(lengths, 3, 1, job.handle), vora::kVoraNoMemory);
+        render_standin::failAllocation(0);
+        EXPECT_EQ(job.state()->dashArray, kept);
+        EXPECT_EQ(job.state()->dashCount, 2u);
+        EXPECT_EQ(job.state()->dashRemain, 0.0f);
+    }
+    EXPECT_EQ(VORASetLineDash(lengths, 3, 1, job.handle), vora::kVoraOk);
+    EXPECT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
 }
 
 TEST(TessaPC2mJob, PagesWithoutContentSendNothing)

@@ -33,6 +33,11 @@ uint16_t VORASetTintBlock(vora::VORAImage* image, int32_t x, int32_t y, uint8_t 
 namespace paths {
 
 uint16_t VORASealedPath(uint64_t handle);
+uint16_t VORASetLineWidth(int32_t width, uint64_t handle);
+uint16_t VORASetLineCap(uint16_t cap, uint64_t handle);
+uint16_t VORASetLineJoin(uint16_t join, uint64_t handle);
+uint16_t VORASetMiterLimit(int32_t limit, uint64_t handle);
+uint16_t VORASetLineDash(int32_t* lengths, uint32_t count, uint32_t offset, uint64_t handle);
 uint16_t VORANewPath(uint64_t handle);
 uint16_t VORAMoveTo(int32_t x, int32_t y, uint64_t handle);
 uint16_t VORAMoveTo16(int16_t x, int16_t y, uint64_t handle);

@@ -49,7 +49,40 @@ struct gstate {
     GClip clip{};
     float flatness = 1.0f;
     int32_t flatnessFixed = 0x10000;
+    // The pen, as the shared line rules set it (render/geometry/line_rules.h);
+    // a level frees only the dash arrays it allocated.
+    float halfWidth = 0.5f;
+    float* dashArray = nullptr;
+    float dashRemain = 0.0f;
+    uint32_t dashCount = 0;
+    uint32_t dashIndex = 0;
+    uint16_t dashOwner = 0;
+    uint8_t dashOn = 1;
+    uint8_t dashFixedOK = 1;
+    int32_t lineCap = 0;
+    int32_t lineJoin = 2;
+    float miterLimit = 10.0f;
+    float miterLength = 5.0f;
+    int32_t halfWidthFixed = 0x8000;
+    int32_t* dashArrayFixed = nullptr;
+    int32_t dashRemainFixed = 0;
+    int32_t miterLimitFixed = 0xA0000;
+    int32_t miterLengthFixed = 0x50000;
 };
+
+// The names the shared line rules read.
+inline int32_t*& dashFixedArrayOf(gstate& s)
+{
+    return s.dashArrayFixed;
+}
+inline int32_t& dashFixedRemainOf(gstate& s)
+{
+    return s.dashRemainFixed;
+}
+inline uint16_t levelOf(const gstate& s)
+{
+    return s.level;
+}
 
 struct DrownedPatterns;
 
