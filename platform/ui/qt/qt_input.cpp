@@ -21,6 +21,8 @@ public:
     {
         menu_->setObjectName(toQString(this->name() + ".menu"));
         w()->setMenu(menu_);
+        // Return in a field of a dialog window must not open a menu.
+        w()->setAutoDefault(false);
     }
     void setItems(std::vector<MenuItem> items) override
     {
