@@ -373,9 +373,10 @@ void STM_CheckJobInfo::stm_setJobListJobStatus(int32_t i, int16_t status)
     // The other list orders its jobs its own way: the job is found by
     // its numbers there.
     iEdits.keep([number = job.stm_JobNo(), cups = job.stm_cupsJobId(), status](STM_CheckJobInfo& list) {
-        const auto found = std::find_if(
-            list.iHobnelJobListDisplay.begin(), list.iHobnelJobListDisplay.end(),
-            [&](const auto& other) { return other->stm_JobNo() == number && other->stm_cupsJobId() == cups; });
+        const auto found =
+            std::find_if(list.iHobnelJobListDisplay.begin(), list.iHobnelJobListDisplay.end(), [&](const auto& other) {
+                return other->stm_JobNo() == number && other->stm_cupsJobId() == cups;
+            });
         if (found != list.iHobnelJobListDisplay.end()) {
             list.stm_setJobListJobStatus(static_cast<int32_t>(found - list.iHobnelJobListDisplay.begin()), status);
         }

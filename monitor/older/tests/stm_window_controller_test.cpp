@@ -33,14 +33,13 @@
 namespace {
 
 using namespace statora3;
+using platform::gfx::Rect;
 using statora3_test::HostDouble;
 using statora3_test::kBox;
 using statora3_test::kFrame;
 using statora3_test::kResizeVal;
 using statora3_test::kTabs;
 using statora3_test::Lines;
-using platform::gfx::Rect;
-
 
 class PrinterDouble : public STM_WindowPrinter {
 public:
@@ -104,7 +103,6 @@ private:
     STM_CheckJobInfo jobs_;
     uint16_t answers_ = 0;
 };
-
 
 class OlderWindowTest : public ::testing::Test {
 protected:
