@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string_view>
 #include <utility>
 
@@ -371,18 +370,17 @@ void STM_CheckJobInfo::stm_setJobListJobStatus(int32_t i, int16_t status)
     }
     STM_STMJobInfo& job = *iHobnelJobListDisplay[static_cast<size_t>(i)];
     job.stm_setSTMJobStatus(status);
-    if (iKeepsEdits) {
-        // The other list orders its jobs its own way: the job is found by
-        // its numbers there.
-        iEdits.push_back([number = job.stm_JobNo(), cups = job.stm_cupsJobId(), status](STM_CheckJobInfo& list) {
-            const auto found = std::find_if(
-                list.iHobnelJobListDisplay.begin(), list.iHobnelJobListDisplay.end(),
-                [&](const auto& other) { return other->stm_JobNo() == number && other->stm_cupsJobId() == cups; });
-            if (found != list.iHobnelJobListDisplay.end()) {
-                list.stm_setJobListJobStatus(static_cast<int32_t>(found - list.iHobnelJobListDisplay.begin()), status);
-            }
-        });
-    }
+    // The other list orders its jobs its own way: the job is found by
+    // its numbers there.
+    iEdits.keep([number = job.stm_JobNo(), cups = job.stm_cupsJobId(), status](STM_CheckJobInfo& list) {
+        const auto found =
+            std::find_if(list.iHobnelJobListDisplay.begin(), list.iHobnelJobListDisplay.end(), [&](const auto& other) {
+                return other->stm_JobNo() == number && other->stm_cupsJobId() == cups;
+            });
+        if (found != list.iHobnelJobListDisplay.end()) {
+            list.stm_setJobListJobStatus(static_cast<int32_t>(found - list.iHobnelJobListDisplay.begin()), status);
+        }
+    });
 }
 
 void STM_CheckJobInfo::stm_vAddCopyJobEndWindow(int32_t i, uint32_t printerJob)
@@ -397,42 +395,24 @@ std::unique_ptr<STM_CheckJobInfo> STM_CheckJobInfo::stm_copyForDisplay() const
     auto copy = std::make_unique<STM_CheckJobInfo>(*this);
     copy->iSNMPControl = nullptr;
     copy->iDocInfoClass = iDocInfoClass.stm_copyForDisplay();
-    copy->iKeepsEdits = true;
-    copy->iEdits.clear();
-    // The lists share their jobs: each job is copied once and shared alike.
-    std::map<const STM_STMJobInfo*, std::shared_ptr<STM_STMJobInfo>> copies;
-    for (STM_JobList* list : {&copy->iHobnelJobList, &copy->iHobnelJobListDisplay, &copy->iHobnelJobListTemp}) {
-        for (auto& job : *list) {
-            auto& copied = copies[job.get()];
-            if (!copied) {
-                copied = std::make_shared<STM_STMJobInfo>(*job);
-            }
-            job = copied;
-        }
-    }
+    copy->iEdits.startKeeping();
+    stm_copyShared<STM_STMJobInfo>({&copy->iHobnelJobList, &copy->iHobnelJobListDisplay, &copy->iHobnelJobListTemp});
     return copy;
 }
 
 STM_JobEdits STM_CheckJobInfo::stm_takeEdits()
 {
-    return STM_JobEdits{std::exchange(iEdits, {}), iDocInfoClass.stm_takeEdits()};
+    return STM_JobEdits{iEdits.take(), iDocInfoClass.stm_takeEdits()};
 }
 
 void STM_CheckJobInfo::stm_applyEdits(const STM_JobEdits& edits)
 {
-    for (const auto& edit : edits.docs) {
-        edit(iDocInfoClass);
-    }
-    for (const auto& edit : edits.jobs) {
-        edit(*this);
-    }
+    stm_makeEdits(edits, *this, iDocInfoClass);
 }
 
 void STM_CheckJobInfo::stm_replaceWithCopy(std::unique_ptr<STM_CheckJobInfo> copy)
 {
-    const STM_JobEdits unsent = stm_takeEdits();
-    *this = std::move(*copy);
-    stm_applyEdits(unsent);
+    stm_replaceShown(*this, std::move(copy));
 }
 
 }  // namespace statora

@@ -479,8 +479,7 @@ STM_DocInfo STM_DocInfo::stm_copyForDisplay() const
 {
     STM_DocInfo copy = *this;
     copy.iSNMPControl = nullptr;
-    copy.iKeepsEdits = true;
-    copy.iEdits.clear();
+    copy.iEdits.startKeeping();
     return copy;
 }
 

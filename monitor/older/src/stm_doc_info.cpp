@@ -397,6 +397,7 @@ void STM_DocInfo::stm_setDocInfoList(bool lost, const JobList& jobs, bool notice
 
 void STM_DocInfo::stm_vAddCopyJobEndWindow(const STM_STMJobInfo& job, int64_t jobNo)
 {
+    iEdits.keep([job, jobNo](STM_DocInfo& docs) { docs.stm_vAddCopyJobEndWindow(job, jobNo); });
     auto record = std::make_shared<STM_DocInfoData>();
     record->stm_setPIOXType(static_cast<int16_t>(iPIOXType));
     record->stm_setJobUserID(job.stm_JobUserID());
@@ -414,6 +415,7 @@ void STM_DocInfo::stm_vAddCopyJobEndWindow(const STM_STMJobInfo& job, int64_t jo
 
 void STM_DocInfo::stm_CreateDocIifoList()
 {
+    iEdits.keep([](STM_DocInfo& docs) { docs.stm_CreateDocIifoList(); });
     const auto toShow = [](const std::shared_ptr<STM_DocInfoData>& r) { return r->stm_LastStatus() == kNoticeToShow; };
     if (iTabrixClass != nullptr && iTabrixClass->stm_JobCompleteIndicationType() != 0) {
         auto excess = std::ranges::count_if(iDocInfoArray, toShow) - kMaxNotices;
@@ -433,11 +435,13 @@ void STM_DocInfo::stm_CreateDocIifoList()
 
 void STM_DocInfo::stm_RemoveDocInfoList(int16_t id)
 {
+    iEdits.keep([id](STM_DocInfo& docs) { docs.stm_RemoveDocInfoList(id); });
     std::erase_if(iDocInfoArray, [id](const auto& r) { return r->stm_ListID() == id; });
 }
 
 void STM_DocInfo::stm_RemoveAllDocIifoList()
 {
+    iEdits.keep([](STM_DocInfo& docs) { docs.stm_RemoveAllDocIifoList(); });
     std::erase_if(iDocInfoArray, [](const auto& r) {
         return r->stm_LastStatus() == kNoticeToShow || r->stm_LastStatus() == kNoticeShownAlone;
     });
@@ -467,9 +471,19 @@ bool STM_DocInfo::stm_IsShowWindow(int index) const
 
 void STM_DocInfo::stm_setLastIndex(int16_t id, int16_t state)
 {
+    iEdits.keep([id, state](STM_DocInfo& docs) { docs.stm_setLastIndex(id, state); });
     if (STM_DocInfoData* record = stm_DocInfoData(id)) {
         record->stm_setLastStatus(state);
     }
+}
+
+STM_DocInfo STM_DocInfo::stm_copyForDisplay() const
+{
+    STM_DocInfo copy = *this;
+    copy.iSNMPControl = nullptr;
+    copy.iEdits.startKeeping();
+    statora::stm_copyShared<STM_DocInfoData>({&copy.iDocInfoArray});
+    return copy;
 }
 
 }  // namespace statora3

@@ -639,9 +639,26 @@ std::string STM_CheckJobInfo::stm_JobListComputerName(int index) const
 
 void STM_CheckJobInfo::stm_setJobListJobStatus(int index, int16_t status)
 {
-    if (index >= 0 && static_cast<size_t>(index) < iHobnelJobListDisplay.size()) {
-        iHobnelJobListDisplay[static_cast<size_t>(index)]->stm_setSTMJobStatus(status);
+    if (index < 0 || static_cast<size_t>(index) >= iHobnelJobListDisplay.size()) {
+        return;
     }
+    STM_STMJobInfo& job = *iHobnelJobListDisplay[static_cast<size_t>(index)];
+    job.stm_setSTMJobStatus(status);
+    // The other list may order its jobs another way: the job is found by its
+    // number there.
+    iEdits.keep([number = job.stm_JobNo(), status](STM_CheckJobInfo& list) {
+        const auto found = std::ranges::find_if(list.iHobnelJobListDisplay,
+                                                [number](const auto& other) { return other->stm_JobNo() == number; });
+        if (found != list.iHobnelJobListDisplay.end()) {
+            list.stm_setJobListJobStatus(static_cast<int>(found - list.iHobnelJobListDisplay.begin()), status);
+        }
+    });
+}
+
+void STM_CheckJobInfo::stm_setDisplayMode(uint16_t mode)
+{
+    iDispMode = mode;
+    iEdits.keep([mode](STM_CheckJobInfo& list) { list.stm_setDisplayMode(mode); });
 }
 
 void STM_CheckJobInfo::stm_vAddCopyJobEndWindow(int index, int64_t jobNo)
@@ -649,6 +666,32 @@ void STM_CheckJobInfo::stm_vAddCopyJobEndWindow(int index, int64_t jobNo)
     if (const STM_STMJobInfo* job = displayed(index)) {
         iDocInfoClass.stm_vAddCopyJobEndWindow(*job, jobNo);
     }
+}
+
+std::unique_ptr<STM_CheckJobInfo> STM_CheckJobInfo::stm_copyForDisplay() const
+{
+    auto copy = std::make_unique<STM_CheckJobInfo>(STM_CheckJobInfo(*this));
+    copy->iSNMPControl = nullptr;
+    copy->iDocInfoClass = iDocInfoClass.stm_copyForDisplay();
+    copy->iEdits.startKeeping();
+    statora::stm_copyShared<STM_STMJobInfo>(
+        {&copy->iHobnelJobList, &copy->iHobnelJobListDisplay, &copy->iHobnelJobListTemp});
+    return copy;
+}
+
+STM_JobEdits STM_CheckJobInfo::stm_takeEdits()
+{
+    return STM_JobEdits{iEdits.take(), iDocInfoClass.stm_takeEdits()};
+}
+
+void STM_CheckJobInfo::stm_applyEdits(const STM_JobEdits& edits)
+{
+    statora::stm_makeEdits(edits, *this, iDocInfoClass);
+}
+
+void STM_CheckJobInfo::stm_replaceWithCopy(std::unique_ptr<STM_CheckJobInfo> copy)
+{
+    statora::stm_replaceShown(*this, std::move(copy));
 }
 
 }  // namespace statora3

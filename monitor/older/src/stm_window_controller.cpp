@@ -41,6 +41,28 @@ int16_t STM_HolderPrinter::openConnection()
                                     parvo_);
 }
 
+std::unique_ptr<STM_CheckJobInfo> STM_HolderPrinter::checkJobs(const STM_JobEdits& edits, int16_t endJobSetting)
+{
+    jobs_.stm_applyEdits(edits);
+    jobs_.stm_checkJobInfo(0, endJobSetting);
+    return jobs_.stm_copyForDisplay();
+}
+
+std::unique_ptr<STM_CheckJobInfo> STM_HolderPrinter::clearJobs(const STM_JobEdits& edits, int16_t endJobSetting)
+{
+    jobs_.stm_applyEdits(edits);
+    jobs_.stm_removeAllJobList();
+    jobs_.stm_removeAllDispJobList(endJobSetting);
+    return jobs_.stm_copyForDisplay();
+}
+
+std::unique_ptr<STM_CheckJobInfo> STM_HolderPrinter::sortJobs(const STM_JobEdits& edits)
+{
+    jobs_.stm_applyEdits(edits);
+    jobs_.stm_MakeDisplayJobList(true);
+    return jobs_.stm_copyForDisplay();
+}
+
 void stm_takeStatus(STM_ZRKStatus& held, STM_CheckStatus& evaluator, const _ZRKStatus& record, int16_t result)
 {
     *held.stm_ZRKStatus() = record;
@@ -150,16 +172,22 @@ void STM_MainWindow::stm_TimerDocInfoControl()
 
 void STM_MainWindow::stm_notifiedJobSort()
 {
-    worker_.run<bool>(
-        [this](const platform::ui::CancelFlag&) {
-            printer_.sortJobs();
-            return true;
-        },
-        [this](bool) {
-            if (!stopped_) {
-                host_.refreshJobsTab();
-            }
-        });
+    jobRequest([this](const STM_JobEdits& edits) { return printer_.sortJobs(edits); },
+               [this] { host_.refreshJobsTab(); });
+}
+
+void STM_MainWindow::jobRequest(std::function<std::unique_ptr<STM_CheckJobInfo>(const STM_JobEdits&)> request,
+                                std::function<void()> done)
+{
+    using Jobs = std::unique_ptr<STM_CheckJobInfo>;
+    worker_.run<Jobs>([request = std::move(request), edits = host_.shownJobs().stm_takeEdits()](
+                          const platform::ui::CancelFlag&) { return request(edits); },
+                      [this, done = std::move(done)](Jobs jobs) {
+                          if (!stopped_) {
+                              host_.shownJobs().stm_replaceWithCopy(std::move(jobs));
+                              done();
+                          }
+                      });
 }
 
 void STM_MainWindow::statusRead(const _ZRKStatus& record, int16_t result)
@@ -230,8 +258,9 @@ void STM_MainWindow::stm_TimerJobControl()
 {
     if (stm_isJobControlMode()) {
         if (stm_StmComErrpOrNoStatus()) {
-            host_.clearJobs(host_.endJobSetting());
-            stm_CreateEndJobWindow();
+            const int16_t setting = host_.endJobSetting();
+            jobRequest([this, setting](const STM_JobEdits& edits) { return printer_.clearJobs(edits, setting); },
+                       [this] { stm_CreateEndJobWindow(); });
         } else if (opening_.isOpening()) {
             checkWaiting_ = true;
         } else if (iSNMPOpenErr != 0) {
@@ -247,16 +276,8 @@ void STM_MainWindow::stm_TimerJobControl()
 void STM_MainWindow::checkJobs()
 {
     const int16_t setting = host_.endJobSetting();
-    worker_.run<bool>(
-        [this, setting](const platform::ui::CancelFlag&) {
-            printer_.checkJobs(setting);
-            return true;
-        },
-        [this](bool) {
-            if (!stopped_) {
-                jobsChecked();
-            }
-        });
+    jobRequest([this, setting](const STM_JobEdits& edits) { return printer_.checkJobs(edits, setting); },
+               [this] { jobsChecked(); });
 }
 
 void STM_MainWindow::jobsChecked()

@@ -110,6 +110,37 @@ TEST_F(DocInfoTest, AFinishedJobBecomesANoticeWithItsSheets)
     EXPECT_EQ(notice->stm_UserName(), "me");
 }
 
+TEST_F(DocInfoTest, ADisplayCopysChangesAreMadeAgainToItsSource)
+{
+    open(1);
+    for (int16_t jobNo : {5, 6}) {
+        docs().stm_vAddCopyJobEndWindow(STM_STMJobInfo(), jobNo);
+    }
+    docs().stm_setLastIndex(1, kNoticeToShow);
+    // Changes to the source itself are not kept.
+    EXPECT_TRUE(docs().stm_takeEdits().empty());
+
+    STM_DocInfo copy = docs().stm_copyForDisplay();
+    copy.stm_setLastIndex(1, kNoticeShownAlone);
+    copy.stm_RemoveDocInfoList(2);
+    copy.stm_vAddCopyJobEndWindow(STM_STMJobInfo(), 7);
+    // The copy's records are its own.
+    EXPECT_EQ(states(), (std::vector<int16_t>{kNoticeToShow, kNoticeNew}));
+    ASSERT_EQ(copy.stm_DocInfoList().size(), 2u);
+    EXPECT_EQ(copy.stm_DocInfoList()[0]->stm_LastStatus(), kNoticeShownAlone);
+
+    for (const STM_DocInfo::Edit& edit : copy.stm_takeEdits()) {
+        edit(docs());
+    }
+    EXPECT_EQ(states(), (std::vector<int16_t>{kNoticeShownAlone, kNoticeNew}));
+    std::vector<int64_t> numbers;
+    for (const auto& record : docs().stm_DocInfoList()) {
+        numbers.push_back(record->stm_JobNo());
+    }
+    EXPECT_EQ(numbers, (std::vector<int64_t>{5, 7}));
+    EXPECT_TRUE(copy.stm_takeEdits().empty());
+}
+
 TEST_F(DocInfoTest, NoSheetsMakeAnErrorNotice)
 {
     open(1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,62 @@ TEST(OlderJobCheck, DisplayModesChooseTheJobs)
         }
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+TEST(OlderJobCheck, ADisplayCopyIsItsOwnAndItsChangesGoBackByJobNumber)
+{
+    const Model model(jobMib());
+    Window w(model.get(), 4);
+    PrinterDouble& p = w.printer();
+    p.records[1] = jobRecord(1, 3, kMine);
+    p.records[2] = jobRecord(2, 3, kTheirs);
+    p.records[3] = jobRecord(3, 4, kTheirs);
+    p.listRecords();
+    w.jobs.stm_checkJobInfo(0, 1);
+    const auto status = [](const STM_CheckJobInfo& jobs, int64_t number) {
+        for (const auto& job : jobs.jobList()) {
+            if (job->stm_JobNo() == number) {
+                return job->stm_STMJobStatus();
+            }
+        }
+        return int16_t{-1};
+    };
+    const auto shown = [](const STM_CheckJobInfo& jobs) {
+        std::vector<int64_t> out;
+        for (int i = 0; i < jobs.stm_JobListCount(); ++i) {
+            out.push_back(jobs.stm_JobListJobNo(i));
+        }
+        return out;
+    };
+
+    std::unique_ptr<STM_CheckJobInfo> copy = w.jobs.stm_copyForDisplay();
+    ASSERT_EQ(shown(*copy), (std::vector<int64_t>{1, 2, 3}));
+    EXPECT_NE(copy->jobList().front().get(), w.jobs.jobList().front().get());
+    // The tab's changes: the copy's displayed job is its job list's too.
+    copy->stm_setJobListJobStatus(0, kJobRemoving);
+    copy->stm_vAddCopyJobEndWindow(1, 2);
+    copy->stm_setDisplayMode(2);
+    EXPECT_EQ(status(*copy, 1), kJobRemoving);
+    EXPECT_EQ(status(w.jobs, 1), kJobWaiting);
+    EXPECT_EQ(copy->stm_DocInfoList().size(), 1u);
+    EXPECT_TRUE(w.jobs.stm_DocInfoList().empty());
+    EXPECT_EQ(w.jobs.displayMode(), 0);
+
+    // A newer copy arriving before the changes were sent keeps them.
+    copy->stm_replaceWithCopy(w.jobs.stm_copyForDisplay());
+    EXPECT_EQ(status(*copy, 1), kJobRemoving);
+    EXPECT_EQ(copy->stm_DocInfoList().size(), 1u);
+    EXPECT_EQ(copy->displayMode(), 2);
+
+    w.jobs.stm_applyEdits(copy->stm_takeEdits());
+    EXPECT_EQ(status(w.jobs, 1), kJobRemoving);
+    ASSERT_EQ(w.jobs.stm_DocInfoList().size(), 1u);
+    EXPECT_EQ(w.jobs.stm_DocInfoList().front()->stm_JobNo(), 2);
+    w.jobs.stm_MakeDisplayJobList(true);
+    EXPECT_EQ(shown(w.jobs), (std::vector<int64_t>{3}));
+    const STM_JobEdits none = copy->stm_takeEdits();
+    EXPECT_TRUE(none.jobs.empty());
+    EXPECT_TRUE(none.docs.empty());
 }
 
 TEST(OlderJobCheck, AJobTakesTheIdentifierTheDocumentInformationKnows)

@@ -23,6 +23,7 @@
 #include "monitor/older/stm_window_controller.h"
 #include "monitor/older/stm_window_entry.h"
 #include "older_check_rig.h"
+#include "older_window_host.h"
 #include "platform/printcore/fake_print_core.h"
 #include "simulated_loop.h"
 #include "test_support/recording_views.h"
@@ -32,13 +33,13 @@
 namespace {
 
 using namespace statora3;
-using Lines = std::vector<std::string>;
 using platform::gfx::Rect;
-
-constexpr double kTabs = 150;
-constexpr double kBox = 120;
-constexpr double kResizeVal = 40;
-const Rect kFrame = Rect::make(100, 400, 360, 200);
+using statora3_test::HostDouble;
+using statora3_test::kBox;
+using statora3_test::kFrame;
+using statora3_test::kResizeVal;
+using statora3_test::kTabs;
+using statora3_test::Lines;
 
 class PrinterDouble : public STM_WindowPrinter {
 public:
@@ -57,9 +58,22 @@ public:
         std::lock_guard lock(mutex_);
         return openResult;
     }
-    void checkJobs(int16_t setting) override { log("jobs " + std::to_string(setting)); }
+    std::unique_ptr<STM_CheckJobInfo> checkJobs(const STM_JobEdits&, int16_t setting) override
+    {
+        log("jobs " + std::to_string(setting));
+        return answer();
+    }
+    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits&, int16_t setting) override
+    {
+        log("clear " + std::to_string(setting));
+        return answer();
+    }
+    std::unique_ptr<STM_CheckJobInfo> sortJobs(const STM_JobEdits&) override
+    {
+        log("sort");
+        return answer();
+    }
     void readDocInfo() override { ++docReads; }
-    void sortJobs() override { log("sort"); }
     void sendCommand(int16_t command) override { log("command " + std::to_string(command)); }
 
     Lines taken()
@@ -78,125 +92,16 @@ private:
         std::lock_guard lock(mutex_);
         lines_.push_back(std::move(line));
     }
+    // Each answer told apart by its display mode: the number of answers.
+    std::unique_ptr<STM_CheckJobInfo> answer()
+    {
+        jobs_.stm_setDisplayMode(++answers_);
+        return jobs_.stm_copyForDisplay();
+    }
     std::mutex mutex_;
     Lines lines_;
-};
-
-class HostDouble : public STM_WindowViews {
-public:
-    STM_KeyKind keyKind(const void* key) const override
-    {
-        return key == &mainWindow ? STM_KeyKind::Main : STM_KeyKind::None;
-    }
-    bool statusWindowVisible() const override { return false; }
-    bool errorButtonsShown() const override { return errorButtons; }
-    void vpw_EndJobWindowRemove() override { lines.push_back("notice removed"); }
-    void vpw_enableTroubleBtn() override { lines.push_back("trouble button"); }
-
-    void evaluate(const _ZRKStatus& record, int16_t result) override
-    {
-        lines.push_back("evaluate " + std::to_string(record.statusCode) + " " + std::to_string(result));
-    }
-    bool comErr() const override { return facts.comErr; }
-    bool noStatus() const override { return facts.comErrOrNoStatus && !facts.comErr; }
-    bool hostBaseError() const override { return facts.hostBaseError; }
-    STM_CheckFacts checkFacts() override
-    {
-        ++factChecks;
-        return facts;
-    }
-    void showDetailsCloseButton(bool shown) override { lines.push_back(shown ? "close button" : "no close button"); }
-    void updateTabs() override { lines.push_back("tabs"); }
-    void playSound() override { lines.push_back("sound"); }
-    void writePopupDate() override { lines.push_back("popup date"); }
-    void storeStatusRecord() override { lines.push_back("store"); }
-    void postWindowEnd() override
-    {
-        lines.push_back("end");
-        if (onEnd) {
-            onEnd();
-        }
-    }
-
-    bool isVisible() const override { return visible; }
-    int vpw_ArrowBtn() const override { return arrow; }
-    void vpw_setArrowBtnState(int value) override { arrow = value; }
-    Rect frame() const override { return windowFrame; }
-    void setFrame(const Rect& f, bool) override { windowFrame = f; }
-    Rect availableArea() const override { return Rect::make(0, 0, 1920, 1080); }
-    void center() override { lines.push_back("center"); }
-    void bringToFront() override
-    {
-        visible = true;
-        lines.push_back("front");
-    }
-    void orderOut() override
-    {
-        visible = false;
-        lines.push_back("order out");
-    }
-    void lowerStatusView(double by) override { lines.push_back("lower " + std::to_string(int(by))); }
-    double resizeVal() const override { return kResizeVal; }
-    double tabViewHeight() const override { return kTabs; }
-    double noTabBoxHeight() const override { return kBox; }
-    void hideTabArea() override {}
-    void applyTabArea(const STM_TabArea& a) override { area = a; }
-
-    bool showJobInfo() const override { return jobTab; }
-    int16_t storedTab() const override { return stored; }
-    void storeTab(int16_t tab) override { stored = tab; }
-    platform::gfx::Point savedPosition() const override { return saved; }
-    void writeSettings(const platform::gfx::Point& p) override
-    {
-        lines.push_back("settings " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
-    }
-
-    int16_t endJobSetting() const override { return 1; }
-    void clearJobs(int16_t) override { lines.push_back("clear jobs"); }
-    void refreshJobsTab() override { lines.push_back("tab3"); }
-    int docInfoCount() const override { return static_cast<int>(toShow.size()); }
-    int16_t noticesCount() const override { return notices; }
-    int16_t lastDocInfoId() const override { return lastId; }
-    bool isShowWindow(int index) const override { return toShow[static_cast<size_t>(index)]; }
-    bool endJobWindowVisible() const override { return false; }
-    void showEndJobWindow() override { lines.push_back("notice " + std::to_string(lastId)); }
-    void showOldEndJobWindow(int index) override { lines.push_back("notice #" + std::to_string(index)); }
-
-    int16_t hbSendCommandStatus() const override { return commandStatus; }
-    void setStatus4011(bool set) override { status4011 = set; }
-    int32_t thisStatus() const override { return facts.thisStatus; }
-    void handOverFailed() override { lines.push_back("hand-over alert"); }
-
-    bool shiftAndAltHeld() const override { return keys; }
-    void blink(int16_t phase) override { lastPhase = phase; }
-
-    bool saw(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
-    Lines taken() { return std::exchange(lines, {}); }
-
-    Lines lines;
-    STM_CheckFacts facts = [] {
-        STM_CheckFacts f;
-        f.thisStatus = 1000;
-        return f;
-    }();
-    bool visible = false;
-    int arrow = 1;
-    Rect windowFrame = kFrame;
-    STM_TabArea area;
-    bool jobTab = true;
-    int16_t stored = 0;
-    platform::gfx::Point saved{-999, -999};
-    int factChecks = 0;
-    std::vector<bool> toShow;
-    int16_t notices = 0;
-    int16_t lastId = 0;
-    int16_t commandStatus = 2;
-    bool status4011 = true;
-    bool keys = false;
-    int16_t lastPhase = -1;
-    bool errorButtons = false;
-    int mainWindow = 0;  // told apart by its address
-    std::function<void()> onEnd;
+    STM_CheckJobInfo jobs_;
+    uint16_t answers_ = 0;
 };
 
 class OlderWindowTest : public ::testing::Test {
@@ -220,6 +125,11 @@ protected:
     void check()
     {
         runUntil([&] { return host_.saw("tabs"); });
+    }
+    // Until the printer's nth job answer is the shown job list.
+    void runUntilShown(uint16_t answer)
+    {
+        runUntil([&] { return host_.jobs.displayMode() == answer; });
     }
     void advanceAndCheck(uint64_t ms)
     {
@@ -505,13 +415,16 @@ TEST_F(OlderWindowTest, EndOfJobNoticesShowOncePerRecord)
     make(4, false, 1, 0, 1);
     window_->stm_start();
     check();
+    // Answer 1: the clearing of the start's job tick.
+    runUntilShown(1);
     host_.taken();
     host_.notices = 1;
     host_.lastId = 7;
-    for (int round = 0; round < 2; ++round) {
+    for (uint16_t answer : {2, 3}) {
         window_->stm_notifiedJobUpdate();
-        runUntil([&] { return host_.saw("clear jobs"); });
-        EXPECT_EQ(host_.saw("notice 7"), round == 0);
+        runUntilShown(answer);
+        EXPECT_EQ(printer_.taken().back(), "clear 1");
+        EXPECT_EQ(host_.saw("notice 7"), answer == 2);
         host_.taken();
     }
     // One notice per record to show, for the other models.
@@ -521,8 +434,9 @@ TEST_F(OlderWindowTest, EndOfJobNoticesShowOncePerRecord)
     make(4, false, 1);
     window_->stm_start();
     check();
+    runUntilShown(4);
     window_->stm_notifiedJobUpdate();
-    runUntil([&] { return host_.saw("clear jobs"); });
+    runUntilShown(5);
     EXPECT_TRUE(host_.saw("notice #0"));
     EXPECT_FALSE(host_.saw("notice #1"));
     EXPECT_TRUE(host_.saw("notice #2"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "monitor/app/stm_cups_access.h"
+#include "monitor/app/stm_display_copy.h"
 #include "monitor/app/stm_doc_info.h"
 #include "monitor/app/stm_snmp_control.h"
 #include "platform/locale/localized_strings.h"
@@ -34,10 +35,7 @@ class STM_CheckJobInfo;
 
 // The changes made to a display copy of a job list (jobs shown as cancelled,
 // notices shown, added or removed), to be made again to the list it came from.
-struct STM_JobEdits {
-    std::vector<std::function<void(STM_CheckJobInfo&)>> jobs;
-    std::vector<STM_DocInfo::Edit> docs;
-};
+using STM_JobEdits = STM_ListEdits<STM_CheckJobInfo, STM_DocInfo>;
 
 class STM_CheckJobInfo {
 public:
@@ -126,8 +124,7 @@ private:
     char iMyOSName[256] = {};
     char iMyUserName[256] = {};
     platform::locale::LocalizedStrings iStrings;
-    bool iKeepsEdits = false;
-    std::vector<std::function<void(STM_CheckJobInfo&)>> iEdits;
+    STM_EditLog<STM_CheckJobInfo> iEdits;
 };
 
 }  // namespace statora

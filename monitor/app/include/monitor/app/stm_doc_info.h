@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "monitor/app/stm_display_copy.h"
 #include "monitor/app/stm_snmp_control.h"
 
 namespace statora {
@@ -120,7 +121,7 @@ public:
     // Job ticks a listed job may be missing before its record ends.
     static constexpr uint64_t kMissingTicks = 3;
     // A change made to a copy, to be made again to the records it came from.
-    using Edit = std::function<void(STM_DocInfo&)>;
+    using Edit = STM_EditLog<STM_DocInfo>::Edit;
 
     // Names are cut to their 256-byte fields; printer may be null (no sheet
     // counts) and must outlive this object.
@@ -149,7 +150,7 @@ public:
     // A copy for the main loop: no printer, and the changes made to it
     // (notices shown, added or removed) kept until taken.
     STM_DocInfo stm_copyForDisplay() const;
-    std::vector<Edit> stm_takeEdits() { return std::exchange(iEdits, {}); }
+    std::vector<Edit> stm_takeEdits() { return iEdits.take(); }
 
     // The older family's file name: the queue, then "_" and the digits and
     // "_" and the third part when they are not empty; each part
@@ -183,15 +184,9 @@ private:
     int16_t iNoticesCount = 0;
     int16_t iDocInfoNo = 0;
     STM_PrinterJobs* iSNMPControl = nullptr;
-    bool iKeepsEdits = false;
-    std::vector<Edit> iEdits;
+    STM_EditLog<STM_DocInfo> iEdits;
 
-    void keep(Edit edit)
-    {
-        if (iKeepsEdits) {
-            iEdits.push_back(std::move(edit));
-        }
-    }
+    void keep(Edit edit) { iEdits.keep(std::move(edit)); }
 };
 
 }  // namespace statora

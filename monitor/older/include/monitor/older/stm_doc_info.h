@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "monitor/app/stm_display_copy.h"
+
 namespace statora3 {
 
 class STM_Tabrix;
@@ -114,9 +116,12 @@ using DocInfoList = std::vector<std::shared_ptr<STM_DocInfoData>>;
 
 class STM_DocInfo {
 public:
+    // A change made to a display copy, to be made again to its source.
+    using Edit = statora::STM_EditLog<STM_DocInfo>::Edit;
+
     STM_DocInfo() = default;
-    STM_DocInfo(const STM_DocInfo&) = delete;
-    STM_DocInfo& operator=(const STM_DocInfo&) = delete;
+    STM_DocInfo(STM_DocInfo&&) = default;
+    STM_DocInfo& operator=(STM_DocInfo&&) = default;
 
     // The model and the SNMP access outlive the list; either may be null.
     void stm_initDocInfo(std::string_view printerName, uint32_t ioType, int32_t jobControlMode,
@@ -143,6 +148,11 @@ public:
     int16_t stm_LastDocInfoId() const { return iLastDocInfoId; }
     int16_t stm_NoticesCount() const { return iNoticesCount; }
 
+    // A copy for the main loop: its own records, no SNMP access, and the
+    // changes made to it (notices shown, added or removed) kept until taken.
+    STM_DocInfo stm_copyForDisplay() const;
+    std::vector<Edit> stm_takeEdits() { return iEdits.take(); }
+
     // The name, then "_" and the second text when it is not empty, then "_"
     // and the third when both are not empty.
     static std::string stm_setFileName(std::string_view name, std::string_view second, std::string_view third);
@@ -152,6 +162,11 @@ public:
     static std::string parvoFilePath(std::string_view printerName, uint32_t ioType);
 
 private:
+    // Only display copies are made (the job list's with it): records are
+    // never shared between lists.
+    friend class STM_CheckJobInfo;
+    STM_DocInfo(const STM_DocInfo&) = default;
+
     int32_t readParvoFile();
     int32_t readStore();
     void append(int64_t jobNo, std::string_view jobID, std::string_view documentName, int16_t jobType);
@@ -171,6 +186,7 @@ private:
     int16_t iNoticesCount = 0;
     int16_t iDocInfoNo = 0;
     STM_SNMPControl* iSNMPControl = nullptr;
+    statora::STM_EditLog<STM_DocInfo> iEdits;
 };
 
 }  // namespace statora3

@@ -34,7 +34,7 @@ public:
     STM_EndJobWindow& operator=(const STM_EndJobWindow&) = delete;
 
     // `notify` posts the window's notifications for its status window; the
-    // list outlives the window.
+    // list (the records of the window's display copy) outlives the window.
     void stm_CreateWindow(bool useJobMode, int16_t oneWindowType, std::function<void(std::string_view)> notify,
                           STM_DocInfo& list);
     // The one-window form with the newest notice, or the empty form.

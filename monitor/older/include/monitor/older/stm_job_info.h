@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "monitor/app/stm_display_copy.h"
 #include "monitor/older/stm_doc_info.h"
 #include "snmp/snmp_control.h"
 
@@ -139,11 +140,18 @@ private:
     int64_t iJobRelationNo = 0;
 };
 
+class STM_CheckJobInfo;
+
+// The changes made to a display copy of a job list (jobs shown as being
+// removed, the display mode, notices shown, added or removed), to be made
+// again to the list it came from.
+using STM_JobEdits = statora::STM_ListEdits<STM_CheckJobInfo, STM_DocInfo>;
+
 class STM_CheckJobInfo {
 public:
     STM_CheckJobInfo() = default;
-    STM_CheckJobInfo(const STM_CheckJobInfo&) = delete;
-    STM_CheckJobInfo& operator=(const STM_CheckJobInfo&) = delete;
+    STM_CheckJobInfo(STM_CheckJobInfo&&) = default;
+    STM_CheckJobInfo& operator=(STM_CheckJobInfo&&) = default;
 
     // Keeps the window's values (the model and SNMP access outlive this
     // object) and sets up the document information.
@@ -160,7 +168,7 @@ public:
     int32_t stm_GetOneJobInfo(uint32_t jobNo, STM_STMJobInfo& job);
     void stm_MakeDisplayJobList(bool rebuild);
     void stm_MakeBaseDisplayJobList();
-    void stm_setDisplayMode(uint16_t mode) { iDispMode = mode; }
+    void stm_setDisplayMode(uint16_t mode);
     uint16_t displayMode() const { return iDispMode; }
     void stm_removeAllJobList() { iHobnelJobList.clear(); }
     void stm_removeAllDispJobList(int16_t endJobSetting);
@@ -191,7 +199,19 @@ public:
 
     const JobList& jobList() const { return iHobnelJobList; }
 
+    // A copy of its own for the main loop: jobs and records copied, no SNMP
+    // access, every change to it kept until taken.
+    std::unique_ptr<STM_CheckJobInfo> stm_copyForDisplay() const;
+    STM_JobEdits stm_takeEdits();
+    // The changes of a display copy made to this list.
+    void stm_applyEdits(const STM_JobEdits& edits);
+    // A newer display copy replaces this one in place; the changes not yet
+    // taken are made again to it and stay to be taken.
+    void stm_replaceWithCopy(std::unique_ptr<STM_CheckJobInfo> copy);
+
 private:
+    STM_CheckJobInfo(const STM_CheckJobInfo&) = default;
+
     const STM_STMJobInfo* displayed(int index) const;
     bool isUnknownHost(const STM_STMJobInfo& job) const;
 
@@ -207,6 +227,7 @@ private:
     bool iParvoMode = false;
     std::string iMyHostName, iMyOSName, iMyUserName;
     const platform::locale::LocalizedStrings* iStrings = nullptr;
+    statora::STM_EditLog<STM_CheckJobInfo> iEdits;
 };
 
 // An own document name as a non-Parvo queue sends it (Mac Japanese), for a

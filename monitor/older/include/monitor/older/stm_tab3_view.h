@@ -39,7 +39,8 @@ public:
     STM_Tab3View(const STM_Tab3View&) = delete;
     STM_Tab3View& operator=(const STM_Tab3View&) = delete;
 
-    // The job list, SNMP access and worker outlive the view, and the worker
+    // The job list (the window's display copy, read and changed on the main
+    // loop only), SNMP access and worker outlive the view, and the worker
     // is ended before the view goes (its answers call the view); `notify`
     // posts the view's notifications for its status window.
     void stm_setInformation(STM_CheckJobInfo& jobs, STM_SNMPControl& snmp, platform::ui::SerialWorker& worker,

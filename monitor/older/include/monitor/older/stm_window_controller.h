@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,9 @@
 namespace statora3 {
 
 // The printer side of a window; every call runs on the window's serial
-// worker, one after another.
+// worker, one after another. The job list lives here; the main loop shows a
+// copy of its own, whose changes come back with the next check, clearing or
+// sort.
 class STM_WindowPrinter {
 public:
     virtual ~STM_WindowPrinter() = default;
@@ -35,19 +38,24 @@ public:
     virtual int16_t readStatus(_ZRKStatus& record) = 0;
     // Opens the SNMP job access: the low byte of its result, 0 when open.
     virtual int16_t openConnection() = 0;
-    // Checks the printer's jobs (with the end-of-job setting).
-    virtual void checkJobs(int16_t endJobSetting) = 0;
-    // Reads the document information; rebuilds the displayed job list
-    // sorted. Both change the lists the job check follows.
+    // The display copy's changes made to the job list, then the printer's
+    // jobs checked (with the end-of-job setting): a display copy of the
+    // result.
+    virtual std::unique_ptr<STM_CheckJobInfo> checkJobs(const STM_JobEdits& edits, int16_t endJobSetting) = 0;
+    // The changes made, then the job list and its display list emptied.
+    virtual std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits& edits, int16_t endJobSetting) = 0;
+    // The changes made, then the displayed job list rebuilt sorted.
+    virtual std::unique_ptr<STM_CheckJobInfo> sortJobs(const STM_JobEdits& edits) = 0;
+    // Takes in the new document information; the next check shows it.
     virtual void readDocInfo() = 0;
-    virtual void sortJobs() = 0;
     // A host-based command over SNMP.
     virtual void sendCommand(int16_t command) = 0;
 };
 
 // The printer side over the older monitor's own classes: a status holder
 // of the worker's (its record is copied out, never shared), the SNMP job
-// access and the job information, which from then on only the worker uses.
+// access and the job information, which from then on only the worker uses
+// (the main loop is handed display copies).
 class STM_HolderPrinter final : public STM_WindowPrinter {
 public:
     // The model is only read meanwhile; every object outlives this one.
@@ -56,9 +64,10 @@ public:
 
     int16_t readStatus(_ZRKStatus& record) override;
     int16_t openConnection() override;
-    void checkJobs(int16_t endJobSetting) override { jobs_.stm_checkJobInfo(0, endJobSetting); }
+    std::unique_ptr<STM_CheckJobInfo> checkJobs(const STM_JobEdits& edits, int16_t endJobSetting) override;
+    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits& edits, int16_t endJobSetting) override;
+    std::unique_ptr<STM_CheckJobInfo> sortJobs(const STM_JobEdits& edits) override;
     void readDocInfo() override { jobs_.stm_ReadDocInfoFile(parvo_); }
-    void sortJobs() override { jobs_.stm_MakeDisplayJobList(true); }
     void sendCommand(int16_t command) override { snmp_.SNMPDoBJCCommand(command); }
 
 private:
@@ -134,9 +143,11 @@ public:
     virtual platform::gfx::Point savedPosition() const = 0;
     virtual void writeSettings(const platform::gfx::Point& position) = 0;
 
-    // Jobs and end-of-job notices.
+    // Jobs and end-of-job notices: the display copy the jobs tab and the
+    // notices read (replaced in place by each newer copy), and what they
+    // show of it.
     virtual int16_t endJobSetting() const = 0;
-    virtual void clearJobs(int16_t endJobSetting) = 0;
+    virtual STM_CheckJobInfo& shownJobs() = 0;
     virtual void refreshJobsTab() = 0;
     virtual int docInfoCount() const = 0;
     virtual int16_t noticesCount() const = 0;
@@ -249,6 +260,10 @@ private:
     void checkJobs();
     void jobsChecked();
     void hostBaseSent(int16_t status, STM_HostBaseSent sent);
+    // Runs a job request on the worker with the shown copy's changes; its
+    // answer replaces the shown copy, then done runs (not once stopped).
+    void jobRequest(std::function<std::unique_ptr<STM_CheckJobInfo>(const STM_JobEdits&)> request,
+                    std::function<void()> done);
 
     platform::ui::MainLoop& loop_;
     STM_WindowPrinter& printer_;
