@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,22 @@ TEST_F(PageLoop, ReverseOrderAndRangeComeFromTheController)
     RecordingOutputDev dev;
     doc_->ProcessingPages(&dev, 2, 4, 600, 0);
     EXPECT_EQ(started(dev), "4 3 2 ");
+}
+
+// A content stream past the job's memory budget is left out with one debug
+// line: its page starts and ends with nothing drawn, and the bytes come back.
+TEST_F(PageLoop, AContentStreamPastTheJobsMemoryIsLeftOut)
+{
+    job_->memory().setBudget(8);
+    RecordingOutputDev dev;
+    testing::internal::CaptureStderr();
+    doc_->ProcessingPages(&dev, 2, 2, 600, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("DEBUG: more stream data of "), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(dev.text().find("fill"), std::string::npos);
+    EXPECT_EQ(sides(dev), "writePreCommands\nstartPage 2 state\nendPage state\n");
+    EXPECT_EQ(job_->memory().held(), 0u);
 }
 
 // Cancels the job when a given page starts, as SIGTERM would.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "image_files.h"
 #include "pdf_files.h"
@@ -263,6 +264,76 @@ TEST_F(StreamDataTest, AStreamOverTheLimitIsDecodedOnceForTheDocument)
     EXPECT_EQ(text(probe.at(1).streamData()), "q Q");
     EXPECT_EQ(text(probe.at(1).streamData()), "q Q");
     EXPECT_EQ(doc.streamDecodes(), 3u);
+}
+
+// A budget that counts what is taken and names what it refused.
+class CountingBudget : public MemoryBudget {
+public:
+    explicit CountingBudget(uint64_t limit) : limit_(limit) {}
+    bool take(uint64_t bytes, const char* what) override
+    {
+        if (bytes > limit_ - held) {
+            refused.emplace_back(what);
+            return false;
+        }
+        held += bytes;
+        return true;
+    }
+    void giveBack(uint64_t bytes) override { held -= bytes; }
+    uint64_t held = 0;
+    std::vector<std::string> refused;
+
+private:
+    uint64_t limit_;
+};
+
+// Decoded data are held on the document's budget while they live; data or
+// predictor rows past it fail their stream alone, and every byte comes back.
+TEST_F(StreamDataTest, DecodedDataDrawFromTheDocumentsBudget)
+{
+    const std::string big(3 << 20, 'x');
+    const std::string rowOfZeros = std::string(1, '\0') + std::string(4, '\0');
+    const Value probe = load({{"/Filter /FlateDecode", deflate(big)},
+                              {"/Filter /FlateDecode", deflate("q Q")},
+                              {"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 16777216 /Colors 4 >>",
+                               deflate(rowOfZeros)},
+                              {"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 4 >>",
+                               deflate(rowOfZeros)},
+                              {"/Filter [/ASCIIHexDecode /DCTDecode]", "FFD8FFD9>"}},
+                             false);
+    const struct {
+        size_t index;
+        bool ok;
+        const char* refused;
+    } cases[] = {
+        {0, false, "more stream data"},
+        {1, true, nullptr},
+        {2, false, "predictor rows"},
+        {3, true, nullptr},
+        {4, true, nullptr},
+    };
+    CountingBudget budget(2 << 20);
+    doc.setMemoryBudget(&budget);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        budget.refused.clear();
+        {
+            const StreamData data = probe.at(c.index).streamData();
+            EXPECT_EQ(data.ok, c.ok);
+            EXPECT_GE(budget.held, data.bytes.size());
+            if (c.refused != nullptr) {
+                EXPECT_EQ(budget.refused, std::vector<std::string>{c.refused});
+                EXPECT_TRUE(data.bytes.empty());
+            } else {
+                EXPECT_TRUE(budget.refused.empty());
+            }
+        }
+        EXPECT_EQ(budget.held, 0u);
+    }
+    // Without a budget the data are only held to the stream limit.
+    doc.setMemoryBudget(nullptr);
+    const Value again = load({{"/Filter /FlateDecode", deflate(big)}});
+    EXPECT_EQ(again.at(0).streamData().bytes.size(), big.size());
 }
 
 }  // namespace

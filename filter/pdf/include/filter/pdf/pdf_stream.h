@@ -117,6 +117,8 @@ private:
     size_t count = 0;
     platform::pdf::Value current;  // the stream being read
     std::vector<uint8_t> data;
+    // The decoded data's bytes on the job's memory budget while they live.
+    platform::pdf::MemoryHold dataHold;
     size_t pos = 0;
     bool partial = false;  // data holds only the current stream's start
     int knownKind = -1;    // GetKind's answer for a single stream, once asked
