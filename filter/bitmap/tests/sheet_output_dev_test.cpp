@@ -14,6 +14,7 @@
 #include "filter/bitmap/results.h"
 #include "filter/bitmap/sheet_bitmap.h"
 #include "filter/bitmap/sheet_output_dev.h"
+#include "filter/job/job_memory.h"
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
@@ -378,6 +379,31 @@ TEST(SheetBitmap, SheetsOverTheLimitAreRefusedWithOneErrorLine)
             EXPECT_EQ(err.rfind("ERROR: ", 0), 0u) << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
+    }
+}
+
+// The sheet is held on the job's memory while it lives; a sheet past it
+// fails the page with its error line, since nothing of it could be drawn.
+TEST(SheetBitmap, TheSheetIsHeldOnTheJobsMemory)
+{
+    using filter::bitmap::SheetBitmap;
+    for (const auto kind : {SheetBitmap::Kind::RGB, SheetBitmap::Kind::Gray}) {
+        const uint64_t bytes = 100 * 50 * (kind == SheetBitmap::Kind::Gray ? 5 : 4);
+        SCOPED_TRACE(bytes);
+        filter::job::JobMemory memory(bytes);
+        std::unique_ptr<SheetBitmap> sheet;
+        ASSERT_EQ(SheetBitmap::create(100, 50, kind, &sheet, {}, &memory), filter::bitmap::kBitmapOk);
+        EXPECT_EQ(memory.held(), bytes);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<SheetBitmap> second;
+        EXPECT_EQ(SheetBitmap::create(1, 1, kind, &second, {}, &memory), filter::bitmap::kBitmapNoMemory);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(second);
+        EXPECT_NE(err.find("DEBUG: the sheet of "), std::string::npos) << err;
+        EXPECT_NE(err.find("ERROR: no memory for the sheet of 1 x 1 pixels\n"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        sheet.reset();
+        EXPECT_EQ(memory.held(), 0u);
     }
 }
 
