@@ -328,8 +328,8 @@ StreamData decodeStream(const Value& stream, size_t wanted)
                 // within reason, since the Length entry is the file's word.
                 data.bytes.reserve(std::min({static_cast<size_t>(length), wanted, kReserveAtMost}));
             }
-            data.ok = pipeDecoded(stream.impl()->handle, data.bytes, data.hold, !names.empty(), wanted, &data.complete,
-                                  stop);
+            data.ok =
+                pipeDecoded(stream.impl()->handle, data.bytes, data.hold, !names.empty(), wanted, &data.complete, stop);
             return data;
         }
         // Anything past the general filters must be one last filter.

@@ -293,14 +293,13 @@ TEST_F(StreamDataTest, DecodedDataDrawFromTheDocumentsBudget)
 {
     const std::string big(3 << 20, 'x');
     const std::string rowOfZeros = std::string(1, '\0') + std::string(4, '\0');
-    const Value probe = load({{"/Filter /FlateDecode", deflate(big)},
-                              {"/Filter /FlateDecode", deflate("q Q")},
-                              {"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 16777216 /Colors 4 >>",
-                               deflate(rowOfZeros)},
-                              {"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 4 >>",
-                               deflate(rowOfZeros)},
-                              {"/Filter [/ASCIIHexDecode /DCTDecode]", "FFD8FFD9>"}},
-                             false);
+    const Value probe = load(
+        {{"/Filter /FlateDecode", deflate(big)},
+         {"/Filter /FlateDecode", deflate("q Q")},
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 16777216 /Colors 4 >>", deflate(rowOfZeros)},
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 4 >>", deflate(rowOfZeros)},
+         {"/Filter [/ASCIIHexDecode /DCTDecode]", "FFD8FFD9>"}},
+        false);
     const struct {
         size_t index;
         bool ok;
