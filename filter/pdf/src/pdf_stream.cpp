@@ -69,8 +69,8 @@ PDFStream::PDFStream(const Value& dictIn, const char* keyIn, ObjectCache* cacheI
     dict = kind != 0 ? Converter(cache).streamDict(current) : new Dict();
 }
 
-PDFStream::PDFStream(std::vector<uint8_t> bytes, StreamFormat format, Dict* dictIn)
-    : dict(dictIn), inlineData(true), inlineFormat(format), inlineBytes(std::move(bytes))
+PDFStream::PDFStream(std::vector<uint8_t> bytes, StreamFormat format, Dict* dictIn, platform::pdf::MemoryHold hold)
+    : dict(dictIn), inlineData(true), inlineFormat(format), inlineBytes(std::move(bytes)), inlineHold(std::move(hold))
 {
     if (dict == nullptr) {
         dict = new Dict();

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "image_files.h"
 #include "pdf_files.h"
 #include "platform/pdf/document.h"
+#include "platform/pdf/filters.h"
 #include "test_support/temp_root.h"
 
 namespace platform::pdf {
@@ -333,6 +335,39 @@ TEST_F(StreamDataTest, DecodedDataDrawFromTheDocumentsBudget)
     doc.setMemoryBudget(nullptr);
     const Value again = load({{"/Filter /FlateDecode", deflate(big)}});
     EXPECT_EQ(again.at(0).streamData().bytes.size(), big.size());
+}
+
+// Inline image data draw from a budget handed in the same way.
+TEST(InlineDataBudget, InlineDataDrawFromTheBudgetHandedIn)
+{
+    const std::string big(3 << 20, 'x');
+    const std::string deflated = deflate(big);
+    const std::string small = deflate("abc");
+    const struct {
+        const char* what;
+        const std::string& raw;
+        std::vector<InlineFilter> filters;
+        bool ok;
+        const char* refused;
+    } cases[] = {
+        {"flate past", deflated, {{"Fl", {}, {}}}, false, "more inline image data"},
+        {"unfiltered past", big, {}, false, "inline image data"},
+        {"flate within", small, {{"Fl", {}, {}}}, true, nullptr},
+    };
+    CountingBudget budget(2 << 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        budget.refused.clear();
+        {
+            const std::span<const uint8_t> raw(reinterpret_cast<const uint8_t*>(c.raw.data()), c.raw.size());
+            const StreamData data = decodeInlineData(raw, c.filters, 1, &budget);
+            EXPECT_EQ(data.ok, c.ok);
+            EXPECT_GE(budget.held, data.bytes.size());
+            EXPECT_EQ(budget.refused,
+                      c.refused != nullptr ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
+        }
+        EXPECT_EQ(budget.held, 0u);
+    }
 }
 
 }  // namespace
