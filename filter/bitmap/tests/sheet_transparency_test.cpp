@@ -29,6 +29,8 @@ using sheet_render::Raster;
 constexpr double kDpi = 150;
 using Rgb = std::array<int, 3>;
 
+const std::string kForm = "/Type /XObject /Subtype /Form /BBox [0 0 100 100] ";
+
 class SheetTransparencyTest : public ::testing::Test {
 protected:
     void TearDown() override { fs::remove_all(dir_); }
@@ -53,6 +55,16 @@ protected:
         std::string report;
         EXPECT_TRUE(pdf_files::qpdfCheck(path, &report)) << report;
         return path;
+    }
+
+    // Two overlapping blue squares in a group at opacity 0.5 over red.
+    fs::path squaresInAGroup()
+    {
+        return page("1 0 0 rg 0 0 100 100 re f /GS1 gs /Fm Do",
+                    "/ExtGState << /GS1 5 0 R >> "
+                    "/XObject << /Fm 6 0 R >>",
+                    {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
+                    {{6, {kForm + "/Group << /S /Transparency >>", "0 0 1 rg 20 20 40 40 re f 40 40 40 40 re f"}}});
     }
 
     Raster draw(const fs::path& pdf)
@@ -87,18 +99,11 @@ void expectNear(const Rgb& got, const Rgb& want, int tolerance = 2)
     }
 }
 
-const std::string kForm = "/Type /XObject /Subtype /Form /BBox [0 0 100 100] ";
-
 TEST_F(SheetTransparencyTest, AGroupWithOpacityIsCompositedOnceOverTheBackground)
 {
     // Two overlapping blue squares in a group at opacity 0.5 over red: the
     // overlap is no darker than either square, as the group is one object.
-    const fs::path pdf =
-        page("1 0 0 rg 0 0 100 100 re f /GS1 gs /Fm Do",
-             "/ExtGState << /GS1 5 0 R >> "
-             "/XObject << /Fm 6 0 R >>",
-             {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
-             {{6, {kForm + "/Group << /S /Transparency >>", "0 0 1 rg 20 20 40 40 re f 40 40 40 40 re f"}}});
+    const fs::path pdf = squaresInAGroup();
     const Raster drawn = draw(pdf);
 
     Raster reference;
@@ -140,12 +145,7 @@ TEST_F(SheetTransparencyTest, AGroupWithOpacityIsCompositedOnceOverTheBackground
 // debug line, and every save and byte comes back.
 TEST_F(SheetTransparencyTest, AGroupWhoseLayerPassesTheJobsMemoryIsDrawnWithoutIt)
 {
-    const fs::path pdf =
-        page("1 0 0 rg 0 0 100 100 re f /GS1 gs /Fm Do",
-             "/ExtGState << /GS1 5 0 R >> "
-             "/XObject << /Fm 6 0 R >>",
-             {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
-             {{6, {kForm + "/Group << /S /Transparency >>", "0 0 1 rg 20 20 40 40 re f 40 40 40 40 re f"}}});
+    const fs::path pdf = squaresInAGroup();
     const struct {
         uint64_t budget;
         Rgb overlap;
