@@ -136,6 +136,13 @@ uint64_t Document::streamDecodes() const
     return state_ != nullptr ? state_->streamDecodes.load() : 0;
 }
 
+void Document::setMemoryBudget(MemoryBudget* budget)
+{
+    if (state_ != nullptr) {
+        state_->memory = budget;
+    }
+}
+
 std::vector<Value> Document::pages() const
 {
     PageWalk walk;

@@ -39,6 +39,8 @@ public:
     // Streams whose decoding failed or met kMaxStreamBytes: a bomb drawn in
     // every tiling cell is decoded once, not once a cell. Under the same lock.
     std::set<QPDFObjGen> failedStreams;
+    // What decoded stream data draw from; none counts nothing.
+    std::atomic<MemoryBudget*> memory{nullptr};
     // Decodes run on the document's streams, for tests.
     std::atomic<uint64_t> streamDecodes{0};
 };

@@ -34,28 +34,36 @@ std::string_view fullName(std::string_view name)
     return {};
 }
 
+// Collects decoded bytes up to kMaxStreamBytes, taking them from the
+// hold's budget as they come.
 class Collect : public Pipeline {
 public:
-    explicit Collect(std::vector<uint8_t>& out) : Pipeline("inline", nullptr), out_(out) {}
+    Collect(std::vector<uint8_t>& out, MemoryHold& hold) : Pipeline("inline", nullptr), out_(out), hold_(hold) {}
     void write(unsigned char const* data, size_t len) override
     {
-        if (len > kMaxStreamBytes - out_.size()) {
+        if (len > kMaxStreamBytes - out_.size() || !hold_.grow(len, "more inline image data")) {
+            refused = true;
             throw std::length_error("inline data over the limit");
         }
         out_.insert(out_.end(), data, data + len);
     }
     void finish() override {}
+    bool refused = false;
 
 private:
     std::vector<uint8_t>& out_;
+    MemoryHold& hold_;
 };
 
 // The general filters [0, count) over raw; false when qpdf cannot apply
 // them. Bytes decoded before damaged data stand.
 bool applyGeneral(std::span<const uint8_t> raw, const std::vector<InlineFilter>& filters, size_t count,
-                  std::vector<uint8_t>& out)
+                  std::vector<uint8_t>& out, MemoryHold& hold)
 {
     if (count == 0) {
+        if (!hold.grow(raw.size(), "inline image data")) {
+            return false;
+        }
         out.assign(raw.begin(), raw.end());
         return true;
     }
@@ -77,16 +85,18 @@ bool applyGeneral(std::span<const uint8_t> raw, const std::vector<InlineFilter>&
     }
     QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch);
     stream.replaceStreamData(std::string(raw.begin(), raw.end()), names, parms);
-    Collect sink(out);
+    Collect sink(out, hold);
     bool attempted = false;
     bool piped = false;
     try {
         piped = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, false);
     } catch (const std::exception&) {
-        if (out.size() >= kMaxStreamBytes) {
-            out.clear();
-            return false;
-        }
+    }
+    if (sink.refused) {
+        // qpdf may swallow the stop like damage: refused, never cut.
+        out.clear();
+        hold.release();
+        return false;
     }
     if (!attempted) {
         out.clear();
@@ -126,9 +136,11 @@ CcittParams ccittParams(const InlineFilter& f, int height)
 
 }  // namespace
 
-StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<InlineFilter>& filters, int height)
+StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<InlineFilter>& filters, int height,
+                            MemoryBudget* budget)
 {
     StreamData data;
+    data.hold = MemoryHold(budget);
     size_t general = 0;
     while (general < filters.size()) {
         const std::string_view full = fullName(filters[general].name);
@@ -142,7 +154,7 @@ StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<Inli
         return data;
     }
     try {
-        if (!applyGeneral(raw, filters, general, data.bytes)) {
+        if (!applyGeneral(raw, filters, general, data.bytes, data.hold)) {
             data.bytes.clear();
             return data;
         }
@@ -157,9 +169,10 @@ StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<Inli
         data.format = StreamFormat::JPEG;
         return data;
     }
-    auto rows = decodeCcittFax(data.bytes, ccittParams(filters.back(), height));
-    data.bytes = rows ? std::move(*rows) : std::vector<uint8_t>{};
-    data.ok = rows.has_value();
+    auto fax = decodeCcittFax(data.bytes, ccittParams(filters.back(), height));
+    data.hold.release();
+    data.ok = fax.has_value() && data.hold.grow(fax->size(), "fax rows");
+    data.bytes = data.ok ? std::move(*fax) : std::vector<uint8_t>{};
     return data;
 }
 

@@ -138,14 +138,14 @@ enum class Stop {
     Drop,
 };
 
-// Collects piped bytes up to kMaxStreamBytes; past it the decode stops.
-// With a wanted size it also stops once that many bytes are at hand: the
-// decoders upstream are driven by these writes, so nothing further is read
-// or decoded.
+// Collects piped bytes up to kMaxStreamBytes, taking them from the hold's
+// budget as they come; past either the decode stops. With a wanted size it
+// also stops once that many bytes are at hand: the decoders upstream are
+// driven by these writes, so nothing further is read or decoded.
 class CollectPipeline : public Pipeline {
 public:
-    CollectPipeline(std::vector<uint8_t>& out, size_t wanted, Stop stop)
-        : Pipeline("collect", nullptr), out_(out), wanted_(wanted), stop_(stop)
+    CollectPipeline(std::vector<uint8_t>& out, MemoryHold& hold, size_t wanted, Stop stop)
+        : Pipeline("collect", nullptr), out_(out), hold_(hold), wanted_(wanted), stop_(stop)
     {}
     void write(unsigned char const* data, size_t len) override
     {
@@ -153,16 +153,18 @@ public:
             return;
         }
         if (stop_ == Stop::Drop && len >= wanted_ - out_.size()) {
-            out_.insert(out_.end(), data, data + (wanted_ - out_.size()));
+            len = wanted_ - out_.size();
             stopped = true;
-            return;
-        }
-        if (len > kMaxStreamBytes - out_.size()) {
+        } else if (len > kMaxStreamBytes - out_.size()) {
             overflowed = true;
             throw std::length_error("stream data over the limit");
         }
+        if (!hold_.grow(len, "more stream data")) {
+            overflowed = true;
+            throw std::length_error("stream data past the memory budget");
+        }
         out_.insert(out_.end(), data, data + len);
-        if (out_.size() >= wanted_) {
+        if (!stopped && out_.size() >= wanted_) {
             stopped = true;
             throw std::runtime_error("enough stream data");
         }
@@ -173,18 +175,19 @@ public:
 
 private:
     std::vector<uint8_t>& out_;
+    MemoryHold& hold_;
     size_t wanted_;
     Stop stop_;
 };
 
 // Pipes a stream through qpdf's decoders; the bytes that arrived before a
 // damaged spot are kept. false when qpdf could not apply its filters at
-// all or the data is over the limit. A decode stopped at `wanted` bytes
-// clears *complete.
-bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decode,
+// all or the data is over the limit or past the hold's budget. A decode
+// stopped at `wanted` bytes clears *complete.
+bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, MemoryHold& hold, bool decode,
                  size_t wanted = std::numeric_limits<size_t>::max(), bool* complete = nullptr, Stop stop = Stop::Unwind)
 {
-    CollectPipeline sink(out, wanted, stop);
+    CollectPipeline sink(out, hold, wanted, stop);
     bool attempted = false;
     bool piped = false;
     try {
@@ -195,6 +198,7 @@ bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decod
         // qpdf may swallow the stop like damage: data over the limit are
         // refused, never cut.
         out.clear();
+        hold.release();
         return false;
     }
     if (sink.stopped) {
@@ -219,9 +223,11 @@ bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, bool decod
 
 // The stream's data through its first `general` filters only: a scratch
 // stream carries the raw bytes with just those filters and their parameters.
-bool decodePrefix(const Value::Impl& impl, const Value& dict, size_t general, size_t count, std::vector<uint8_t>& out)
+bool decodePrefix(const Value::Impl& impl, const Value& dict, size_t general, size_t count, std::vector<uint8_t>& out,
+                  MemoryHold& hold)
 {
-    if (!pipeDecoded(impl.handle, out, false)) {
+    MemoryHold raw(impl.doc->memory.load());
+    if (!pipeDecoded(impl.handle, out, raw, false)) {
         return false;
     }
     if (general == 0) {
@@ -252,7 +258,7 @@ bool decodePrefix(const Value::Impl& impl, const Value& dict, size_t general, si
     QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch);
     stream.replaceStreamData(std::string(out.begin(), out.end()), filters, parms);
     out.clear();
-    return pipeDecoded(stream, out, true);
+    return pipeDecoded(stream, out, hold, true);
 }
 
 CcittParams ccittParams(const Value& parms, const Value& dict)
@@ -272,17 +278,48 @@ CcittParams ccittParams(const Value& parms, const Value& dict)
     return p;
 }
 
-// The stream's data through its filters, counted as one decode.
+// The row buffers the predictors of the first `general` filters keep while
+// they decode: two rows each, the row before and the row at hand.
+uint64_t predictorRowBytes(const Value& dict, size_t general, size_t count)
+{
+    // Past this a row cannot be held anyway; it also keeps the sums exact.
+    static constexpr int64_t kEntryAtMost = int64_t{1} << 32;
+    uint64_t total = 0;
+    for (size_t i = 0; i < general; ++i) {
+        const Value parms = decodeParmsAt(dict, i, count);
+        if (parms.get("Predictor").integer().value_or(1) < 2) {
+            continue;
+        }
+        const auto entry = [&parms](const char* key, int64_t fallback) {
+            return std::clamp<int64_t>(parms.get(key).integer().value_or(fallback), 1, kEntryAtMost);
+        };
+        const uint64_t bits = static_cast<uint64_t>(entry("Columns", 1)) *
+                              static_cast<uint64_t>(std::min<int64_t>(entry("Colors", 1), 64)) *
+                              static_cast<uint64_t>(std::min<int64_t>(entry("BitsPerComponent", 8), 16));
+        total += 2 * ((bits + 7) / 8 + 1);
+    }
+    return total;
+}
+
+// The stream's data through its filters, counted as one decode. The
+// decoded bytes and the predictors' rows are taken from the document's
+// memory budget; what does not fit fails the stream.
 StreamData decodeStream(const Value& stream, size_t wanted)
 {
     ++stream.impl()->doc->streamDecodes;
     StreamData data;
+    MemoryBudget* budget = stream.impl()->doc->memory.load();
+    data.hold = MemoryHold(budget);
     const Value dict = stream.streamDict();
     const auto [length, names] = streamEntries(*stream.impl(), dict);
     const Stop stop = length < static_cast<int32_t>(kPrefixFromBytes) ? Stop::Drop : Stop::Unwind;
     size_t general = 0;
     while (general < names.size() && filterKind(names[general]) == FilterKind::General) {
         ++general;
+    }
+    MemoryHold rows(budget);
+    if (!rows.grow(predictorRowBytes(dict, general, names.size()), "predictor rows")) {
+        return data;
     }
     try {
         if (general == names.size()) {
@@ -291,7 +328,8 @@ StreamData decodeStream(const Value& stream, size_t wanted)
                 // within reason, since the Length entry is the file's word.
                 data.bytes.reserve(std::min({static_cast<size_t>(length), wanted, kReserveAtMost}));
             }
-            data.ok = pipeDecoded(stream.impl()->handle, data.bytes, !names.empty(), wanted, &data.complete, stop);
+            data.ok =
+                pipeDecoded(stream.impl()->handle, data.bytes, data.hold, !names.empty(), wanted, &data.complete, stop);
             return data;
         }
         // Anything past the general filters must be one last filter.
@@ -309,14 +347,15 @@ StreamData decodeStream(const Value& stream, size_t wanted)
             data.ok = true;
             return data;
         }
-        if (!decodePrefix(*stream.impl(), dict, general, names.size(), data.bytes)) {
+        if (!decodePrefix(*stream.impl(), dict, general, names.size(), data.bytes, data.hold)) {
             data.bytes.clear();
             return data;
         }
         if (last == FilterKind::CCITT) {
-            auto rows = decodeCcittFax(data.bytes, ccittParams(decodeParmsAt(dict, general, names.size()), dict));
-            data.bytes = rows ? std::move(*rows) : std::vector<uint8_t>{};
-            data.ok = rows.has_value();
+            auto fax = decodeCcittFax(data.bytes, ccittParams(decodeParmsAt(dict, general, names.size()), dict));
+            data.hold.release();
+            data.ok = fax.has_value() && data.hold.grow(fax->size(), "fax rows");
+            data.bytes = data.ok ? std::move(*fax) : std::vector<uint8_t>{};
             return data;
         }
         data.format = last == FilterKind::DCT ? StreamFormat::JPEG : StreamFormat::JPEG2000;

@@ -452,7 +452,7 @@ int CMXOutput::doPrint()
     const int paddedWidth = (w + 7) & ~7;
     const bool gray = !mForceRGB && (params_.isPDEcolor() == 0 || mLutRateMode);
     const int made = SheetBitmap::create(paddedWidth, h, gray ? SheetBitmap::Kind::Gray : SheetBitmap::Kind::RGB,
-                                         &sheet_, allocationGate_);
+                                         &sheet_, allocationGate_, &params_.memory());
     if (made != kBitmapOk) {
         failed_ = true;
         return made;

@@ -18,7 +18,7 @@ SheetBitmap::SheetBitmap(int width, int height, Kind kind) : width_(width), heig
 SheetBitmap::~SheetBitmap() = default;
 
 int SheetBitmap::create(int width, int height, Kind kind, std::unique_ptr<SheetBitmap>* out,
-                        const std::function<bool()>& mayAllocate)
+                        const std::function<bool()>& mayAllocate, filter::job::JobMemory* memory)
 {
     out->reset();
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
@@ -30,6 +30,12 @@ int SheetBitmap::create(int width, int height, Kind kind, std::unique_ptr<SheetB
     try {
         if (mayAllocate && !mayAllocate()) {
             throw std::bad_alloc();
+        }
+        if (memory != nullptr) {
+            sheet->hold_ = memory->hold(pixels * (kind == Kind::Gray ? 5 : 4), "the sheet");
+            if (!sheet->hold_) {
+                throw std::bad_alloc();
+            }
         }
         sheet->rgb_ = platform::core::LargeBlock::allocate(pixels * 4);
         if (sheet->rgb_.empty()) {

@@ -136,8 +136,13 @@ void SheetOutputDev::drawImage(GfxState* state, Object* ref, PDFStream* str, int
     }
     unsigned char pixel[gfxColorMaxComps] = {};
     uint8_t* out = rgba.data();
+    uint64_t converted = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x, out += 4) {
+            if (converted++ % gfx_image::kPixelsBetweenCancelChecks == 0 && askStop()) {
+                str->close();
+                return;
+            }
             reader.GetPixel(pixel);
             bool masked = maskColors != nullptr;
             for (int c = 0; masked && c < comps; ++c) {

@@ -2,7 +2,9 @@
 
 #include "filter/bitmap/sheet_output_dev.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -171,11 +173,15 @@ void SheetOutputDev::endPage(GfxState* /*state*/)
             ctx_.endTransparencyLayer();
             ctx_.restoreGState();
             break;
+        case Frame::FlatGroup:
+            ctx_.restoreGState();
+            break;
         case Frame::Mask:
             ctx_.endSoftMask(platform::gfx::SoftMaskKind::Alpha, {});
             break;
         }
     }
+    layerHolds_.clear();
     groups_.clear();
     inPage_ = false;
 }
@@ -205,6 +211,21 @@ void SheetOutputDev::updateBlendMode(GfxState* state)
     ctx_.setBlendMode(blendOf(state->getBlendMode()));
 }
 
+bool SheetOutputDev::holdLayer(const char* what)
+{
+    filter::job::JobMemory::Hold hold;
+    if (memory_ != nullptr) {
+        // Four bytes a pixel of the page's device box.
+        const double area = std::max(0.0, pageBox_[2] - pageBox_[0]) * std::max(0.0, pageBox_[3] - pageBox_[1]);
+        hold = memory_->hold(static_cast<uint64_t>(std::min(area * 4, 0x1p62)), what);
+        if (!hold) {
+            return false;
+        }
+    }
+    layerHolds_.push_back(std::move(hold));
+    return true;
+}
+
 void SheetOutputDev::beginTransparencyGroup(GfxState* state)
 {
     applyTextClip();
@@ -212,6 +233,12 @@ void SheetOutputDev::beginTransparencyGroup(GfxState* state)
         return;
     }
     ctx_.saveGState();
+    if (!holdLayer("a transparency group's layer")) {
+        // Its objects are drawn one by one, each with the group's opacity
+        // and blend mode, which the state keeps.
+        frames_.push_back(Frame::FlatGroup);
+        return;
+    }
     ctx_.setAlpha(state->getFillOpacity());
     ctx_.setBlendMode(blendOf(state->getBlendMode()));
     ctx_.beginTransparencyLayer();
@@ -235,12 +262,18 @@ void SheetOutputDev::endTransparencyGroup(GfxState* state)
         ctx_.restoreGState();
         frames_.pop_back();
     }
+    if (frames_.back() == Frame::FlatGroup) {
+        ctx_.restoreGState();
+        frames_.pop_back();
+        return;
+    }
     if (frames_.back() != Frame::Group) {
         return;
     }
     ctx_.endTransparencyLayer();
     ctx_.restoreGState();
     frames_.pop_back();
+    layerHolds_.pop_back();
     if (!groups_.empty()) {
         const GroupState& outer = groups_.back();
         state->setFillOpacity(outer.fillOpacity);
@@ -253,7 +286,7 @@ void SheetOutputDev::endTransparencyGroup(GfxState* state)
 int SheetOutputDev::beginSoftMask(GfxState* /*state*/)
 {
     applyTextClip();
-    if (!inPage_) {
+    if (!inPage_ || !holdLayer("a soft mask's layer")) {
         return 0;
     }
     ctx_.beginSoftMask();
@@ -276,6 +309,7 @@ void SheetOutputDev::endSoftMask(GfxState* /*state*/, int alpha, const GfxRGB& b
     ctx_.endSoftMask(alpha != 0 ? platform::gfx::SoftMaskKind::Alpha : platform::gfx::SoftMaskKind::Luminosity,
                      colorOf(backdrop, 1));
     frames_.pop_back();
+    layerHolds_.pop_back();
 }
 
 void SheetOutputDev::clearSoftMask(GfxState* /*state*/)

@@ -14,6 +14,7 @@
 #include "filter/bitmap/results.h"
 #include "filter/bitmap/sheet_bitmap.h"
 #include "filter/bitmap/sheet_output_dev.h"
+#include "filter/job/job_memory.h"
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
@@ -193,6 +194,52 @@ TEST_F(SheetTest, ImagesAndStencilMasksDrawTheirPixels)
     // Mask bits 0000 1111: the left half (samples 0) paints, the right does not.
     EXPECT_EQ(atPoint(*drawn, 15, 95), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(atPoint(*drawn, 45, 95), kWhite);
+}
+
+// A large image asks the stop function while its pixels are converted, so
+// that a cancelled job does not wait for the whole image.
+TEST_F(SheetTest, ALargeImageAsksTheStopFunctionAsItsPixelsAreConverted)
+{
+    const auto page = [this](int side) {
+        pdf_files::PdfBuilder b = pdf_files::onePage("q 80 0 0 80 10 10 cm /Im Do Q\n");
+        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R "
+                    "/Resources << /XObject << /Im 5 0 R >> >> >>");
+        b.stream(5,
+                 "/Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+                     " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 std::string(static_cast<size_t>(side) * side, '\0'));
+        return write(b, "image" + std::to_string(side) + ".pdf");
+    };
+    // calls answered false before the first true; -1 for never.
+    const auto draw = [](const fs::path& pdf, int stopAt, int* calls) {
+        sheet_render::RenderOptions options;
+        options.shouldStop = [calls, stopAt] { return (*calls)++ == stopAt; };
+        return sheet_render::renderPage(pdf, 1, kDpi, options);
+    };
+    int small = 0;
+    int large = 0;
+    const fs::path smallPdf = page(2);
+    ASSERT_TRUE(draw(smallPdf, -1, &small));
+    const fs::path largePdf = page(300);
+    ASSERT_TRUE(draw(largePdf, -1, &large));
+    // 90,000 pixels: asked once more, at the 65,537th.
+    EXPECT_EQ(large, small + 1);
+    const auto drawnIfStoppedAt = [&draw](const fs::path& pdf, int at) {
+        int calls = 0;
+        const auto drawn = draw(pdf, at, &calls);
+        return drawn && atPoint(*drawn, 50, 50) != kWhite;
+    };
+    // The small image's last question is at its first pixel; the large
+    // image's next one is within it, and a stop there leaves it out.
+    int first = -1;
+    for (int at = 0; at < small; ++at) {
+        if (!drawnIfStoppedAt(smallPdf, at)) {
+            first = at;
+        }
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_FALSE(drawnIfStoppedAt(largePdf, first + 1));
+    EXPECT_TRUE(drawnIfStoppedAt(largePdf, first + 2));
 }
 
 // Images are held against the job's memory budget while they are drawn:
@@ -378,6 +425,31 @@ TEST(SheetBitmap, SheetsOverTheLimitAreRefusedWithOneErrorLine)
             EXPECT_EQ(err.rfind("ERROR: ", 0), 0u) << err;
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         }
+    }
+}
+
+// The sheet is held on the job's memory while it lives; a sheet past it
+// fails the page with its error line, since nothing of it could be drawn.
+TEST(SheetBitmap, TheSheetIsHeldOnTheJobsMemory)
+{
+    using filter::bitmap::SheetBitmap;
+    for (const auto kind : {SheetBitmap::Kind::RGB, SheetBitmap::Kind::Gray}) {
+        const uint64_t bytes = 100 * 50 * (kind == SheetBitmap::Kind::Gray ? 5 : 4);
+        SCOPED_TRACE(bytes);
+        filter::job::JobMemory memory(bytes);
+        std::unique_ptr<SheetBitmap> sheet;
+        ASSERT_EQ(SheetBitmap::create(100, 50, kind, &sheet, {}, &memory), filter::bitmap::kBitmapOk);
+        EXPECT_EQ(memory.held(), bytes);
+        testing::internal::CaptureStderr();
+        std::unique_ptr<SheetBitmap> second;
+        EXPECT_EQ(SheetBitmap::create(1, 1, kind, &second, {}, &memory), filter::bitmap::kBitmapNoMemory);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(second);
+        EXPECT_NE(err.find("DEBUG: the sheet of "), std::string::npos) << err;
+        EXPECT_NE(err.find("ERROR: no memory for the sheet of 1 x 1 pixels\n"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        sheet.reset();
+        EXPECT_EQ(memory.held(), 0u);
     }
 }
 

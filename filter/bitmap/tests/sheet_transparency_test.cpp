@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "filter/job/job_memory.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/path.h"
@@ -26,6 +28,8 @@ using sheet_render::Raster;
 
 constexpr double kDpi = 150;
 using Rgb = std::array<int, 3>;
+
+const std::string kForm = "/Type /XObject /Subtype /Form /BBox [0 0 100 100] ";
 
 class SheetTransparencyTest : public ::testing::Test {
 protected:
@@ -51,6 +55,16 @@ protected:
         std::string report;
         EXPECT_TRUE(pdf_files::qpdfCheck(path, &report)) << report;
         return path;
+    }
+
+    // Two overlapping blue squares in a group at opacity 0.5 over red.
+    fs::path squaresInAGroup()
+    {
+        return page("1 0 0 rg 0 0 100 100 re f /GS1 gs /Fm Do",
+                    "/ExtGState << /GS1 5 0 R >> "
+                    "/XObject << /Fm 6 0 R >>",
+                    {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
+                    {{6, {kForm + "/Group << /S /Transparency >>", "0 0 1 rg 20 20 40 40 re f 40 40 40 40 re f"}}});
     }
 
     Raster draw(const fs::path& pdf)
@@ -85,18 +99,11 @@ void expectNear(const Rgb& got, const Rgb& want, int tolerance = 2)
     }
 }
 
-const std::string kForm = "/Type /XObject /Subtype /Form /BBox [0 0 100 100] ";
-
 TEST_F(SheetTransparencyTest, AGroupWithOpacityIsCompositedOnceOverTheBackground)
 {
     // Two overlapping blue squares in a group at opacity 0.5 over red: the
     // overlap is no darker than either square, as the group is one object.
-    const fs::path pdf =
-        page("1 0 0 rg 0 0 100 100 re f /GS1 gs /Fm Do",
-             "/ExtGState << /GS1 5 0 R >> "
-             "/XObject << /Fm 6 0 R >>",
-             {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
-             {{6, {kForm + "/Group << /S /Transparency >>", "0 0 1 rg 20 20 40 40 re f 40 40 40 40 re f"}}});
+    const fs::path pdf = squaresInAGroup();
     const Raster drawn = draw(pdf);
 
     Raster reference;
@@ -131,6 +138,36 @@ TEST_F(SheetTransparencyTest, AGroupWithOpacityIsCompositedOnceOverTheBackground
     const Raster drawnAfter = draw(after);
     expectNear(atPoint(drawnAfter, 5, 5), {128, 128, 128});
     expectNear(atPoint(drawnAfter, 90, 90), {128, 128, 255});
+}
+
+// A group's layer is held on the job's memory while it is open; past it
+// the group's objects are drawn one by one with its opacity, after one
+// debug line, and every save and byte comes back.
+TEST_F(SheetTransparencyTest, AGroupWhoseLayerPassesTheJobsMemoryIsDrawnWithoutIt)
+{
+    const fs::path pdf = squaresInAGroup();
+    const struct {
+        uint64_t budget;
+        Rgb overlap;
+        int debugLines;
+    } cases[] = {{uint64_t{1} << 30, {128, 0, 127}, 0}, {1000, {64, 0, 191}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        filter::job::JobMemory memory(c.budget);
+        sheet_render::RenderOptions options;
+        options.memory = &memory;
+        size_t openSaves = 99;
+        testing::internal::CaptureStderr();
+        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, options, &openSaves);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(openSaves, 0u);
+        expectNear(atPoint(*drawn, 30, 30), {128, 0, 127});
+        expectNear(atPoint(*drawn, 50, 50), c.overlap);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.debugLines) << err;
+        EXPECT_EQ(err.find("DEBUG: a transparency group's layer of ") == 0, c.debugLines == 1) << err;
+        EXPECT_EQ(memory.held(), 0u);
+    }
 }
 
 TEST_F(SheetTransparencyTest, BlendModesFollowTheirFormulas)

@@ -10,6 +10,7 @@
 #include "filter/drvdev/driver_images.h"
 #include "filter/drvdev/driver_page_output_dev.h"
 #include "filter/interp/gfx_image_color_map.h"
+#include "filter/interp/gfx_image_limits.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagedev/image_render.h"
@@ -234,6 +235,9 @@ bool DriverImages::readSamples(PDFStream* str, int width, int height, GfxImageCo
     RGBColor outside{0, 0, 0};
     uint8_t* to = out.data.data();
     for (size_t i = 0; i < pixels; ++i, to += out.bytes) {
+        if (i % gfx_image::kPixelsBetweenCancelChecks == 0 && params_.isCancelJob() != 0) {
+            return false;
+        }
         image.GetPixel(pix);
         GfxRGB rgb;
         colorMap->getRGB(pix, &rgb);

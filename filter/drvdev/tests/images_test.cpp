@@ -368,6 +368,18 @@ TEST_F(ImagesTest, AnImagePastTheJobsMemoryBudgetIsLeftOut)
     }
 }
 
+// A cancelled job stops converting an image's pixels: nothing is sent.
+TEST_F(ImagesTest, ACancelledJobLeavesTheImageOut)
+{
+    build(true);
+    state_.setCTM(100, 0, 0, 100, 0, 0);
+    drawRGB(4, 2, std::string(24, '\x10'));
+    EXPECT_EQ(calls().size(), 1u);
+    job_->setCancelJob();
+    drawRGB(4, 2, std::string(24, '\x10'));
+    EXPECT_TRUE(calls().empty());
+}
+
 TEST_F(ImagesTest, OlderHostBasedMonoLibrariesTakeTheirOwnRecordForms)
 {
     build(false, false, 1, [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });

@@ -15,6 +15,7 @@
 #include "filter/interp/gfx_resources.h"
 #include "filter/interp/lexer.h"
 #include "filter/interp/parser.h"
+#include "filter/job/global_vp_params.h"
 #include "filter/pdf/dict.h"
 #include "filter/pdf/pdf_stream.h"
 #include "platform/pdf/filters.h"
@@ -352,7 +353,8 @@ PDFStream* Gfx::buildImagePDFStream()
         dict.free();
         return nullptr;
     }
-    platform::pdf::StreamData decoded = platform::pdf::decodeInlineData(raw, filters, rows);
+    platform::pdf::StreamData decoded =
+        platform::pdf::decodeInlineData(raw, filters, rows, jobParams != nullptr ? &jobParams->memory() : nullptr);
     if (!decoded.ok) {
         dict.free();
         return nullptr;
@@ -360,7 +362,7 @@ PDFStream* Gfx::buildImagePDFStream()
     Dict* imageDict = dict.getDict();
     imageDict->incRef();
     dict.free();
-    return new PDFStream(std::move(decoded.bytes), decoded.format, imageDict);
+    return new PDFStream(std::move(decoded.bytes), decoded.format, imageDict, std::move(decoded.hold));
 }
 
 void Gfx::opBeginImage(Object* /*args*/, int /*numArgs*/)

@@ -38,6 +38,14 @@ void JobMemory::setBudget(uint64_t bytes)
 
 JobMemory::Hold JobMemory::hold(uint64_t bytes, const char* what)
 {
+    if (!take(bytes, what)) {
+        return {};
+    }
+    return {this, bytes};
+}
+
+bool JobMemory::take(uint64_t bytes, const char* what)
+{
     const uint64_t budget = budget_.load();
     uint64_t held = held_.load();
     do {
@@ -45,10 +53,15 @@ JobMemory::Hold JobMemory::hold(uint64_t bytes, const char* what)
             std::fprintf(stderr, "DEBUG: %s of %llu bytes left out: the job's memory budget of %llu bytes would pass\n",
                          what != nullptr ? what : "a buffer", static_cast<unsigned long long>(bytes),
                          static_cast<unsigned long long>(budget));
-            return {};
+            return false;
         }
     } while (!held_.compare_exchange_weak(held, held + bytes));
-    return {this, bytes};
+    return true;
+}
+
+void JobMemory::giveBack(uint64_t bytes)
+{
+    held_ -= bytes;
 }
 
 JobMemory::Hold::Hold(Hold&& other) noexcept : owner_(other.owner_), bytes_(other.bytes_)
@@ -77,7 +90,7 @@ JobMemory::Hold::~Hold()
 void JobMemory::Hold::release()
 {
     if (owner_ != nullptr) {
-        owner_->held_ -= bytes_;
+        owner_->giveBack(bytes_);
         owner_ = nullptr;
         bytes_ = 0;
     }

@@ -2,6 +2,9 @@
 
 #include "filter/jobrun/pdf_reference.h"
 
+#include "filter/job/global_vp_params.h"
+#include "filter/jobrun/job_globals.h"
+
 PDFReference::PDFReference(GString* fileName, GString* /*ownerPassword*/, GString* /*userPassword*/,
                            filter::params::PrintParameter* paramIn)
     : cache(std::make_unique<ObjectCache>()), param(paramIn)
@@ -12,6 +15,10 @@ PDFReference::PDFReference(GString* fileName, GString* /*ownerPassword*/, GStrin
     doc = platform::pdf::Document::open(fileName->getCString());
     if (!doc.ok()) {
         return;
+    }
+    // Decoded stream data count against the job's memory.
+    if (globalVPParams != nullptr) {
+        doc.setMemoryBudget(&globalVPParams->memory());
     }
     catalog = std::make_unique<PDFCatalog>(&doc, param, cache.get());
     numPages = catalog->GetNumPages();

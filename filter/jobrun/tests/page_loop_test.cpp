@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_reference.h"
 #include "page_tree_fixtures.h"
+#include "pdf_files.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
 
@@ -105,6 +107,48 @@ TEST_F(PageLoop, ReverseOrderAndRangeComeFromTheController)
     RecordingOutputDev dev;
     doc_->ProcessingPages(&dev, 2, 4, 600, 0);
     EXPECT_EQ(started(dev), "4 3 2 ");
+}
+
+// A content stream past the job's memory budget is left out with one debug
+// line: its page starts and ends with nothing drawn, and the bytes come back.
+TEST_F(PageLoop, AContentStreamPastTheJobsMemoryIsLeftOut)
+{
+    job_->memory().setBudget(8);
+    RecordingOutputDev dev;
+    testing::internal::CaptureStderr();
+    doc_->ProcessingPages(&dev, 2, 2, 600, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("DEBUG: more stream data of "), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(dev.text().find("fill"), std::string::npos);
+    EXPECT_EQ(sides(dev), "writePreCommands\nstartPage 2 state\nendPage state\n");
+    EXPECT_EQ(job_->memory().held(), 0u);
+}
+
+// An inline image whose data inflate past the job's memory is left out
+// with one debug line; the page around it is drawn.
+TEST_F(PageLoop, AnInlineImagePastTheJobsMemoryIsLeftOut)
+{
+    pdf_files::PdfBuilder b =
+        pdf_files::onePage("q 10 0 0 10 0 0 cm BI /W 100 /H 100 /CS /G /BPC 8 /F /Fl ID " +
+                           pdf_files::deflate(std::string(10000, '\0')) + " EI Q 0 0 1 rg 0 0 5 5 re f");
+    const auto path = root_.dir() / "inline.pdf";
+    b.write(path);
+    GString name(path.c_str());
+    auto doc = std::make_unique<PDFReference>(&name, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(doc->isOk());
+    job_->memory().setBudget(4000);
+    RecordingOutputDev dev;
+    testing::internal::CaptureStderr();
+    doc->ProcessingPages(&dev, 1, 1, 600, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("DEBUG: more inline image data of "), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(dev.text().find("drawImage"), std::string::npos) << dev.text();
+    EXPECT_NE(dev.text().find("fill [DeviceRGB 0 0 1"), std::string::npos) << dev.text();
+    // The content stream's bytes stay held while the document keeps them.
+    doc.reset();
+    EXPECT_EQ(job_->memory().held(), 0u);
 }
 
 // Cancels the job when a given page starts, as SIGTERM would.

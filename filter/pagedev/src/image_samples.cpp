@@ -9,6 +9,7 @@
 #include "filter/clip/device_gstate.h"
 #include "filter/interp/gfx_color.h"
 #include "filter/interp/gfx_image_color_map.h"
+#include "filter/interp/gfx_image_limits.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagedev/image_output.h"
 #include "filter/pagedev/image_render.h"
@@ -108,6 +109,9 @@ bool KLXImageOutput::readSamples(PDFStream* str, int width, int height, GfxImage
     unsigned char pix[gfxColorMaxComps];
     uint8_t* to = out.data.data();
     for (size_t i = 0; i < pixels; ++i) {
+        if (i % gfx_image::kPixelsBetweenCancelChecks == 0 && params_.isCancelJob() != 0) {
+            return false;
+        }
         image.GetPixel(pix);
         GfxRGB rgb;
         colorMap->getRGB(pix, &rgb);

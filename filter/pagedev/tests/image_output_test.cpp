@@ -442,6 +442,23 @@ TEST(ImageOutput, AnImagePastTheJobsMemoryBudgetIsLeftOutWithOneDebugLine)
     }
 }
 
+// A cancelled job stops converting an image's pixels: the image is left
+// out instead of holding the job for seconds.
+TEST(ImageOutput, ACancelledJobLeavesTheImageOut)
+{
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled);
+        Bench b;
+        if (cancelled) {
+            b.params->setCancelJob();
+        }
+        b.setCTM(400, 0, 0, 400, 100, 100);
+        const std::string samples = rgbSamples(300, 300);
+        drawRGB(b, 300, 300, 0, nullptr, &samples);
+        EXPECT_EQ(countPrefix(b.decoded().lines, "scrI "), cancelled ? 0u : 1u);
+    }
+}
+
 TEST(ImageOutput, TheCTMIsTheSameAfterEveryImage)
 {
     const double r30 = 3.141592654 / 6;

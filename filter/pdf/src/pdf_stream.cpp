@@ -69,8 +69,8 @@ PDFStream::PDFStream(const Value& dictIn, const char* keyIn, ObjectCache* cacheI
     dict = kind != 0 ? Converter(cache).streamDict(current) : new Dict();
 }
 
-PDFStream::PDFStream(std::vector<uint8_t> bytes, StreamFormat format, Dict* dictIn)
-    : dict(dictIn), inlineData(true), inlineFormat(format), inlineBytes(std::move(bytes))
+PDFStream::PDFStream(std::vector<uint8_t> bytes, StreamFormat format, Dict* dictIn, platform::pdf::MemoryHold hold)
+    : dict(dictIn), inlineData(true), inlineFormat(format), inlineBytes(std::move(bytes)), inlineHold(std::move(hold))
 {
     if (dict == nullptr) {
         dict = new Dict();
@@ -112,6 +112,7 @@ void PDFStream::releaseData()
     heldWhole = false;
     data.clear();
     data.shrink_to_fit();
+    dataHold.release();
     pos = 0;
     partial = false;
     width = 0;
@@ -178,6 +179,7 @@ void PDFStream::readCurrent(int gray, size_t wanted)
     }
     if (sd.format == StreamFormat::Raw) {
         data = std::move(sd.bytes);
+        dataHold = std::move(sd.hold);
         partial = !sd.complete;
         return;
     }
@@ -211,6 +213,7 @@ bool PDFStream::nextElement()
         }
         current = elem;
         data = std::move(sd.bytes);
+        dataHold = std::move(sd.hold);
         pos = 0;
         return true;
     }
@@ -225,6 +228,7 @@ bool PDFStream::readRest()
     StreamData sd = current.streamData();
     if (sd.ok && sd.bytes.size() > data.size()) {
         data = std::move(sd.bytes);
+        dataHold = std::move(sd.hold);
     }
     return pos < data.size();
 }

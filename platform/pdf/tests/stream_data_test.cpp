@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "image_files.h"
 #include "pdf_files.h"
 #include "platform/pdf/document.h"
+#include "platform/pdf/filters.h"
 #include "test_support/temp_root.h"
 
 namespace platform::pdf {
@@ -263,6 +266,108 @@ TEST_F(StreamDataTest, AStreamOverTheLimitIsDecodedOnceForTheDocument)
     EXPECT_EQ(text(probe.at(1).streamData()), "q Q");
     EXPECT_EQ(text(probe.at(1).streamData()), "q Q");
     EXPECT_EQ(doc.streamDecodes(), 3u);
+}
+
+// A budget that counts what is taken and names what it refused.
+class CountingBudget : public MemoryBudget {
+public:
+    explicit CountingBudget(uint64_t limit) : limit_(limit) {}
+    bool take(uint64_t bytes, const char* what) override
+    {
+        if (bytes > limit_ - held) {
+            refused.emplace_back(what);
+            return false;
+        }
+        held += bytes;
+        return true;
+    }
+    void giveBack(uint64_t bytes) override { held -= bytes; }
+    uint64_t held = 0;
+    std::vector<std::string> refused;
+
+private:
+    uint64_t limit_;
+};
+
+// Decoded data are held on the document's budget while they live; data or
+// predictor rows past it fail their stream alone, and every byte comes back.
+TEST_F(StreamDataTest, DecodedDataDrawFromTheDocumentsBudget)
+{
+    const std::string big(3 << 20, 'x');
+    const std::string rowOfZeros = std::string(1, '\0') + std::string(4, '\0');
+    const Value probe = load(
+        {{"/Filter /FlateDecode", deflate(big)},
+         {"/Filter /FlateDecode", deflate("q Q")},
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 16777216 /Colors 4 >>", deflate(rowOfZeros)},
+         {"/Filter /FlateDecode /DecodeParms << /Predictor 15 /Columns 4 >>", deflate(rowOfZeros)},
+         {"/Filter [/ASCIIHexDecode /DCTDecode]", "FFD8FFD9>"}},
+        false);
+    const struct {
+        size_t index;
+        bool ok;
+        const char* refused;
+    } cases[] = {
+        {0, false, "more stream data"},
+        {1, true, nullptr},
+        {2, false, "predictor rows"},
+        {3, true, nullptr},
+        {4, true, nullptr},
+    };
+    CountingBudget budget(2 << 20);
+    doc.setMemoryBudget(&budget);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        budget.refused.clear();
+        {
+            const StreamData data = probe.at(c.index).streamData();
+            EXPECT_EQ(data.ok, c.ok);
+            EXPECT_GE(budget.held, data.bytes.size());
+            if (c.refused != nullptr) {
+                EXPECT_EQ(budget.refused, std::vector<std::string>{c.refused});
+                EXPECT_TRUE(data.bytes.empty());
+            } else {
+                EXPECT_TRUE(budget.refused.empty());
+            }
+        }
+        EXPECT_EQ(budget.held, 0u);
+    }
+    // Without a budget the data are only held to the stream limit.
+    doc.setMemoryBudget(nullptr);
+    const Value again = load({{"/Filter /FlateDecode", deflate(big)}});
+    EXPECT_EQ(again.at(0).streamData().bytes.size(), big.size());
+}
+
+// Inline image data draw from a budget handed in the same way.
+TEST(InlineDataBudget, InlineDataDrawFromTheBudgetHandedIn)
+{
+    const std::string big(3 << 20, 'x');
+    const std::string deflated = deflate(big);
+    const std::string small = deflate("abc");
+    const struct {
+        const char* what;
+        const std::string& raw;
+        std::vector<InlineFilter> filters;
+        bool ok;
+        const char* refused;
+    } cases[] = {
+        {"flate past", deflated, {{"Fl", {}, {}}}, false, "more inline image data"},
+        {"unfiltered past", big, {}, false, "inline image data"},
+        {"flate within", small, {{"Fl", {}, {}}}, true, nullptr},
+    };
+    CountingBudget budget(2 << 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        budget.refused.clear();
+        {
+            const std::span<const uint8_t> raw(reinterpret_cast<const uint8_t*>(c.raw.data()), c.raw.size());
+            const StreamData data = decodeInlineData(raw, c.filters, 1, &budget);
+            EXPECT_EQ(data.ok, c.ok);
+            EXPECT_GE(budget.held, data.bytes.size());
+            EXPECT_EQ(budget.refused,
+                      c.refused != nullptr ? std::vector<std::string>{c.refused} : std::vector<std::string>{});
+        }
+        EXPECT_EQ(budget.held, 0u);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "filter/job/job_memory.h"
 #include "platform/core/large_block.h"
 
 namespace platform::gfx {
@@ -28,9 +29,11 @@ public:
     // kBitmapNoMemory, after one "ERROR:" line, for a size that is not
     // positive, over kMaxSide or not allocatable; kBitmapNoContext when the
     // context cannot be made. mayAllocate, when set, is asked first and
-    // false is taken as no memory (tests).
+    // false is taken as no memory (tests). With a memory budget the sheet
+    // is held on it while it lives; past it is no memory too: without its
+    // sheet nothing of the page can be drawn.
     static int create(int width, int height, Kind kind, std::unique_ptr<SheetBitmap>* out,
-                      const std::function<bool()>& mayAllocate = {});
+                      const std::function<bool()>& mayAllocate = {}, filter::job::JobMemory* memory = nullptr);
 
     ~SheetBitmap();
     SheetBitmap(const SheetBitmap&) = delete;
@@ -63,6 +66,7 @@ private:
     int height_;
     Kind kind_;
     // Large blocks: a sheet is written whole as soon as it is made.
+    filter::job::JobMemory::Hold hold_;
     platform::core::LargeBlock rgb_;   // what the context draws into
     platform::core::LargeBlock gray_;  // a gray sheet's converted pixels
     std::unique_ptr<platform::gfx::Context> context_;

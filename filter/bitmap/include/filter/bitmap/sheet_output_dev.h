@@ -95,6 +95,9 @@ private:
     // Whether an image's buffers of bytes fit in the job's budget now; the
     // hold keeps them there while the image is drawn.
     bool holdImage(uint64_t bytes, filter::job::JobMemory::Hold* hold);
+    // Whether a page-sized layer fits in the job's budget now; its hold is
+    // kept with the layer's frame.
+    bool holdLayer(const char* what);
     void fillPath(GfxState* state, bool evenOdd);
     void clipPath(GfxState* state, bool evenOdd);
     // Keeps the soft mask's samples as alpha for the image that follows.
@@ -113,9 +116,13 @@ private:
     bool stopped_ = false;
     bool inPage_ = false;
     // What the device opened on the context, innermost last: a saved state,
-    // a group's layer (with the state saved around it) or a soft mask's layer.
-    enum class Frame { Save, Group, Mask };
+    // a group's layer (with the state saved around it), a group drawn
+    // without its layer (the layer did not fit: only the state is saved) or
+    // a soft mask's layer.
+    enum class Frame { Save, Group, FlatGroup, Mask };
     std::vector<Frame> frames_;
+    // The memory held for each open Group and Mask frame, innermost last.
+    std::vector<filter::job::JobMemory::Hold> layerHolds_;
     // Opacities and blend mode of the state where each open group is painted.
     struct GroupState {
         double fillOpacity;

@@ -18,6 +18,9 @@ inline constexpr int kMaxColorKeyValues = 64;
 // Inline image data (before its filters) at most; longer data is stepped
 // over and the image dropped.
 inline constexpr uint64_t kMaxInlineImageBytes = uint64_t{1} << 26;
+// Pixels a device converts between two looks at the job's cancel flag: a
+// cancelled job leaves a huge image out rather than finish it.
+inline constexpr uint64_t kPixelsBetweenCancelChecks = uint64_t{1} << 16;
 
 // Whether an image of these sizes may be drawn: positive sizes, at most
 // kMaxImagePixels pixels and kMaxImageBytes bytes of samples, computed

@@ -6,9 +6,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/pdf/memory_budget.h"
+
 namespace filter::job {
 
-class JobMemory {
+// Also the budget the document's decoded stream data draw from.
+class JobMemory : public platform::pdf::MemoryBudget {
 public:
     // The default budget; the machine's memory where that is less.
     static constexpr uint64_t kDefaultBudget = uint64_t{1} << 30;
@@ -17,6 +20,7 @@ public:
     explicit JobMemory(uint64_t budget = kDefaultBudget);
     JobMemory(const JobMemory&) = delete;
     JobMemory& operator=(const JobMemory&) = delete;
+    ~JobMemory() override = default;
 
     // Bytes held on a budget, given back when the hold ends. An empty hold
     // (false) holds nothing: what it was asked for does not fit.
@@ -40,6 +44,9 @@ public:
     // empty hold and one "DEBUG:" line naming what was refused and its size.
     // Safe from several threads.
     Hold hold(uint64_t bytes, const char* what);
+    // The same without a hold: bytes taken stay taken until given back.
+    bool take(uint64_t bytes, const char* what) override;
+    void giveBack(uint64_t bytes) override;
 
     // A new budget, at most the machine's memory; holds already made stay.
     void setBudget(uint64_t bytes);

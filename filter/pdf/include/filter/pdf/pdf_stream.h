@@ -36,8 +36,10 @@ public:
     // the other (a page's Contents). Anything else gives an empty stream.
     PDFStream(const platform::pdf::Value& dict, const char* key, ObjectCache* cache = nullptr);
     // An inline image's data, already through its filters except a last DCT
-    // (format JPEG); takes dict's reference.
-    PDFStream(std::vector<uint8_t> bytes, platform::pdf::StreamFormat format, Dict* dict);
+    // (format JPEG); takes dict's reference, and the hold of the bytes on
+    // the job's memory.
+    PDFStream(std::vector<uint8_t> bytes, platform::pdf::StreamFormat format, Dict* dict,
+              platform::pdf::MemoryHold hold = {});
     virtual ~PDFStream();
     PDFStream(const PDFStream&) = delete;
     PDFStream& operator=(const PDFStream&) = delete;
@@ -117,6 +119,8 @@ private:
     size_t count = 0;
     platform::pdf::Value current;  // the stream being read
     std::vector<uint8_t> data;
+    // The decoded data's bytes on the job's memory budget while they live.
+    platform::pdf::MemoryHold dataHold;
     size_t pos = 0;
     bool partial = false;  // data holds only the current stream's start
     int knownKind = -1;    // GetKind's answer for a single stream, once asked
@@ -134,6 +138,7 @@ private:
     bool inlineData = false;
     platform::pdf::StreamFormat inlineFormat = platform::pdf::StreamFormat::Raw;
     std::vector<uint8_t> inlineBytes;
+    platform::pdf::MemoryHold inlineHold;
 };
 
 class ImagePDFStream {

@@ -44,6 +44,11 @@ public:
     // their filters); a stream that failed is not decoded again.
     uint64_t streamDecodes() const;
 
+    // The budget the document's decoded stream data draw from while they
+    // live; the caller keeps it alive as long as the document. Decoded data
+    // past it fail their stream.
+    void setMemoryBudget(MemoryBudget* budget);
+
     static constexpr int kMaxPageTreeDepth = 256;
 
 private:

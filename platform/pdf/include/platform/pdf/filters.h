@@ -43,7 +43,10 @@ struct InlineFilter {
 // Inline image data through its filters as a stream's data would go:
 // general filters applied, a last DCT filter left encoded (format JPEG),
 // CCITT through decodeCcittFax with height bounding the rows. Not ok for an
-// unknown filter, JPX, JBIG2 or a specialised filter before the last place.
-StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<InlineFilter>& filters, int height);
+// unknown filter, JPX, JBIG2 or a specialised filter before the last place,
+// nor for data past the budget, when one is given (the data hold their
+// bytes on it while they live).
+StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<InlineFilter>& filters, int height,
+                            MemoryBudget* budget = nullptr);
 
 }  // namespace platform::pdf

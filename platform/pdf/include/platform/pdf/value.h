@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pdf/memory_budget.h"
+
 namespace platform::pdf {
 
 enum class ValueType { Null, Boolean, Integer, Real, String, Name, Array, Dictionary, Stream };
@@ -36,10 +38,13 @@ struct StreamData {
     std::vector<uint8_t> bytes;
     StreamFormat format = StreamFormat::Raw;
     // false when nothing could be read: unknown or misplaced filter, damaged
-    // data before the first byte, or decoded data over kMaxStreamBytes.
+    // data before the first byte, decoded data over kMaxStreamBytes or past
+    // the document's memory budget.
     bool ok = false;
     // false when streamDataPrefix stopped decoding before the end.
     bool complete = true;
+    // The bytes held on the document's memory budget while they live.
+    MemoryHold hold;
 };
 
 // Decoded data larger than this is refused: a small compressed stream can
