@@ -24,6 +24,7 @@
 #include "filter/params/print_parameter.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
+#include "road_document.h"
 #include "road_scheduler.h"
 #include "sheet_render.h"
 #include "test_support/cupsd.h"
@@ -450,22 +451,10 @@ pdf_files::PdfBuilder blackAndWhiteDocument()
             pixels += static_cast<char>((x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? 0 : 255);
         }
     }
-    pdf_files::PdfBuilder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-                "/Resources << /Font << /F1 5 0 R >> /XObject << /Im1 6 0 R >> >> >>");
-    b.stream(4, "",
-             "BT /F1 36 Tf 60 740 Td (Vorna road) Tj ET "
-             "0 g 80 420 200 140 re f "
-             "0 G 6 w 320 420 m 520 560 l 520 420 l h S "
-             "q 240 0 0 240 180 100 cm /Im1 Do Q");
-    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    b.stream(6,
-             "/Type /XObject /Subtype /Image /Width " + std::to_string(kCheckerPixels) + " /Height " +
-                 std::to_string(kCheckerPixels) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
-             pixels);
-    return b;
+    return road_document::roadPage("0 g", "0 G",
+                                   "/Width " + std::to_string(kCheckerPixels) + " /Height " +
+                                       std::to_string(kCheckerPixels) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                   pixels);
 }
 
 // The host-based mono models without set 04 print lp's job in their default
