@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include "cmm_standin/stage_cmm_standin.h"
+#include "filter/params/print_parameter.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
+#include "road_document.h"
 #include "road_scheduler.h"
 #include "sheet_render.h"
 #include "test_support/cupsd.h"
@@ -55,6 +57,8 @@ constexpr uint8_t kExchange02 = 0x7f;
 // Set 02: the page start.
 constexpr uint8_t kStartPage02 = 'F';
 constexpr int kColourModel = 167;  // host-based, set 02
+// The CMap tables text of fonts not embedded maps its codes through.
+constexpr char kCMapTables[] = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 // The filter's options for the bitmap path with the bi-level threshold.
 const std::vector<std::string> kMonoOptions = {"KlxpagePrintingMode=4", "KlxpageModeMono=1"};
 const std::vector<std::string> kColourOptions = {"KlxpagePrintingMode=4"};
@@ -431,6 +435,76 @@ TEST_F(HostBasedRoad, RotatedPagesTurnTheirMarkerClockwiseCornerByCorner)
     for (int turn = 1; turn < 4; ++turn) {
         SCOPED_TRACE(90 * turn);
         EXPECT_EQ(cornerOf(pages[static_cast<size_t>(turn)]), (upright + turn) % 4);
+    }
+}
+
+// Black and white: Helvetica text, a filled and a stroked shape and a
+// checkered gray image of 8 x 8 cells at about four dots a pixel, so that the page
+// needs no screen and its dots follow the drawing's threshold.
+constexpr int kCheckerPixels = 480;
+constexpr int kCheckerCell = 60;
+pdf_files::PdfBuilder blackAndWhiteDocument()
+{
+    std::string pixels;
+    for (int y = 0; y < kCheckerPixels; ++y) {
+        for (int x = 0; x < kCheckerPixels; ++x) {
+            pixels += static_cast<char>((x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? 0 : 255);
+        }
+    }
+    return road_document::roadPage("0 g", "0 G",
+                                   "/Width " + std::to_string(kCheckerPixels) + " /Height " +
+                                       std::to_string(kCheckerPixels) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                   pixels);
+}
+
+// The host-based mono models without set 04 print lp's job in their default
+// print mode through their rendering library: the job completes with its
+// page, and on set 01 text, shapes and an image land where the drawing puts
+// them (set 03's mono bands have no decoder here).
+TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
+{
+    const struct {
+        int model;
+        test_support::PrinterKind kind;
+    } cases[] = {{170, test_support::PrinterKind::HostBased01}, {169, test_support::PrinterKind::HostBased03}};
+    for (const auto& [model, kind] : cases) {
+        SCOPED_TRACE(model);
+        auto printer = std::make_shared<test_support::HostBasedPrinter>(kind);
+        test_support::PrinterSim sim;
+        ASSERT_TRUE(sim.running()) << sim.error();
+        sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+        if (kind == test_support::PrinterKind::HostBased03) {
+            // Set 03 asks the printer's status line between its writes.
+            sim.setPrinter(printer->printer);
+        }
+        const std::string queue = "library" + std::to_string(model);
+        addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
+        const fs::path pdf = root_->dir() / "blackandwhite.pdf";
+        blackAndWhiteDocument().write(pdf);
+        ASSERT_TRUE(pdf_files::qpdfCheck(pdf));
+        const int job = submit(queue, pdf, {});
+        // A guard against a hung scheduler, not a timing.
+        ASSERT_TRUE(sim.waitFor([&] { return printer->jobsEnded == 1; }, WaitKind::Job, "the printer to end the job"))
+            << jobLog(job);
+        ASSERT_TRUE(waitJobCompleted(job)) << jobLog(job);
+        EXPECT_EQ(jobLog(job).find("ERROR:"), std::string::npos) << jobLog(job);
+        sim.change([](test_support::PrinterModel&) {});
+        ASSERT_EQ(printer->printedPages.size(), 1u) << jobLog(job);
+        if (kind != test_support::PrinterKind::HostBased01) {
+            continue;
+        }
+        std::string error;
+        const std::vector<BitPage> pages = decodeMonoPages(recordsOf(sim.received()), &error);
+        ASSERT_EQ(pages.size(), 1u) << error;
+        filter::params::PrintParameter params(kCMapTables);
+        sheet_render::RenderOptions gray;
+        gray.gray = true;
+        gray.params = &params;
+        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, gray);
+        ASSERT_TRUE(drawn);
+        const Comparison c = bestOrientation(pages[0], thresholdPage(*drawn));
+        EXPECT_LE(c.differing, 0.001);
+        EXPECT_EQ(c.farFromEdge, 0);
     }
 }
 

@@ -30,6 +30,23 @@ std::string libraryRoadModel(const std::string& shipped, bool colour)
     return model;
 }
 
+pdf_files::PdfBuilder roadPage(const std::string& fill, const std::string& stroke, const std::string& image,
+                               const std::string& pixels)
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                "/Resources << /Font << /F1 5 0 R >> /XObject << /Im1 6 0 R >> >> >>");
+    b.stream(4, "",
+             "BT /F1 36 Tf 60 740 Td (Vorna road) Tj ET " + fill + " 80 420 200 140 re f " + stroke +
+                 " 6 w 320 420 m 520 560 l 520 420 l h S "
+                 "q 240 0 0 240 180 100 cm /Im1 Do Q");
+    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    b.stream(6, "/Type /XObject /Subtype /Image " + image, pixels);
+    return b;
+}
+
 pdf_files::PdfBuilder mixedDocument()
 {
     std::string pixels;
@@ -38,20 +55,7 @@ pdf_files::PdfBuilder mixedDocument()
         pixels += static_cast<char>(255 - i);
         pixels += static_cast<char>(60);
     }
-    pdf_files::PdfBuilder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-                "/Resources << /Font << /F1 5 0 R >> /XObject << /Im1 6 0 R >> >> >>");
-    b.stream(4, "",
-             "BT /F1 36 Tf 60 740 Td (Vorna road) Tj ET "
-             "0 0 1 rg 80 420 200 140 re f "
-             "1 0 0 RG 6 w 320 420 m 520 560 l 520 420 l h S "
-             "q 240 0 0 240 180 100 cm /Im1 Do Q");
-    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    b.stream(6, "/Type /XObject /Subtype /Image /Width 256 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8",
-             pixels);
-    return b;
+    return roadPage("0 0 1 rg", "1 0 0 RG", "/Width 256 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8", pixels);
 }
 
 PdfDocument::PdfDocument(const std::filesystem::path& pdf, filter::params::PrintParameter* params,

@@ -24,6 +24,11 @@ namespace road_document {
 // level by more than the end-to-end comparisons' tolerance).
 pdf_files::PdfBuilder mixedDocument();
 
+// The same A4 page with the shapes' colour operators (fill, stroke) and the
+// image's dictionary after its subtype, with its data.
+pdf_files::PdfBuilder roadPage(const std::string& fill, const std::string& stroke, const std::string& image,
+                               const std::string& pixels);
+
 // The set 04 sample model, and its model file in an installed tree.
 inline constexpr int kLibraryRoadModel = 384;
 inline constexpr char kLibraryRoadModelFile[] =
