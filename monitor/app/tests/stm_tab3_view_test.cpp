@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,17 +68,28 @@ public:
             *job = relatedJob;
         }
     }
-    void stm_notify(std::string_view name) override { calls.push_back(std::string(name)); }
+    void stm_notify(std::string_view name) override
+    {
+        const std::lock_guard lock(mutex_);
+        calls.push_back(std::string(name));
+    }
 
-    size_t updates() const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), "notified_update")); }
+    // The main loop waits for these while the worker may be calling.
+    size_t updates() const
+    {
+        const std::lock_guard lock(mutex_);
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), "notified_update"));
+    }
 
 private:
     void io(std::string call)
     {
+        const std::lock_guard lock(mutex_);
         ioOnMainThread = ioOnMainThread || std::this_thread::get_id() == mainThread_;
         calls.push_back(std::move(call));
     }
 
+    mutable std::mutex mutex_;
     std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
