@@ -358,6 +358,9 @@ void STM_Tab3View::stm_JobCancel()
     const int32_t cupsJobId = jobs.stm_JobListcupsJobid(i);
     const auto printerJob = static_cast<uint32_t>(number);
     const bool spooled = jobs.stm_JobListJobStatus(i) == kJobSpooled;
+    if (!cancelling_.emplace(number, cupsJobId).second) {
+        return;
+    }
     if (!spooled) {
         platform::core::writeSystemLog("SNMPJobCancel   " + std::to_string(i) + "  " + std::to_string(printerJob));
     }
@@ -370,6 +373,7 @@ void STM_Tab3View::stm_JobCancel()
             return int64_t{operations->SNMPJobCancel(printerJob)};
         },
         [this, spooled, number, cupsJobId](int64_t result) {
+            cancelling_.erase({number, cupsJobId});
             if (result != 0) {
                 if (!spooled) {
                     platform::core::writeSystemLog("2");

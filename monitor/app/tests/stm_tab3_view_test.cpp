@@ -253,8 +253,11 @@ TEST_F(Tab3Test, CancellingAPrinterJob)
 {
     start({{.number = 8, .state = 5, .reasons = 0x1000}});
     views_.selectRows("JobList", {0});
+    // A second click while the cancel is on its way asks nothing more.
+    views_.click("CancelJob");
     views_.click("CancelJob");
     waitForUpdates(1);
+    drainWorker();
     EXPECT_EQ(operations_.calls, (std::vector<std::string>{"cancel 8", "notified_update"}));
     EXPECT_EQ(jobs_.stm_JobListJobStatus(0), kJobCancelling);
     EXPECT_FALSE(operations_.ioOnMainThread);

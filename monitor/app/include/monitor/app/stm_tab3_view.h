@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "monitor/app/stm_check_job_info.h"
@@ -118,6 +120,8 @@ private:
     // One print sheet at a time: a second click while the copies are read
     // asks nothing.
     STM_SingleRequest<uint32_t> copiesReading_;
+    // The jobs (number, CUPS id) whose cancel is on its way: asked once.
+    std::set<std::pair<int64_t, int32_t>> cancelling_;
     STM_Notifier* iHost = nullptr;
     STM_Plist* iPlistClass = nullptr;
     uint32_t iCopies = 0;
