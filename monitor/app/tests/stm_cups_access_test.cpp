@@ -15,6 +15,7 @@
 #include "monitor/app/stm_tab3_view.h"
 #include "platform/ui/serial_worker.h"
 #include "simulated_loop.h"
+#include "tab_updates.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/recording_views.h"
@@ -188,13 +189,6 @@ namespace {
 
 using namespace statora;
 
-// Counts the tab's updates, one after each cancel's answer.
-class Updates : public STM_Notifier {
-public:
-    void stm_notify(std::string_view name) override { count += name == "notified_update" ? 1 : 0; }
-    int count = 0;
-};
-
 class StatusWindow : public platform::ui::Window::Listener {
     void windowShouldClose(platform::ui::Window&) override {}
 };
@@ -225,7 +219,7 @@ TEST_F(SpoolerJobs, TheTabCancelsASpoolerJobAtTheScheduler)
     STM_Plist settings;
     settings.stm_setJobListOrder(1);
     STM_DirectJobOperations operations(printer);
-    Updates updates;
+    statora_test::TabUpdates updates;
     const platform::locale::LocalizedStrings strings;
     statora_test::SimulatedLoop loop;
     STM_Tab3View tab(views, strings, nullptr, *window);

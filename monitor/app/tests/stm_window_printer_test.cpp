@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_tabrix.h"
 #include "platform/core/clock.h"
+#include "tab_updates.h"
 #include "test_support/harness_rule.h"
 #include "test_support/recording_views.h"
 #include "test_support/snmpd.h"
@@ -83,13 +83,6 @@ public:
     STM_CheckJobInfo jobs;
     int merges = 0;
     int tabRefreshes = 0;
-};
-
-// Tells the tab's updates apart.
-class Updates : public STM_Notifier {
-public:
-    void stm_notify(std::string_view name) override { count += name == "notified_update" ? 1 : 0; }
-    int count = 0;
 };
 
 class WindowListener : public platform::ui::Window::Listener {
@@ -226,7 +219,7 @@ TEST_F(WindowPrinterSide, TheTabsCancelRunsOnTheWorkerAndItsMarkGoesBack)
     test_support::RecordingViews views;
     WindowListener listener;
     auto status = views.window("Status", platform::ui::WindowKind::Normal, listener);
-    Updates updates;
+    statora_test::TabUpdates updates;
     const platform::locale::LocalizedStrings strings;
     STM_Tab3View tab(views, strings, nullptr, *status);
     tab.stm_setTab3Information(false, host_.jobs, side_->jobOperations(), window_->stm_worker(), updates, plist_,
