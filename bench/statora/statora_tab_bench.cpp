@@ -12,6 +12,7 @@
 #include "bench/qt_bench_main.h"
 #include "monitor/app/stm_tab3_view.h"
 #include "platform/ui/qt/application.h"
+#include "platform/ui/serial_worker.h"
 #include "scripted_printer.h"
 
 namespace {
@@ -48,7 +49,8 @@ void BM_TableReload200(benchmark::State& state)
     const platform::locale::LocalizedStrings strings;
     auto window = gApp->views().window("Status", ui::WindowKind::Normal, quiet);
     STM_Tab3View tab(gApp->views(), strings, nullptr, *window);
-    tab.stm_setTab3Information(false, jobs, operations, quiet, settings, kJobControl, "Q");
+    ui::SerialWorker worker(gApp->loop());
+    tab.stm_setTab3Information(false, jobs, operations, worker, quiet, settings, kJobControl, "Q");
     window->setContent(tab.stm_view());
     window->show();
     QApplication::processEvents();

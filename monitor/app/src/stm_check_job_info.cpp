@@ -373,14 +373,16 @@ void STM_CheckJobInfo::stm_setJobListJobStatus(int32_t i, int16_t status)
     // The other list orders its jobs its own way: the job is found by
     // its numbers there.
     iEdits.keep([number = job.stm_JobNo(), cups = job.stm_cupsJobId(), status](STM_CheckJobInfo& list) {
-        const auto found =
-            std::find_if(list.iHobnelJobListDisplay.begin(), list.iHobnelJobListDisplay.end(), [&](const auto& other) {
-                return other->stm_JobNo() == number && other->stm_cupsJobId() == cups;
-            });
-        if (found != list.iHobnelJobListDisplay.end()) {
-            list.stm_setJobListJobStatus(static_cast<int32_t>(found - list.iHobnelJobListDisplay.begin()), status);
-        }
+        list.stm_setJobListJobStatus(list.stm_JobListIndexOf(number, cups), status);
     });
+}
+
+int32_t STM_CheckJobInfo::stm_JobListIndexOf(int64_t number, int32_t cupsJobId) const
+{
+    const auto found = std::find_if(iHobnelJobListDisplay.begin(), iHobnelJobListDisplay.end(), [&](const auto& job) {
+        return job->stm_JobNo() == number && job->stm_cupsJobId() == cupsJobId;
+    });
+    return found != iHobnelJobListDisplay.end() ? static_cast<int32_t>(found - iHobnelJobListDisplay.begin()) : -1;
 }
 
 void STM_CheckJobInfo::stm_vAddCopyJobEndWindow(int32_t i, uint32_t printerJob)

@@ -1,4 +1,4 @@
-// The jobs tab presenter and its direct job operations.
+// The jobs tab presenter.
 
 #include "monitor/app/stm_tab3_view.h"
 
@@ -100,12 +100,13 @@ std::shared_ptr<const platform::gfx::Image> STM_Tab3View::picture(const std::str
 }
 
 void STM_Tab3View::stm_setTab3Information(bool displayJobExplanation, STM_CheckJobInfo& jobs,
-                                          STM_JobOperations& operations, STM_Notifier& host, STM_Plist& settings,
-                                          int32_t jobControl, const char* queue)
+                                          STM_JobOperations& operations, ui::SerialWorker& worker, STM_Notifier& host,
+                                          STM_Plist& settings, int32_t jobControl, const char* queue)
 {
     iIsSecurityJobControl = (jobControl & (kJobControlReserve | kJobControlPassword)) != 0 ? 1 : 0;
     iCheckJobInfoClass = &jobs;
     iOperations = &operations;
+    iWorker = &worker;
     iHost = &host;
     iPlistClass = &settings;
     iDisplayJobExplanation = displayJobExplanation;
@@ -351,29 +352,40 @@ void STM_Tab3View::stm_JobCancel()
     if (row < 0 || row >= iCheckJobInfoClass->stm_JobListCount()) {
         return;
     }
-    STM_CheckJobInfo& jobs = *iCheckJobInfoClass;
+    const STM_CheckJobInfo& jobs = *iCheckJobInfoClass;
     const int32_t i = listIndex(row);
-    const auto printerJob = static_cast<uint32_t>(jobs.stm_JobListJobNo(i));
-    if (jobs.stm_JobListJobStatus(i) == kJobSpooled) {
-        int64_t result = iOperations->spoolJobCancel(jobs.stm_JobListcupsJobid(i), iPrinterName.c_str());
-        if (result != 0) {
-            result = iOperations->SNMPJobCancel(printerJob);
-        }
-        if (result != 0) {
-            runJobAlertSheet();
-        } else {
-            jobs.stm_setJobListJobStatus(i, kJobSpoolCancelled);
-        }
-    } else {
-        platform::core::writeSystemLog("SNMPJobCancel   " + std::to_string(i) + "  " + std::to_string(printerJob));
-        if (iOperations->SNMPJobCancel(printerJob) != 0) {
-            platform::core::writeSystemLog("2");
-            runJobAlertSheet();
-        } else {
-            jobs.stm_setJobListJobStatus(i, kJobCancelling);
-        }
+    const int64_t number = jobs.stm_JobListJobNo(i);
+    const int32_t cupsJobId = jobs.stm_JobListcupsJobid(i);
+    const auto printerJob = static_cast<uint32_t>(number);
+    const bool spooled = jobs.stm_JobListJobStatus(i) == kJobSpooled;
+    if (!cancelling_.emplace(number, cupsJobId).second) {
+        return;
     }
-    iHost->stm_notify("notified_update");
+    if (!spooled) {
+        platform::core::writeSystemLog("SNMPJobCancel   " + std::to_string(i) + "  " + std::to_string(printerJob));
+    }
+    iWorker->run<int64_t>(
+        [operations = iOperations, spooled, cupsJobId, printerJob, queue = iPrinterName](const ui::CancelFlag&) {
+            // The spooler's job may have reached the printer already.
+            if (spooled && operations->spoolJobCancel(cupsJobId, queue.c_str()) == 0) {
+                return int64_t{0};
+            }
+            return int64_t{operations->SNMPJobCancel(printerJob)};
+        },
+        [this, spooled, number, cupsJobId](int64_t result) {
+            cancelling_.erase({number, cupsJobId});
+            if (result != 0) {
+                if (!spooled) {
+                    platform::core::writeSystemLog("2");
+                }
+                runJobAlertSheet();
+            } else {
+                // The list may have been replaced meanwhile: the job is found by its numbers.
+                iCheckJobInfoClass->stm_setJobListJobStatus(iCheckJobInfoClass->stm_JobListIndexOf(number, cupsJobId),
+                                                            spooled ? kJobSpoolCancelled : kJobCancelling);
+            }
+            iHost->stm_notify("notified_update");
+        });
 }
 
 void STM_Tab3View::stm_OrderJobList()
@@ -461,9 +473,31 @@ void STM_Tab3View::stm_SetPrint()
     if (row < 0 || row >= iCheckJobInfoClass->stm_JobListCount()) {
         return;
     }
-    STM_CheckJobInfo& jobs = *iCheckJobInfoClass;
     const int32_t i = listIndex(row);
-    const auto job = static_cast<uint32_t>(jobs.stm_JobListJobNo(i));
+    const int64_t number = iCheckJobInfoClass->stm_JobListJobNo(i);
+    const int32_t cupsJobId = iCheckJobInfoClass->stm_JobListcupsJobid(i);
+    copiesReading_.run(
+        *iWorker,
+        [operations = iOperations, job = static_cast<uint32_t>(number)] {
+            uint32_t copies = 0;
+            operations->SNMPJobCollationRequest(job, &copies, 0, 0);
+            return copies;
+        },
+        [this, number, cupsJobId](uint32_t copies) {
+            runPrintSheet(iCheckJobInfoClass->stm_JobListIndexOf(number, cupsJobId), copies);
+        });
+}
+
+void STM_Tab3View::runPrintSheet(int32_t i, uint32_t copiesOnPrinter)
+{
+    // The job has gone while its copies were read.
+    if (i < 0) {
+        return;
+    }
+    const STM_CheckJobInfo& jobs = *iCheckJobInfoClass;
+    const int64_t number = jobs.stm_JobListJobNo(i);
+    const int32_t cupsJobId = jobs.stm_JobListcupsJobid(i);
+    const auto job = static_cast<uint32_t>(number);
     const int16_t type = jobs.stm_JobListJobType(i);
     const int16_t trueStatus = jobs.stm_JobListTrueStatus(i);
 
@@ -473,8 +507,7 @@ void STM_Tab3View::stm_SetPrint()
     auto typeText = views_.label("PrintJobType");
     typeText->setText(text("STRN_131_" + std::to_string(type)));
 
-    iCopies = 0;
-    iOperations->SNMPJobCollationRequest(job, &iCopies, 0, 0);
+    iCopies = copiesOnPrinter;
     if (type == kJobTypeStoredPrinter) {
         // A verify job printed its proof copy already.
         iCopies = trueStatus == kJobHeld ? (iCopies > 1 ? iCopies - 1 : iCopies) : 1;
@@ -520,27 +553,34 @@ void STM_Tab3View::stm_SetPrint()
         return;
     }
 
-    uint32_t target = job;
     const uint32_t control = type == kJobTypeStored                                           ? 40
                              : type == kJobTypeStoredSpooler                                  ? 48
                              : (type == kJobTypeStoredPrinter && trueStatus == kJobCompleted) ? 48
                                                                                               : 0;
-    if (control != 0) {
-        iOperations->SNMPJobControl(job, control);
-        iOperations->SNMPGetRelationJobNo(job, &target);
-        jobs.stm_vAddCopyJobEndWindow(i, target);
-    }
+    const bool stored = type == kJobTypeStored || type == kJobTypeStoredSpooler || type == kJobTypeStoredPrinter;
     iCopies = static_cast<uint32_t>(*copiesOf(copies->text()));
-    if (type == kJobTypeStored || type == kJobTypeStoredSpooler || type == kJobTypeStoredPrinter) {
-        iOperations->SNMPJobCollationRequest(target, &iCopies, 1, job);
-    }
-    iOperations->SNMPJobControl(target, 4);
-    iHost->stm_notify("notified_update");
-}
-
-int64_t STM_DirectJobOperations::spoolJobCancel(int32_t cupsJobId, const char* queue)
-{
-    return STM_CupsAccess::stm_spoolJobCancelWithCupsJobid(cupsJobId, queue);
+    iWorker->run<uint32_t>(
+        [operations = iOperations, job, control, stored, count = iCopies](const ui::CancelFlag&) {
+            uint32_t target = job;
+            if (control != 0) {
+                operations->SNMPJobControl(job, control);
+                operations->SNMPGetRelationJobNo(job, &target);
+            }
+            uint32_t sent = count;
+            if (stored) {
+                operations->SNMPJobCollationRequest(target, &sent, 1, job);
+            }
+            operations->SNMPJobControl(target, 4);
+            return target;
+        },
+        [this, control, number, cupsJobId](uint32_t target) {
+            // The printer's copy of a released job gets its notice.
+            if (control != 0) {
+                iCheckJobInfoClass->stm_vAddCopyJobEndWindow(iCheckJobInfoClass->stm_JobListIndexOf(number, cupsJobId),
+                                                             target);
+            }
+            iHost->stm_notify("notified_update");
+        });
 }
 
 }  // namespace statora

@@ -13,6 +13,9 @@
 #include "common/os_version.h"
 #include "monitor/app/stm_cups_access.h"
 #include "monitor/app/stm_tab3_view.h"
+#include "platform/ui/serial_worker.h"
+#include "simulated_loop.h"
+#include "tab_updates.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/recording_views.h"
@@ -186,10 +189,6 @@ namespace {
 
 using namespace statora;
 
-class NoNotices : public STM_Notifier {
-    void stm_notify(std::string_view) override {}
-};
-
 class StatusWindow : public platform::ui::Window::Listener {
     void windowShouldClose(platform::ui::Window&) override {}
 };
@@ -220,13 +219,16 @@ TEST_F(SpoolerJobs, TheTabCancelsASpoolerJobAtTheScheduler)
     STM_Plist settings;
     settings.stm_setJobListOrder(1);
     STM_DirectJobOperations operations(printer);
-    NoNotices notices;
+    statora_test::TabUpdates updates;
     const platform::locale::LocalizedStrings strings;
+    statora_test::SimulatedLoop loop;
     STM_Tab3View tab(views, strings, nullptr, *window);
-    tab.stm_setTab3Information(false, jobs, operations, notices, settings, kJobControl, "Office");
+    platform::ui::SerialWorker worker(loop.loop);
+    tab.stm_setTab3Information(false, jobs, operations, worker, updates, settings, kJobControl, "Office");
 
     views.selectRows("JobList", {0});
     views.click("CancelJob");
+    loop.runUntil([&] { return updates.count == 1; });
     EXPECT_EQ(jobs.stm_JobListJobStatus(0), kJobSpoolCancelled);
     spooler.stm_MakeSpoolJobList("Office");
     EXPECT_TRUE(spooler.stm_getSpoolJobList().empty());
@@ -234,6 +236,7 @@ TEST_F(SpoolerJobs, TheTabCancelsASpoolerJobAtTheScheduler)
     views.selectRows("JobList", {1});
     views.answerAlert("JobError", 0);
     views.click("CancelJob");
+    loop.runUntil([&] { return updates.count == 2; });
     EXPECT_EQ(jobs.stm_JobListJobStatus(1), kJobSpooled);
     EXPECT_NE(views.text().find("JobError"), std::string::npos) << views.text();
 }

@@ -13,6 +13,7 @@
 #include "common/launch_params.h"
 #include "monitor/app/stm_end_job_window.h"
 #include "monitor/app/stm_tab3_view.h"
+#include "platform/ui/serial_worker.h"
 #include "scripted_printer.h"
 #include "statora_test_util.h"
 #include "test_support/temp_root.h"
@@ -66,7 +67,7 @@ protected:
         settings_.stm_setJobListOrder(1);
         window_ = application().views().window("Status", ui::WindowKind::Normal, listener_);
         tab_ = std::make_unique<STM_Tab3View>(application().views(), strings_, nullptr, *window_);
-        tab_->stm_setTab3Information(false, jobs_, operations_, notices_, settings_, kJobControl, "Q");
+        tab_->stm_setTab3Information(false, jobs_, operations_, worker_, notices_, settings_, kJobControl, "Q");
         window_->setContent(tab_->stm_view());
         window_->show();
         ui_qt_testing::settle();
@@ -102,6 +103,8 @@ protected:
     StatusWindow listener_;
     std::unique_ptr<ui::Window> window_;
     std::unique_ptr<STM_Tab3View> tab_;
+    // Destroyed first: its answers call the tab.
+    ui::SerialWorker worker_{application().loop()};
 };
 
 TEST_F(JobsQt, TheJobsTab)
@@ -121,8 +124,11 @@ TEST_F(JobsQt, ThePrintSheet)
     auto* table = dynamic_cast<ui::TableView*>(ui_qt_testing::findView("Status", "JobList"));
     ASSERT_NE(table, nullptr);
     table->setSelection({2});
-    whileSheet("PrintSheet", "print-sheet.png", "PrintCancel");
+    // The sheet shows once the worker has read the job's copies.
     tab_->stm_SetPrint();
+    ASSERT_TRUE(application().loop().waitForWork(10000)) << "the worker did not answer";
+    whileSheet("PrintSheet", "print-sheet.png", "PrintCancel");
+    ui_qt_testing::settle();
 }
 
 TEST_F(JobsQt, TheNoticeInBothArrangements)

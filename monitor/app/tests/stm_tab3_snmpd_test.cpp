@@ -14,6 +14,7 @@
 #include "job_mib_snmpd.h"
 #include "monitor/app/stm_tab3_view.h"
 #include "platform/core/clock.h"
+#include "platform/ui/serial_worker.h"
 #include "test_support/harness_rule.h"
 #include "test_support/recording_views.h"
 #include "test_support/snmpd.h"
@@ -32,7 +33,8 @@ constexpr int32_t kJobControl = kJobControlSNMP | kJobControlSpooler | kJobContr
 
 class Host : public STM_Notifier {
 public:
-    void stm_notify(std::string_view) override {}
+    void stm_notify(std::string_view name) override { updated = updated || name == "notified_update"; }
+    bool updated = false;
 };
 
 class WindowListener : public ui::Window::Listener {
@@ -85,8 +87,10 @@ TEST(Tab3AtThePrinter, PrintingAStoredJobSendsControlCopiesAndPrintInOrder)
     STM_DirectJobOperations operations(control);
     Host host;
     const platform::locale::LocalizedStrings strings;
+    platform::ui::MainLoop loop;
     STM_Tab3View tab(views, strings, nullptr, *window);
-    tab.stm_setTab3Information(false, jobs, operations, host, plist, kJobControl, "Q");
+    platform::ui::SerialWorker worker(loop);
+    tab.stm_setTab3Information(false, jobs, operations, worker, host, plist, kJobControl, "Q");
     ASSERT_EQ(jobs.stm_JobListJobNo(0), 12);
     ASSERT_EQ(jobs.stm_JobListJobType(0), kJobTypeStoredSpooler);
     views.selectRows("JobList", {0});
@@ -96,7 +100,13 @@ TEST(Tab3AtThePrinter, PrintingAStoredJobSendsControlCopiesAndPrintInOrder)
         views.type("PrintCopies", "5");
         views.click("PrintOK");
     });
+    // The printer is asked on the worker; its answers reach the loop.
     views.click("PrintJob");
+    loop.runPending();
+    while (!host.updated) {
+        ASSERT_TRUE(loop.waitForWork(10000)) << "the worker did not answer";
+        loop.runPending();
+    }
 
     // Commands by job, copies by their value, repeats folded.
     std::vector<std::string> events;

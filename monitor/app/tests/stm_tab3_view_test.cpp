@@ -1,16 +1,20 @@
 // The jobs tab against the recording views: the table in the stored order
 // and columns, the buttons, cancelling, the print sheet's copies and job
-// controls, and the display-settings sheet.
+// controls on the window's worker, and the display-settings sheet.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "monitor/app/stm_tab3_view.h"
+#include "platform/ui/serial_worker.h"
 #include "scripted_printer.h"
+#include "simulated_loop.h"
 #include "statora_test_util.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -23,7 +27,9 @@ namespace ui = platform::ui;
 
 constexpr int32_t kSecure = kJobControlSNMP | kJobControlSpooler | kJobControlReserve;
 
-// Records what the tab asks of the printer, the spooler and its window.
+// Records what the tab asks of the printer and the spooler (on the worker)
+// and of its window (on the main loop), in one sequence: the worker's
+// answers reach the main loop after its calls.
 class Operations : public STM_JobOperations, public STM_Notifier {
 public:
     std::vector<std::string> calls;
@@ -31,28 +37,30 @@ public:
     int32_t cancelResult = 0;
     uint32_t copiesOnPrinter = 3;
     uint32_t relatedJob = 0;
+    // A printer or spooler call made on the main loop's thread.
+    bool ioOnMainThread = false;
 
     int64_t spoolJobCancel(int32_t cupsJobId, const char*) override
     {
-        calls.push_back("spool cancel " + std::to_string(cupsJobId));
+        io("spool cancel " + std::to_string(cupsJobId));
         return spoolResult;
     }
     int32_t SNMPJobCancel(uint32_t job) override
     {
-        calls.push_back("cancel " + std::to_string(job));
+        io("cancel " + std::to_string(job));
         return cancelResult;
     }
     void SNMPJobControl(uint32_t job, uint32_t operation) override
     {
-        calls.push_back("control " + std::to_string(job) + " " + std::to_string(operation));
+        io("control " + std::to_string(job) + " " + std::to_string(operation));
     }
     void SNMPJobCollationRequest(uint32_t job, uint32_t* copies, uint32_t set, uint32_t index) override
     {
         if (set == 0) {
             *copies = copiesOnPrinter;
         }
-        calls.push_back("copies " + std::to_string(job) + " " + std::to_string(*copies) + " " + std::to_string(set) +
-                        " " + std::to_string(index));
+        io("copies " + std::to_string(job) + " " + std::to_string(*copies) + " " + std::to_string(set) + " " +
+           std::to_string(index));
     }
     void SNMPGetRelationJobNo(uint32_t, uint32_t* job) override
     {
@@ -60,7 +68,29 @@ public:
             *job = relatedJob;
         }
     }
-    void stm_notify(std::string_view name) override { calls.push_back(std::string(name)); }
+    void stm_notify(std::string_view name) override
+    {
+        const std::lock_guard lock(mutex_);
+        calls.push_back(std::string(name));
+    }
+
+    // The main loop waits for these while the worker may be calling.
+    size_t updates() const
+    {
+        const std::lock_guard lock(mutex_);
+        return static_cast<size_t>(std::count(calls.begin(), calls.end(), "notified_update"));
+    }
+
+private:
+    void io(std::string call)
+    {
+        const std::lock_guard lock(mutex_);
+        ioOnMainThread = ioOnMainThread || std::this_thread::get_id() == mainThread_;
+        calls.push_back(std::move(call));
+    }
+
+    mutable std::mutex mutex_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
 class WindowListener : public ui::Window::Listener {
@@ -84,7 +114,20 @@ protected:
                                  statora_test::kMyUser, statora_test::kMyOS, "Q", {});
         jobs_.stm_checkJobInfo(0, spool, 0, 0, 0);
         tab_ = std::make_unique<STM_Tab3View>(views_, strings_, nullptr, *window_);
-        tab_->stm_setTab3Information(false, jobs_, operations_, operations_, settings_, jobControl, "Q");
+        tab_->stm_setTab3Information(false, jobs_, operations_, worker_, operations_, settings_, jobControl, "Q");
+    }
+
+    // Everything asked of the worker so far done and answered.
+    void drainWorker()
+    {
+        bool drained = false;
+        worker_.run<bool>([](const ui::CancelFlag&) { return true; }, [&](bool) { drained = true; });
+        loop_.runUntil([&] { return drained; });
+    }
+    // The main loop turned until the tab has told its window of n updates.
+    void waitForUpdates(size_t n)
+    {
+        loop_.runUntil([&] { return operations_.updates() >= n; });
     }
 
     bool logged(const std::string& line) const
@@ -103,7 +146,10 @@ protected:
     STM_CheckJobInfo jobs_;
     STM_Plist settings_;
     Operations operations_;
+    statora_test::SimulatedLoop loop_;
     std::unique_ptr<STM_Tab3View> tab_;
+    // Destroyed first: its answers call the tab.
+    ui::SerialWorker worker_{loop_.loop};
 };
 
 TEST(Tab3Pictures, StatusPicturesAndColumnIdentifiers)
@@ -187,23 +233,63 @@ TEST_F(Tab3Test, CancellingASpoolerJobFallsBackToThePrinter)
     operations_.cancelResult = -1;
     views_.answerAlert("JobError", 0);
     views_.click("CancelJob");
+    // Nothing is marked before the worker answers.
+    EXPECT_EQ(jobs_.stm_JobListJobStatus(0), kJobSpooled);
+    waitForUpdates(1);
     EXPECT_EQ(operations_.calls, (std::vector<std::string>{"spool cancel 70000", "cancel 0", "notified_update"}));
     EXPECT_EQ(jobs_.stm_JobListJobStatus(0), kJobSpooled);
+    EXPECT_NE(views_.text().find("JobError"), std::string::npos) << views_.text();
 
     operations_.calls.clear();
     operations_.spoolResult = 0;
     views_.click("CancelJob");
+    waitForUpdates(1);
     EXPECT_EQ(operations_.calls, (std::vector<std::string>{"spool cancel 70000", "notified_update"}));
     EXPECT_EQ(jobs_.stm_JobListJobStatus(0), kJobSpoolCancelled);
+    EXPECT_FALSE(operations_.ioOnMainThread);
 }
 
 TEST_F(Tab3Test, CancellingAPrinterJob)
 {
     start({{.number = 8, .state = 5, .reasons = 0x1000}});
     views_.selectRows("JobList", {0});
+    // A second click while the cancel is on its way asks nothing more.
     views_.click("CancelJob");
+    views_.click("CancelJob");
+    waitForUpdates(1);
+    drainWorker();
     EXPECT_EQ(operations_.calls, (std::vector<std::string>{"cancel 8", "notified_update"}));
     EXPECT_EQ(jobs_.stm_JobListJobStatus(0), kJobCancelling);
+    EXPECT_FALSE(operations_.ioOnMainThread);
+}
+
+// The list is rebuilt while the cancel is on its way: the answer marks the
+// same job, now in another row.
+TEST_F(Tab3Test, ACancelsAnswerFindsItsJobInTheRebuiltList)
+{
+    start({{.number = 8, .state = 5, .reasons = 0x1000}});
+    views_.selectRows("JobList", {0});
+    views_.click("CancelJob");
+    printer_.table.insert(printer_.table.begin(), {.number = 7});
+    std::vector<STM_SpoolJobData> none;
+    jobs_.stm_checkJobInfo(0, none, 0, 0, 0);
+    ASSERT_EQ(jobs_.stm_JobListJobNo(1), 8);
+    waitForUpdates(1);
+    EXPECT_EQ(jobs_.stm_JobListJobStatus(1), kJobCancelling);
+    EXPECT_EQ(jobs_.stm_JobListJobStatus(0), kJobWaiting);
+}
+
+// A failed cancel of a printer job shows the error sheet and marks nothing.
+TEST_F(Tab3Test, AFailedCancelShowsTheErrorSheet)
+{
+    start({{.number = 8, .state = 5, .reasons = 0x1000}});
+    operations_.cancelResult = -1;
+    views_.selectRows("JobList", {0});
+    views_.answerAlert("JobError", 0);
+    views_.click("CancelJob");
+    waitForUpdates(1);
+    EXPECT_NE(views_.text().find("JobError"), std::string::npos) << views_.text();
+    EXPECT_EQ(jobs_.stm_JobListJobStatus(0), kJobPrinting);
 }
 
 TEST_F(Tab3Test, AHeldVerifyJobProposesOneCopyLess)
@@ -212,14 +298,20 @@ TEST_F(Tab3Test, AHeldVerifyJobProposesOneCopyLess)
     ASSERT_EQ(jobs_.stm_JobListJobType(0), kJobTypeStoredPrinter);
     ASSERT_EQ(jobs_.stm_JobListTrueStatus(0), kJobHeld);
     views_.selectRows("JobList", {0});
+    bool shown = false;
     views_.whileModal("PrintSheet", [&] {
+        shown = true;
         EXPECT_EQ(lastLineWith("PrintCopies: text"), "field PrintCopies: text 2") << views_.text();
         views_.type("PrintCopies", "999");
         views_.step("PrintStepper", 1);
         EXPECT_NE(lastLineWith("PrintCopies: text").find("999"), std::string::npos) << views_.text();
         views_.click("PrintCancel");
     });
+    // A second click while the copies are read asks nothing more.
     views_.click("PrintJob");
+    views_.click("PrintJob");
+    loop_.runUntil([&] { return shown; });
+    drainWorker();
     // Only the copies were read; a cancelled sheet sends nothing.
     EXPECT_EQ(operations_.calls, (std::vector<std::string>{"copies 9 3 0 0"}));
 }
@@ -241,8 +333,10 @@ TEST_F(Tab3Test, PrintingAStoredJobSendsItsControlsInOrder)
         views_.click("PrintOK");
     });
     views_.click("PrintJob");
+    waitForUpdates(1);
     EXPECT_EQ(operations_.calls, (std::vector<std::string>{"copies 12 3 0 0", "control 12 40", "copies 13 5 1 12",
                                                            "control 13 4", "notified_update"}));
+    EXPECT_FALSE(operations_.ioOnMainThread);
     ASSERT_EQ(jobs_.stm_DocInfoList().size(), 1u);
     EXPECT_EQ(jobs_.stm_DocInfoList()[0].stm_JobNo(), 13);
     EXPECT_EQ(jobs_.stm_DocInfoList()[0].stm_VerifyFlag(), kDocCopyJob);

@@ -79,6 +79,9 @@ public:
     int16_t stm_JobListTrueStatus(int32_t i) const { return displayed(i).stm_TrueStatus(); }
     int64_t stm_JobListJobStatusReasons1(int32_t i) const { return displayed(i).stm_STMJobStatusReasons1(); }
     void stm_setJobListJobStatus(int32_t i, int16_t status);
+    // The display index of the job with these numbers, -1 when none is
+    // shown: a job is found again after the list was rebuilt.
+    int32_t stm_JobListIndexOf(int64_t number, int32_t cupsJobId) const;
 
     int32_t stm_ReadDocInfoFile(bool olderFamily) { return iDocInfoClass.stm_ReadDocInfoFile(olderFamily); }
     int16_t stm_NoticesCount() const { return iDocInfoClass.stm_NoticesCount(); }

@@ -170,6 +170,9 @@ public:
     bool stm_StmComErrpOrNoStatus() const { return host_.comErr() || host_.noStatus(); }
     bool vpw_isTabEnabled() const { return !stm_StmComErrpOrNoStatus(); }
     const STM_WindowTimers& timers() const { return timers_; }
+    // The window's printer worker, for the jobs tab's requests: they run
+    // after the polls asked before them.
+    platform::ui::SerialWorker& stm_worker() { return worker_; }
 
 private:
     void openConnection();

@@ -7,29 +7,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "monitor/app/stm_check_job_info.h"
+#include "monitor/app/stm_job_operations.h"
 #include "monitor/app/stm_plist.h"
+#include "monitor/app/stm_worker_requests.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/bundle_images.h"
+#include "platform/ui/serial_worker.h"
 #include "platform/ui/view_factory.h"
 
 namespace statora {
-
-// The job operations of the tab.
-class STM_JobOperations {
-public:
-    virtual ~STM_JobOperations() = default;
-    // 0, or the scheduler's error (an unknown id counts as one).
-    virtual int64_t spoolJobCancel(int32_t cupsJobId, const char* queue) = 0;
-    virtual int32_t SNMPJobCancel(uint32_t job) = 0;
-    virtual void SNMPJobControl(uint32_t job, uint32_t operation) = 0;
-    virtual void SNMPJobCollationRequest(uint32_t job, uint32_t* copies, uint32_t set, uint32_t index) = 0;
-    virtual void SNMPGetRelationJobNo(uint32_t hostJob, uint32_t* job) = 0;
-};
 
 // What the tab and the notices tell their status window: "notified_update",
 // "notified_jobsort", "stm_writePlist_notify", "vpw_endJobWindowRemove".
@@ -64,9 +57,12 @@ public:
     // The picture of a status code; "" for codes without one.
     static std::string stm_getJobStatusIconName(int16_t status, bool printingNow);
 
-    // The objects must outlive the tab.
+    // jobs is the main loop's display copy; operations run on the window's
+    // worker only. The objects outlive the tab, and the worker is destroyed
+    // before it (its answers call the tab).
     void stm_setTab3Information(bool displayJobExplanation, STM_CheckJobInfo& jobs, STM_JobOperations& operations,
-                                STM_Notifier& host, STM_Plist& settings, int32_t jobControl, const char* queue);
+                                platform::ui::SerialWorker& worker, STM_Notifier& host, STM_Plist& settings,
+                                int32_t jobControl, const char* queue);
     // The tab's content: the table over the buttons.
     platform::ui::Layout stm_view();
 
@@ -80,6 +76,8 @@ public:
     void stm_upDateButtonStatus(int row);
 
     void stm_Refresh();
+    // Cancelling and printing ask the worker; the answer marks the job,
+    // shows the print sheet or the error sheet on the main loop.
     void stm_JobCancel();
     void stm_OrderJobList();
     void stm_SetJobList();
@@ -105,6 +103,9 @@ private:
     void applyColumns();
     int selectedRow() const;
     void runJobAlertSheet();
+    // The print sheet for the shown job at index i with the copies the
+    // printer gave, then the job printed on the worker.
+    void runPrintSheet(int32_t i, uint32_t copiesOnPrinter);
     void showOrder();
     bool secure() const { return iIsSecurityJobControl != 0; }
 
@@ -115,6 +116,12 @@ private:
 
     STM_CheckJobInfo* iCheckJobInfoClass = nullptr;
     STM_JobOperations* iOperations = nullptr;
+    platform::ui::SerialWorker* iWorker = nullptr;
+    // One print sheet at a time: a second click while the copies are read
+    // asks nothing.
+    STM_SingleRequest<uint32_t> copiesReading_;
+    // The jobs (number, CUPS id) whose cancel is on its way: asked once.
+    std::set<std::pair<int64_t, int32_t>> cancelling_;
     STM_Notifier* iHost = nullptr;
     STM_Plist* iPlistClass = nullptr;
     uint32_t iCopies = 0;
@@ -138,23 +145,6 @@ private:
     platform::ui::Button* sheetOK_ = nullptr;
     platform::ui::TextField* copiesField_ = nullptr;
     platform::ui::Stepper* copiesStepper_ = nullptr;
-};
-
-// The operations over the printer's job connection and the scheduler.
-class STM_DirectJobOperations : public STM_JobOperations {
-public:
-    explicit STM_DirectJobOperations(STM_SNMPControl& control) : control_(control) {}
-    int64_t spoolJobCancel(int32_t cupsJobId, const char* queue) override;
-    int32_t SNMPJobCancel(uint32_t job) override { return control_.SNMPJobCancel(job); }
-    void SNMPJobControl(uint32_t job, uint32_t operation) override { control_.SNMPJobControl(job, operation); }
-    void SNMPJobCollationRequest(uint32_t job, uint32_t* copies, uint32_t set, uint32_t index) override
-    {
-        control_.SNMPJobCollationRequest(job, copies, set, index);
-    }
-    void SNMPGetRelationJobNo(uint32_t hostJob, uint32_t* job) override { control_.SNMPGetRelationJobNo(hostJob, job); }
-
-private:
-    STM_SNMPControl& control_;
 };
 
 }  // namespace statora

@@ -11,6 +11,7 @@
 
 #include "monitor/app/stm_check_job_info.h"
 #include "monitor/app/stm_cups_access.h"
+#include "monitor/app/stm_job_operations.h"
 #include "monitor/app/stm_main_window.h"
 #include "monitor/app/stm_snmp_control.h"
 #include "platform/locale/localized_strings.h"
@@ -58,6 +59,8 @@ public:
     // The job list of the printer's side, for the window's first display copy.
     std::unique_ptr<STM_CheckJobInfo> displayCopy() const { return iCheckJobInfoClass.stm_copyForDisplay(); }
     bool isParvoMode() const { return iIsParvoMode; }
+    // The jobs tab's operations on this printer, for the window's worker only.
+    STM_JobOperations& jobOperations() { return iJobOperations; }
 
 private:
     STM_StatusHandOff& handOff_;
@@ -66,6 +69,7 @@ private:
     STM_SNMPControl iSNMPControlClass;
     STM_SpoolJobInfo iSpoolJobInfoClass;
     STM_CheckJobInfo iCheckJobInfoClass;
+    STM_DirectJobOperations iJobOperations{iSNMPControlClass};
 };
 
 }  // namespace statora
