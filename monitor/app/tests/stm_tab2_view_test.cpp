@@ -1,0 +1,245 @@
+// The consumables page over the recording views, with an evaluator of a
+// sample model and records the tests write.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/os_version.h"
+#include "monitor/app/stm_plist.h"
+#include "monitor/app/stm_tab2_view.h"
+#include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_tabrix.h"
+#include "monitor/status/stm_zrk_status.h"
+#include "platform/locale/localized_strings.h"
+#include "statora_test_util.h"
+#include "test_support/recording_views.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using namespace statora;
+
+class Tab2ViewTest : public ::testing::Test {
+protected:
+    explicit Tab2ViewTest(int32_t model = 197)
+    {
+        root_.setOSVersion("10.9.5");
+        kernova::resetOSVersionCache();
+        tabrix_.stm_Tabrix(model);
+        EXPECT_TRUE(tabrix_.stm_IsOK());
+        held_.stm_setInformation("Office", 4, &tabrix_);
+        plist_.stm_readPlistData(&tabrix_, 4, 0, "Office", "Office");
+        evaluator_.stm_setInformation(nullptr, nullptr, 4, &tabrix_, &held_, &plist_, nullptr);
+        record_.statusCode = 1000;
+    }
+    ~Tab2ViewTest() override { kernova::resetOSVersionCache(); }
+
+    // The page set up over the record as it stands, then refreshed.
+    STM_Tab2View& page(std::string_view localization = "English")
+    {
+        held_.ST_setZRKStatus(&record_);
+        evaluator_.stm_CheckStatus(0);
+        page_ = std::make_unique<STM_Tab2View>(
+            views_, strings_, nullptr, [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); });
+        page_->stm_setInformation(tabrix_, modelStrings_, evaluator_, held_, localization);
+        page_->stm_upDateSTMStatus();
+        return *page_;
+    }
+    std::string last(std::string_view part) const { return statora_test::lastLineWith(views_, part); }
+
+    test_support::TempRoot root_;
+    STM_Tabrix tabrix_;
+    STM_ZRKStatus held_;
+    STM_Plist plist_;
+    STM_CheckStatus evaluator_;
+    _ZRKStatus record_{};
+    test_support::RecordingViews views_;
+    platform::locale::LocalizedStrings strings_ = statora_test::statoraStrings(
+        root_, "\"STRN_135_1\" = \"Letter\";\n\"STRN_135_4\" = \"A4\";\n\"STRN_133_1\" = \"Plain\";\n"
+               "\"STRN_135_5\" = \"Executive Long Name\";\n\"STRN_133_3\" = \"Thick\";\n\"P_DIRECTION_PORT\" = "
+               "\"(P)\";\n\"P_DIRECTION_LAND\" = \"(L)\";\n");
+    platform::locale::LocalizedStrings modelStrings_;
+    std::unique_ptr<STM_Tab2View> page_;
+};
+
+// A monochrome model with one photoconductor and no replacement parts.
+class MonoTab2ViewTest : public Tab2ViewTest {
+protected:
+    MonoTab2ViewTest() : Tab2ViewTest(198) {}
+};
+
+// A colour model with toner colour marks and one photoconductor per colour;
+// the tray and cassette 1; the paged tab.
+TEST_F(Tab2ViewTest, TonersFollowTheRecordsColourModel)
+{
+    struct Case {
+        int16_t colourModel;
+        const char* blackName;
+        const char* cyanName;
+        bool namesGrey;
+        const char* icon;
+        bool barsShown;
+        const char* barImage;
+    };
+    const Case cases[] = {
+        {0, "STRN_146_1", "STRN_146_2", false, "TonerC", true, "Cyan"},
+        {1, "STRN_146_1", "STRN_146_2", false, "TonerC", true, "Cyan"},
+        {2, "STRN_146_1", "STRN_146_2", true, "icon_none", false, ""},
+        {3, "STRN_145_1", "STRN_145_2", false, "TonerK", true, "Black"},
+        {5, "STRN_146_1", "STRN_146_2", false, "icon_none", false, ""},
+    };
+    ASSERT_TRUE(tabrix_.stm_ColorPrinter() && tabrix_.stm_ShowTonerColorMark());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colourModel);
+        record_.optionPrintMode = c.colourModel;
+        record_.restOfToner = 80;
+        record_.restOfCToner = 30;
+        views_.takeLines();
+        STM_Tab2View& tab = page();
+        EXPECT_EQ(last("iTonerNameK: text"), std::string("label iTonerNameK: text ") + c.blackName);
+        EXPECT_EQ(last("iTonerNameC: text"), std::string("label iTonerNameC: text ") + c.cyanName);
+        EXPECT_EQ(last("iTonerNameC: enabled"),
+                  c.namesGrey ? "label iTonerNameC: enabled off" : "label iTonerNameC: enabled on");
+        EXPECT_EQ(tab.tonerIcon(0), "TonerK");
+        EXPECT_EQ(tab.tonerBarImage(0), "Black");
+        EXPECT_EQ(tab.tonerIcon(1), c.icon);
+        EXPECT_EQ(tab.tonerBarImage(1), c.barImage);
+        EXPECT_EQ(last("iTonerC: hidden"),
+                  c.barsShown ? "progress iTonerC: hidden off" : "progress iTonerC: hidden on");
+        EXPECT_EQ(last("iTonerK: fraction"), "progress iTonerK: fraction 0.80");
+        // Levels and blinking only for the shown bars.
+        EXPECT_EQ(last("iTonerC: fraction"), c.barsShown ? "progress iTonerC: fraction 0.30" : "");
+        tab.stm_BlinkIcon(0);
+        EXPECT_EQ(tab.tonerIcon(1), c.barsShown ? evaluator_.stm_TonerIcon(1, 0) : c.icon);
+        EXPECT_EQ(tab.tonerIcon(0), evaluator_.stm_TonerIcon(0, 0));
+    }
+}
+
+TEST_F(MonoTab2ViewTest, AMonochromePrinterLeavesTheColourNames)
+{
+    ASSERT_FALSE(tabrix_.stm_ColorPrinter());
+    record_.optionPrintMode = 0;
+    STM_Tab2View& tab = page();
+    EXPECT_EQ(last("iTonerNameK: text"), "label iTonerNameK: text STRN_144_1");
+    EXPECT_EQ(last("iTonerNameC"), "");
+    EXPECT_EQ(last("iTonerC:"), "progress iTonerC: hidden on");
+    EXPECT_EQ(tab.tonerIcon(2), "icon_none");
+}
+
+TEST_F(Tab2ViewTest, PhotoconductorsPerColourAndWasteToner)
+{
+    record_.lifeOfExposureYUnit = 55;
+    STM_Tab2View& tab = page();
+    for (size_t colour = 0; colour < 4; ++colour) {
+        EXPECT_EQ(tab.photoIcon(colour), std::string("Photo") + "KCMY"[colour]);
+    }
+    EXPECT_EQ(last("iPhotoNameM: text"), "label iPhotoNameM: text STRN_146_3");
+    EXPECT_EQ(last("iPhotoY: fraction"), "progress iPhotoY: fraction 0.55");
+    EXPECT_EQ(tab.wasteIcon(), "Waste");
+    EXPECT_EQ(last("iWasterTonerrName"), "label iWasterTonerrName: text STRN_137_2");
+}
+
+TEST_F(MonoTab2ViewTest, OnePhotoconductorAndNoWasteToner)
+{
+    ASSERT_TRUE(tabrix_.stm_PhotoconductorSupport() && !tabrix_.stm_MultiPhotoconductorSupport());
+    record_.lifeOfExposureUnit = 12;
+    STM_Tab2View& tab = page();
+    EXPECT_EQ(tab.photoIcon(0), "Photo");
+    EXPECT_EQ(tab.photoIcon(1), "icon_none");
+    EXPECT_EQ(last("iPhotoNameK"), "label iPhotoNameK: hidden on");
+    EXPECT_EQ(last("iPhotoY:"), "progress iPhotoY: hidden on");
+    EXPECT_EQ(last("iPhotoconductorBox"), "");
+    EXPECT_EQ(last("iPhotoK: fraction"), "progress iPhotoK: fraction 0.12");
+    EXPECT_EQ(tab.wasteIcon(), "");
+    EXPECT_EQ(last("iWasterTonerrName"), "");
+}
+
+TEST_F(Tab2ViewTest, PaperSourcesShowLevelSizeAndType)
+{
+    ASSERT_TRUE(tabrix_.stm_IsHostBase() == 0 && tabrix_.stm_IsDisplayMPWithNewSpec() == 0);
+    record_.amountOfTray = 100;
+    record_.restOfTray = 40;
+    record_.sizeCodeOfTray = 4;
+    record_.typeOfTray = 2;
+    record_.amountOfCassette1 = -1;  // removed
+    record_.restOfCassette1 = 70;
+    STM_Tab2View& tab = page();
+    EXPECT_EQ(last("iMPTrayName"), "label iMPTrayName: text STRN_141_2:");
+    EXPECT_EQ(last("iCST1Name"), "label iCST1Name: text STRN_141_3:");
+    EXPECT_EQ(last("iMPTray:"), "progress iMPTray: fraction 0.40");
+    EXPECT_EQ(last("iPaperNameMP"), "label iPaperNameMP: text A4/Thick");
+    EXPECT_EQ(last("iCasset1:"), "progress iCasset1: hidden on");
+    EXPECT_EQ(last("iPaperNameCST1"), "label iPaperNameCST1: hidden on");
+    EXPECT_EQ(last("iCasset2:"), "progress iCasset2: hidden on");  // not in the model
+    // The older arrangement keeps the picture of a removed cassette.
+    EXPECT_EQ(tab.sourceIcon(1), "cst1");
+    EXPECT_FALSE(tab.isGrayIcon(1));
+
+    struct Case {
+        int16_t sizeCode, typeCode;
+        uint8_t directionMode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {9, 6, 0, "Letter/Plain"},      // untranslated keys fall back to entry 1
+        {0, 0, 0, "/Plain"},            // no size
+        {5, 0, 0, "Executive Lon..."},  // wider than 106 - 6 points
+        {4, 2, 1, "A4/Thick"},          // no mark for output direction 0
+    };
+    record_.amountOfCassette1 = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        record_.sizeCodeOfCassette1 = c.sizeCode;
+        record_.typeOfCassette1 = c.typeCode;
+        record_.paperDirectionMode = c.directionMode;
+        page();
+        EXPECT_EQ(last("iPaperNameCST1: text"), std::string("label iPaperNameCST1: text ") + c.text);
+        EXPECT_EQ(last("iCasset1:"), "progress iCasset1: fraction 0.70");
+    }
+    page_->stm_BlinkIcon(1);
+    EXPECT_EQ(page_->sourceIcon(0), evaluator_.stm_CassetIcon(0, 1));
+    EXPECT_EQ(page_->sourceIcon(1), evaluator_.stm_CassetIcon(1, 1));
+}
+
+TEST_F(Tab2ViewTest, AnUnansweredPollIsAComError)
+{
+    STM_Tab2View& tab = page();
+    EXPECT_FALSE(tab.stm_IsComErr());
+    evaluator_.stm_CheckStatus(-1);
+    tab.stm_upDateSTMStatus();
+    EXPECT_TRUE(tab.stm_IsComErr());
+}
+
+TEST_F(Tab2ViewTest, PagedRowsSpreadFromTheOptionalTraysPlace)
+{
+    const STM_Tab2Frames loaded = stm_Tab2LoadedFrames();
+    ASSERT_NE(tabrix_.stm_IsShowReplacementParts(), 0);
+    ASSERT_FALSE(tabrix_.stm_OptionCasette(6));
+    const STM_Tab2Frames& f = page().stm_frames();
+    EXPECT_EQ(f.sourceIcon[0], loaded.sourceIcon[6]);
+    EXPECT_EQ(f.sourceBar[5], loaded.sourceBar[5]);
+    // Cassette 5's icon stays at 20: steps of (200 - 20) / 5 = 36.
+    EXPECT_EQ(f.sourceIcon[4].origin.y, 56);
+    EXPECT_EQ(f.sourceIcon[1].origin.y, 164);
+    EXPECT_EQ(f.view, loaded.view);
+    EXPECT_EQ(f.wasteIcon, loaded.wasteIcon);
+}
+
+TEST_F(MonoTab2ViewTest, OnePagePlaces)
+{
+    ASSERT_EQ(tabrix_.stm_IsShowReplacementParts(), 0);
+    ASSERT_GE(tabrix_.stm_OrderOnline(), 1);
+    for (const char* localization : {"English", "French"}) {
+        SCOPED_TRACE(localization);
+        const STM_Tab2Frames& f = page(localization).stm_frames();
+        // The icon at (16, 232 - 53); five gaps of (189 - 22) / 5 = 33.
+        EXPECT_EQ(f.sourceIcon[0].origin, (platform::gfx::Point{16, 179}));
+        EXPECT_EQ(f.sourceIcon[5].origin, (platform::gfx::Point{16, 179 - 5 * 33}));
+        // French with order online: the waste toner 10 points up.
+        const double up = std::string_view(localization) == "French" ? 10 : 0;
+        EXPECT_EQ(f.wasteIcon.origin, (platform::gfx::Point{193, 25 + up}));
+    }
+}
+
+}  // namespace
