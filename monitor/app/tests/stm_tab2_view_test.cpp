@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "common/os_version.h"
 #include "monitor/app/stm_plist.h"
+#include "monitor/app/stm_tab2_multi_page.h"
 #include "monitor/app/stm_tab2_view.h"
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_tabrix.h"
@@ -239,6 +242,141 @@ TEST_F(MonoTab2ViewTest, OnePagePlaces)
         // French with order online: the waste toner 10 points up.
         const double up = std::string_view(localization) == "French" ? 10 : 0;
         EXPECT_EQ(f.wasteIcon.origin, (platform::gfx::Point{193, 25 + up}));
+    }
+}
+
+// An evaluator with a parts list, a parts page count, parts changed by a
+// service technician and parts that need attention.
+class PartsEvaluator : public STM_CheckStatus {
+public:
+    std::vector<int16_t> codes;
+    int16_t pages = 3;
+    std::vector<int16_t> byServiceman;
+    std::vector<int16_t> attention;
+
+    int16_t stm_ReplacementPartsPageCount() const override { return pages; }
+    int16_t stm_ReplacementPartsCode(int16_t index) const override
+    {
+        return static_cast<size_t>(index) < codes.size() ? codes[static_cast<size_t>(index)] : 99;
+    }
+    int16_t stm_IsReplacementPartsChengeByServiceman(int16_t part) const override
+    {
+        return std::count(byServiceman.begin(), byServiceman.end(), part) != 0 ? 1 : 0;
+    }
+    std::optional<std::string> stm_RepPartsIcon(int16_t phase, int16_t part) const override
+    {
+        const bool blinks = std::count(attention.begin(), attention.end(), part) != 0;
+        return blinks && phase % 2 == 1 ? "icon_none" : "shown" + std::to_string(part);
+    }
+};
+
+class PartsPagesTest : public Tab2ViewTest {
+protected:
+    STM_Tab2ViewMultiPage& pages()
+    {
+        held_.ST_setZRKStatus(&record_);
+        pages_ = std::make_unique<STM_Tab2ViewMultiPage>(views_, nullptr);
+        pages_->stm_setInformation(layout_, parts_, held_);
+        return *pages_;
+    }
+
+    PartsEvaluator parts_;
+    // Rollers and the feeder on page 2, developer units on page 3.
+    STM_ReplacePartsLayout layout_{{1, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {10, 3}, {11, 3}, {12, 3}, {13, 3}};
+    std::unique_ptr<STM_Tab2ViewMultiPage> pages_;
+};
+
+TEST_F(PartsPagesTest, PartsOfTheListGetTheirPicturesAndPages)
+{
+    parts_.codes = {1, 8, 10, 77, 13, 4};
+    parts_.byServiceman = {13};
+    record_.hasADFUnit = 1;
+    record_.amountOfCassette3 = 50;
+    STM_Tab2ViewMultiPage& page = pages();
+    EXPECT_TRUE(page.displayed(8));
+    EXPECT_FALSE(page.displayed(2));
+    EXPECT_EQ(page.icon(1), "transfer");
+    EXPECT_EQ(page.icon(8), "paperRoller");
+    EXPECT_EQ(page.icon(10), "developK");
+    EXPECT_EQ(page.icon(13), "ServicemanReplacements");
+    EXPECT_EQ(page.icon(4), "ADFmaintenance");
+    EXPECT_EQ(page.icon(2), "");
+    EXPECT_TRUE(page.stm_isEnableOrderOnlineBtn(1));
+    EXPECT_TRUE(page.stm_isEnableOrderOnlineBtn(2));
+    EXPECT_TRUE(page.stm_isEnableOrderOnlineBtn(3));
+    EXPECT_FALSE(page.stm_isEnableOrderOnlineBtn(4));
+    EXPECT_NE(page.stm_view(3), nullptr);
+    EXPECT_EQ(page.stm_view(4), nullptr);
+
+    struct Case {
+        int16_t code, page;
+    };
+    // Developer units on page 3; the transfer unit on 2; consumables on 1;
+    // a part that no page holds (the fuser) reads as page 1; others none.
+    const Case cases[] = {{16, 3}, {5, 3}, {21, 2}, {24, 2}, {2, 1}, {30, 1}, {22, 1}, {40, 0}, {34, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(page.stm_ReplacementPageNumber(c.code), c.page);
+    }
+}
+
+TEST_F(PartsPagesTest, MissingCassettesAndFeederGreyTheirPartsEachRefresh)
+{
+    parts_.codes = {4, 7, 8, 50, 6};
+    parts_.byServiceman = {50};
+    parts_.attention = {7, 8};
+    record_.hasADFUnit = 0;
+    record_.amountOfCassette2 = 10;
+    record_.amountOfCassette3 = -1;
+    record_.amountOfCassette5 = -1;
+    record_.amountOfCassette1 = -1;  // cassette 1's roller never greys
+    STM_Tab2ViewMultiPage& page = pages();
+    EXPECT_EQ(page.icon(4), "ADFmaintenance_gray");
+    EXPECT_EQ(page.icon(7), "paperRoller");
+    EXPECT_EQ(page.icon(8), "paperRoller_gray");
+    EXPECT_EQ(page.icon(50), "ServicemanReplacements_gray");
+    EXPECT_EQ(page.icon(6), "paperRoller");
+    // Grey icons do not blink.
+    page.stm_BlinkIcon(1);
+    EXPECT_EQ(page.icon(7), "icon_none");
+    EXPECT_EQ(page.icon(8), "paperRoller_gray");
+    EXPECT_EQ(page.icon(6), "shown6");
+
+    record_.amountOfCassette3 = 0;
+    record_.hasADFUnit = 1;
+    held_.ST_setZRKStatus(&record_);
+    page.stm_upDateSTMStatus();
+    EXPECT_FALSE(page.isGrayIcon(8));
+    EXPECT_EQ(page.icon(8), "paperRoller");
+    EXPECT_EQ(page.icon(4), "ADFmaintenance");
+}
+
+TEST_F(PartsPagesTest, AnUnavailableRollerHidesItsBarAndGreysItsName)
+{
+    parts_.codes = {6, 10, 1};
+    record_.restRollOfCassette1 = -1;
+    record_.amountOfWasteToner = 35;  // the transfer unit of an older record
+    pages();
+    EXPECT_EQ(last("iCST1Roller:"), "progress iCST1Roller: hidden on");
+    EXPECT_EQ(last("iCST1RollerName"), "label iCST1RollerName: enabled off");
+    EXPECT_EQ(last("iTransUnit:"), "progress iTransUnit: fraction 0.35");
+
+    record_.restRollOfCassette1 = 60;
+    held_.ST_setZRKStatus(&record_);
+    pages_->stm_upDateSTMStatus();
+    EXPECT_EQ(last("iCST1Roller:"), "progress iCST1Roller: fraction 0.60");
+    EXPECT_EQ(last("iCST1RollerName"), "label iCST1RollerName: enabled on");
+}
+
+TEST_F(PartsPagesTest, OtherPageCountsHaveNoPartsPages)
+{
+    parts_.codes = {10};
+    for (const int16_t count : {0, 1, 5, -1}) {
+        SCOPED_TRACE(count);
+        parts_.pages = count;
+        STM_Tab2ViewMultiPage& page = pages();
+        EXPECT_EQ(page.stm_view(2), nullptr);
+        EXPECT_EQ(page.stm_ReplacementPageNumber(16), 1);
     }
 }
 
