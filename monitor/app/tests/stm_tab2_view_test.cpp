@@ -9,12 +9,14 @@
 
 #include "common/os_version.h"
 #include "monitor/app/stm_plist.h"
+#include "monitor/app/stm_tab2_main.h"
 #include "monitor/app/stm_tab2_multi_page.h"
 #include "monitor/app/stm_tab2_view.h"
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/locale/localized_strings.h"
+#include "simulated_loop.h"
 #include "statora_test_util.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -378,6 +380,109 @@ TEST_F(PartsPagesTest, OtherPageCountsHaveNoPartsPages)
         EXPECT_EQ(page.stm_view(2), nullptr);
         EXPECT_EQ(page.stm_ReplacementPageNumber(16), 1);
     }
+}
+
+class Tab2MainTest : public PartsPagesTest {
+protected:
+    Tab2MainTest() { parts_.stm_setInformation(nullptr, nullptr, 4, &tabrix_, &held_, &plist_, nullptr); }
+
+    STM_Tab2Main& tab(int16_t storedPage)
+    {
+        held_.ST_setZRKStatus(&record_);
+        plist_.stm_setReplacePartsPage(storedPage);
+        main_ = std::make_unique<STM_Tab2Main>(views_, sim_.loop, strings_, nullptr, [](std::string_view text) {
+            return 6.0 * static_cast<double>(text.size());
+        });
+        main_->stm_setTab2Information(tabrix_, modelStrings_, layout_, parts_, held_, plist_, "English");
+        main_->stm_view();
+        return *main_;
+    }
+    // Runs a slide to its end; the positions it stood at.
+    std::vector<double> slide()
+    {
+        std::vector<double> positions;
+        while (const auto at = main_->slidePosition()) {
+            if (positions.size() > 20) {
+                ADD_FAILURE() << "the slide does not end";
+                break;
+            }
+            sim_.advance(STM_Tab2Main::kSlideStepMillis);
+            positions.push_back(main_->slidePosition().value_or(-1));
+        }
+        return positions;
+    }
+
+    statora_test::SimulatedLoop sim_;
+    std::unique_ptr<STM_Tab2Main> main_;
+};
+
+TEST_F(Tab2MainTest, TheStoredPageSlidesInFromTheLeft)
+{
+    parts_.codes = {1, 10};
+    STM_Tab2Main& t = tab(2);
+    // Page 3 on the right, page 2 on the left, shown from the right end.
+    EXPECT_EQ(t.slidePosition(), 490);
+    EXPECT_EQ(last("iView_page4: hidden"), "");
+    // Steps of 2, 4, 8 ...; the step that reaches the end ends the slide.
+    EXPECT_EQ(slide(), (std::vector<double>{488, 484, 476, 460, 428, 364, 236, -1}));
+    EXPECT_EQ(t.stm_tab2PageNum(), 2);
+    EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
+    EXPECT_EQ(last("iThisPage"), "label iThisPage: text 2/3");
+    EXPECT_EQ(last("iView_page3: hidden"), "box iView_page3: hidden on");
+    EXPECT_EQ(last("iView_page2: hidden"), "box iView_page2: hidden off");
+    EXPECT_EQ(plist_.stm_ReplacePartsPage(), 2);
+}
+
+TEST_F(Tab2MainTest, TurnsWrapAroundThePages)
+{
+    parts_.codes = {1, 10};
+    STM_Tab2Main& t = tab(3);
+    slide();
+    EXPECT_EQ(t.stm_CurrentPageNum(), "3/3");
+    t.stm_replacementPartsNextPage();
+    EXPECT_EQ(t.slidePosition(), 0);
+    EXPECT_EQ(slide(), (std::vector<double>{2, 6, 14, 30, 62, 126, 254, -1}));
+    EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
+    t.stm_replacementPartsPreviousPage();
+    slide();
+    EXPECT_EQ(t.stm_CurrentPageNum(), "3/3");
+    // A turn during a slide ends that slide first.
+    t.stm_replacementPartsPreviousPage();
+    sim_.advance(STM_Tab2Main::kSlideStepMillis);
+    t.stm_replacementPartsPreviousPage();
+    EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
+    slide();
+    EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
+    EXPECT_EQ(plist_.stm_ReplacePartsPage(), 1);
+}
+
+TEST_F(Tab2MainTest, APartsCodeTurnsToItsPage)
+{
+    parts_.codes = {1, 10};
+    STM_Tab2Main& t = tab(1);
+    slide();
+    ASSERT_EQ(t.stm_tab2PageNum(), 1);
+    t.stm_controlReplacementPage(2);
+    EXPECT_FALSE(t.slidePosition());
+    t.stm_controlReplacementPage(16);
+    EXPECT_EQ(t.slidePosition(), 0);
+    slide();
+    EXPECT_EQ(t.stm_tab2PageNum(), 3);
+    t.stm_controlReplacementPage(40);
+    EXPECT_FALSE(t.slidePosition());
+    EXPECT_TRUE(t.stm_isEnableOrderOnlineBtn(3));
+}
+
+TEST_F(Tab2MainTest, OtherPageCountsShowTheConsumablesPageAlone)
+{
+    parts_.pages = 5;
+    STM_Tab2Main& t = tab(2);
+    EXPECT_FALSE(t.slidePosition());
+    EXPECT_EQ(last("iPrevBtnImageView"), "image iPrevBtnImageView: hidden on");
+    EXPECT_EQ(last("iBoxForMultiPage"), "box iBoxForMultiPage: hidden on");
+    t.stm_replacementPartsNextPage();
+    EXPECT_FALSE(t.slidePosition());
+    EXPECT_EQ(t.stm_tab2PageNum(), 1);
 }
 
 }  // namespace
