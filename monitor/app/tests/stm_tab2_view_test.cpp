@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/os_version.h"
 #include "monitor/app/stm_plist.h"
+#include "monitor/app/stm_tab2_button_panel.h"
 #include "monitor/app/stm_tab2_main.h"
 #include "monitor/app/stm_tab2_multi_page.h"
 #include "monitor/app/stm_tab2_view.h"
@@ -483,6 +486,48 @@ TEST_F(Tab2MainTest, OtherPageCountsShowTheConsumablesPageAlone)
     t.stm_replacementPartsNextPage();
     EXPECT_FALSE(t.slidePosition());
     EXPECT_EQ(t.stm_tab2PageNum(), 1);
+}
+
+TEST(ConsumablesPageButton, FadesOnTimerStepsAndJumpsToTheEndWhenStopped)
+{
+    statora_test::SimulatedLoop sim;
+    test_support::RecordingViews views;
+    int turns = 0;
+    stm_Tab2ButtonCtrPanel panel(views, sim.loop, nullptr, "nextPagePanel", "nextBtn2", [&] { ++turns; });
+    EXPECT_EQ(panel.alpha(), 0);
+    const auto redraws = [&] {
+        const auto lines = views.takeLines();
+        return std::count(lines.begin(), lines.end(), "canvas nextPagePanel: needs display");
+    };
+    redraws();
+
+    panel.pointerEntered();
+    sim.advance(100);  // the wait
+    EXPECT_EQ(redraws(), 0);
+    std::vector<long> tenths;
+    for (int i = 0; i < 3; ++i) {
+        sim.advance(201);
+        EXPECT_EQ(redraws(), 1);
+        tenths.push_back(std::lround(panel.alpha() * 10));
+    }
+    EXPECT_EQ(tenths, (std::vector<long>{0, 1, 2}));
+
+    // Leaving during the fade-in: fully shown at once, then out from 1.
+    panel.pointerExited();
+    EXPECT_EQ(panel.alpha(), 1);
+    EXPECT_EQ(redraws(), 1);
+    sim.advance(100);
+    tenths.clear();
+    for (int i = 0; i < 12; ++i) {
+        sim.advance(201);
+        tenths.push_back(std::lround(panel.alpha() * 10));
+    }
+    EXPECT_EQ(tenths, (std::vector<long>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0}));
+    EXPECT_FALSE(sim.loop.nextDeadline());
+
+    panel.pointerReleased({10, 10}, {});
+    panel.pointerReleased({70, 10}, {});
+    EXPECT_EQ(turns, 1);
 }
 
 }  // namespace
