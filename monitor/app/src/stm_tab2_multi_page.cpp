@@ -8,6 +8,7 @@
 
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_zrk_status.h"
+#include "platform/cf/plist.h"
 #include "platform/ui/bundle_images.h"
 
 namespace statora {
@@ -176,6 +177,31 @@ int16_t restOf(const STM_ZRKStatus& record, int16_t code)
 constexpr int16_t kMaxListedParts = 256;
 
 }  // namespace
+
+STM_ReplacePartsLayout stm_readReplacePartsLayout(const std::string& path)
+{
+    STM_ReplacePartsLayout layout;
+    const platform::cf::ReadResult read = platform::cf::readPlistFile(path);
+    const platform::cf::Value* pages = read.ok() ? read.value.find("Pages") : nullptr;
+    if (pages == nullptr || pages->asArray() == nullptr) {
+        return layout;
+    }
+    const platform::cf::Array& list = *pages->asArray();
+    for (size_t i = 0; i < list.size() && i < 3; ++i) {
+        const platform::cf::Value* parts = list[i].find("Parts");
+        if (parts == nullptr || parts->asArray() == nullptr) {
+            continue;
+        }
+        for (const platform::cf::Value& part : *parts->asArray()) {
+            const std::optional<int64_t> code = part.asInteger();
+            if (code &&
+                std::find(kReplacementParts.begin(), kReplacementParts.end(), *code) != kReplacementParts.end()) {
+                layout.emplace(static_cast<int16_t>(*code), static_cast<int16_t>(i + 2));
+            }
+        }
+    }
+    return layout;
+}
 
 STM_Tab2ViewMultiPage::STM_Tab2ViewMultiPage(ui::ViewFactory& views, ui::BundleImages* images) : images_(images)
 {

@@ -16,8 +16,10 @@
 #include "monitor/app/stm_tab2_multi_page.h"
 #include "monitor/app/stm_tab2_view.h"
 #include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_printer_data.h"
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
+#include "platform/core/root.h"
 #include "platform/locale/localized_strings.h"
 #include "simulated_loop.h"
 #include "statora_test_util.h"
@@ -383,6 +385,47 @@ TEST_F(PartsPagesTest, OtherPageCountsHaveNoPartsPages)
         EXPECT_EQ(page.stm_view(2), nullptr);
         EXPECT_EQ(page.stm_ReplacementPageNumber(16), 1);
     }
+}
+
+TEST_F(PartsPagesTest, TheSamplesShipTheirPartsPages)
+{
+    for (const uint32_t model : {197u, 198u}) {
+        SCOPED_TRACE(model);
+        const STM_ReplacePartsLayout layout = stm_readReplacePartsLayout(
+            platform::core::path(printerDataBundlePath(model)) + "/Contents/Resources/" + kReplacePartsLayoutFile);
+        EXPECT_EQ(layout.size(), kReplacementParts.size());
+        EXPECT_EQ(layout.at(1), 2);
+        EXPECT_EQ(layout.at(50), 3);
+        EXPECT_EQ(layout.at(13), 4);
+    }
+}
+
+TEST_F(PartsPagesTest, ALayoutFileTakesOnlyWhatItCanRead)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        STM_ReplacePartsLayout layout;
+    };
+    const Case cases[] = {
+        {"not a plist", "Pages = 2", {}},
+        {"no pages", "<plist><dict><key>Parts</key><array/></dict></plist>", {}},
+        {"pages not a list", "<plist><dict><key>Pages</key><string>x</string></dict></plist>", {}},
+        {"odd entries",
+         "<plist><dict><key>Pages</key><array>"
+         "<dict><key>Parts</key><array><integer>4</integer><string>5</string><integer>77</integer></array></dict>"
+         "<string>page</string>"
+         "<dict><key>Parts</key><array><integer>4</integer><integer>11</integer></array></dict>"
+         "<dict><key>Parts</key><array><integer>2</integer></array></dict>"
+         "</array></dict></plist>",
+         {{4, 2}, {11, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        root_.writeFile("/layout.plist", c.body);
+        EXPECT_EQ(stm_readReplacePartsLayout(root_.path("/layout.plist").string()), c.layout);
+    }
+    EXPECT_TRUE(stm_readReplacePartsLayout(root_.path("/none.plist").string()).empty());
 }
 
 class Tab2MainTest : public PartsPagesTest {

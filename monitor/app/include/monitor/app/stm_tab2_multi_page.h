@@ -30,6 +30,13 @@ inline constexpr std::array<int16_t, 15> kReplacementParts = {1, 2, 3, 4, 5, 6, 
 // none.
 using STM_ReplacePartsLayout = std::map<int16_t, int16_t>;
 
+// The model bundle's parts-page layout file.
+inline constexpr const char* kReplacePartsLayoutFile = "STM_ReplacePartsView.plist";
+// Reads a layout: "Pages", an array of up to three pages (2, 3, 4), each a
+// dictionary whose "Parts" array lists the parts codes on it. A missing or malformed file, or a page or code that is
+// not a number, adds nothing; a part listed twice stays on its first page.
+STM_ReplacePartsLayout stm_readReplacePartsLayout(const std::string& path);
+
 class STM_Tab2ViewMultiPage {
 public:
     // images may be null (no named pictures) and outlives the pages.
