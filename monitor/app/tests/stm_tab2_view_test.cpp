@@ -66,18 +66,31 @@ protected:
     _ZRKStatus record_{};
     test_support::RecordingViews views_;
     platform::locale::LocalizedStrings strings_ = statora_test::statoraStrings(
-        root_, "\"STRN_135_1\" = \"Letter\";\n\"STRN_135_4\" = \"A4\";\n\"STRN_133_1\" = \"Plain\";\n"
+        root_, "\"STRN_135_1\" = \"Letter\";\n\"STRN_135_2\" = \"Legal\";\n\"STRN_135_4\" = \"A4\";\n\"STRN_133_1\" = "
+               "\"Plain\";\n"
                "\"STRN_135_5\" = \"Executive Long Name\";\n\"STRN_133_3\" = \"Thick\";\n\"P_DIRECTION_PORT\" = "
                "\"(P)\";\n\"P_DIRECTION_LAND\" = \"(L)\";\n");
     platform::locale::LocalizedStrings modelStrings_;
     std::unique_ptr<STM_Tab2View> page_;
 };
 
-// A monochrome model with one photoconductor and no replacement parts.
-class MonoTab2ViewTest : public Tab2ViewTest {
+template <int32_t Model>
+class ModelTab2ViewTest : public Tab2ViewTest {
 protected:
-    MonoTab2ViewTest() : Tab2ViewTest(198) {}
+    ModelTab2ViewTest() : Tab2ViewTest(Model) {}
 };
+// A monochrome model with one photoconductor and no replacement parts.
+using MonoTab2ViewTest = ModelTab2ViewTest<198>;
+// Host-based kinds 1, 2 and 3.
+using HostKind1Tab2ViewTest = ModelTab2ViewTest<160>;
+using HostKind2Tab2ViewTest = ModelTab2ViewTest<167>;
+using HostKind3Tab2ViewTest = ModelTab2ViewTest<169>;
+// Printer id 178 shows no paper-source bars.
+using NoBarsTab2ViewTest = ModelTab2ViewTest<178>;
+// Output paper direction 1.
+using DirectionTab2ViewTest = ModelTab2ViewTest<179>;
+// The S04 command set on a monochrome printer.
+using S04Tab2ViewTest = ModelTab2ViewTest<384>;
 
 // A colour model with toner colour marks and one photoconductor per colour;
 // the tray and cassette 1; the paged tab.
@@ -571,6 +584,77 @@ TEST(ConsumablesPageButton, FadesOnTimerStepsAndJumpsToTheEndWhenStopped)
     panel.pointerReleased({10, 10}, {});
     panel.pointerReleased({70, 10}, {});
     EXPECT_EQ(turns, 1);
+}
+
+// Host-based kinds 1 and 2 have no paper type: the size alone. Size code
+// -1 is entry 2 on kind 1 and entry 1 elsewhere.
+TEST_F(HostKind1Tab2ViewTest, TheSizeAloneWithoutAType)
+{
+    ASSERT_EQ(tabrix_.stm_IsHostBase(), 1);
+    record_.amountOfTray = 10;
+    record_.sizeCodeOfTray = -1;
+    page();
+    EXPECT_EQ(last("iPaperNameMP: text"), "label iPaperNameMP: text Legal");
+}
+
+TEST_F(HostKind2Tab2ViewTest, TheSizeAloneWithoutAType)
+{
+    ASSERT_EQ(tabrix_.stm_IsHostBase(), 2);
+    record_.amountOfTray = 10;
+    record_.sizeCodeOfTray = -1;
+    page();
+    EXPECT_EQ(last("iPaperNameMP: text"), "label iPaperNameMP: text Letter");
+}
+
+TEST_F(HostKind3Tab2ViewTest, SizeAndType)
+{
+    ASSERT_EQ(tabrix_.stm_IsHostBase(), 3);
+    record_.amountOfTray = 10;
+    record_.sizeCodeOfTray = -1;
+    record_.typeOfTray = 2;
+    page();
+    EXPECT_EQ(last("iPaperNameMP: text"), "label iPaperNameMP: text Letter/Thick");
+}
+
+TEST_F(NoBarsTab2ViewTest, NoSourceBarsOrTextsAfterSetUp)
+{
+    record_.amountOfTray = 10;
+    record_.restOfTray = 50;
+    record_.sizeCodeOfTray = 4;
+    STM_Tab2View& tab = page();
+    EXPECT_EQ(last("iMPTray:"), "progress iMPTray: hidden on");
+    EXPECT_EQ(last("iPaperNameMP"), "");
+    EXPECT_EQ(tab.sourceIcon(0), "Tray");
+    EXPECT_EQ(last("iMPTrayName"), "label iMPTrayName: text STRN_141_2:");
+}
+
+TEST_F(DirectionTab2ViewTest, TheDirectionMarkFollowsTheOutputDirection)
+{
+    ASSERT_EQ(tabrix_.stm_OutputPaperDirection(), 1);
+    struct Case {
+        uint8_t mode, kind;
+        const char* text;
+    };
+    const Case cases[] = {{0, 1, "A4/Plain"}, {1, 0, "A4(L)/Plain"}, {1, 1, "A4(P)/Plain"}, {2, 1, "A4/Plain"}};
+    record_.amountOfTray = 10;
+    record_.sizeCodeOfTray = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        record_.paperDirectionMode = c.mode;  // bit 0: the tray
+        record_.paperDirectionKind = c.kind;
+        page();
+        EXPECT_EQ(last("iPaperNameMP: text"), std::string("label iPaperNameMP: text ") + c.text);
+    }
+}
+
+TEST_F(S04Tab2ViewTest, ColourModelTwoOnTheS04SetLeavesTheColourNames)
+{
+    ASSERT_NE(tabrix_.stm_KLXPAGES04Support(), 0);
+    record_.optionPrintMode = 2;
+    STM_Tab2View& tab = page();
+    EXPECT_EQ(last("iTonerNameC"), "");
+    EXPECT_EQ(tab.tonerIcon(1), "icon_none");
+    EXPECT_EQ(last("iTonerC:"), "progress iTonerC: hidden on");
 }
 
 }  // namespace
