@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "monitor/app/stm_tab2_view.h"
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/cf/plist.h"
-#include "platform/ui/bundle_images.h"
 
 namespace statora {
 
@@ -235,7 +235,7 @@ const STM_Tab2ViewMultiPage::Part& STM_Tab2ViewMultiPage::item(int16_t part) con
 void STM_Tab2ViewMultiPage::setIcon(Part& part, const std::string& name)
 {
     part.icon = name;
-    part.image->setImage(name == "icon_none" || images_ == nullptr ? nullptr : images_->named(name));
+    stm_showPicture(*part.image, images_, name);
 }
 
 void STM_Tab2ViewMultiPage::stm_setInformation(STM_ReplacePartsLayout layout, STM_CheckStatus& evaluator,

@@ -131,10 +131,15 @@ ui::Layout STM_Tab2View::stm_view()
     return ui::row({iPaperBox, ui::column({ui::row({iTonerBox, iPhotoconductorBox}), iETCBox})});
 }
 
+void stm_showPicture(ui::ImageView& view, ui::BundleImages* images, const std::string& name)
+{
+    view.setImage(name == "icon_none" || images == nullptr ? nullptr : images->named(name));
+}
+
 void STM_Tab2View::setIcon(ui::ImageView& view, std::string& shown, const std::string& name)
 {
     shown = name;
-    view.setImage(name == "icon_none" || images_ == nullptr ? nullptr : images_->named(name));
+    stm_showPicture(view, images_, name);
 }
 
 void STM_Tab2View::setLevel(ui::ProgressIndicator& bar, int16_t percent)

@@ -57,6 +57,15 @@ protected:
         return *page_;
     }
     std::string last(std::string_view part) const { return statora_test::lastLineWith(views_, part); }
+    // The tray's size and type text for a size and type code.
+    std::string trayText(int16_t sizeCode, int16_t typeCode)
+    {
+        record_.amountOfTray = 10;
+        record_.sizeCodeOfTray = sizeCode;
+        record_.typeOfTray = typeCode;
+        page();
+        return last("iPaperNameMP: text");
+    }
 
     test_support::TempRoot root_;
     STM_Tabrix tabrix_;
@@ -591,29 +600,19 @@ TEST(ConsumablesPageButton, FadesOnTimerStepsAndJumpsToTheEndWhenStopped)
 TEST_F(HostKind1Tab2ViewTest, TheSizeAloneWithoutAType)
 {
     ASSERT_EQ(tabrix_.stm_IsHostBase(), 1);
-    record_.amountOfTray = 10;
-    record_.sizeCodeOfTray = -1;
-    page();
-    EXPECT_EQ(last("iPaperNameMP: text"), "label iPaperNameMP: text Legal");
+    EXPECT_EQ(trayText(-1, 2), "label iPaperNameMP: text Legal");
 }
 
 TEST_F(HostKind2Tab2ViewTest, TheSizeAloneWithoutAType)
 {
     ASSERT_EQ(tabrix_.stm_IsHostBase(), 2);
-    record_.amountOfTray = 10;
-    record_.sizeCodeOfTray = -1;
-    page();
-    EXPECT_EQ(last("iPaperNameMP: text"), "label iPaperNameMP: text Letter");
+    EXPECT_EQ(trayText(-1, 2), "label iPaperNameMP: text Letter");
 }
 
 TEST_F(HostKind3Tab2ViewTest, SizeAndType)
 {
     ASSERT_EQ(tabrix_.stm_IsHostBase(), 3);
-    record_.amountOfTray = 10;
-    record_.sizeCodeOfTray = -1;
-    record_.typeOfTray = 2;
-    page();
-    EXPECT_EQ(last("iPaperNameMP: text"), "label iPaperNameMP: text Letter/Thick");
+    EXPECT_EQ(trayText(-1, 2), "label iPaperNameMP: text Letter/Thick");
 }
 
 TEST_F(NoBarsTab2ViewTest, NoSourceBarsOrTextsAfterSetUp)

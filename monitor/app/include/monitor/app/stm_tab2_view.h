@@ -36,6 +36,10 @@ using STM_TextMeasure = std::function<double(std::string_view text)>;
 // The page's places as it is loaded, before either arrangement.
 STM_Tab2Frames stm_Tab2LoadedFrames();
 
+// Shows a named picture of the application ("icon_none" or no pictures:
+// none).
+void stm_showPicture(platform::ui::ImageView& view, platform::ui::BundleImages* images, const std::string& name);
+
 class STM_Tab2View {
 public:
     // The application's strings and pictures outlive the page; images may
