@@ -3,6 +3,7 @@
 #include "monitor/app/stm_tab2_multi_page.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -98,8 +99,8 @@ std::string partImage(int16_t code)
 }
 
 // The part whose icon a toner-error code points at; 0 for the
-// consumables page, -1 for none.
-int16_t partOfCode(int16_t code)
+// consumables page, nullopt for none.
+std::optional<int16_t> partOfCode(int16_t code)
 {
     switch (code) {
     case 5:
@@ -134,7 +135,7 @@ int16_t partOfCode(int16_t code)
     if ((code >= 1 && code <= 4) || (code >= 10 && code <= 15) || (code >= 29 && code <= 32)) {
         return 0;
     }
-    return -1;
+    return std::nullopt;
 }
 
 int16_t restOf(const STM_ZRKStatus& record, int16_t code)
@@ -299,11 +300,11 @@ bool STM_Tab2ViewMultiPage::stm_isEnableOrderOnlineBtn(int16_t page) const
 
 int16_t STM_Tab2ViewMultiPage::stm_ReplacementPageNumber(int16_t code) const
 {
-    const int16_t part = partOfCode(code);
-    if (part < 0) {
+    const std::optional<int16_t> part = partOfCode(code);
+    if (!part) {
         return 0;
     }
-    return part == 0 ? 1 : stm_replacementItemPage(part);
+    return *part == 0 ? 1 : stm_replacementItemPage(*part);
 }
 
 void STM_Tab2ViewMultiPage::stm_SetPartsIcon()
