@@ -299,6 +299,25 @@ void STM_Tab2View::stm_SetCassetteSetUp()
     }
 }
 
+void STM_Tab2View::vpw_SetCassetteNameControl(int16_t source)
+{
+    const size_t row = rowOf(source);
+    if (sources_[row].name) {
+        sources_[row].name->setEnabled(
+            !(has(source) && iZRKStatusClass->stm_SizeCodeOfTray(static_cast<uint16_t>(source)) == 0));
+    }
+}
+
+bool STM_Tab2View::stm_IsExistPaperType(int32_t typeCode) const
+{
+    for (int32_t i = 1; i <= iTabrixClass->stm_PaperTypeCount(); ++i) {
+        if (iTabrixClass->stm_PaperTypeListItem(static_cast<int16_t>(i)) == typeCode) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void STM_Tab2View::stm_chengeCassetteIconGray(int16_t source, bool grey)
 {
     grey_[static_cast<size_t>(source)] = grey;

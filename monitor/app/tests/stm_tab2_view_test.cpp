@@ -234,6 +234,29 @@ TEST_F(Tab2ViewTest, PaperSourcesShowLevelSizeAndType)
     EXPECT_EQ(page_->sourceIcon(1), evaluator_.stm_CassetIcon(1, 1));
 }
 
+TEST_F(Tab2ViewTest, ANameIsGreyWhileItsSourceReportsNoSize)
+{
+    record_.sizeCodeOfTray = 0;
+    record_.sizeCodeOfCassette1 = 4;
+    STM_Tab2View& tab = page();
+    tab.vpw_SetCassetteNameControl(0);
+    tab.vpw_SetCassetteNameControl(1);
+    tab.vpw_SetCassetteNameControl(2);  // not in the model
+    EXPECT_EQ(last("iMPTrayName: enabled"), "label iMPTrayName: enabled off");
+    EXPECT_EQ(last("iCST1Name: enabled"), "label iCST1Name: enabled on");
+    EXPECT_EQ(last("iCST2Name: enabled"), "label iCST2Name: enabled on");
+}
+
+TEST_F(Tab2ViewTest, CustomPaperTypesAreTheModelsList)
+{
+    STM_Tab2View& tab = page();
+    ASSERT_GT(tabrix_.stm_PaperTypeCount(), 0);
+    for (int32_t i = 1; i <= tabrix_.stm_PaperTypeCount(); ++i) {
+        EXPECT_TRUE(tab.stm_IsExistPaperType(tabrix_.stm_PaperTypeListItem(static_cast<int16_t>(i))));
+    }
+    EXPECT_FALSE(tab.stm_IsExistPaperType(-5));
+}
+
 TEST_F(Tab2ViewTest, AnUnansweredPollIsAComError)
 {
     STM_Tab2View& tab = page();

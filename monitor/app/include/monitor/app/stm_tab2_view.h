@@ -59,6 +59,12 @@ public:
     void stm_BlinkIcon(int16_t phase);
     platform::ui::Layout stm_view();
 
+    // A source's name is grey while the model has it and the printer
+    // reports no paper size for it.
+    void vpw_SetCassetteNameControl(int16_t source);
+    // Whether a type code is one of the model's custom paper types.
+    bool stm_IsExistPaperType(int32_t typeCode) const;
+
     const STM_Tab2Frames& stm_frames() const { return frames_; }
     bool stm_IsComErr() const { return iIsComErr; }
 
