@@ -89,19 +89,15 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
                    views.progressIndicator("iOptionMPTray"),
                    views.label("iPaperNameOptionMP"),
                    nullptr,
+                   nullptr,
                    {}};
-    sources_[0] = {views.imageView("iMPTrayImage"),
-                   views.progressIndicator("iMPTray"),
-                   views.label("iPaperNameMP"),
-                   views.label("iMPTrayName"),
-                   {}};
+    sources_[0] = {views.imageView("iMPTrayImage"), views.progressIndicator("iMPTray"), views.label("iPaperNameMP"),
+                   views.label("iMPTrayName"),      views.label("iPaperTypeMP"),        {}};
     for (size_t row = 1; row <= 5; ++row) {
         const std::string n = std::to_string(row);
-        sources_[row] = {views.imageView("iCst" + n + "Image"),
-                         views.progressIndicator("iCasset" + n),
-                         views.label("iPaperName" + rowSuffix(row)),
-                         views.label("iCST" + n + "Name"),
-                         {}};
+        sources_[row] = {views.imageView("iCst" + n + "Image"),      views.progressIndicator("iCasset" + n),
+                         views.label("iPaperName" + rowSuffix(row)), views.label("iCST" + n + "Name"),
+                         views.label("iPaperType" + rowSuffix(row)), {}};
     }
     // The page loads with the frames' places recorded for the re-spacing.
     defaults_ = {frames_.sourceIcon[6], frames_.sourceBar[6], frames_.sourceText[6]};
@@ -114,8 +110,9 @@ ui::Layout STM_Tab2View::stm_view()
     std::vector<ui::LayoutItem> paper;
     for (const size_t row : {6, 0, 1, 2, 3, 4, 5}) {
         SourceRow& s = sources_[row];
-        paper.insert(paper.end(), {s.image, s.name ? ui::LayoutItem(s.name) : ui::LayoutItem(ui::stretch()),
-                                   ui::column({s.bar, s.paperName})});
+        const ui::Layout texts =
+            s.paperType ? ui::column({s.bar, s.paperName, s.paperType}) : ui::column({s.bar, s.paperName});
+        paper.insert(paper.end(), {s.image, s.name ? ui::LayoutItem(s.name) : ui::LayoutItem(ui::stretch()), texts});
     }
     iPaperBox->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(paper), 3));
     const auto column = [](std::array<Item, 4>& items) {
@@ -305,6 +302,26 @@ void STM_Tab2View::vpw_SetCassetteNameControl(int16_t source)
     if (sources_[row].name) {
         sources_[row].name->setEnabled(
             !(has(source) && iZRKStatusClass->stm_SizeCodeOfTray(static_cast<uint16_t>(source)) == 0));
+    }
+}
+
+void STM_Tab2View::vpw_SetCassetteComErrStatus(int16_t source, bool hide)
+{
+    if (!has(source)) {
+        return;
+    }
+    SourceRow& s = sources_[rowOf(source)];
+    if (!iNotDisplayCassetteBar) {
+        s.bar->setHidden(hide);
+    }
+    if (s.paperType) {
+        s.paperType->setHidden(hide);
+    }
+    if (!iTabrixClass->stm_IsOverseas()) {
+        s.paperName->setHidden(hide);
+    }
+    if (s.name) {
+        s.name->setEnabled(!hide);
     }
 }
 

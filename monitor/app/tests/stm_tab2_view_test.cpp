@@ -247,6 +247,20 @@ TEST_F(Tab2ViewTest, ANameIsGreyWhileItsSourceReportsNoSize)
     EXPECT_EQ(last("iCST2Name: enabled"), "label iCST2Name: enabled on");
 }
 
+TEST_F(Tab2ViewTest, ACommunicationErrorHidesASourcesBarAndFields)
+{
+    ASSERT_FALSE(tabrix_.stm_IsOverseas());
+    STM_Tab2View& tab = page();
+    views_.takeLines();
+    tab.vpw_SetCassetteComErrStatus(1, true);
+    tab.vpw_SetCassetteComErrStatus(3, true);  // not in the model
+    EXPECT_EQ(views_.takeLines(),
+              (std::vector<std::string>{"progress iCasset1: hidden on", "label iPaperTypeCST1: hidden on",
+                                        "label iPaperNameCST1: hidden on", "label iCST1Name: enabled off"}));
+    tab.vpw_SetCassetteComErrStatus(1, false);
+    EXPECT_EQ(last("iCST1Name"), "label iCST1Name: enabled on");
+}
+
 TEST_F(Tab2ViewTest, CustomPaperTypesAreTheModelsList)
 {
     STM_Tab2View& tab = page();

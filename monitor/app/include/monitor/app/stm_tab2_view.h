@@ -62,6 +62,10 @@ public:
     // A source's name is grey while the model has it and the printer
     // reports no paper size for it.
     void vpw_SetCassetteNameControl(int16_t source);
+    // Hides (or shows) a source's bar while bars are displayed, its type
+    // field and, except on overseas models, its size field; the name is grey
+    // while hidden. Nothing for a source the model lacks.
+    void vpw_SetCassetteComErrStatus(int16_t source, bool hide);
     // Whether a type code is one of the model's custom paper types.
     bool stm_IsExistPaperType(int32_t typeCode) const;
 
@@ -90,7 +94,8 @@ private:
         std::unique_ptr<platform::ui::ImageView> image;
         std::unique_ptr<platform::ui::ProgressIndicator> bar;
         std::unique_ptr<platform::ui::Label> paperName;
-        std::unique_ptr<platform::ui::Label> name;  // none for the optional tray
+        std::unique_ptr<platform::ui::Label> name;       // none for the optional tray
+        std::unique_ptr<platform::ui::Label> paperType;  // none for the optional tray
         std::string icon;
     };
 
