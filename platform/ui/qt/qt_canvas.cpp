@@ -90,6 +90,8 @@ protected:
         releaseMouse();
         listener_.pointerReleased(pointOf(event), modifiersOf(event->modifiers()));
     }
+    void enterEvent(QEnterEvent*) override { listener_.pointerEntered(); }
+    void leaveEvent(QEvent*) override { listener_.pointerExited(); }
     bool event(QEvent* event) override
     {
         if (event->type() == QEvent::NativeGesture) {

@@ -1,8 +1,11 @@
 // The canvas view on Qt's offscreen platform: the listener paints in the
 // canvas's flipped space, the left button's press, drags and release reach
 // it in canvas points with the pointer grabbed meanwhile, trackpad gestures
-// arrive counter-clockwise positive, and the cursor takes the asked shape.
+// arrive counter-clockwise positive, the pointer's coming and going are
+// reported, and the cursor takes the asked shape.
 
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -32,6 +35,8 @@ public:
     }
     void magnified(double step) override { lines.push_back("magnify " + std::to_string(step)); }
     void gestureEnded() override { lines.push_back("end"); }
+    void pointerEntered() override { lines.push_back("enter"); }
+    void pointerExited() override { lines.push_back("leave"); }
 
     void add(const std::string& what, gfx::Point p, Modifiers m)
     {
@@ -67,6 +72,13 @@ TEST(QtCanvas, PaintsFlippedAndReportsThePointer)
     ASSERT_TRUE(ui_qt_testing::zoomGesture(*canvas, 0.25));
     ASSERT_TRUE(ui_qt_testing::endGesture(*canvas));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"rotate -10.000000 Alt", "magnify 0.250000", "end"}));
+
+    log.lines.clear();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(w, &enter);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &leave);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"enter", "leave"}));
 
     const struct {
         CanvasCursor cursor;

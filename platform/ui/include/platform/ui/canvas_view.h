@@ -32,6 +32,10 @@ public:
         virtual void rotated(double degrees, Modifiers modifiers) = 0;
         virtual void magnified(double step) = 0;
         virtual void gestureEnded() = 0;
+        // The pointer came over the canvas or left it, buttons up or down;
+        // only canvases that react to hovering need these.
+        virtual void pointerEntered() {}
+        virtual void pointerExited() {}
     };
 
     // Asks for a redraw through the listener.

@@ -1,0 +1,172 @@
+// The consumables tab.
+
+#include "monitor/app/stm_tab2_main.h"
+
+#include <utility>
+
+#include "monitor/app/stm_plist.h"
+#include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_tabrix.h"
+#include "platform/ui/bundle_images.h"
+
+namespace statora {
+
+namespace ui = platform::ui;
+
+STM_Tab2Main::STM_Tab2Main(ui::ViewFactory& views, ui::MainLoop& loop,
+                           const platform::locale::LocalizedStrings& strings, ui::BundleImages* images,
+                           STM_TextMeasure measure)
+    : loop_(loop), iTab2View(views, strings, images, std::move(measure)), iTab2ViewMultiPage(views, images),
+      iPage1(views.box("iTab2Page1", ui::BoxStyle::Plain)),
+      iBoxForMultiPage(views.box("iBoxForMultiPage", ui::BoxStyle::Plain)),
+      iPrevBtnImageView(views.imageView("iPrevBtnImageView")), iNextBtnImageView(views.imageView("iNextBtnImageView")),
+      iThisPage(views.label("iThisPage"))
+{
+    if (images != nullptr) {
+        iPrevBtnImageView->setImage(images->named("prevBtn"));
+        iNextBtnImageView->setImage(images->named("nextBtn"));
+    }
+}
+
+STM_Tab2Main::~STM_Tab2Main() = default;
+
+ui::Layout STM_Tab2Main::stm_view()
+{
+    iPage1->setContent(iTab2View.stm_view());
+    if (!paged_) {
+        return ui::column({iPage1});
+    }
+    std::vector<ui::LayoutItem> pages{ui::LayoutItem(iPage1)};
+    for (int16_t page = 2; page <= pages_.pageCount(); ++page) {
+        pages.emplace_back(pageView(page));
+    }
+    iBoxForMultiPage->setContent(ui::Layout(ui::Layout::Kind::Row, std::move(pages)));
+    return ui::column(
+        {ui::row({iPrevBtnImageView, iBoxForMultiPage, iNextBtnImageView}), ui::aligned(iThisPage, ui::Align::Center)});
+}
+
+ui::View* STM_Tab2Main::pageView(int16_t page)
+{
+    return page == 1 ? static_cast<ui::View*>(iPage1.get()) : iTab2ViewMultiPage.stm_view(page);
+}
+
+void STM_Tab2Main::stm_setTab2Information(STM_Tabrix& model, const platform::locale::LocalizedStrings& modelStrings,
+                                          STM_ReplacePartsLayout layout, STM_CheckStatus& evaluator,
+                                          const STM_ZRKStatus& record, STM_Plist& settings,
+                                          std::string_view localization)
+{
+    iTabrixClass = &model;
+    iPlistClass = &settings;
+    paged_ = false;
+    if (model.stm_IsShowReplacementParts() != 0) {
+        iTab2ViewMultiPage.stm_setInformation(std::move(layout), evaluator, record);
+        pages_.open(settings.stm_ReplacePartsPage(), evaluator.stm_ReplacementPartsPageCount());
+        paged_ = pages_.paged();
+    }
+    if (!paged_) {
+        iPrevBtnImageView->setHidden(true);
+        iNextBtnImageView->setHidden(true);
+        iBoxForMultiPage->setHidden(true);
+        iThisPage->setHidden(true);
+    }
+    stm_SetTab2View();
+    iTab2View.stm_setInformation(model, modelStrings, evaluator, record, localization);
+}
+
+void STM_Tab2Main::stm_upDateSTMStatus()
+{
+    if (iTabrixClass->stm_IsShowReplacementParts() != 0) {
+        iTab2ViewMultiPage.stm_upDateSTMStatus();
+    }
+    iTab2View.stm_upDateSTMStatus();
+}
+
+void STM_Tab2Main::stm_BlinkIcon(int16_t phase)
+{
+    if (iTabrixClass->stm_IsShowReplacementParts() != 0) {
+        iTab2ViewMultiPage.stm_BlinkIcon(phase);
+    }
+    iTab2View.stm_BlinkIcon(phase);
+}
+
+std::optional<double> STM_Tab2Main::slidePosition() const
+{
+    return slide_ ? std::optional<double>(slide_->position()) : std::nullopt;
+}
+
+void STM_Tab2Main::stm_SetTab2View()
+{
+    if (!paged_) {
+        return;
+    }
+    for (int16_t page = 1; page <= pages_.pageCount(); ++page) {
+        if (ui::View* view = pageView(page)) {
+            view->setHidden(page != pages_.stm_tab2PageNum() && page != pages_.nextPage());
+        }
+    }
+    // The two pages side by side, each a page wide: forward shows the left
+    // one first, backward the right one.
+    const double width = iTab2View.stm_frames().view.size.width;
+    const bool forward = pages_.motion() == 1;
+    slide_.emplace(forward ? 0 : width, width, forward);
+    slideTimer_ = loop_.startTimer(kSlideStepMillis, true, [this] { slideStep(); });
+}
+
+void STM_Tab2Main::slideStep()
+{
+    if (!slide_->step()) {
+        finishSlide();
+    }
+}
+
+void STM_Tab2Main::finishSlide()
+{
+    slideTimer_.cancel();
+    slide_.reset();
+    if (ui::View* old = pageView(pages_.stm_tab2PageNum());
+        old != nullptr && pages_.stm_tab2PageNum() != pages_.nextPage()) {
+        old->setHidden(true);
+    }
+    pages_.turned();
+    stm_setCurrentPageNum();
+}
+
+void STM_Tab2Main::stm_setCurrentPageNum()
+{
+    dispPageNum = pages_.indicator();
+    iThisPage->setText(dispPageNum);
+    iPlistClass->stm_setReplacePartsPage(pages_.stm_tab2PageNum());
+}
+
+void STM_Tab2Main::stm_replacementPartsNextPage()
+{
+    // A turn during a slide lets the slide end first.
+    if (slide_) {
+        finishSlide();
+    }
+    if (pages_.stm_replacementPartsNextPage()) {
+        stm_SetTab2View();
+    }
+}
+
+void STM_Tab2Main::stm_replacementPartsPreviousPage()
+{
+    if (slide_) {
+        finishSlide();
+    }
+    if (pages_.stm_replacementPartsPreviousPage()) {
+        stm_SetTab2View();
+    }
+}
+
+void STM_Tab2Main::stm_controlReplacementPage(int16_t code)
+{
+    if (slide_) {
+        finishSlide();
+    }
+    if (pages_.stm_controlReplacementPage(iTab2ViewMultiPage.stm_ReplacementPageNumber(code))) {
+        stm_SetTab2View();
+    }
+}
+
+}  // namespace statora

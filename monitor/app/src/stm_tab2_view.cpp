@@ -1,0 +1,461 @@
+// The consumables page.
+
+#include "monitor/app/stm_tab2_view.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_tabrix.h"
+#include "monitor/status/stm_zrk_status.h"
+#include "platform/locale/localized_strings.h"
+#include "platform/ui/bundle_images.h"
+
+namespace statora {
+
+namespace ui = platform::ui;
+using platform::gfx::Rect;
+
+namespace {
+
+constexpr std::array<const char*, 4> kColours = {"K", "C", "M", "Y"};
+
+std::string numbered(std::string_view prefix, int number)
+{
+    return std::string(prefix) + std::to_string(number);
+}
+
+// The row a source is shown in: the multi-purpose cassette shares the tray's.
+size_t rowOf(int16_t source)
+{
+    return source == 7 ? 0 : static_cast<size_t>(source);
+}
+
+std::string rowSuffix(size_t row)
+{
+    return row == 0 ? std::string("MP") : numbered("CST", static_cast<int>(row));
+}
+
+}  // namespace
+
+STM_Tab2Frames stm_Tab2LoadedFrames()
+{
+    STM_Tab2Frames f;
+    f.view = Rect::make(0, 0, 490, 280);
+    f.paperBox = Rect::make(9, 14, 167, 249);
+    f.tonerBox = Rect::make(177, 61, 151, 202);
+    f.photoBox = Rect::make(329, 61, 151, 202);
+    // Rows from the optional tray (6) down to cassette 5, 30 points apart.
+    constexpr std::array<size_t, 7> kOrder = {6, 0, 1, 2, 3, 4, 5};
+    for (size_t i = 0; i < kOrder.size(); ++i) {
+        const double y = 200 - 30 * static_cast<double>(i);
+        f.sourceIcon[kOrder[i]] = Rect::make(16, y, 32, 32);
+        f.sourceBar[kOrder[i]] = Rect::make(56, y + 10, 100, 12);
+        f.sourceText[kOrder[i]] = Rect::make(56, y - 5, 106, 14);
+    }
+    for (size_t colour = 0; colour < 4; ++colour) {
+        const double y = 129 - 42 * static_cast<double>(colour);
+        f.tonerIcon[colour] = f.photoIcon[colour] = Rect::make(14, y, 32, 32);
+        f.tonerBar[colour] = f.photoBar[colour] = Rect::make(54, y + 10, 90, 10);
+        f.tonerName[colour] = f.photoName[colour] = Rect::make(54, y + 25, 90, 14);
+    }
+    f.wasteIcon = Rect::make(193, 25, 32, 32);
+    f.wasteName = Rect::make(230, 33, 100, 14);
+    return f;
+}
+
+STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
+                           ui::BundleImages* images, STM_TextMeasure measure)
+    : strings_(strings), images_(images), measure_(std::move(measure)), frames_(stm_Tab2LoadedFrames()),
+      iPaperBox(views.box("iPaperBox", ui::BoxStyle::Titled)), iTonerBox(views.box("iTonerBox", ui::BoxStyle::Titled)),
+      iPhotoconductorBox(views.box("iPhotoconductorBox", ui::BoxStyle::Titled)),
+      iETCBox(views.box("iETCBox", ui::BoxStyle::Titled)), iWasteToner(views.imageView("iWasteToner")),
+      iWasterTonerrName(views.label("iWasterTonerrName"))
+{
+    for (size_t colour = 0; colour < 4; ++colour) {
+        const std::string c = kColours[colour];
+        toners_[colour] = {views.imageView("iToner" + c + "Image"),
+                           views.progressIndicator("iToner" + c),
+                           views.label("iTonerName" + c),
+                           {},
+                           {}};
+        photos_[colour] = {views.imageView("iPhoto" + c + "Image"),
+                           views.progressIndicator("iPhoto" + c),
+                           views.label("iPhotoName" + c),
+                           {},
+                           {}};
+    }
+    sources_[6] = {views.imageView("iOptionMPImage"),
+                   views.progressIndicator("iOptionMPTray"),
+                   views.label("iPaperNameOptionMP"),
+                   nullptr,
+                   nullptr,
+                   {}};
+    sources_[0] = {views.imageView("iMPTrayImage"), views.progressIndicator("iMPTray"), views.label("iPaperNameMP"),
+                   views.label("iMPTrayName"),      views.label("iPaperTypeMP"),        {}};
+    for (size_t row = 1; row <= 5; ++row) {
+        const std::string n = std::to_string(row);
+        sources_[row] = {views.imageView("iCst" + n + "Image"),      views.progressIndicator("iCasset" + n),
+                         views.label("iPaperName" + rowSuffix(row)), views.label("iCST" + n + "Name"),
+                         views.label("iPaperType" + rowSuffix(row)), {}};
+    }
+    // The page loads with the frames' places recorded for the re-spacing.
+    defaults_ = {frames_.sourceIcon[6], frames_.sourceBar[6], frames_.sourceText[6]};
+}
+
+STM_Tab2View::~STM_Tab2View() = default;
+
+ui::Layout STM_Tab2View::stm_view()
+{
+    std::vector<ui::LayoutItem> paper;
+    for (const size_t row : {6, 0, 1, 2, 3, 4, 5}) {
+        SourceRow& s = sources_[row];
+        const ui::Layout texts =
+            s.paperType ? ui::column({s.bar, s.paperName, s.paperType}) : ui::column({s.bar, s.paperName});
+        paper.insert(paper.end(), {s.image, s.name ? ui::LayoutItem(s.name) : ui::LayoutItem(ui::stretch()), texts});
+    }
+    iPaperBox->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(paper), 3));
+    const auto column = [](std::array<Item, 4>& items) {
+        std::vector<ui::LayoutItem> cells;
+        for (Item& item : items) {
+            cells.insert(cells.end(), {item.image, ui::column({item.name, item.bar})});
+        }
+        return ui::Layout(ui::Layout::Kind::Grid, std::move(cells), 2);
+    };
+    iTonerBox->setContent(column(toners_));
+    iPhotoconductorBox->setContent(column(photos_));
+    iETCBox->setContent(ui::row({iWasteToner, iWasterTonerrName}));
+    return ui::row({iPaperBox, ui::column({ui::row({iTonerBox, iPhotoconductorBox}), iETCBox})});
+}
+
+void stm_showPicture(ui::ImageView& view, ui::BundleImages* images, const std::string& name)
+{
+    view.setImage(name == "icon_none" || images == nullptr ? nullptr : images->named(name));
+}
+
+void STM_Tab2View::setIcon(ui::ImageView& view, std::string& shown, const std::string& name)
+{
+    shown = name;
+    stm_showPicture(view, images_, name);
+}
+
+void STM_Tab2View::setLevel(ui::ProgressIndicator& bar, int16_t percent)
+{
+    bar.setFraction(std::clamp<int>(percent, 0, 100) / 100.0);
+}
+
+bool STM_Tab2View::has(int16_t source) const
+{
+    return iTabrixClass->stm_OptionCasette(source);
+}
+
+STM_SourceModel STM_Tab2View::sourceModel() const
+{
+    STM_SourceModel model;
+    for (int16_t source = 0; source < 8; ++source) {
+        model.has[static_cast<size_t>(source)] = has(source);
+    }
+    model.newArrangement = iTabrixClass->stm_IsDisplayMPWithNewSpec() != 0;
+    model.barsDisplayed = !iNotDisplayCassetteBar;
+    return model;
+}
+
+void STM_Tab2View::stm_setInformation(STM_Tabrix& model, const platform::locale::LocalizedStrings& modelStrings,
+                                      STM_CheckStatus& evaluator, const STM_ZRKStatus& record,
+                                      std::string_view localization)
+{
+    iTabrixClass = &model;
+    modelStrings_ = &modelStrings;
+    iCheckStatusClass = &evaluator;
+    iZRKStatusClass = &record;
+    iNotDisplayCassetteBar = model.stm_PrinterID() == 49 || model.stm_PrinterID() == 178;
+    stm_SetPhotoconductorUnitItems();
+    stm_InitWasteTonerItems();
+    stm_SetTonerStatus();
+    model.stm_setOptionCasette();
+    stm_SetCassetteSetUp();
+    if (model.stm_IsDisplayMPWithNewSpec() != 0) {
+        grey_ = {};
+    }
+    if (model.stm_IsShowReplacementParts() == 0) {
+        stm_ChangeViewToOnePageRect(frames_, has(6));
+    }
+    if (model.stm_OrderOnline() >= 1 && localization == "French") {
+        frames_.wasteIcon.origin.y += 10;
+        frames_.wasteName.origin.y += 10;
+    }
+}
+
+void STM_Tab2View::stm_SetPhotoconductorUnitItems()
+{
+    const STM_Tabrix& model = *iTabrixClass;
+    const bool multi = model.stm_MultiPhotoconductorSupport();
+    for (size_t colour = 0; colour < 4; ++colour) {
+        std::string icon = "icon_none";
+        if (multi) {
+            icon = std::string("Photo") + kColours[colour];
+        } else if (model.stm_PhotoconductorSupport() && colour == 0) {
+            icon = "Photo";
+        }
+        setIcon(*photos_[colour].image, photos_[colour].icon, icon);
+    }
+    if (multi) {
+        const std::string_view prefix = model.stm_ShowTonerColorMark() ? "STRN_146_" : "STRN_144_";
+        for (size_t colour = 0; colour < 4; ++colour) {
+            photos_[colour].name->setText(strings_.lookup(numbered(prefix, static_cast<int>(colour) + 1)));
+        }
+        return;
+    }
+    for (size_t colour = 1; colour < 4; ++colour) {
+        photos_[colour].bar->setHidden(true);
+    }
+    if (model.stm_PhotoconductorSupport()) {
+        photos_[0].name->setHidden(true);
+    } else {
+        iPhotoconductorBox->setHidden(true);
+    }
+}
+
+void STM_Tab2View::stm_InitWasteTonerItems()
+{
+    if (iTabrixClass->stm_WasteTonerSupport()) {
+        setIcon(*iWasteToner, wasteIcon_, "Waste");
+        iWasterTonerrName->setText(strings_.lookup("STRN_137_2"));
+    }
+}
+
+void STM_Tab2View::stm_SetTonerStatus()
+{
+    const STM_TonerLook look =
+        stm_TonerLook(iZRKStatusClass->stm_ColorModel(), iTabrixClass->stm_ColorPrinter(),
+                      iTabrixClass->stm_KLXPAGES04Support() != 0, iTabrixClass->stm_ShowTonerColorMark());
+    toners_[0].name->setText(strings_.lookup(look.blackNameKey));
+    setIcon(*toners_[0].image, toners_[0].icon, "TonerK");
+    toners_[0].barImage = "Black";
+    for (size_t i = 0; i < 3; ++i) {
+        Item& item = toners_[i + 1];
+        if (!look.colourNameKeys[i].empty()) {
+            item.name->setText(strings_.lookup(look.colourNameKeys[i]));
+            item.name->setEnabled(!look.colourNamesGrey);
+        }
+        setIcon(*item.image, item.icon, look.colourIcons[i]);
+        item.bar->setHidden(!look.colourBarsShown);
+        if (!look.colourBarImages[i].empty()) {
+            item.barImage = look.colourBarImages[i];
+        }
+    }
+}
+
+void STM_Tab2View::stm_SetRestOfItem(Item& item, int16_t level)
+{
+    if (iTabrixClass->stm_NonGenuineSupplyGuard() != 0) {
+        const STM_LevelLook look = stm_SupplyLevelLook(level, true);
+        item.bar->setHidden(look.barHidden);
+        item.name->setEnabled(!look.nameGrey);
+    }
+    setLevel(*item.bar, level);
+}
+
+void STM_Tab2View::stm_RestOfToner()
+{
+    const bool colour = stm_IsColourPrinting(iZRKStatusClass->stm_ColorModel(), iTabrixClass->stm_ColorPrinter()) ||
+                        iZRKStatusClass->stm_ColorModel() == 3;
+    for (uint16_t i = 0; i < (colour ? 4 : 1); ++i) {
+        stm_SetRestOfItem(toners_[i], iZRKStatusClass->stm_RestOfToner(i));
+    }
+}
+
+void STM_Tab2View::stm_RestOfPhotoconductorUnit()
+{
+    const uint16_t units = iTabrixClass->stm_MultiPhotoconductorSupport() ? 4 : 1;
+    for (uint16_t i = 0; i < units; ++i) {
+        stm_SetRestOfItem(photos_[i], iZRKStatusClass->stm_LifeOfExposureUnit(i));
+    }
+}
+
+void STM_Tab2View::stm_SetCassetteSetUp()
+{
+    const STM_SourceModel model = sourceModel();
+    if (iTabrixClass->stm_IsShowReplacementParts() != 0) {
+        stm_SetCassetteDisplayPosition(frames_, defaults_, model.newArrangement, model.has[6]);
+    }
+    for (int16_t row = 0; row < 7; ++row) {
+        SourceRow& s = sources_[static_cast<size_t>(row)];
+        if (const std::string icon = stm_SourceRowIcon(model, row); !icon.empty()) {
+            setIcon(*s.image, s.icon, icon);
+        }
+        const int32_t index = stm_SourceNameIndex(row);
+        if (index >= 0 && has(row)) {
+            int32_t code = iTabrixClass->stm_PaperSourceList(index);
+            if (code == 0) {
+                code = iTabrixClass->stm_PaperSourceList(1);
+            }
+            s.name->setText(strings_.lookup(numbered("STRN_141_", code)) + ":");
+        }
+        s.bar->setHidden(stm_SourceRowBarHidden(model, row));
+    }
+}
+
+void STM_Tab2View::vpw_SetCassetteNameControl(int16_t source)
+{
+    const size_t row = rowOf(source);
+    if (sources_[row].name) {
+        sources_[row].name->setEnabled(
+            !(has(source) && iZRKStatusClass->stm_SizeCodeOfTray(static_cast<uint16_t>(source)) == 0));
+    }
+}
+
+void STM_Tab2View::vpw_SetCassetteComErrStatus(int16_t source, bool hide)
+{
+    if (!has(source)) {
+        return;
+    }
+    SourceRow& s = sources_[rowOf(source)];
+    if (!iNotDisplayCassetteBar) {
+        s.bar->setHidden(hide);
+    }
+    if (s.paperType) {
+        s.paperType->setHidden(hide);
+    }
+    if (!iTabrixClass->stm_IsOverseas()) {
+        s.paperName->setHidden(hide);
+    }
+    if (s.name) {
+        s.name->setEnabled(!hide);
+    }
+}
+
+bool STM_Tab2View::stm_IsExistPaperType(int32_t typeCode) const
+{
+    for (int32_t i = 1; i <= iTabrixClass->stm_PaperTypeCount(); ++i) {
+        if (iTabrixClass->stm_PaperTypeListItem(static_cast<int16_t>(i)) == typeCode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void STM_Tab2View::stm_chengeCassetteIconGray(int16_t source, bool grey)
+{
+    grey_[static_cast<size_t>(source)] = grey;
+    const STM_SourcePictures pictures = stm_SourcePictures(source);
+    SourceRow& s = sources_[rowOf(source)];
+    setIcon(*s.image, s.icon, grey ? pictures.grey : pictures.normal);
+}
+
+void STM_Tab2View::stm_SetCassetteBarStatus(int16_t source)
+{
+    if (iNotDisplayCassetteBar || !has(source)) {
+        return;
+    }
+    const bool installed = iZRKStatusClass->stm_amountOfCassette(source) >= 0;
+    if (iTabrixClass->stm_IsDisplayMPWithNewSpec() != 0) {
+        stm_chengeCassetteIconGray(source, !installed);
+    }
+    ui::ProgressIndicator& bar = *sources_[rowOf(source)].bar;
+    const int16_t level = installed ? iZRKStatusClass->stm_RestOfTray(static_cast<uint16_t>(source)) : -1;
+    bar.setHidden(level == -1);
+    if (level != -1) {
+        setLevel(bar, level);
+    }
+}
+
+std::string STM_Tab2View::stm_SetPaperSize(int16_t source)
+{
+    const int32_t number = stm_PaperSizeNumber(iZRKStatusClass->stm_SizeCodeOfTray(static_cast<uint16_t>(source)),
+                                               iTabrixClass->stm_IsHostBase());
+    if (number == 0) {
+        return {};
+    }
+    const std::string key = numbered("STRN_135_", number);
+    const std::optional<std::string_view> size = strings_.find(key);
+    return size ? std::string(*size) : strings_.lookup("STRN_135_1");
+}
+
+std::string STM_Tab2View::paperType(int16_t source)
+{
+    const int type = iZRKStatusClass->stm_TypeCodeOfTray(static_cast<uint16_t>(source)) + 1;
+    const auto model = [&](std::string_view key) { return std::string(modelStrings_->find(key).value_or(" ")); };
+    if (model("CUSTOM_PAPERTYPE") == "YES") {
+        const std::string custom = model(numbered("CUSTOM_PAPERTYPE_", type));
+        return custom == " " ? model("CUSTOM_PAPERTYPE_1") : custom;
+    }
+    const std::optional<std::string_view> text = strings_.find(numbered("STRN_133_", type));
+    return text ? std::string(*text) : strings_.lookup("STRN_133_1");
+}
+
+void STM_Tab2View::stm_SetPaperSizeAndType(int16_t source)
+{
+    if (!has(source) || iNotDisplayCassetteBar) {
+        return;
+    }
+    const size_t row = rowOf(source);
+    ui::Label& field = *sources_[row].paperName;
+    if (iZRKStatusClass->stm_amountOfCassette(source) < 0) {
+        field.setHidden(true);
+        return;
+    }
+    field.setHidden(false);
+    std::string text = stm_SetPaperSize(source);
+    const std::string mark = stm_PaperDirectionMarkKey(iZRKStatusClass->stm_paperDirectionMode(source),
+                                                       iTabrixClass->stm_OutputPaperDirection(),
+                                                       iZRKStatusClass->stm_paperDirectionKind(source));
+    if (!mark.empty()) {
+        text += strings_.lookup(mark);
+    }
+    // Host-based kinds 1 and 2 have no paper type: their text is the size alone.
+    const int16_t hostBase = iTabrixClass->stm_IsHostBase();
+    if (hostBase != 1 && hostBase != 2) {
+        text += "/" + paperType(source);
+    }
+    field.setText(stm_CheckandModifyStringWidth(text, frames_.sourceText[row].size.width, measure_));
+}
+
+void STM_Tab2View::stm_SetCassetteItems()
+{
+    const std::vector<int16_t> sources = stm_RefreshSources(sourceModel());
+    for (const int16_t source : sources) {
+        stm_SetCassetteBarStatus(source);
+    }
+    for (const int16_t source : sources) {
+        stm_SetPaperSizeAndType(source);
+    }
+}
+
+void STM_Tab2View::stm_upDateSTMStatus()
+{
+    iIsComErr = iCheckStatusClass->stm_StmNoStatus() || iCheckStatusClass->stm_StmComErr();
+    stm_SetCassetteItems();
+    stm_SetTonerStatus();
+    stm_RestOfToner();
+    if (iTabrixClass->stm_MultiPhotoconductorSupport() || iTabrixClass->stm_PhotoconductorSupport()) {
+        stm_RestOfPhotoconductorUnit();
+    }
+}
+
+void STM_Tab2View::stm_BlinkIcon(int16_t phase)
+{
+    const STM_CheckStatus& evaluator = *iCheckStatusClass;
+    const int16_t colourModel = iZRKStatusClass->stm_ColorModel();
+    const bool colour = colourModel == 3 || stm_IsColourPrinting(colourModel, iTabrixClass->stm_ColorPrinter());
+    for (int16_t i = 0; i < (colour ? 4 : 1); ++i) {
+        Item& item = toners_[static_cast<size_t>(i)];
+        setIcon(*item.image, item.icon, evaluator.stm_TonerIcon(i, phase));
+    }
+    for (const STM_BlinkSource& blink : stm_BlinkSources(sourceModel(), grey_)) {
+        SourceRow& s = sources_[rowOf(blink.source)];
+        setIcon(*s.image, s.icon, evaluator.stm_CassetIcon(blink.asked, phase));
+    }
+    const int16_t units = iTabrixClass->stm_MultiPhotoconductorSupport() ? 4
+                          : iTabrixClass->stm_PhotoconductorSupport()    ? 1
+                                                                         : 0;
+    for (int16_t i = 0; i < units; ++i) {
+        Item& item = photos_[static_cast<size_t>(i)];
+        setIcon(*item.image, item.icon, evaluator.stm_LifeIcon(i, phase));
+    }
+    if (iTabrixClass->stm_WasteTonerSupport()) {
+        setIcon(*iWasteToner, wasteIcon_, evaluator.stm_WasteIcon(phase));
+    }
+}
+
+}  // namespace statora
