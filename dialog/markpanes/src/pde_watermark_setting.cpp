@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <set>
 
@@ -518,6 +519,17 @@ std::string PDEWatermarkSetting::cellValue(std::string_view column, int32_t row)
     return info->getStampmarkValue(*number, "stampName").value_or("");
 }
 
+std::shared_ptr<const platform::gfx::Image> PDEWatermarkSetting::listIcon(const std::string& name)
+{
+    const auto [at, added] = icons_.try_emplace(name);
+    const auto& bundle = iTabView.dataManager().getBundleAccess().pluginBundle();
+    if (added && bundle) {
+        at->second =
+            platform::gfx::Image::fromTIFFFile((std::filesystem::path(bundle->resourcesPath()) / name).string());
+    }
+    return at->second;
+}
+
 void PDEWatermarkSetting::reloadUserList()
 {
     const model::PDEStampMarkInfo* info = stamps();
@@ -529,6 +541,7 @@ void PDEWatermarkSetting::reloadUserList()
         ui::TableRowStyle style;
         style.dimmed = !markOn();
         style.picture = cellValue("icon", row);
+        style.image = listIcon(style.picture);
         styles.push_back(std::move(style));
     }
     o_.iUserStampList->setSelectionMode(markOn() ? ui::SelectionMode::Single : ui::SelectionMode::None);
