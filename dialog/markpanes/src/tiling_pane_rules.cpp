@@ -196,9 +196,9 @@ bool orderChangeAllowed(int32_t stringCount, bool positionOn)
     return stringCount > 1 && positionOn;
 }
 
-TilingStampEnabling tilingStampEnabling(const TilingMarkState& s)
+TilingEnabling tilingStampEnabling(const TilingMarkState& s)
 {
-    TilingStampEnabling e;
+    TilingEnabling e;
     e.modeSwitch = s.from107 || !s.printerShared;
     e.colourShown = s.colorPrinter;
     const bool text = s.securityType == kTilingTypeText;
@@ -221,9 +221,9 @@ TilingStampEnabling tilingStampEnabling(const TilingMarkState& s)
     return e;
 }
 
-TilingTrustEnabling tilingTrustEnabling(const TilingMarkState& s, int32_t position)
+TilingEnabling tilingTrustEnabling(const TilingMarkState& s, int32_t position)
 {
-    TilingTrustEnabling e;
+    TilingEnabling e;
     e.modeSwitch = s.from107 || !s.printerShared;
     e.colourShown = s.colorPrinter;
     e.colour = s.on && s.colorMode;

@@ -23,6 +23,42 @@ std::string menuText(const std::vector<MarkMenuEntry>& entries)
     return text;
 }
 
+void expectEnabling(const TilingEnabling& got, const TilingEnabling& want)
+{
+    EXPECT_EQ(got.common, want.common);
+    EXPECT_EQ(got.orderChange, want.orderChange);
+    EXPECT_EQ(got.colour, want.colour);
+    EXPECT_EQ(got.colourShown, want.colourShown);
+    EXPECT_EQ(got.modeSwitch, want.modeSwitch);
+    EXPECT_EQ(got.deleteButton, want.deleteButton);
+    EXPECT_EQ(got.table, want.table);
+    EXPECT_EQ(got.addLine, want.addLine);
+    EXPECT_EQ(got.deleteLine, want.deleteLine);
+    EXPECT_EQ(got.textControls, want.textControls);
+    EXPECT_EQ(got.origin, want.origin);
+    EXPECT_EQ(got.lineSpacing, want.lineSpacing);
+    EXPECT_EQ(got.tileSize, want.tileSize);
+}
+
+// Both panes' controls for a user text mark of two lines over the page.
+const TilingEnabling kUserTextOverThePage{.common = true,
+                                          .orderChange = true,
+                                          .colour = true,
+                                          .colourShown = true,
+                                          .modeSwitch = true,
+                                          .deleteButton = true,
+                                          .table = true,
+                                          .addLine = true,
+                                          .deleteLine = true};
+
+// The expectation `base` with a change.
+template <class Change>
+TilingEnabling changed(TilingEnabling base, Change change)
+{
+    change(base);
+    return base;
+}
+
 TEST(TilingPaneRules, TheMarkMenuEnablesRenameAndDeleteOnlyForAUserMark)
 {
     const Pairs presets{{"1", "Copy"}, {"2", "Secret"}};
@@ -165,7 +201,7 @@ TEST(TilingPaneRules, APlacedMarkResizesAboutItsCentreAndAZeroWidthKeepsTheHeigh
 TEST(TilingPaneRules, TheStampPaneEnablesByTheSwitchTheMarkAndItsPlacement)
 {
     TilingMarkState off{.on = false, .securityType = 7, .markNumber = 31, .stringCount = 2, .colorPrinter = true};
-    const TilingStampEnabling none = tilingStampEnabling(off);
+    const TilingEnabling none = tilingStampEnabling(off);
     EXPECT_FALSE(none.common || none.textControls || none.origin || none.lineSpacing || none.orderChange ||
                  none.colour || none.deleteButton || none.table || none.addLine || none.deleteLine);
     EXPECT_TRUE(none.modeSwitch);
@@ -174,7 +210,7 @@ TEST(TilingPaneRules, TheStampPaneEnablesByTheSwitchTheMarkAndItsPlacement)
     struct Case {
         const char* name;
         TilingMarkState state;
-        TilingStampEnabling want;
+        TilingEnabling want;
     };
     const TilingMarkState on{
         .on = true, .securityType = 7, .markNumber = 31, .stringCount = 2, .positionOn = true, .colorPrinter = true};
@@ -183,24 +219,9 @@ TEST(TilingPaneRules, TheStampPaneEnablesByTheSwitchTheMarkAndItsPlacement)
         change(s);
         return s;
     };
-    // Everything on for a user text mark of two lines over the page.
-    const TilingStampEnabling all{.common = true,
-                                  .textControls = true,
-                                  .origin = false,
-                                  .lineSpacing = true,
-                                  .orderChange = true,
-                                  .colour = true,
-                                  .colourShown = true,
-                                  .modeSwitch = true,
-                                  .deleteButton = true,
-                                  .table = true,
-                                  .addLine = true,
-                                  .deleteLine = true};
-    auto want = [&](auto change) {
-        TilingStampEnabling e = all;
-        change(e);
-        return e;
-    };
+    // A user text mark of two lines over the page: its text controls too.
+    const TilingEnabling all = changed(kUserTextOverThePage, [](auto& e) { e.textControls = e.lineSpacing = true; });
+    auto want = [&](auto change) { return changed(all, change); };
     for (const Case& c : {
              Case{"user text over the page", on, all},
              Case{"placed: origin, no line spacing, order or lines", with([](auto& s) { s.positionOn = false; }),
@@ -232,19 +253,7 @@ TEST(TilingPaneRules, TheStampPaneEnablesByTheSwitchTheMarkAndItsPlacement)
                   want([](auto& e) { e.colour = e.colourShown = false; })},
          }) {
         SCOPED_TRACE(c.name);
-        const TilingStampEnabling e = tilingStampEnabling(c.state);
-        EXPECT_EQ(e.common, c.want.common);
-        EXPECT_EQ(e.textControls, c.want.textControls);
-        EXPECT_EQ(e.origin, c.want.origin);
-        EXPECT_EQ(e.lineSpacing, c.want.lineSpacing);
-        EXPECT_EQ(e.orderChange, c.want.orderChange);
-        EXPECT_EQ(e.colour, c.want.colour);
-        EXPECT_EQ(e.colourShown, c.want.colourShown);
-        EXPECT_EQ(e.modeSwitch, c.want.modeSwitch);
-        EXPECT_EQ(e.deleteButton, c.want.deleteButton);
-        EXPECT_EQ(e.table, c.want.table);
-        EXPECT_EQ(e.addLine, c.want.addLine);
-        EXPECT_EQ(e.deleteLine, c.want.deleteLine);
+        expectEnabling(tilingStampEnabling(c.state), c.want);
     }
 }
 
@@ -252,11 +261,16 @@ TEST(TilingPaneRules, TheTrustPaneEnablesByTheSwitchThePositionAndTheColourMode)
 {
     const TilingMarkState on{
         .on = true, .securityType = 7, .markNumber = 31, .stringCount = 2, .colorPrinter = true, .colorMode = true};
+    const TilingEnabling page = kUserTextOverThePage;
+    const TilingEnabling tiled = changed(page, [](auto& e) {
+        e.tileSize = true;
+        e.orderChange = false;
+    });
     struct Case {
         const char* name;
         TilingMarkState state;
         int32_t position;
-        TilingTrustEnabling want;
+        TilingEnabling want;
     };
     auto with = [&](auto change) {
         TilingMarkState s = on;
@@ -264,47 +278,23 @@ TEST(TilingPaneRules, TheTrustPaneEnablesByTheSwitchThePositionAndTheColourMode)
         return s;
     };
     for (const Case& c : {
-             Case{"over the page: no tile size, order allowed",
-                  on,
-                  1,
-                  {true, false, true, true, true, true, true, true, true, true}},
-             Case{"tiled: tile size, no order", on, 2, {true, true, false, true, true, true, true, true, true, true}},
-             Case{"mono chosen: no colour",
-                  with([](auto& s) { s.colorMode = false; }),
-                  2,
-                  {true, true, false, false, true, true, true, true, true, true}},
-             Case{"three lines",
-                  with([](auto& s) { s.stringCount = 3; }),
-                  2,
-                  {true, true, false, true, true, true, true, true, false, true}},
-             Case{"16 lines below 10.7 over the page",
-                  with([](auto& s) {
+             Case{"over the page: no tile size, order allowed", on, 1, page},
+             Case{"tiled: tile size, no order", on, 2, tiled},
+             Case{"mono chosen: no colour", with([](auto& s) { s.colorMode = false; }), 2,
+                  changed(tiled, [](auto& e) { e.colour = false; })},
+             Case{"three lines", with([](auto& s) { s.stringCount = 3; }), 2,
+                  changed(tiled, [](auto& e) { e.addLine = false; })},
+             Case{"16 lines below 10.7 over the page", with([](auto& s) {
                       s.from107 = false;
                       s.stringCount = 3;
                   }),
-                  1,
-                  {true, false, true, true, true, true, true, true, true, true}},
-             Case{"a preset",
-                  with([](auto& s) { s.markNumber = 2; }),
-                  2,
-                  {true, true, false, true, true, true, false, false, false, false}},
-             Case{"off",
-                  with([](auto& s) { s.on = false; }),
-                  1,
-                  {false, false, false, false, true, true, false, false, false, false}},
+                  1, page},
+             Case{"a preset", with([](auto& s) { s.markNumber = 2; }), 2,
+                  changed(tiled, [](auto& e) { e.deleteButton = e.table = e.addLine = e.deleteLine = false; })},
+             Case{"off", with([](auto& s) { s.on = false; }), 1, TilingEnabling{.colourShown = true}},
          }) {
         SCOPED_TRACE(c.name);
-        const TilingTrustEnabling e = tilingTrustEnabling(c.state, c.position);
-        EXPECT_EQ(e.common, c.want.common);
-        EXPECT_EQ(e.tileSize, c.want.tileSize);
-        EXPECT_EQ(e.orderChange, c.want.orderChange);
-        EXPECT_EQ(e.colour, c.want.colour);
-        EXPECT_EQ(e.colourShown, c.want.colourShown);
-        EXPECT_EQ(e.modeSwitch, c.want.modeSwitch);
-        EXPECT_EQ(e.deleteButton, c.want.deleteButton);
-        EXPECT_EQ(e.table, c.want.table);
-        EXPECT_EQ(e.addLine, c.want.addLine);
-        EXPECT_EQ(e.deleteLine, c.want.deleteLine);
+        expectEnabling(tilingTrustEnabling(c.state, c.position), c.want);
     }
 }
 

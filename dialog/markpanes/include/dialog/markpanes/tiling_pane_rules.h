@@ -104,12 +104,9 @@ std::string savedGeometryKey(std::string_view markNumber, std::string_view tilin
 // Whether saved geometry fits the paper: the same whole width and height.
 bool samePaper(const platform::gfx::Rect& saved, const platform::gfx::Rect& current);
 
-// Groups of the stamp pane's controls by their enabling.
-struct TilingStampEnabling {
-    bool common = false;        // mark, add mode, add, position, angle, density, size, reset
-    bool textControls = false;  // font and decorations with their labels
-    bool origin = false;        // origin fields and steppers: a placed mark's
-    bool lineSpacing = false;   // line-spacing controls: a text over the page
+// Groups of a tiling pane's controls by their enabling.
+struct TilingEnabling {
+    bool common = false;  // the mark's controls but those below, and reset
     bool orderChange = false;
     bool colour = false;
     bool colourShown = false;
@@ -118,6 +115,12 @@ struct TilingStampEnabling {
     bool table = false;
     bool addLine = false;
     bool deleteLine = false;
+    // The stamp pane's own groups.
+    bool textControls = false;  // font and decorations with their labels
+    bool origin = false;        // origin fields and steppers: a placed mark's
+    bool lineSpacing = false;   // line-spacing controls: a text over the page
+    // The trust pane's own.
+    bool tileSize = false;
 };
 struct TilingMarkState {
     bool on = false;
@@ -131,22 +134,9 @@ struct TilingMarkState {
     bool printerShared = false;
     bool from107 = true;
 };
-TilingStampEnabling tilingStampEnabling(const TilingMarkState& state);
-
-// Groups of the trust pane's controls by their enabling.
-struct TilingTrustEnabling {
-    bool common = false;  // every control of the mark but those below
-    bool tileSize = false;
-    bool orderChange = false;
-    bool colour = false;
-    bool colourShown = false;
-    bool modeSwitch = true;
-    bool deleteButton = false;
-    bool table = false;
-    bool addLine = false;
-    bool deleteLine = false;
-};
-TilingTrustEnabling tilingTrustEnabling(const TilingMarkState& state, int32_t position);
+TilingEnabling tilingStampEnabling(const TilingMarkState& state);
+// The trust pane's, by the choice of KlxpageTrustMarkPosition.
+TilingEnabling tilingTrustEnabling(const TilingMarkState& state, int32_t position);
 
 // Whether the order-change check box may be on, and is enabled: more than
 // one line over the whole page.
