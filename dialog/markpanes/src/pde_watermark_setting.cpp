@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
-#include <set>
 
 #include "common/system_queries.h"
+#include "dialog/markpanes/font_menu.h"
 #include "dialog/markpanes/stamp_pane_rules.h"
 #include "dialog/markpanes/stamp_pictures.h"
 #include "dialog/model/alert_panel.h"
@@ -25,7 +25,6 @@
 #include "platform/cf/url.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
-#include "platform/text/font.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/layout.h"
 
@@ -660,37 +659,7 @@ void PDEWatermarkSetting::setupFontMenu(const std::vector<std::string>& families
         return;
     }
     iIsStart = false;
-    std::vector<ui::MenuItem> items;
-    std::set<std::string> placed;
-    for (const std::string& family : families) {
-        const std::vector<platform::text::FontFamilyMember> members = platform::text::fontFamilyMembers(family);
-        if (members.empty()) {
-            continue;
-        }
-        ui::MenuItem item;
-        item.title = family;
-        if (members.size() == 1) {
-            if (!placed.insert(members.front().postScriptName).second) {
-                continue;
-            }
-            item.represented = members.front().postScriptName;
-        } else {
-            for (const platform::text::FontFamilyMember& member : members) {
-                if (!placed.insert(member.postScriptName).second) {
-                    break;
-                }
-                ui::MenuItem face;
-                face.title = family + " " + member.style;
-                face.represented = member.postScriptName;
-                item.submenu.push_back(std::move(face));
-            }
-            if (item.submenu.empty()) {
-                continue;
-            }
-        }
-        items.push_back(std::move(item));
-    }
-    o_.iFontMenu->setItems(std::move(items));
+    o_.iFontMenu->setItems(markFontMenu(families));
 }
 
 void PDEWatermarkSetting::updateStampTextStyleMenu()
