@@ -8,10 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
-#include <set>
 
 #include "common/system_queries.h"
+#include "dialog/markpanes/font_menu.h"
 #include "dialog/markpanes/stamp_pane_rules.h"
 #include "dialog/markpanes/stamp_pictures.h"
 #include "dialog/model/alert_panel.h"
@@ -24,7 +25,6 @@
 #include "platform/cf/url.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
-#include "platform/text/font.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/layout.h"
 
@@ -518,6 +518,17 @@ std::string PDEWatermarkSetting::cellValue(std::string_view column, int32_t row)
     return info->getStampmarkValue(*number, "stampName").value_or("");
 }
 
+std::shared_ptr<const platform::gfx::Image> PDEWatermarkSetting::listIcon(const std::string& name)
+{
+    const auto [at, added] = icons_.try_emplace(name);
+    const auto& bundle = iTabView.dataManager().getBundleAccess().pluginBundle();
+    if (added && bundle) {
+        at->second =
+            platform::gfx::Image::fromTIFFFile((std::filesystem::path(bundle->resourcesPath()) / name).string());
+    }
+    return at->second;
+}
+
 void PDEWatermarkSetting::reloadUserList()
 {
     const model::PDEStampMarkInfo* info = stamps();
@@ -529,6 +540,7 @@ void PDEWatermarkSetting::reloadUserList()
         ui::TableRowStyle style;
         style.dimmed = !markOn();
         style.picture = cellValue("icon", row);
+        style.image = listIcon(style.picture);
         styles.push_back(std::move(style));
     }
     o_.iUserStampList->setSelectionMode(markOn() ? ui::SelectionMode::Single : ui::SelectionMode::None);
@@ -647,37 +659,7 @@ void PDEWatermarkSetting::setupFontMenu(const std::vector<std::string>& families
         return;
     }
     iIsStart = false;
-    std::vector<ui::MenuItem> items;
-    std::set<std::string> placed;
-    for (const std::string& family : families) {
-        const std::vector<platform::text::FontFamilyMember> members = platform::text::fontFamilyMembers(family);
-        if (members.empty()) {
-            continue;
-        }
-        ui::MenuItem item;
-        item.title = family;
-        if (members.size() == 1) {
-            if (!placed.insert(members.front().postScriptName).second) {
-                continue;
-            }
-            item.represented = members.front().postScriptName;
-        } else {
-            for (const platform::text::FontFamilyMember& member : members) {
-                if (!placed.insert(member.postScriptName).second) {
-                    break;
-                }
-                ui::MenuItem face;
-                face.title = family + " " + member.style;
-                face.represented = member.postScriptName;
-                item.submenu.push_back(std::move(face));
-            }
-            if (item.submenu.empty()) {
-                continue;
-            }
-        }
-        items.push_back(std::move(item));
-    }
-    o_.iFontMenu->setItems(std::move(items));
+    o_.iFontMenu->setItems(markFontMenu(families));
 }
 
 void PDEWatermarkSetting::updateStampTextStyleMenu()

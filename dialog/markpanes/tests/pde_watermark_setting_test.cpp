@@ -188,6 +188,14 @@ TEST_F(StampPane, TextStampsAreNamedUserStampThenUserStamp1)
     EXPECT_EQ(current(), "32");
     EXPECT_EQ(rows(), (std::vector<std::string>{"user_stamp", "user_stamp_1"}));
     EXPECT_EQ(pane->cellValue("icon", 0), "Document.tiff");
+    // The plug-in's icons: drawn, 32 points square; none for a missing name.
+    for (const char* icon : {"Document.tiff", "Image.tiff"}) {
+        SCOPED_TRACE(icon);
+        const auto image = pane->listIcon(icon);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width(), 32);
+    }
+    EXPECT_EQ(pane->listIcon("Missing.tiff"), nullptr);
     // The stamp menu lists them after a separator.
     const auto& items = views().find<platform::ui::Popup>("StampMarkName")->items();
     ASSERT_GE(items.size(), 3u);

@@ -3,13 +3,16 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QHeaderView>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
+#include <functional>
 #include <set>
 
 #include "qt_common.h"
@@ -89,6 +92,23 @@ public:
     std::vector<std::vector<std::string>> rows;
     std::vector<TableRowStyle> styles;
     std::vector<QIcon> icons;
+    std::vector<std::vector<std::string>> choices;  // the combo cells', by row
+
+    const std::vector<std::string>* choicesAt(const QModelIndex& index) const
+    {
+        const auto r = static_cast<size_t>(index.row());
+        const auto c = static_cast<size_t>(index.column());
+        if (!index.isValid() || c >= columns.size() || !columns[c].comboBox || r >= choices.size() ||
+            choices[r].empty()) {
+            return nullptr;
+        }
+        return &choices[r];
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        return choicesAt(index) != nullptr ? flags | Qt::ItemIsEditable : flags;
+    }
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -144,6 +164,45 @@ public:
     }
 };
 
+// A combo cell's editor: the row's choices; a pick goes to the presenter,
+// which owns the rows, and closes the editor.
+class ComboDelegate : public QStyledItemDelegate {
+public:
+    ComboDelegate(QObject* parent, const RowsModel& model, std::function<void(int row, int column, int index)> chose)
+        : QStyledItemDelegate(parent), model_(model), chose_(std::move(chose))
+    {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const std::vector<std::string>* choices = model_.choicesAt(index);
+        if (choices == nullptr) {
+            return nullptr;
+        }
+        auto* combo = new QComboBox(parent);
+        for (const std::string& choice : *choices) {
+            combo->addItem(toQString(choice));
+        }
+        const int row = index.row();
+        const int column = index.column();
+        QObject::connect(combo, &QComboBox::activated, combo, [this, combo, row, column](int picked) {
+            // The editor goes first: the presenter may set new rows.
+            emit const_cast<ComboDelegate*>(this)->closeEditor(combo);
+            chose_(row, column, picked);
+        });
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        combo->setCurrentIndex(combo->findText(index.data().toString()));
+    }
+    // The presenter sets the rows; the pick reached it already.
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+private:
+    const RowsModel& model_;
+    std::function<void(int row, int column, int index)> chose_;
+};
+
 class QtTableView : public QtView<TableView, QTableView> {
 public:
     QtTableView(std::string name, Listener& listener)
@@ -154,7 +213,14 @@ public:
         t->setModel(model_);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->setSelectionMode(QAbstractItemView::SingleSelection);
-        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // Only combo cells with choices are editable: a click on the
+        // selected row or the edit key opens them, a double click activates.
+        t->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        t->setItemDelegate(new ComboDelegate(t, *model_, [this](int row, int column, int index) {
+            if (static_cast<size_t>(column) < model_->columns.size()) {
+                listener_.tableCellChose(*this, row, model_->columns[static_cast<size_t>(column)].id, index);
+            }
+        }));
         t->setWordWrap(false);
         t->verticalHeader()->hide();
         QHeaderView* header = t->horizontalHeader();
@@ -210,7 +276,31 @@ public:
             model_->rows = std::move(rows);
             model_->styles.clear();
             model_->icons.clear();
+            model_->choices.clear();
         });
+    }
+    void setCellChoices(int row, std::vector<std::string> choices) override
+    {
+        if (row < 0 || row >= rowCount()) {
+            return;
+        }
+        if (model_->choices.size() <= static_cast<size_t>(row)) {
+            model_->choices.resize(static_cast<size_t>(row) + 1);
+        }
+        model_->choices[static_cast<size_t>(row)] = std::move(choices);
+    }
+    void setRowHeight(int points) override
+    {
+        QHeaderView* rows = w()->verticalHeader();
+        if (points <= 0) {
+            rows->setSectionResizeMode(QHeaderView::Interactive);
+            rows->setMinimumSectionSize(-1);
+            rows->resetDefaultSectionSize();
+            return;
+        }
+        rows->setMinimumSectionSize(points);
+        rows->setDefaultSectionSize(points);
+        rows->setSectionResizeMode(QHeaderView::Fixed);
     }
     int rowCount() const override { return static_cast<int>(model_->rows.size()); }
     void setRowStyles(std::vector<TableRowStyle> styles) override

@@ -120,6 +120,12 @@ void ListenerSpy::tableRowActivated(ui::TableView& sender, int row)
     heard_.push_back("activated " + sender.name() + " " + std::to_string(row));
 }
 
+void ListenerSpy::tableCellChose(ui::TableView& sender, int row, const std::string& columnId, int index)
+{
+    heard_.push_back("cell " + sender.name() + " " + std::to_string(row) + " " + columnId + " " +
+                     std::to_string(index));
+}
+
 void ListenerSpy::menuItemChosen(ui::MenuBar& sender, const std::string& represented)
 {
     heard_.push_back("menu " + sender.name() + " " + represented);

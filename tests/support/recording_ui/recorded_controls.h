@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "recording_core.h"
@@ -629,6 +630,9 @@ public:
             if (c.sortable) {
                 text += " sortable";
             }
+            if (c.comboBox) {
+                text += " combo";
+            }
         }
         log("columns [" + text + "]");
         columns_ = std::move(columns);
@@ -653,6 +657,7 @@ public:
         log("rows " + std::to_string(rows.size()) + " [" + text + "]");
         rowCount_ = static_cast<int>(rows.size());
         selection_.clear();
+        choices_.clear();
     }
     int rowCount() const override { return rowCount_; }
     void setSelectionMode(ui::SelectionMode mode) override
@@ -693,6 +698,18 @@ public:
         }
         log("row styles [" + text + "]");
     }
+    void setCellChoices(int row, std::vector<std::string> choices) override
+    {
+        std::string text;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            text += (i == 0 ? "" : ", ") + textValue(choices[i]);
+        }
+        log("choices row " + std::to_string(row) + " [" + text + "]");
+        if (row >= 0 && row < rowCount_) {
+            choices_[row] = std::move(choices);
+        }
+    }
+    void setRowHeight(int points) override { log("row height " + std::to_string(points)); }
 
     void userSelect(std::vector<int> rows)
     {
@@ -771,6 +788,29 @@ public:
         }
         listener_.tableColumnResized(*this, columnId, width);
     }
+    void userChooseCell(int row, const std::string& columnId, std::string_view title)
+    {
+        if (!reach("choose cell " + name() + " " + std::to_string(row) + " " + columnId + " " + std::string(title))) {
+            return;
+        }
+        const ui::TableColumn* c = column(columnId);
+        if (c == nullptr || !c->comboBox) {
+            ADD_FAILURE() << "table " << name() << " has no combo column " << columnId;
+            return;
+        }
+        const auto found = choices_.find(row);
+        if (found == choices_.end() || found->second.empty()) {
+            ADD_FAILURE() << "table " << name() << " row " << row << " offers no choices";
+            return;
+        }
+        const std::vector<std::string>& offered = found->second;
+        const auto at = std::find(offered.begin(), offered.end(), title);
+        if (at == offered.end()) {
+            ADD_FAILURE() << "table " << name() << " row " << row << " does not offer " << title;
+            return;
+        }
+        listener_.tableCellChose(*this, row, columnId, static_cast<int>(at - offered.begin()));
+    }
     void userActivate(int row)
     {
         if (!reach("activate " + name() + " " + std::to_string(row))) {
@@ -807,6 +847,7 @@ private:
     int rowCount_ = 0;
     ui::SelectionMode mode_ = ui::SelectionMode::Single;
     std::set<int> selection_;
+    std::map<int, std::vector<std::string>> choices_;
     bool movable_ = true;
 };
 

@@ -383,6 +383,13 @@ void RecordingViews::resizeColumn(std::string_view path, const std::string& colu
     }
 }
 
+void RecordingViews::chooseCell(std::string_view path, int row, const std::string& columnId, std::string_view title)
+{
+    if (auto* t = find<RecordingTableView>(path)) {
+        t->userChooseCell(row, columnId, title);
+    }
+}
+
 void RecordingViews::activateRow(std::string_view path, int row)
 {
     if (auto* t = find<RecordingTableView>(path)) {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -378,6 +380,43 @@ TEST(QtViews, TableView)
     jobs->setRows({});
     EXPECT_TRUE(jobs->selection().empty());
     EXPECT_EQ(s.spy.take(), Lines{});
+}
+
+TEST(QtViews, TableViewComboCells)
+{
+    QtStage s;
+    auto lines = s.views.tableView("Lines", s.spy);
+    s.show({lines});
+    lines->setColumns({{"line", "Line", 0, true, false, true}});
+    lines->setRowHeight(15);
+    lines->setRows({{"Secret"}, {"Draft"}});
+    lines->setCellChoices(0, {"Secret", "Copy", "Edit..."});
+    auto* table = s.widget<QTableView>(*lines);
+    QAbstractItemModel* model = table->model();
+    EXPECT_EQ(table->rowHeight(1), 15);
+    EXPECT_TRUE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->flags(model->index(1, 0)) & Qt::ItemIsEditable);
+
+    // The edit key on the selected row opens the row's choices; a pick
+    // goes to the presenter and closes the editor.
+    const QRect cell = table->visualRect(model->index(0, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(table, Qt::Key_F2);
+    settle();
+    auto* combo = table->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), "Secret");
+    EXPECT_EQ(combo->itemText(2), "Edit...");
+    const QPointer<QComboBox> editor(combo);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(s.spy.take(), (Lines{"selection Lines [0]", "cell Lines 0 line 1"}));
+
+    // New rows start without choices.
+    lines->setRows({{"Secret"}});
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
 }
 
 }  // namespace

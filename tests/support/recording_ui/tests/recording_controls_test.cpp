@@ -504,6 +504,26 @@ TEST(RecordingViews, TableView)
                    },
                    {"table Jobs: movable off", "> move columns Jobs [name, id, state]"},
                    {}},
+                  {"a combo cell offers its row's choices",
+                   [](auto& s) {
+                       s.view->setColumns({{"line", "Line", 0, true, false, true}});
+                       s.view->setRowHeight(15);
+                       s.view->setRows({{"Secret"}, {"Draft"}});
+                       s.view->setCellChoices(0, {"Secret", "Copy", "Edit..."});
+                       s.views.chooseCell("Jobs", 0, "line", "Edit...");
+                       EXPECT_NONFATAL_FAILURE(s.views.chooseCell("Jobs", 0, "line", "Void"), "does not offer Void");
+                       EXPECT_NONFATAL_FAILURE(s.views.chooseCell("Jobs", 1, "line", "Draft"), "offers no choices");
+                       s.view->setRows({{"Secret"}});
+                       EXPECT_NONFATAL_FAILURE(s.views.chooseCell("Jobs", 0, "line", "Copy"), "offers no choices");
+                       s.view->setColumns({{"line", "Line"}});
+                       EXPECT_NONFATAL_FAILURE(s.views.chooseCell("Jobs", 0, "line", "Copy"), "no combo column");
+                   },
+                   {"table Jobs: columns [Line=line combo]", "table Jobs: row height 15",
+                    "table Jobs: rows 2 [Secret; Draft]", "table Jobs: choices row 0 [Secret, Copy, Edit...]",
+                    "> choose cell Jobs 0 line Edit...", "> choose cell Jobs 0 line Void",
+                    "> choose cell Jobs 1 line Draft", "table Jobs: rows 1 [Secret]", "> choose cell Jobs 0 line Copy",
+                    "table Jobs: columns [Line=line]", "> choose cell Jobs 0 line Copy"},
+                   {"cell Jobs 0 line 2"}},
                   {"activating a row",
                    [](auto& s) { s.views.activateRow("Jobs", 2); },
                    {"> activate Jobs 2"},

@@ -7,6 +7,7 @@
 // current stamp into the keywords after every change.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@
 
 namespace dialog::model {
 class PDEStampMarkInfo;
+}
+namespace platform::gfx {
+class Image;
 }
 
 namespace dialog::markpanes {
@@ -73,6 +77,9 @@ public:
     void aTextStamp();
     // The user list's cells: the row's icon name or stamp name.
     std::string cellValue(std::string_view column, int32_t row) const;
+    // The icon of that name from the plug-in's resources, read once; null
+    // when it is missing.
+    std::shared_ptr<const platform::gfx::Image> listIcon(const std::string& name);
 
     struct Outlets {
         std::unique_ptr<ui::CheckBox> iStampMarkMode, iStampOnlyOne;
@@ -148,6 +155,7 @@ private:
     bool iIsStart = true;
     shell::PDEStringFormatter nameFormatter_;
     std::vector<std::string> userStamps_;  // the list's rows
+    std::map<std::string, std::shared_ptr<const platform::gfx::Image>> icons_;
     Outlets o_;
     std::unique_ptr<AngleControl<shell::PDETextField>> angleText_;
     std::unique_ptr<AngleControl<ui::Stepper>> angleStep_;

@@ -33,6 +33,9 @@ struct TableColumn {
     int width = 0;  // points; 0 lets the toolkit choose
     bool resizable = true;
     bool sortable = false;
+    // The column's cells are combo cells: the user picks one of the row's
+    // choices (setCellChoices) in place.
+    bool comboBox = false;
 };
 
 // How one row looks: dimmed or bold text, and a picture in the first
@@ -69,6 +72,12 @@ public:
         }
         // The user double-clicked a row or pressed Return on it.
         virtual void tableRowActivated(TableView& sender, int row) { (void)sender, (void)row; }
+        // The user picked choice `index` of the row's combo cell in the
+        // column. The cell keeps showing its text until the rows are set.
+        virtual void tableCellChose(TableView& sender, int row, const std::string& columnId, int index)
+        {
+            (void)sender, (void)row, (void)columnId, (void)index;
+        }
     };
 
     // Replaces the columns, in the order shown.
@@ -91,6 +100,11 @@ public:
     // Styles the rows set last, in order; rows without a style look plain.
     // Views that cannot style rows show them plain.
     virtual void setRowStyles(std::vector<TableRowStyle> styles) { (void)styles; }
+    // The choices the row's combo cells offer; a row without choices cannot
+    // be edited. New rows start without choices.
+    virtual void setCellChoices(int row, std::vector<std::string> choices) = 0;
+    // Every row's height in points; 0 lets the toolkit choose.
+    virtual void setRowHeight(int points) = 0;
 
 protected:
     using View::View;

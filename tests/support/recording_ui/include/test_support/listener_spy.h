@@ -47,6 +47,7 @@ public:
     void tableColumnsMoved(platform::ui::TableView& sender, const std::vector<std::string>& order) override;
     void tableColumnResized(platform::ui::TableView& sender, const std::string& columnId, int width) override;
     void tableRowActivated(platform::ui::TableView& sender, int row) override;
+    void tableCellChose(platform::ui::TableView& sender, int row, const std::string& columnId, int index) override;
     void menuItemChosen(platform::ui::MenuBar& sender, const std::string& represented) override;
     void progressCancelled(platform::ui::ProgressSheet& sender) override;
     void trayItemChosen(platform::ui::TrayIcon& sender, const std::string& represented) override;

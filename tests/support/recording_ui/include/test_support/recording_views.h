@@ -76,6 +76,8 @@ public:
     void moveColumns(std::string_view path, std::vector<std::string> order);
     void resizeColumn(std::string_view path, const std::string& columnId, int width);
     void activateRow(std::string_view path, int row);
+    // Picks the choice with the title in the row's combo cell.
+    void chooseCell(std::string_view path, int row, const std::string& columnId, std::string_view title);
     void chooseMenu(std::string_view menuBar, std::string_view represented);
     void chooseTrayItem(std::string_view tray, std::string_view represented);
     void clickTray(std::string_view tray);

@@ -1,0 +1,16 @@
+#pragma once
+// The mark panes' font menu: one item per installed family that has faces,
+// carrying the face's PostScript name; a family of several faces gets a
+// submenu of "<family> <face>" items. A PostScript name already placed ends
+// its family's faces, and a family left without one is not offered.
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/menu_item.h"
+
+namespace dialog::markpanes {
+
+std::vector<platform::ui::MenuItem> markFontMenu(const std::vector<std::string>& families);
+
+}  // namespace dialog::markpanes

@@ -1,0 +1,46 @@
+// The mark panes' font menu from the installed families.
+
+#include "dialog/markpanes/font_menu.h"
+
+#include <set>
+
+#include "platform/text/font.h"
+
+namespace dialog::markpanes {
+
+std::vector<platform::ui::MenuItem> markFontMenu(const std::vector<std::string>& families)
+{
+    std::vector<platform::ui::MenuItem> items;
+    std::set<std::string> placed;
+    for (const std::string& family : families) {
+        const std::vector<platform::text::FontFamilyMember> members = platform::text::fontFamilyMembers(family);
+        if (members.empty()) {
+            continue;
+        }
+        platform::ui::MenuItem item;
+        item.title = family;
+        if (members.size() == 1) {
+            if (!placed.insert(members.front().postScriptName).second) {
+                continue;
+            }
+            item.represented = members.front().postScriptName;
+        } else {
+            for (const platform::text::FontFamilyMember& member : members) {
+                if (!placed.insert(member.postScriptName).second) {
+                    break;
+                }
+                platform::ui::MenuItem face;
+                face.title = family + " " + member.style;
+                face.represented = member.postScriptName;
+                item.submenu.push_back(std::move(face));
+            }
+            if (item.submenu.empty()) {
+                continue;
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace dialog::markpanes
