@@ -3,6 +3,7 @@
 
 #include "render/tessapc2m/page_geometry.h"
 
+#include "render/geometry/convex_paint.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/fill_outline.h"
 #include "render/geometry/preclip.h"
@@ -115,6 +116,12 @@ Result outputRows(trapezoid* t, int32_t first, int32_t last, int32_t fill, devic
 
 Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
 {
+    return GDAppendJoinerEdge(x0, y0, x1, y1, x0, y0, x1, y1, dev);
+}
+
+Result GDAppendJoinerEdge(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, int32_t x0, int32_t y0, int32_t x1,
+                          int32_t y1, device* dev)
+{
     x0 &= kLow12;
     y0 &= kLow12;
     x1 &= kLow12;
@@ -126,8 +133,25 @@ Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
     if (e == nullptr) {
         return kMemFull;
     }
-    render::dSetEdgeMember(x0, y0, x1, y1, e, dev->gdiRule);
+    lx0 &= kLow12;
+    ly0 &= kLow12;
+    lx1 &= kLow12;
+    ly1 &= kLow12;
+    render::dSetEdgeMember(lx0, ly0, lx1, ly1, e, dev->gdiRule);
+    if (lx0 != x0 || ly0 != y0 || lx1 != x1 || ly1 != y1) {
+        render::dSetConcreteEdgeMember(x0, y0, x1, y1, e);
+    }
     return finishAppend(e, x1, y1 >> 12, dev);
+}
+
+Result GDAppendOutline(const OutlineSide* sides, int32_t count, device* dev)
+{
+    return convex::appendOutline(sides, count, dev);
+}
+
+bool GDPaintConvex(const OutlineSide* sides, int32_t count, const GClip* clip, device* dev, Result* result)
+{
+    return convex::paint(sides, count, clip, dev, result);
 }
 
 Result GDAppendEdge4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
@@ -185,6 +209,16 @@ Result gMakeFillOutline(const GBox& visible, const tessapc2m::gstate* state, dev
 Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev)
 {
     return regions::paint(rule, clip, fill, dev);
+}
+
+edge* dFindHorizEdge(device* dev)
+{
+    return engine::takeHorizontals(&dev->edges.first);
+}
+
+Result GDPaintSimple(const GClip* clip, int32_t fill, device* dev)
+{
+    return regions::paintSimple(clip, fill, dev);
 }
 
 Result dOutputTrapezoid(trapezoid* t, int32_t fill, device* dev)

@@ -13,6 +13,7 @@
 #include "render/core/results.h"
 #include "render/geometry/edge_engine.h"
 #include "render/geometry/fill.h"
+#include "render/geometry/region.h"
 #include "render/geometry/trapezoids.h"
 #include "render/mono/device.h"
 
@@ -35,12 +36,23 @@ namespace render::mono {
 // or in 1/16 dot, appended as an edge and its end as a vertex.
 Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev);
 Result GDAppendEdge4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev);
+// The part x0,y0 -> x1,y1 (16.16) of the digital line lx0,ly0 -> lx1,ly1,
+// so that a join's side covers the same dots as its piece's side.
+Result GDAppendJoinerEdge(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, int32_t x0, int32_t y0, int32_t x1,
+                          int32_t y1, device* dev);
+// A join's sides as joiner edges; 0 or the first failure.
+Result GDAppendOutline(const OutlineSide* sides, int32_t count, device* dev);
+// A convex join of at most kConvexSides sides painted without the edge
+// lists; false, with nothing painted, for another outline (region.h).
+bool GDPaintConvex(const OutlineSide* sides, int32_t count, const GClip* clip, device* dev, Result* result);
 // Names the sub-path's first edge as the leaving edge of its last vertex.
 void GDCloseEdge(device* dev);
 // A float segment pre-clipped into one to three 1/16-dot edges.
 Result gPreClip(DRPoint a, DRPoint b, device* dev);
 // Horizontal edges out into *horizontals; a crossing for every crossing pair.
 Result dFindCross4(edge** horizontals, device* dev);
+// The horizontal edges taken out of the edge list.
+edge* dFindHorizEdge(device* dev);
 // Forget the edge list and crossings: GDDisposeEdge also releases the
 // edges (one block kept), GDStoreClipEdge leaves them to a clip region.
 void GDDisposeEdge(device* dev);
@@ -54,6 +66,9 @@ Result gMakeFillOutline(const GBox& visible, const tessapc2m::gstate* state, dev
 // Fills the edge list under the clip (rule 0 even-odd, 1 non-zero); the
 // edges are released, or kept for a clip region (fill type GDFillClip).
 Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev);
+// An outline whose edges do not cross (joins, caps): even-odd with no
+// crossing search; the edges are always released.
+Result GDPaintSimple(const GClip* clip, int32_t fill, device* dev);
 
 // A region trapezoid's rows: painted (fill type 0), stored in regionList
 // (GDFillClip), or cut against the clip first.

@@ -1,0 +1,119 @@
+// The steps the stroker takes on the mono page device: convex joins
+// painted directly or through the edge list.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "job_fixture.h"
+#include "printed_page.h"
+#include "render/mono/emitters.h"
+#include "render/mono/paint_setup.h"
+#include "render/tessapc2m/page_geometry.h"
+
+namespace render::tessapc2m {
+namespace {
+
+// A closed outline in whole dots as 16.16 sides; a side may cover only part
+// of its digital line (a join's side along its piece).
+struct Side {
+    vora::VORAPoint line0, line1, from, to;
+};
+std::vector<OutlineSide> outlineSides(const std::vector<Side>& sides)
+{
+    std::vector<OutlineSide> out;
+    for (const Side& s : sides) {
+        out.push_back(OutlineSide{s.line0.x << 16, s.line0.y << 16, s.line1.x << 16, s.line1.y << 16, s.from.x << 16,
+                                  s.from.y << 16, s.to.x << 16, s.to.y << 16});
+    }
+    return out;
+}
+std::vector<Side> plainSides(const std::vector<vora::VORAPoint>& points)
+{
+    std::vector<Side> sides;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const vora::VORAPoint a = points[i];
+        const vora::VORAPoint b = points[(i + 1) % points.size()];
+        sides.push_back(Side{a, b, a, b});
+    }
+    return sides;
+}
+
+// The outline painted black by the convex painter (convex) or through the
+// edge list and the simple region fill; false when the painter declined.
+bool paintOutline(const Job& job, const std::vector<OutlineSide>& sides, bool convex)
+{
+    gstate* state = job.state();
+    mono::device* dev = job.dev();
+    EXPECT_EQ(mono::GDPreparePaint(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc)), kOK);
+    bool painted = true;
+    Result result = kOK;
+    if (convex) {
+        painted = mono::GDPaintConvex(sides.data(), static_cast<int32_t>(sides.size()), &state->clip, dev, &result);
+    } else {
+        result = mono::GDAppendOutline(sides.data(), static_cast<int32_t>(sides.size()), dev);
+        mono::GDCloseEdge(dev);
+        if (result == kOK) {
+            result = mono::GDPaintSimple(&state->clip, GDFillPaint, dev);
+        }
+    }
+    EXPECT_EQ(result, kOK);
+    EXPECT_EQ(dev->edges.first, nullptr);
+    EXPECT_EQ(mono::dEncodeRemainedSets(dev), kOK);
+    return painted;
+}
+
+TEST(TessaPC2mStrokeSteps, ConvexOutlinesPrintAsThroughTheEdgeListAndAsTheReference)
+{
+    struct Case {
+        const char* name;
+        std::vector<Side> sides;
+        bool plain;
+    };
+    const std::vector<Case> cases{
+        {"triangle", plainSides({{20, 10}, {80, 40}, {30, 90}}), true},
+        {"pentagon", plainSides({{100, 20}, {150, 30}, {170, 70}, {130, 110}, {95, 60}}), true},
+        {"over the page's edge", plainSides({{170, 100}, {230, 120}, {190, 180}}), true},
+        {"a side along a longer line",
+         {{{10, 150}, {90, 190}, {30, 160}, {70, 180}},
+          {{70, 180}, {40, 195}, {70, 180}, {40, 195}},
+          {{40, 195}, {30, 160}, {40, 195}, {30, 160}}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<OutlineSide> sides = outlineSides(c.sides);
+        ref::PixelSet pages[2]{ref::PixelSet(200, 200), ref::PixelSet(200, 200)};
+        for (const bool convex : {true, false}) {
+            Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 32});
+            openUnitPage(job);
+            EXPECT_TRUE(paintOutline(job, sides, convex));
+            ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+            pages[convex ? 0 : 1] = printedPage(job);
+        }
+        EXPECT_GT(pages[0].count(), 0);
+        EXPECT_TRUE(pages[0].bits == pages[1].bits);
+        if (c.plain) {
+            std::vector<int64_t> xy;
+            for (const Side& s : c.sides) {
+                xy.push_back(int64_t{s.from.x} * 16);
+                xy.push_back(int64_t{s.from.y} * 16);
+            }
+            EXPECT_TRUE(pages[0].bits == ref::rasterise(ref::polygon(xy), 0, 0, 200, 200).bits);
+        }
+    }
+}
+
+TEST(TessaPC2mStrokeSteps, AnOutlineThatIsNotConvexIsLeftToTheEdgeList)
+{
+    Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 32});
+    openUnitPage(job);
+    const std::vector<OutlineSide> notch =
+        outlineSides(plainSides({{20, 20}, {60, 80}, {100, 20}, {100, 100}, {20, 100}}));
+    EXPECT_FALSE(paintOutline(job, notch, true));
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    EXPECT_EQ(printedPage(job).count(), 0);
+}
+
+}  // namespace
+}  // namespace render::tessapc2m
