@@ -197,6 +197,12 @@ void disposeGeometry(device* dev)
     chains::freeAll(&dev->crossStorage);
     dUnlinkTrapezList(dev->regionList.first);
     dev->regionList = DTrapezList{};
+    gRoundClear(&dev->roundShapes);
+}
+
+Result GDLineSpan(int32_t x0, int32_t x1, int32_t row, device* dev)
+{
+    return dev->rasterEmitter(x0, x1, row, dev);
 }
 
 Result gMakeFillOutline(const GBox& visible, const tessapc2m::gstate* state, device* dev)

@@ -1,5 +1,5 @@
 // The steps the stroker takes on the mono page device: convex joins
-// painted directly or through the edge list.
+// painted directly or through the edge list, and round pens.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +113,74 @@ TEST(TessaPC2mStrokeSteps, AnOutlineThatIsNotConvexIsLeftToTheEdgeList)
     EXPECT_FALSE(paintOutline(job, notch, true));
     ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
     EXPECT_EQ(printedPage(job).count(), 0);
+}
+
+// The stroker's work record as far as the round pens go.
+struct PenWork {
+    _roundshape* roundShape = nullptr;
+};
+
+// The pen's disc as an outline in 1/16 dot about the centre (right side
+// down, left side up).
+std::vector<ref::RasterEdge> discEdges(const _roundshape& pen, int64_t cx, int64_t cy)
+{
+    std::vector<int64_t> xy;
+    for (int32_t k = 0; k < pen.count; ++k) {
+        xy.push_back(cx + pen.points[k].x);
+        xy.push_back(cy - pen.points[k].y);
+    }
+    for (int32_t k = pen.count - 1; k >= 0; --k) {
+        xy.push_back(cx - pen.points[k].x);
+        xy.push_back(cy - pen.points[k].y);
+    }
+    return ref::polygon(xy);
+}
+
+TEST(TessaPC2mStrokeSteps, RoundPensAreMadeOncePerWidthAndStampTheirDisc)
+{
+    struct Case {
+        const char* name;
+        int32_t width;   // user units, under the unit matrix
+        GDPoint centre;  // dots
+        bool pen;
+    };
+    const Case cases[] = {
+        {"a thin pen has none", 1, {50, 50}, false},
+        {"inside the page", 21, {60, 70}, true},
+        {"over the page's corner", 31, {195, 5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 32});
+        openUnitPage(job);
+        ASSERT_EQ(VORASetLineWidth(c.width, job.handle), vora::kVoraOk);
+        gstate* state = job.state();
+        mono::device* dev = job.dev();
+        ASSERT_EQ(mono::GDPreparePaint(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc)), kOK);
+        PenWork work;
+        ASSERT_EQ(mono::gInitRound(&work, state, dev), kOK);
+        ASSERT_EQ(work.roundShape != nullptr, c.pen);
+        if (!c.pen) {
+            EXPECT_EQ(dev->roundShapes, nullptr);
+            continue;
+        }
+        // A second stroke of the width takes the page's pen.
+        PenWork again;
+        ASSERT_EQ(mono::gInitRound(&again, state, dev), kOK);
+        EXPECT_EQ(again.roundShape, work.roundShape);
+        EXPECT_EQ(dev->roundShapes, work.roundShape);
+        EXPECT_EQ(work.roundShape->next, nullptr);
+        RectAngle piece{};
+        piece.fixed.end = GDPoint{c.centre.x << 16, c.centre.y << 16};
+        ASSERT_EQ(mono::gRoundMake(&piece, CapAtEnd, &work, state, dev), kOK);
+        EXPECT_EQ(mono::dEncodeRemainedSets(dev), kOK);
+        const ref::PixelSet expected = ref::rasterise(
+            discEdges(*work.roundShape, int64_t{c.centre.x} * 16, int64_t{c.centre.y} * 16), dev->gdiRule, 0, 200, 200);
+        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+        const ref::PixelSet printed = printedPage(job);
+        EXPECT_GT(printed.count(), 0);
+        EXPECT_TRUE(printed.bits == expected.bits) << printed.count() << " vs " << expected.count();
+    }
 }
 
 }  // namespace

@@ -191,6 +191,8 @@ struct device {
     _EdgeStorage* edgeStorage = nullptr;
     _CrossStorage* crossStorage = nullptr;
     DTrapezList regionList;
+    // The page's round pens, by half width and scale.
+    _roundshape* roundShapes = nullptr;
 };
 
 }  // namespace render::mono

@@ -52,6 +52,9 @@ struct gstate {
     // The pen, as the shared line rules set it (render/geometry/line_rules.h);
     // a level frees only the dash arrays it allocated.
     float halfWidth = 0.5f;
+    // The pen's own scale as round pens read it (1: the matrix's scale is
+    // not the pen's).
+    float stateScale = 1.0f;
     float* dashArray = nullptr;
     float dashRemain = 0.0f;
     uint32_t dashCount = 0;

@@ -14,6 +14,7 @@
 #include "render/geometry/edge_engine.h"
 #include "render/geometry/fill.h"
 #include "render/geometry/region.h"
+#include "render/geometry/round_pen_steps.h"
 #include "render/geometry/trapezoids.h"
 #include "render/mono/device.h"
 
@@ -57,7 +58,7 @@ edge* dFindHorizEdge(device* dev);
 // edges (one block kept), GDStoreClipEdge leaves them to a clip region.
 void GDDisposeEdge(device* dev);
 void GDStoreClipEdge(device* dev);
-// Every block of the geometry work, at page end.
+// Every block of the geometry work and the round pens, at page end.
 void disposeGeometry(device* dev);
 
 // The edges of every sub-path of the state's path reaching into the
@@ -81,5 +82,21 @@ Result dClipTrapezoid(trapezoid* t, GClip* clip, int32_t fill, device* dev);
 // Block emitter, other rows through the Raster emitter, spans held to the
 // page; tall sloped trapezoids drawn with line sets take the CMPL-set fill.
 Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev);
+// One row's span (page dots, inclusive) to the paint's Raster emitter.
+Result GDLineSpan(int32_t x0, int32_t x1, int32_t row, device* dev);
+
+// The stroker's round pens: the page's pen for the state's width and scale
+// into work->roundShape (none below half a dot; kMemFull with none
+// attached), and stamped at a piece's start or end in the state's clip.
+template <class Work>
+Result gInitRound(Work* work, const tessapc2m::gstate* state, device* dev)
+{
+    return roundpen::init(work, state, dev);
+}
+template <class Work>
+Result gRoundMake(const RectAngle* piece, int32_t pos, const Work* work, tessapc2m::gstate* state, device* dev)
+{
+    return roundpen::make(piece, pos, work, state, dev);
+}
 
 }  // namespace render::mono
