@@ -3,9 +3,11 @@
 
 #include "render/tessapc2m/page_geometry.h"
 
+#include "render/core/memory.h"
 #include "render/geometry/convex_paint.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/fill_outline.h"
+#include "render/geometry/parallelogram_paint.h"
 #include "render/geometry/preclip.h"
 #include "render/geometry/raster_rules.h"
 #include "render/geometry/region_clip.h"
@@ -198,11 +200,28 @@ void disposeGeometry(device* dev)
     dUnlinkTrapezList(dev->regionList.first);
     dev->regionList = DTrapezList{};
     gRoundClear(&dev->roundShapes);
+    VORAMem_Free(dev->strokeEdges);
+    dev->strokeEdges = nullptr;
 }
 
 Result GDLineSpan(int32_t x0, int32_t x1, int32_t row, device* dev)
 {
     return dev->rasterEmitter(x0, x1, row, dev);
+}
+
+Result GDRectSpan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return dev->blockEmitter(x0, x1, y0, y1, dev);
+}
+
+Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
+{
+    return pgram::common(corners, clip, fill, dev, 0);
+}
+
+Result GDPaintParallelogramInside(const GDPoint* corners, GClip* clip, device* dev)
+{
+    return pgram::inside(corners, clip, dev);
 }
 
 Result gMakeFillOutline(const GBox& visible, const tessapc2m::gstate* state, device* dev)

@@ -1,5 +1,5 @@
 // The steps the stroker takes on the mono page device: convex joins
-// painted directly or through the edge list, and round pens.
+// painted directly or through the edge list, round pens and parallelograms.
 
 #include <gtest/gtest.h>
 
@@ -176,6 +176,48 @@ TEST(TessaPC2mStrokeSteps, RoundPensAreMadeOncePerWidthAndStampTheirDisc)
         EXPECT_EQ(mono::dEncodeRemainedSets(dev), kOK);
         const ref::PixelSet expected = ref::rasterise(
             discEdges(*work.roundShape, int64_t{c.centre.x} * 16, int64_t{c.centre.y} * 16), dev->gdiRule, 0, 200, 200);
+        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+        const ref::PixelSet printed = printedPage(job);
+        EXPECT_GT(printed.count(), 0);
+        EXPECT_TRUE(printed.bits == expected.bits) << printed.count() << " vs " << expected.count();
+    }
+}
+
+TEST(TessaPC2mStrokeSteps, ParallelogramsPrintAsTheReferenceRasterises)
+{
+    struct Case {
+        const char* name;
+        std::vector<vora::VORAPoint> corners;  // dots, in drawing order
+        bool inside;                           // the Inside form
+    };
+    const std::vector<Case> cases{
+        {"a rectangle as one block", {{20, 20}, {80, 20}, {80, 50}, {20, 50}}, false},
+        {"a one-row rectangle", {{20, 60}, {80, 60}, {80, 61}, {20, 61}}, false},
+        {"flat top and bottom", {{30, 70}, {90, 70}, {110, 100}, {50, 100}}, false},
+        {"standing on a corner", {{100, 10}, {140, 40}, {120, 70}, {80, 40}}, false},
+        {"standing, the Inside form", {{100, 110}, {140, 140}, {120, 170}, {80, 140}}, true},
+        {"slanted", {{20, 120}, {60, 110}, {75, 160}, {35, 170}}, false},
+        {"over the page's edge", {{170, 120}, {230, 140}, {210, 190}, {150, 170}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 32});
+        openUnitPage(job);
+        gstate* state = job.state();
+        mono::device* dev = job.dev();
+        ASSERT_EQ(mono::GDPreparePaint(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc)), kOK);
+        GDPoint corners[4];
+        std::vector<int64_t> xy;
+        for (size_t i = 0; i < 4; ++i) {
+            corners[i] = GDPoint{c.corners[i].x << 16, c.corners[i].y << 16};
+            xy.push_back(int64_t{c.corners[i].x} * 16);
+            xy.push_back(int64_t{c.corners[i].y} * 16);
+        }
+        const Result r = c.inside ? mono::GDPaintParallelogramInside(corners, &state->clip, dev)
+                                  : mono::GDPaintParallelogram(corners, &state->clip, GDFillPaint, dev);
+        ASSERT_EQ(r, kOK);
+        EXPECT_EQ(mono::dEncodeRemainedSets(dev), kOK);
+        const ref::PixelSet expected = ref::rasterise(ref::polygon(xy), dev->gdiRule, 0, 200, 200);
         ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
         const ref::PixelSet printed = printedPage(job);
         EXPECT_GT(printed.count(), 0);

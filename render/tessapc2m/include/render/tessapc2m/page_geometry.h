@@ -82,8 +82,16 @@ Result dClipTrapezoid(trapezoid* t, GClip* clip, int32_t fill, device* dev);
 // Block emitter, other rows through the Raster emitter, spans held to the
 // page; tall sloped trapezoids drawn with line sets take the CMPL-set fill.
 Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev);
-// One row's span (page dots, inclusive) to the paint's Raster emitter.
+// One row's span (page dots, inclusive) to the paint's Raster emitter,
+// rows y0..y1 to its Block emitter.
 Result GDLineSpan(int32_t x0, int32_t x1, int32_t row, device* dev);
+Result GDRectSpan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+// Four 16.16 corners in any order filled under the clip: a rectangle as
+// one block, a shape inside a rectangular clip by one walk of its sides,
+// else one or three trapezoids (parallelogram.h). The Inside form is for
+// corners whose box the caller knows to lie inside the rectangular clip.
+Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev);
+Result GDPaintParallelogramInside(const GDPoint* corners, GClip* clip, device* dev);
 
 // The stroker's round pens: the page's pen for the state's width and scale
 // into work->roundShape (none below half a dot; kMemFull with none
