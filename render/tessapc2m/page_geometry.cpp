@@ -146,6 +146,18 @@ Result GDAppendJoinerEdge(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, in
     return finishAppend(e, x1, y1 >> 12, dev);
 }
 
+Result GDAppendJoinerEdge4(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, int32_t x0, int32_t y0, int32_t x1,
+                           int32_t y1, device* dev)
+{
+    edge* e = GDAllocEdge(&dev->edgeStorage);
+    if (e == nullptr) {
+        return kMemFull;
+    }
+    render::dSetEdgeMember4(lx0, ly0, lx1, ly1, e, dev->gdiRule);
+    render::dSetConcreteEdgeMember4(x0, y0, x1, y1, e);
+    return finishAppend(e, int64_t{x1} * 4096, y1, dev);
+}
+
 Result GDAppendOutline(const OutlineSide* sides, int32_t count, device* dev)
 {
     return convex::appendOutline(sides, count, dev);
@@ -174,6 +186,11 @@ void GDCloseEdge(device* dev)
 Result gPreClip(DRPoint a, DRPoint b, device* dev)
 {
     return Preclip::segment(a, b, dev);
+}
+
+Result gPreClipForJoin(DRPoint p1, DRPoint p2, DRPoint p3, DRPoint p4, device* dev)
+{
+    return Preclip::join(p1, p2, p3, p4, dev);
 }
 
 Result dFindCross4(edge** horizontals, device* dev)

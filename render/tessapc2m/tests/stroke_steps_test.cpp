@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "job_fixture.h"
@@ -223,6 +225,46 @@ TEST(TessaPC2mStrokeSteps, ParallelogramsPrintAsTheReferenceRasterises)
         EXPECT_GT(printed.count(), 0);
         EXPECT_TRUE(printed.bits == expected.bits) << printed.count() << " vs " << expected.count();
     }
+}
+
+TEST(TessaPC2mStrokeSteps, JoinSidesFarOffThePageArePreClipped)
+{
+    // One corner far past 32 bits of 1/16 dot: the visible part prints as
+    // the whole triangle would.
+    const std::vector<DRPoint> corners{{20.0f, 30.0f}, {1.0e9f, 60.0f}, {40.0f, 170.0f}};
+    Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 32});
+    openUnitPage(job);
+    gstate* state = job.state();
+    mono::device* dev = job.dev();
+    ASSERT_EQ(mono::GDPreparePaint(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc)), kOK);
+    std::vector<int64_t> xy;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const DRPoint a = corners[i];
+        const DRPoint b = corners[(i + 1) % corners.size()];
+        ASSERT_EQ(mono::gPreClipForJoin(a, b, a, b, dev), kOK);
+        xy.push_back(static_cast<int64_t>(a.x) * 16);
+        xy.push_back(static_cast<int64_t>(a.y) * 16);
+    }
+    mono::GDCloseEdge(dev);
+    ASSERT_EQ(mono::GDPaintSimple(&state->clip, GDFillPaint, dev), kOK);
+    EXPECT_EQ(mono::dEncodeRemainedSets(dev), kOK);
+    const ref::PixelSet expected = ref::rasterise(ref::polygon(xy), dev->gdiRule, 0, 200, 200);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    const ref::PixelSet printed = printedPage(job);
+    EXPECT_GT(printed.count(), 0);
+    // As with fills, rows through a corner may round apart.
+    const std::vector<double> corner = ref::crossingRows(ref::polygon(xy));
+    int wrong = 0;
+    for (int32_t y = 0; y < 200; ++y) {
+        const bool cornerRow =
+            std::any_of(corner.begin(), corner.end(), [y](double cy) { return std::fabs(cy - 16.0 * y) <= 16.0; });
+        for (int32_t x = 0; x < 200 && !cornerRow; ++x) {
+            if (printed.at(x, y) != expected.at(x, y) && wrong++ < 4) {
+                ADD_FAILURE() << x << "," << y << " printed " << printed.at(x, y);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

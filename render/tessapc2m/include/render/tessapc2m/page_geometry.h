@@ -37,10 +37,13 @@ namespace render::mono {
 // or in 1/16 dot, appended as an edge and its end as a vertex.
 Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev);
 Result GDAppendEdge4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev);
-// The part x0,y0 -> x1,y1 (16.16) of the digital line lx0,ly0 -> lx1,ly1,
-// so that a join's side covers the same dots as its piece's side.
+// The part x0,y0 -> x1,y1 (16.16; 1/16 dot for the 4 form) of the digital
+// line lx0,ly0 -> lx1,ly1, so that a join's side covers the same dots as
+// its piece's side.
 Result GDAppendJoinerEdge(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, int32_t x0, int32_t y0, int32_t x1,
                           int32_t y1, device* dev);
+Result GDAppendJoinerEdge4(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, int32_t x0, int32_t y0, int32_t x1,
+                           int32_t y1, device* dev);
 // A join's sides as joiner edges; 0 or the first failure.
 Result GDAppendOutline(const OutlineSide* sides, int32_t count, device* dev);
 // A convex join of at most kConvexSides sides painted without the edge
@@ -50,6 +53,9 @@ bool GDPaintConvex(const OutlineSide* sides, int32_t count, const GClip* clip, d
 void GDCloseEdge(device* dev);
 // A float segment pre-clipped into one to three 1/16-dot edges.
 Result gPreClip(DRPoint a, DRPoint b, device* dev);
+// A join's side: the part p3..p4 of the digital line p1..p2, pre-clipped
+// into one to three 1/16-dot joiner edges.
+Result gPreClipForJoin(DRPoint p1, DRPoint p2, DRPoint p3, DRPoint p4, device* dev);
 // Horizontal edges out into *horizontals; a crossing for every crossing pair.
 Result dFindCross4(edge** horizontals, device* dev);
 // The horizontal edges taken out of the edge list.
