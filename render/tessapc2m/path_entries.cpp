@@ -74,6 +74,22 @@ bool pageHasPcode(const mono::device* dev)
     return !(dev->pcodeBandMin == kNoBandMin && dev->pcodeBandMax == kNoBandMax);
 }
 
+// White reaches only bands that already hold p-code: on a blank page a
+// white paint uses its path up and paints nothing (false).
+bool reachesPage(gstate* state, mono::device* dev)
+{
+    if (!whitePaint(state->paint)) {
+        dev->newBandsAllowed = 1;
+        return true;
+    }
+    if (!pageHasPcode(dev)) {
+        consumePath(state);
+        return false;
+    }
+    dev->newBandsAllowed = 0;
+    return true;
+}
+
 }  // namespace
 
 namespace paths {
@@ -134,15 +150,8 @@ uint16_t VORAFill(uint16_t rule, uint64_t handle)
     if (rule != VORARuleEvenOdd && rule != VORARuleNonZero) {
         return kBadArg;
     }
-    // White reaches only bands that already hold p-code: a blank page stays blank.
-    if (whitePaint(state->paint)) {
-        if (!pageHasPcode(dev)) {
-            consumePath(state);
-            return kOK;
-        }
-        dev->newBandsAllowed = 0;
-    } else {
-        dev->newBandsAllowed = 1;
+    if (!reachesPage(state, dev)) {
+        return kOK;
     }
     dev->targetType->SetTargetType(TARGET_FILL);
     Result result = mono::gMakeFillOutline(state->clip.fbox, state, dev);
@@ -185,15 +194,9 @@ uint16_t VORAStroke(uint64_t handle)
     if ((dev->jobFlags & kJobThinLines) != 0) {
         dev->targetType->SetTargetType(state->halfThresholdWidth < state->halfWidth ? TARGET_FILL : TARGET_LINE);
     }
-    if (whitePaint(state->paint)) {
-        if (!pageHasPcode(dev)) {
-            consumePath(state);
-            dev->targetType->SetTargetType(TARGET_OTHER);
-            return kOK;
-        }
-        dev->newBandsAllowed = 0;
-    } else {
-        dev->newBandsAllowed = 1;
+    if (!reachesPage(state, dev)) {
+        dev->targetType->SetTargetType(TARGET_OTHER);
+        return kOK;
     }
     Result result = mono::GDPrepareStroke(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc));
     if (result == kOK && dev->effectiveRop != kRopLeave && dev->gdiRule != DGDIRuleNone) {
