@@ -440,19 +440,9 @@ TEST(TessaPC2mFill, EveryAllocationFailureOfFillsAndClipsLeavesNothingBehind)
 {
     for (const uint16_t pgi : {0, 1}) {
         SCOPED_TRACE(pgi);
-        uint64_t n = 1;
-        for (;; ++n) {
-            SCOPED_TRACE(n);
-            render_standin::failAllocation(n);
-            const uint16_t closed = filledPage(JobSetup{.lastX = 127, .lastY = 127, .bandHeight = 32, .pgi = pgi});
-            EXPECT_TRUE(closed == vora::kVoraOk || closed == vora::kVoraNoMemory) << closed;
-            const bool failed = render_standin::allocationFailed();
-            render_standin::failAllocation(0);
-            if (!failed) {
-                break;
-            }
-        }
-        EXPECT_GT(n, 30u);
+        EXPECT_GT(sweepAllocationFailures(
+                      [pgi] { return filledPage(JobSetup{.lastX = 127, .lastY = 127, .bandHeight = 32, .pgi = pgi}); }),
+                  30u);
     }
 }
 

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "job_fixture.h"
 #include "render_standin/reference_raster.h"
+#include "render_standin/render_standin.h"
 
 namespace render::tessapc2m {
 
@@ -97,6 +99,24 @@ inline void openUnitPage(const Job& job)
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
     ASSERT_EQ(VORASetLogicalFunc(kCopy, job.handle), vora::kVoraOk);
+}
+
+// page() run with the n-th allocation failing, n = 1, 2, ... until none
+// fails: every page closes with 0 or out of memory. The last n.
+inline uint64_t sweepAllocationFailures(const std::function<uint16_t()>& page)
+{
+    uint64_t n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE(n);
+        render_standin::failAllocation(n);
+        const uint16_t closed = page();
+        EXPECT_TRUE(closed == vora::kVoraOk || closed == vora::kVoraNoMemory) << closed;
+        const bool failed = render_standin::allocationFailed();
+        render_standin::failAllocation(0);
+        if (!failed) {
+            return n;
+        }
+    }
 }
 
 }  // namespace render::tessapc2m

@@ -185,19 +185,9 @@ uint16_t strokedPage(const JobSetup& setup)
 
 TEST(TessaPC2mStroke, EveryAllocationFailureOfStrokesLeavesNothingBehind)
 {
-    uint64_t n = 1;
-    for (;; ++n) {
-        SCOPED_TRACE(n);
-        render_standin::failAllocation(n);
-        const uint16_t closed = strokedPage(JobSetup{.lastX = 127, .lastY = 127, .bandHeight = 32});
-        EXPECT_TRUE(closed == vora::kVoraOk || closed == vora::kVoraNoMemory) << closed;
-        const bool failed = render_standin::allocationFailed();
-        render_standin::failAllocation(0);
-        if (!failed) {
-            break;
-        }
-    }
-    EXPECT_GT(n, 30u);
+    EXPECT_GT(
+        sweepAllocationFailures([] { return strokedPage(JobSetup{.lastX = 127, .lastY = 127, .bandHeight = 32}); }),
+        30u);
 }
 
 }  // namespace
