@@ -136,31 +136,37 @@ Result init(Work* work, const State* state, Device* dev)
     return kOK;
 }
 
+// Each segment of the pen's outline about the centre (1/16 dot) that
+// covers a row: paint(a, b, yTop, yBot, row) until one fails.
+template <class Paint>
+Result eachRow(const GDPoint* centre, const _roundshape* shape, int32_t rule, Paint&& paint)
+{
+    Result result = kOK;
+    for (int32_t k = 1; k < shape->count && result == kOK; ++k) {
+        const GDPoint a = shape->points[k - 1];
+        const GDPoint b = shape->points[k];
+        const int32_t yTop = centre->y - a.y;
+        const int32_t yBot = centre->y - b.y;
+        int32_t row = 0;
+        if (segmentRow(yTop, yBot, rule, &row)) {
+            result = paint(a, b, yTop, yBot, row);
+        }
+    }
+    return result;
+}
+
 // GDRoundLset: centre in 1/16 dot.
 template <class Device>
 Result stamp(const GDPoint* centre, const _roundshape* shape, Device* dev)
 {
     const int32_t rule = dev->gdiRule;
     const int32_t cx = centre->x;
-    const int32_t cy = centre->y;
-    Result result = kOK;
-    for (int32_t k = 1; k < shape->count && result == kOK; ++k) {
-        const GDPoint a = shape->points[k - 1];
-        const GDPoint b = shape->points[k];
-        const int32_t yTop = cy - a.y;
-        const int32_t yBot = cy - b.y;
-        int32_t row = 0;
-        if (!segmentRow(yTop, yBot, rule, &row)) {
-            continue;
-        }
+    return eachRow(centre, shape, rule, [&](GDPoint a, GDPoint b, int32_t yTop, int32_t yBot, int32_t row) {
         const int32_t ys = 16 * row;
         const int32_t left = sideColumn(cx - a.x, cx - b.x, yTop, yBot, ys, rule);
         const int32_t right = sideColumn(cx + a.x, cx + b.x, yTop, yBot, ys, rule);
-        if (left <= right - 1) {
-            result = GDLineSpan(left, right - 1, row, dev);
-        }
-    }
-    return result;
+        return left <= right - 1 ? GDLineSpan(left, right - 1, row, dev) : kOK;
+    });
 }
 
 // GDClipedRoundLset.
@@ -169,26 +175,15 @@ Result stampClipped(const GDPoint* centre, const _roundshape* shape, const GClip
 {
     const int32_t rule = dev->gdiRule;
     const int32_t cx = centre->x;
-    const int32_t cy = centre->y;
-    Result result = kOK;
-    for (int32_t k = 1; k < shape->count && result == kOK; ++k) {
-        const GDPoint a = shape->points[k - 1];
-        const GDPoint b = shape->points[k];
-        const int32_t yTop = cy - a.y;
-        const int32_t yBot = cy - b.y;
-        int32_t row = 0;
-        if (!segmentRow(yTop, yBot, rule, &row)) {
-            continue;
-        }
+    return eachRow(centre, shape, rule, [&](GDPoint a, GDPoint b, int32_t yTop, int32_t yBot, int32_t) {
         edge left{};
         edge right{};
         dSetEdgeMember4(cx - a.x, yTop, cx - b.x, yBot, &left, rule);
         dSetEdgeMember4(cx + a.x, yTop, cx + b.x, yBot, &right, rule);
         trapezoid t{nullptr, yTop, yBot, cx - a.x, cx - b.x, cx + a.x, cx + b.x, &left, &right};
         GClip copy = *clip;
-        result = dClipTrapezoid(&t, &copy, GDFillPaint, dev);
-    }
-    return result;
+        return dClipTrapezoid(&t, &copy, GDFillPaint, dev);
+    });
 }
 
 // gRoundMake: the work record's shape stamped at the piece's start or end
