@@ -163,6 +163,35 @@ TEST(TessaPC2mStroke, WhiteTargetTypeAndEmptyPaths)
     }
 }
 
+TEST(TessaPC2mStroke, AnXorStrokeInvertsWhatItCrosses)
+{
+    Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 32});
+    openUnitPage(job);
+    ASSERT_EQ(VORARectPath(0, 0, 100, 200, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAFill(0, job.handle), vora::kVoraOk);
+    // Pattern xor destination with a white pattern (all ones) inverts.
+    vora::VORAColor white{255, 255, 255, 0};
+    ASSERT_EQ(VORASetColor(&white, 0, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetLogicalFunc(0x5A, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetLineWidth(10, job.handle), vora::kVoraOk);
+    ASSERT_EQ(polyline({{20, 50}, {180, 50}}, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAStroke(job.handle), vora::kVoraOk);
+    EXPECT_EQ(job.dev()->xorRows, nullptr);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    const ref::PixelSet printed = printedPage(job);
+    int wrong = 0;
+    for (int32_t y = 0; y < 200; ++y) {
+        for (int32_t x = 0; x < 200; ++x) {
+            const bool filled = x < 100;
+            const bool stroked = x >= 20 && x < 180 && y >= 45 && y < 55;
+            if (printed.at(x, y) != (filled != stroked) && wrong++ < 4) {
+                ADD_FAILURE() << "pixel " << x << "," << y << " printed " << printed.at(x, y);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 uint16_t strokedPage(const JobSetup& setup)
 {
     Job job(setup);
