@@ -1,11 +1,13 @@
 // TessaPC2m's stroke: bands replayed from their p-code equal the reference
-// rasteriser's outline of the pen, the white-paint rule, the target type,
-// and every allocation failure answered with nothing left behind.
+// rasteriser's outline of the pen, dashes, the XOR flush, the white-paint
+// rule, the target type, and every allocation failure answered with
+// nothing left behind.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "job_fixture.h"
@@ -190,6 +192,28 @@ TEST(TessaPC2mStroke, AnXorStrokeInvertsWhatItCrosses)
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(TessaPC2mStroke, DashesPrintTheirOnLengths)
+{
+    Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 32});
+    openUnitPage(job);
+    ASSERT_EQ(VORASetLineWidth(6, job.handle), vora::kVoraOk);
+    int32_t lengths[] = {30, 20};
+    ASSERT_EQ(VORASetLineDash(lengths, 2, 10, job.handle), vora::kVoraOk);
+    ASSERT_EQ(polyline({{10, 100}, {190, 100}}, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAStroke(job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    // Offset 10 into the pattern: on 10..30, 50..80, 100..130, 150..180.
+    ref::PixelSet expected(200, 200);
+    for (const auto& [x0, x1] : std::vector<std::pair<int32_t, int32_t>>{{10, 30}, {50, 80}, {100, 130}, {150, 180}}) {
+        const ref::PixelSet one =
+            ref::rasterise(ref::polygon(sixteenths({{x0, 97}, {x1, 97}, {x1, 103}, {x0, 103}})), 0, 0, 200, 200);
+        for (size_t i = 0; i < one.bits.size(); ++i) {
+            expected.bits[i] |= one.bits[i];
+        }
+    }
+    EXPECT_TRUE(printedPage(job).bits == expected.bits);
 }
 
 uint16_t strokedPage(const JobSetup& setup)
