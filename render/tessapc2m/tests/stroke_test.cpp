@@ -13,6 +13,7 @@
 #include "job_fixture.h"
 #include "printed_page.h"
 #include "render_standin/render_standin.h"
+#include "test_support/cairo_dots.h"
 
 namespace render::tessapc2m {
 namespace {
@@ -214,6 +215,46 @@ TEST(TessaPC2mStroke, DashesPrintTheirOnLengths)
         }
     }
     EXPECT_TRUE(printedPage(job).bits == expected.bits);
+}
+
+TEST(TessaPC2mStroke, PolylinesPrintAsCairoStrokesThem)
+{
+    struct Case {
+        const char* name;
+        int32_t width, cap, join;
+    };
+    const Case cases[] = {{"round", 9, 1, 3}, {"square and bevel", 7, 2, 1}, {"butt and miter", 11, 0, 2}};
+    const std::vector<vora::VORAPoint> line{{20, 30}, {150, 60}, {90, 170}, {180, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 64});
+        openUnitPage(job);
+        ASSERT_EQ(VORASetLineWidth(c.width, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORASetLineCap(c.cap, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORASetLineJoin(c.join, job.handle), vora::kVoraOk);
+        ASSERT_EQ(polyline(line, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORAStroke(job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+        const ref::PixelSet printed = printedPage(job);
+        std::vector<std::vector<bool>> ours(200, std::vector<bool>(200, false));
+        for (int32_t y = 0; y < 200; ++y) {
+            for (int32_t x = 0; x < 200; ++x) {
+                ours[y][x] = printed.at(x, y);
+            }
+        }
+        const auto cairo = test_support::cairoDots(200, [&](platform::gfx::Context& ctx) {
+            ctx.setLineWidth(c.width);
+            static constexpr platform::gfx::LineCap kCaps[3] = {
+                platform::gfx::LineCap::Butt, platform::gfx::LineCap::Round, platform::gfx::LineCap::Square};
+            ctx.setLineCap(kCaps[c.cap]);
+            ctx.setLineJoin(c.join == 1   ? platform::gfx::LineJoin::Bevel
+                            : c.join == 2 ? platform::gfx::LineJoin::Miter
+                                          : platform::gfx::LineJoin::Round);
+            ctx.setMiterLimit(10);
+            ctx.strokePath(test_support::cairoPath(line, false));
+        });
+        test_support::expectAlike(ours, cairo, 0.95);
+    }
 }
 
 uint16_t strokedPage(const JobSetup& setup)
