@@ -45,21 +45,7 @@ Result dFindCross4(edge** horizontalOut, device* dev)
 
 edge* dFindHorizEdge(device* dev)
 {
-    edge* horizFirst = nullptr;
-    edge** horizTail = &horizFirst;
-    edge** link = &dev->edges.first;
-    while (*link != nullptr) {
-        edge* a = *link;
-        if (horizontal(a)) {
-            *link = a->next;
-            a->next = nullptr;
-            *horizTail = a;
-            horizTail = &a->next;
-        } else {
-            link = &a->next;
-        }
-    }
-    return horizFirst;
+    return engine::takeHorizontals(&dev->edges.first);
 }
 
 }  // namespace render

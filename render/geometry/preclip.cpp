@@ -18,11 +18,6 @@ constexpr float kHigh = kPreclipBound;
 using preclip::sixteenths;
 using Engine = preclip::Engine<preclip::Sixteenths<device>>;
 
-Result appendJoiner(const GDPoint& v0, const GDPoint& v1, const GDPoint& c0, const GDPoint& c1, device* dev)
-{
-    return GDAppendJoinerEdge4(v0.x, v0.y, v1.x, v1.y, c0.x, c0.y, c1.x, c1.y, dev);
-}
-
 }  // namespace
 
 int32_t ClampToFixed(DRPoint p, GDPoint* out)
@@ -77,23 +72,7 @@ Result gPreClip(DRPoint p1, DRPoint p2, device* dev)
 
 Result gPreClipForJoin(DRPoint p1, DRPoint p2, DRPoint p3, DRPoint p4, device* dev)
 {
-    GDPoint v1{};
-    GDPoint v2{};
-    ClampToFixed(p1, &v1);
-    ClampToFixed(p2, &v2);
-    const preclip::Cut c = Engine::decide(p3, p4);
-    if (c.plain) {
-        return appendJoiner(v1, v2, c.q1, c.q2, dev);
-    }
-    if (c.inside != 0) {
-        const Result r = appendJoiner(v1, c.x1, c.q1, c.x1, dev);
-        return r != kOK ? r : appendJoiner(c.x1, v2, c.x1, c.q2, dev);
-    }
-    Result r = appendJoiner(v1, c.x1, c.q1, c.x1, dev);
-    if (r == kOK && (c.x1.x != c.x2.x || c.x1.y != c.x2.y)) {
-        r = appendJoiner(c.x1, c.x2, c.x1, c.x2, dev);
-    }
-    return r != kOK ? r : appendJoiner(c.x2, v2, c.x2, c.q2, dev);
+    return Engine::join(p1, p2, p3, p4, dev);
 }
 
 }  // namespace render

@@ -8,6 +8,7 @@
 
 #include "render/core/memory.h"
 #include "render/geometry/parallelogram.h"
+#include "render/geometry/parallelogram_paint.h"
 #include "render/geometry/parallelogram_walk.h"
 #include "render/geometry/region_sweep.h"
 #include "render/geometry/trapezoids.h"
@@ -17,36 +18,10 @@
 
 namespace render::tessahb2 {
 
-namespace {
-
-// Rows straight to the raster emitter; the first failure is kept.
-class EmitterRows {
-public:
-    explicit EmitterRows(device* dev) : dev_(dev) {}
-
-    template <bool kOnPage, class Span>
-    void addRows(int64_t row, int64_t last, Span&& span)
-    {
-        for (; row <= last; ++row) {
-            int32_t x0 = 0;
-            int32_t x1 = -1;
-            span(x0, x1);
-            if (x0 <= x1) {
-                const Result r = dev_->rasterEmitter(x0, x1, static_cast<int32_t>(row), dev_);
-                if (result_ == kOK) {
-                    result_ = r;
-                }
-            }
-        }
-    }
-    Result result() const { return result_; }
-
-private:
-    device* dev_;
-    Result result_ = kOK;
-};
-
-}  // namespace
+Result GDLineSpan(int32_t x0, int32_t x1, int32_t row, device* dev)
+{
+    return dev->rasterEmitter(x0, x1, row, dev);
+}
 
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
 {
@@ -73,9 +48,10 @@ Result GDPaintParallelogramForVisible(const GDPoint* q, int32_t /*fill*/, device
     }
     GDBox box{};
     parallelograms::chainSides(q, &box, dev->strokeEdges, dev->gdiRule);
-    EmitterRows rows(dev);
+    Result result = kOK;
+    pgram::SpanRows<device> rows(dev, result);
     parallelograms::walkSides(dev->strokeEdges, &box, dev->gdiRule, rows);
-    return rows.result();
+    return result;
 }
 
 Result GDPaintParallelogramForGeneral(const GDPoint* q, int32_t visibility, GClip* clip, int32_t fill, device* dev)

@@ -3,8 +3,11 @@
 
 #include "render/tessapc2m/page_geometry.h"
 
+#include "render/core/memory.h"
+#include "render/geometry/convex_paint.h"
 #include "render/geometry/edges.h"
 #include "render/geometry/fill_outline.h"
+#include "render/geometry/parallelogram_paint.h"
 #include "render/geometry/preclip.h"
 #include "render/geometry/raster_rules.h"
 #include "render/geometry/region_clip.h"
@@ -115,6 +118,12 @@ Result outputRows(trapezoid* t, int32_t first, int32_t last, int32_t fill, devic
 
 Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
 {
+    return GDAppendJoinerEdge(x0, y0, x1, y1, x0, y0, x1, y1, dev);
+}
+
+Result GDAppendJoinerEdge(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, int32_t x0, int32_t y0, int32_t x1,
+                          int32_t y1, device* dev)
+{
     x0 &= kLow12;
     y0 &= kLow12;
     x1 &= kLow12;
@@ -126,8 +135,37 @@ Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
     if (e == nullptr) {
         return kMemFull;
     }
-    render::dSetEdgeMember(x0, y0, x1, y1, e, dev->gdiRule);
+    lx0 &= kLow12;
+    ly0 &= kLow12;
+    lx1 &= kLow12;
+    ly1 &= kLow12;
+    render::dSetEdgeMember(lx0, ly0, lx1, ly1, e, dev->gdiRule);
+    if (lx0 != x0 || ly0 != y0 || lx1 != x1 || ly1 != y1) {
+        render::dSetConcreteEdgeMember(x0, y0, x1, y1, e);
+    }
     return finishAppend(e, x1, y1 >> 12, dev);
+}
+
+Result GDAppendJoinerEdge4(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, int32_t x0, int32_t y0, int32_t x1,
+                           int32_t y1, device* dev)
+{
+    edge* e = GDAllocEdge(&dev->edgeStorage);
+    if (e == nullptr) {
+        return kMemFull;
+    }
+    render::dSetEdgeMember4(lx0, ly0, lx1, ly1, e, dev->gdiRule);
+    render::dSetConcreteEdgeMember4(x0, y0, x1, y1, e);
+    return finishAppend(e, int64_t{x1} * 4096, y1, dev);
+}
+
+Result GDAppendOutline(const OutlineSide* sides, int32_t count, device* dev)
+{
+    return convex::appendOutline(sides, count, dev);
+}
+
+bool GDPaintConvex(const OutlineSide* sides, int32_t count, const GClip* clip, device* dev, Result* result)
+{
+    return convex::paint(sides, count, clip, dev, result);
 }
 
 Result GDAppendEdge4(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
@@ -148,6 +186,11 @@ void GDCloseEdge(device* dev)
 Result gPreClip(DRPoint a, DRPoint b, device* dev)
 {
     return Preclip::segment(a, b, dev);
+}
+
+Result gPreClipForJoin(DRPoint p1, DRPoint p2, DRPoint p3, DRPoint p4, device* dev)
+{
+    return Preclip::join(p1, p2, p3, p4, dev);
 }
 
 Result dFindCross4(edge** horizontals, device* dev)
@@ -173,6 +216,29 @@ void disposeGeometry(device* dev)
     chains::freeAll(&dev->crossStorage);
     dUnlinkTrapezList(dev->regionList.first);
     dev->regionList = DTrapezList{};
+    gRoundClear(&dev->roundShapes);
+    VORAMem_Free(dev->strokeEdges);
+    dev->strokeEdges = nullptr;
+}
+
+Result GDLineSpan(int32_t x0, int32_t x1, int32_t row, device* dev)
+{
+    return dev->rasterEmitter(x0, x1, row, dev);
+}
+
+Result GDRectSpan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
+{
+    return dev->blockEmitter(x0, x1, y0, y1, dev);
+}
+
+Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev)
+{
+    return pgram::common(corners, clip, fill, dev, 0);
+}
+
+Result GDPaintParallelogramInside(const GDPoint* corners, GClip* clip, device* dev)
+{
+    return pgram::inside(corners, clip, dev);
 }
 
 Result gMakeFillOutline(const GBox& visible, const tessapc2m::gstate* state, device* dev)
@@ -185,6 +251,16 @@ Result gMakeFillOutline(const GBox& visible, const tessapc2m::gstate* state, dev
 Result GDPaint(int32_t rule, const GClip* clip, int32_t fill, device* dev)
 {
     return regions::paint(rule, clip, fill, dev);
+}
+
+edge* dFindHorizEdge(device* dev)
+{
+    return engine::takeHorizontals(&dev->edges.first);
+}
+
+Result GDPaintSimple(const GClip* clip, int32_t fill, device* dev)
+{
+    return regions::paintSimple(clip, fill, dev);
 }
 
 Result dOutputTrapezoid(trapezoid* t, int32_t fill, device* dev)

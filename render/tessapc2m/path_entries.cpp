@@ -17,12 +17,15 @@
 #include "render/tessapc2m/entries.h"
 #include "render/tessapc2m/job.h"
 #include "render/tessapc2m/page_geometry.h"
+#include "render/tessapc2m/page_stroke.h"
 
 namespace render::tessapc2m {
 
 namespace {
 
 constexpr uint32_t kRopLeave = 0xAA;
+// Job flag: strokes up to the thin-line threshold go as thin-line records.
+constexpr uint32_t kJobThinLines = 0x80000;
 constexpr int32_t kRopWhite = 0x00;  // ink polarity
 constexpr int32_t kRopCopy = 0xF0;
 
@@ -69,6 +72,22 @@ bool whitePaint(const mono::gstate& paint)
 bool pageHasPcode(const mono::device* dev)
 {
     return !(dev->pcodeBandMin == kNoBandMin && dev->pcodeBandMax == kNoBandMax);
+}
+
+// White reaches only bands that already hold p-code: on a blank page a
+// white paint uses its path up and paints nothing (false).
+bool reachesPage(gstate* state, mono::device* dev)
+{
+    if (!whitePaint(state->paint)) {
+        dev->newBandsAllowed = 1;
+        return true;
+    }
+    if (!pageHasPcode(dev)) {
+        consumePath(state);
+        return false;
+    }
+    dev->newBandsAllowed = 0;
+    return true;
 }
 
 }  // namespace
@@ -131,15 +150,8 @@ uint16_t VORAFill(uint16_t rule, uint64_t handle)
     if (rule != VORARuleEvenOdd && rule != VORARuleNonZero) {
         return kBadArg;
     }
-    // White reaches only bands that already hold p-code: a blank page stays blank.
-    if (whitePaint(state->paint)) {
-        if (!pageHasPcode(dev)) {
-            consumePath(state);
-            return kOK;
-        }
-        dev->newBandsAllowed = 0;
-    } else {
-        dev->newBandsAllowed = 1;
+    if (!reachesPage(state, dev)) {
+        return kOK;
     }
     dev->targetType->SetTargetType(TARGET_FILL);
     Result result = mono::gMakeFillOutline(state->clip.fbox, state, dev);
@@ -155,6 +167,46 @@ uint16_t VORAFill(uint16_t rule, uint64_t handle)
         consumePath(state);
         result = mono::dEncodeRemainedSets(dev);
     } else {
+        gDisposePath(&state->path);
+    }
+    mono::dClearPCodeRect(dev);
+    dev->targetType->SetTargetType(TARGET_OTHER);
+    return result;
+}
+
+uint16_t VORAStroke(uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr) {
+        return kBadArg;
+    }
+    gstate* state = page->state;
+    mono::device* dev = page->dev;
+    if (state->path.first == nullptr) {
+        state->sealedPath = 0;
+        dev->targetType->SetTargetType(TARGET_OTHER);
+        return kOK;
+    }
+    if (state->clip.region == nullptr) {
+        consumePath(state);
+        return kOK;
+    }
+    if ((dev->jobFlags & kJobThinLines) != 0) {
+        dev->targetType->SetTargetType(state->halfThresholdWidth < state->halfWidth ? TARGET_FILL : TARGET_LINE);
+    }
+    if (!reachesPage(state, dev)) {
+        dev->targetType->SetTargetType(TARGET_OTHER);
+        return kOK;
+    }
+    Result result = mono::GDPrepareStroke(&state->paint, dev, static_cast<uint32_t>(state->paint.logicalFunc));
+    if (result == kOK && dev->effectiveRop != kRopLeave && dev->gdiRule != DGDIRuleNone) {
+        result = MakeStrokeOutline(state, dev);
+    }
+    if (result == kOK) {
+        consumePath(state);
+        result = mono::strokeNeedsXor(dev->requestedRop) ? mono::dFlushXORLset(dev) : mono::dEncodeRemainedSets(dev);
+    } else {
+        mono::GDDisposeEdge(dev);
         gDisposePath(&state->path);
     }
     mono::dClearPCodeRect(dev);

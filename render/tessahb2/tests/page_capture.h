@@ -13,6 +13,7 @@
 #include "job_fixture.h"
 #include "platform/gfx/context.h"
 #include "test_codecs/rep3_decoder.h"
+#include "test_support/cairo_dots.h"
 #include "writer_fixture.h"
 
 namespace hb2test {
@@ -83,74 +84,13 @@ struct CapturedJob {
     }
 };
 
-// The polyline's path shifted half a dot, so that cairo's pixel-centre
-// sample falls on the corner the page's pixel rule tests.
-inline platform::gfx::Path cairoPath(const std::vector<vora::VORAPoint>& pts, bool closed)
-{
-    platform::gfx::Path path;
-    path.moveTo(platform::gfx::Point{pts[0].x + 0.5, pts[0].y + 0.5});
-    for (size_t i = 1; i < pts.size(); ++i) {
-        path.lineTo(platform::gfx::Point{pts[i].x + 0.5, pts[i].y + 0.5});
-    }
-    if (closed) {
-        path.closeSubpath();
-    }
-    return path;
-}
+using test_support::cairoPath;
+using test_support::expectAlike;
 
-// What draw paints in black on a white page of the same size, without
-// antialiasing, y downward.
+// What draw paints in black on a white page of the page's size.
 inline std::vector<std::vector<bool>> cairoDots(const std::function<void(platform::gfx::Context&)>& draw)
 {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide, 0xFFFFFFFFu);
-    auto ctx =
-        platform::gfx::Context::createBitmap(pixels.data(), kSide, kSide, kSide * 4, platform::gfx::PixelLayout::RGBX);
-    EXPECT_NE(ctx, nullptr);
-    std::vector<std::vector<bool>> dots(kSide, std::vector<bool>(kSide, false));
-    if (ctx == nullptr) {
-        return dots;
-    }
-    ctx->translateCTM(0, kSide);
-    ctx->scaleCTM(1, -1);
-    ctx->setShouldAntialias(false);
-    ctx->setFillColor(platform::gfx::Color{0, 0, 0, 1});
-    ctx->setStrokeColor(platform::gfx::Color{0, 0, 0, 1});
-    draw(*ctx);
-    ctx.reset();
-    for (int32_t y = 0; y < kSide; ++y) {
-        for (int32_t x = 0; x < kSide; ++x) {
-            dots[y][x] = (pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu) != 0xFFFFFFu;
-        }
-    }
-    return dots;
-}
-
-// Two pages agree when most painted dots are shared (at least least of
-// those either paints) and every differing dot lies on our shape's border.
-inline void expectAlike(const std::vector<std::vector<bool>>& ours, const std::vector<std::vector<bool>>& peer,
-                        double least)
-{
-    const auto oursAt = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kSide && y < kSide && ours[y][x]; };
-    int both = 0;
-    int either = 0;
-    int wrong = 0;
-    for (int32_t y = 0; y < kSide; ++y) {
-        for (int32_t x = 0; x < kSide; ++x) {
-            both += ours[y][x] && peer[y][x] ? 1 : 0;
-            either += ours[y][x] || peer[y][x] ? 1 : 0;
-            bool border = false;
-            for (int32_t dy = -1; dy <= 1; ++dy) {
-                for (int32_t dx = -1; dx <= 1; ++dx) {
-                    border = border || oursAt(x + dx, y + dy) != ours[y][x];
-                }
-            }
-            if (ours[y][x] != peer[y][x] && !border && ++wrong <= 3) {
-                ADD_FAILURE() << "dot " << x << "," << y << " ours " << ours[y][x];
-            }
-        }
-    }
-    ASSERT_GT(either, 0);
-    EXPECT_GE(static_cast<double>(both) / either, least) << both << " of " << either;
+    return test_support::cairoDots(kSide, draw);
 }
 
 }  // namespace hb2test

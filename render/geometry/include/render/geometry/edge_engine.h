@@ -132,6 +132,26 @@ Result crossGeneral(edge* a, edge* b, Device* dev)
     return appendCross(x, y, a, b, DCrossIntersection, dev);
 }
 
+// Moves the horizontal edges out of the chain at *link; they come back in
+// chain order.
+inline edge* takeHorizontals(edge** link)
+{
+    edge* horizFirst = nullptr;
+    edge** horizTail = &horizFirst;
+    while (*link != nullptr) {
+        edge* a = *link;
+        if (horizontal(a)) {
+            *link = a->next;
+            a->next = nullptr;
+            *horizTail = a;
+            horizTail = &a->next;
+        } else {
+            link = &a->next;
+        }
+    }
+    return horizFirst;
+}
+
 // Moves the horizontal edges out into *horizontalOut (chain order) and
 // appends a crossing for every pair crossing strictly inside both.
 template <class Device>

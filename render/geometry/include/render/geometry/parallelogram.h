@@ -40,6 +40,9 @@ Result GDPaintParallelogramCommon(const GDPoint* corners, GClip* clip, int32_t f
 // without finding the box again.
 Result GDPaintParallelogramInside(const GDPoint* corners, GClip* clip, device* dev);
 
+// Rows y0..y1 of columns x0..x1 (inclusive) to the device's block emitter.
+Result GDRectSpan(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
+
 // Sorts four corners in place by y, then by x.
 void RevisedPoints(GDPoint* q);
 

@@ -158,6 +158,33 @@ struct Engine {
         }
         return r != kOK ? r : P::append(c.x2, c.q2, dev);
     }
+
+    // A join's side: the part p3..p4 of the digital line p1..p2, as one to
+    // three joiner edges (the device library's GDAppendJoinerEdge4).
+    template <class Device>
+    static Result join(DRPoint p1, DRPoint p2, DRPoint p3, DRPoint p4, Device* dev)
+    {
+        GDPoint v1{};
+        GDPoint v2{};
+        clampToFixed(p1, &v1);
+        clampToFixed(p2, &v2);
+        auto joiner = [dev](const GDPoint& l0, const GDPoint& l1, const GDPoint& c0, const GDPoint& c1) {
+            return GDAppendJoinerEdge4(l0.x, l0.y, l1.x, l1.y, c0.x, c0.y, c1.x, c1.y, dev);
+        };
+        const Cut c = decide(p3, p4);
+        if (c.plain) {
+            return joiner(v1, v2, c.q1, c.q2);
+        }
+        if (c.inside != 0) {
+            const Result r = joiner(v1, c.x1, c.q1, c.x1);
+            return r != kOK ? r : joiner(c.x1, v2, c.x1, c.q2);
+        }
+        Result r = joiner(v1, c.x1, c.q1, c.x1);
+        if (r == kOK && (c.x1.x != c.x2.x || c.x1.y != c.x2.y)) {
+            r = joiner(c.x1, c.x2, c.x1, c.x2);
+        }
+        return r != kOK ? r : joiner(c.x2, v2, c.x2, c.q2);
+    }
 };
 
 // value * 16 truncated, saturated to 32 bits (NaN gives 0).

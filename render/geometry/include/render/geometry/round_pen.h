@@ -50,5 +50,7 @@ Result gRoundMake(const RectAngle* piece, int32_t pos, const _st_work* work, gst
 // Centre in 1/16 dot.
 Result GDRoundLset(const GDPoint* centre, const _roundshape* shape, device* dev);
 Result GDClipedRoundLset(const GDPoint* centre, const _roundshape* shape, const GClip* clip, device* dev);
+// One row's span (inclusive, page dots) to the device's line emitter.
+Result GDLineSpan(int32_t x0, int32_t x1, int32_t row, device* dev);
 
 }  // namespace render

@@ -191,6 +191,10 @@ struct device {
     _EdgeStorage* edgeStorage = nullptr;
     _CrossStorage* crossStorage = nullptr;
     DTrapezList regionList;
+    // The page's round pens, by half width and scale, and the four stroke
+    // edges of the parallelogram walk (made on first use).
+    _roundshape* roundShapes = nullptr;
+    strokeedge* strokeEdges = nullptr;
 };
 
 }  // namespace render::mono

@@ -14,6 +14,8 @@
 
 namespace render::tessahb2 {
 
+// One row's span (dots, inclusive) to the paint's raster emitter.
+Result GDLineSpan(int32_t x0, int32_t x1, int32_t row, device* dev);
 // Corners in 16.16 in any order.
 Result GDPaintParallelogram(const GDPoint* corners, GClip* clip, int32_t fill, device* dev);
 // Sorted 16.16 corners (RevisedPoints) standing on a corner, inside a

@@ -60,6 +60,12 @@ uint16_t VORARoundRectPath(int32_t x, int32_t y, int32_t w, int32_t h, int32_t r
 // clip; 0, kBadArg for another rule, or the first failure of the paint
 // set-up, the outline, the emitters and the flushes (the path then dropped).
 uint16_t VORAFill(uint16_t rule, uint64_t handle);
+// Strokes the current path with the state's pen under the clip: white
+// reaches only bands with p-code, thin lines under job flag 0x80000 go as
+// line records, the XOR raster operations' spans are written at the end.
+// 0, or the first failure of the paint set-up, the stroke and the flushes
+// (the path then dropped).
+uint16_t VORAStroke(uint64_t handle);
 // A 2 by 2 dot at the user point, under the clip; 0 or the first failure
 // of the paint set-up, the dot and the flushes.
 uint16_t VORADotPaint(int32_t x, int32_t y, uint64_t handle);

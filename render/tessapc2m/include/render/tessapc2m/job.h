@@ -52,6 +52,12 @@ struct gstate {
     // The pen, as the shared line rules set it (render/geometry/line_rules.h);
     // a level frees only the dash arrays it allocated.
     float halfWidth = 0.5f;
+    // Half the width up to which a stroke goes as thin-line records under
+    // job flag 0x80000 (2^62: no entry sets it, every line counts as thin).
+    float halfThresholdWidth = 4611686018427387904.0f;
+    // The pen's own scale as round pens read it (1: the matrix's scale is
+    // not the pen's).
+    float stateScale = 1.0f;
     float* dashArray = nullptr;
     float dashRemain = 0.0f;
     uint32_t dashCount = 0;
