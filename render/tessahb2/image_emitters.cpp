@@ -18,12 +18,13 @@ namespace {
 // Opaque: a one-bit image halftoned as two grays; Mask: its bits as they are.
 enum class Kind { kGray, kIndex, kOpaque, kMask };
 
-// The source point of dot (x, y): truncated to 1/16 dot, in 64 bits since
-// a shrunk image's products overflow 32.
+// The source point of dot (x, y) in 16.16, in 64 bits since a shrunk
+// image's products overflow 32. The products keep their 16.16: cut to 1/16
+// pixel, an image drawn tens of dots a pixel started its rows whole dots off.
 void startPoint(const GDMatrix& m, int32_t x, int32_t y, int64_t& sx, int64_t& sy)
 {
-    sx = (((int64_t{m.a} * x + int64_t{m.c} * y) >> 12) + m.tx) * 4096;
-    sy = (((int64_t{m.b} * x + int64_t{m.d} * y) >> 12) + m.ty) * 4096;
+    sx = int64_t{m.a} * x + int64_t{m.c} * y + int64_t{m.tx} * 4096;
+    sy = int64_t{m.b} * x + int64_t{m.d} * y + int64_t{m.ty} * 4096;
 }
 
 // Without b and c the diagonal walk, without a and d the anti-diagonal one.

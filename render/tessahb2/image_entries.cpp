@@ -68,8 +68,8 @@ ImageCorners outlineOf(const DRMatrix& m, int32_t w, int32_t h)
 // The emitters' fixed-point inverse of a placement (linear terms x 65536,
 // translation x 16). The emitters read the source at a device dot's top left
 // corner: the translation moved to the dot's centre keeps a turned image's
-// first column and row (unturned, the same dot either way). False for a
-// singular placement or an inverse past 32 bits.
+// first column and row (unturned, the same dot either way), rounded to the
+// nearest 1/16 pixel. False for a singular placement or an inverse past 32 bits.
 bool fixedInverse(const DRMatrix& m, int32_t type, GDMatrix* out)
 {
     const float det = m.a * m.d - m.b * m.c;
@@ -78,8 +78,8 @@ bool fixedInverse(const DRMatrix& m, int32_t type, GDMatrix* out)
     }
     DRMatrix inverse{};
     gInverse(&m, det, type, &inverse);
-    const double cx = std::floor((double{inverse.tx} + 0.5 * (double{inverse.a} + inverse.c)) * 16.0);
-    const double cy = std::floor((double{inverse.ty} + 0.5 * (double{inverse.b} + inverse.d)) * 16.0);
+    const double cx = std::round((double{inverse.tx} + 0.5 * (double{inverse.a} + inverse.c)) * 16.0);
+    const double cy = std::round((double{inverse.ty} + 0.5 * (double{inverse.b} + inverse.d)) * 16.0);
     constexpr double kLow = std::numeric_limits<int32_t>::min();
     constexpr double kHigh = std::numeric_limits<int32_t>::max();
     const DRMatrix linear{inverse.a, inverse.b, inverse.c, inverse.d, 0, 0};

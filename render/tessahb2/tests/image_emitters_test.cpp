@@ -101,10 +101,11 @@ bool maskBit(const device& dev, int64_t sx, int64_t sy, int32_t i)
     return (im.baseAddr[row * im.rowBytes + col / 8] >> (7 - col % 8) & 1) != 0;
 }
 
+// The span's first source point in 16.16: the translation is in 1/16 pixel.
 void startOf(const GDMatrix& m, int32_t x, int32_t y, int64_t& sx, int64_t& sy)
 {
-    sx = (((int64_t{m.a} * x + int64_t{m.c} * y) >> 12) + m.tx) * 4096;
-    sy = (((int64_t{m.b} * x + int64_t{m.d} * y) >> 12) + m.ty) * 4096;
+    sx = int64_t{m.a} * x + int64_t{m.c} * y + int64_t{m.tx} * 4096;
+    sy = int64_t{m.b} * x + int64_t{m.d} * y + int64_t{m.ty} * 4096;
 }
 
 GDMatrix turned(double degrees, double scale, int32_t tx, int32_t ty)

@@ -99,6 +99,9 @@ const Placement kPlacements[] = {
     {"three quarters", {0, -1, 1, 0, 0, 100}, 10, 12, 36, 21},
     {"scaled matrix", {2, 0, 0, 2, -10, -10}, 10, 12, 20, 15},
     {"turned and scaled matrix", {2, 1, -1, 2, 30, 0}, 10, 5, 15, 12},
+    // A hundred dots a pixel: a start point cut to 1/16 pixel lands 6 dots off.
+    {"a hundred dots a pixel", {1, 0, 0, 1, 0, 0}, -353, -247, 900, 700},
+    {"a hundred dots a pixel, turned", {0, 1, -1, 0, 100, 0}, -353, -247, 900, 700},
 };
 
 // Where a device point falls in the image, in pixels.
@@ -137,12 +140,11 @@ struct Sampler {
     }
 };
 
-// The emitters start each span from a point kept in 1/16 pixel, itself
-// from a translation in 1/16 pixel: within 1/8 pixel of a pixel's side the
-// sample may fall either side.
+// The emitters' translation is kept in 1/16 pixel: within 1/32 pixel (and
+// the 16.16 steps' drift) of a pixel's side the sample may fall either side.
 bool nearWhole(double v)
 {
-    return std::fabs(v - std::round(v)) < 0.13;
+    return std::fabs(v - std::round(v)) < 0.04;
 }
 
 TEST(Hb2ImageEntry, ImagesLandWhereAFloatingPointSamplerPutsThem)
