@@ -23,6 +23,10 @@ constexpr uint8_t kJobStart02 = 'B';
 constexpr uint8_t kPlaneREP = 4;
 constexpr uint8_t kBand02 = 'L';
 constexpr size_t kBandHead02 = 12;
+constexpr uint8_t kStartPage03 = 'F';
+constexpr uint8_t kBlackPlane03 = 4;
+constexpr uint8_t kRawBand03 = 0;
+constexpr uint8_t kRep3Band03 = 1;
 constexpr size_t kByteSizeTable = 2 * kBandLines;
 // The ink planes' positions in a colour band: cyan, magenta, yellow, black.
 constexpr std::array<uint8_t, 4> kInkPositions = {3, 2, 1, 4};
@@ -113,6 +117,47 @@ std::vector<BitPage> decodeMonoPages(const std::vector<Record>& records, std::st
                 }
             }
             line += kBandLines;
+        }
+    }
+    return pages;
+}
+
+std::vector<BitPage> decodeMonoPages03(const std::vector<Record>& records, std::string* error)
+{
+    std::vector<BitPage> pages;
+    size_t rowBytes = 0;
+    for (const Record& r : records) {
+        if (r.function() == kStartPage03 && r.body.size() >= 16) {
+            rowBytes = r.be16(4);
+            BitPage page;
+            page.width = static_cast<int>(rowBytes * 8);
+            page.height = static_cast<int>(r.be16(14));
+            page.ink.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
+            pages.push_back(std::move(page));
+        } else if (r.function() == kBand02 && !pages.empty() && r.body.size() >= kBandHead02 &&
+                   r.body[3] == kBlackPlane03) {
+            const size_t band = r.be16(4);
+            const std::span<const uint8_t> code(r.body.data() + kBandHead02, r.body.size() - kBandHead02);
+            std::optional<std::vector<uint8_t>> rows;
+            if (r.body[2] == kRep3Band03) {
+                rows = test_codecs::decodeRep3(code, rowBytes, kBandLines);
+            } else if (r.body[2] == kRawBand03 && code.size() == rowBytes * kBandLines) {
+                rows.emplace(code.begin(), code.end());
+            } else if (r.body[2] == kRawBand03 && code.empty()) {
+                continue;  // an appended empty band
+            }
+            if (!rows) {
+                *error = "band " + std::to_string(band) + " does not decode";
+                return {};
+            }
+            BitPage& page = pages.back();
+            const auto W = static_cast<size_t>(page.width);
+            for (size_t y = 0; y < kBandLines && band * kBandLines + y < static_cast<size_t>(page.height); ++y) {
+                for (size_t x = 0; x < W; ++x) {
+                    const uint8_t byte = (*rows)[y * rowBytes + x / 8];
+                    page.ink[(band * kBandLines + y) * W + x] = (byte >> (7 - x % 8)) & 1;
+                }
+            }
         }
     }
     return pages;

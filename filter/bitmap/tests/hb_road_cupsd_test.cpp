@@ -459,8 +459,7 @@ pdf_files::PdfBuilder blackAndWhiteDocument()
 
 // The host-based mono models without set 04 print lp's job in their default
 // print mode through their rendering library: the job completes with its
-// page, and on set 01 text, shapes and an image land where the drawing puts
-// them (set 03's mono bands have no decoder here).
+// page, and text, shapes and an image land where the drawing puts them.
 TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
 {
     const struct {
@@ -490,11 +489,11 @@ TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
         EXPECT_EQ(jobLog(job).find("ERROR:"), std::string::npos) << jobLog(job);
         sim.change([](test_support::PrinterModel&) {});
         ASSERT_EQ(printer->printedPages.size(), 1u) << jobLog(job);
-        if (kind != test_support::PrinterKind::HostBased01) {
-            continue;
-        }
         std::string error;
-        const std::vector<BitPage> pages = decodeMonoPages(recordsOf(sim.received()), &error);
+        const std::vector<Record> records = recordsOf(sim.received());
+        const std::vector<BitPage> pages = kind == test_support::PrinterKind::HostBased01
+                                               ? decodeMonoPages(records, &error)
+                                               : decodeMonoPages03(records, &error);
         ASSERT_EQ(pages.size(), 1u) << error;
         filter::params::PrintParameter params(kCMapTables);
         sheet_render::RenderOptions gray;
