@@ -438,25 +438,6 @@ TEST_F(HostBasedRoad, RotatedPagesTurnTheirMarkerClockwiseCornerByCorner)
     }
 }
 
-// Black and white: Helvetica text, a filled and a stroked shape and a
-// checkered gray image of 8 x 8 cells at about four dots a pixel, so that the page
-// needs no screen and its dots follow the drawing's threshold.
-constexpr int kCheckerPixels = 480;
-constexpr int kCheckerCell = 60;
-pdf_files::PdfBuilder blackAndWhiteDocument()
-{
-    std::string pixels;
-    for (int y = 0; y < kCheckerPixels; ++y) {
-        for (int x = 0; x < kCheckerPixels; ++x) {
-            pixels += static_cast<char>((x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? 0 : 255);
-        }
-    }
-    return road_document::roadPage("0 g", "0 G",
-                                   "/Width " + std::to_string(kCheckerPixels) + " /Height " +
-                                       std::to_string(kCheckerPixels) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
-                                   pixels);
-}
-
 // The host-based mono models without set 04 print lp's job in their default
 // print mode through their rendering library: the job completes with its
 // page, and text, shapes and an image land where the drawing puts them.
@@ -479,7 +460,7 @@ TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
         const std::string queue = "library" + std::to_string(model);
         addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
         const fs::path pdf = root_->dir() / "blackandwhite.pdf";
-        blackAndWhiteDocument().write(pdf);
+        road_document::blackAndWhiteDocument().write(pdf);
         ASSERT_TRUE(pdf_files::qpdfCheck(pdf));
         const int job = submit(queue, pdf, {});
         // A guard against a hung scheduler, not a timing.
