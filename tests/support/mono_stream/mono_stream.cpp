@@ -919,6 +919,13 @@ Page printPage(const Reading& reading, const PrinterState& printer, int bands)
     const size_t bandBytes = size_t(std::max(printer.rowBytes, 0)) * size_t(std::max(printer.bandHeight, 0));
     Page page;
     page.plane.assign(bandBytes * size_t(std::max(bands, 0)), 0);
+    const auto secondPlane = [&](const std::vector<uint8_t>& band2, int band) {
+        if (band2.size() != bandBytes) {
+            return;
+        }
+        page.plane2.resize(page.plane.size());
+        std::copy(band2.begin(), band2.end(), page.plane2.begin() + long(size_t(band) * bandBytes));
+    };
     for (int band = 0; band < bands; ++band) {
         const std::string where = "band " + std::to_string(band) + ": ";
         const auto at = page.plane.begin() + long(size_t(band) * bandBytes);
@@ -935,6 +942,7 @@ Page printPage(const Reading& reading, const PrinterState& printer, int bands)
             if (painted.plane.size() == bandBytes) {
                 std::copy(painted.plane.begin(), painted.plane.end(), at);
             }
+            secondPlane(painted.plane2, band);
             continue;
         }
         for (const Block& block : reading.blocks) {
@@ -949,6 +957,7 @@ Page printPage(const Reading& reading, const PrinterState& printer, int bands)
             if (raster.plane.size() == bandBytes) {
                 std::copy(raster.plane.begin(), raster.plane.end(), at);
             }
+            secondPlane(raster.plane2, band);
         }
     }
     return page;

@@ -138,9 +138,11 @@ Painted replay(const BandCode& code, const PrinterState& printer);
 
 // The page as the printer prints it: each band's p-code replayed over the
 // printer's downloads, or its raster record decoded; white where no band
-// came. bands x printer.bandHeight rows of printer.rowBytes.
+// came. bands x printer.bandHeight rows of printer.rowBytes; the PGI form's
+// second plane beside it (empty when no band had one).
 struct Page {
     std::vector<uint8_t> plane;
+    std::vector<uint8_t> plane2;
     std::vector<std::string> errors;  // "band N: ..."
 };
 Page printPage(const Reading& reading, const PrinterState& printer, int bands);
