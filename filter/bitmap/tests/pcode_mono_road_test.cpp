@@ -1,19 +1,21 @@
 // The mono p-code road end to end: the filter run by itself in the default
-// print mode on the mono p-code sample model draws a black-and-white page
-// (text, a filled, a clipped and a stroked shape, an image) through
+// print mode on the mono p-code sample model draws its page through
 // TessaPC2m. Its stream is read as the printer reads it: every block's
 // announcement and checksum, every download, each band's p-code replayed or
-// its raster decoded. The printed page is compared dot by dot with the
-// test's own drawing of the page.
+// its raster decoded. A black-and-white page (text, a filled, a clipped and
+// a stroked shape, an image) is compared dot by dot with the test's own
+// drawing of it; a gray page must read whole with its halftones.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "hb_pages.h"
 #include "mono_stream/mono_stream.h"
+#include "pdf_files.h"
 #include "road_document.h"
 #include "sheet_render.h"
 #include "test_support/run_command.h"
@@ -31,11 +33,51 @@ constexpr char kCMapTables[] = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTab
 // A shape clipped by a triangle, right of the page's text.
 constexpr char kClippedShape[] = "q 340 600 m 540 640 l 420 760 l h W n 320 580 240 200 re f Q ";
 
-TEST(MonoPcodeRoad, TheDefaultModePrintsThePageThroughTheLibrary)
+// A gray page: gray fills (one even-odd), a dashed and a round-capped
+// stroke, a rectangle and an even-odd clip, gray text, a gray, a colour and
+// a stencil image; its grays go out as halftone patterns.
+pdf_files::PdfBuilder grayPage()
 {
-    test_support::TempRoot root;
-    const fs::path pdf = root.dir() / "blackandwhite.pdf";
-    road_document::blackAndWhiteDocument(kClippedShape).write(pdf);
+    std::string ramp;
+    for (int i = 0; i < 64 * 64; ++i) {
+        ramp += static_cast<char>(i % 64 * 4);
+    }
+    std::string rgb;
+    for (int i = 0; i < 32 * 32; ++i) {
+        rgb += {static_cast<char>(i % 32 * 8), static_cast<char>(i / 32 * 8), static_cast<char>(128)};
+    }
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << "
+                "/F1 5 0 R >> /XObject << /Im1 6 0 R /Im2 7 0 R /Im3 8 0 R >> >> >>");
+    b.stream(4, "",
+             "0.5 g 300 650 m 520 700 l 400 780 h f 0.2 g 100 500 m 150 600 250 400 300 500 c 200 450 l h f* "
+             "q [6 3] 0 d 4 w 0.4 G 60 600 m 250 520 l 400 620 l S Q q 1 J 1 j 10 w 0.3 G 450 450 m 500 550 l S Q "
+             "q 80 300 150 150 re W n 0.7 g 50 280 200 200 re f Q "
+             "q 300 300 m 400 420 l 500 300 l h W* n 0 g 280 280 240 160 re f Q "
+             "BT 0.6 g /F1 24 Tf 60 200 Td (Gray text) Tj ET q 200 0 0 150 300 100 cm /Im1 Do Q "
+             "q 100 0 0 100 60 60 cm /Im2 Do Q q 0 0 1 rg 50 0 0 50 450 60 cm /Im3 Do Q");
+    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+    b.stream(6, "/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8",
+             ramp);
+    b.stream(7, "/Type /XObject /Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
+    b.stream(8, "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ImageMask true /BitsPerComponent 1",
+             std::string(16, '\xAA') + std::string(16, '\x55'));
+    return b;
+}
+
+// The page the filter prints alone for the model in its default print
+// mode, read back as the printer reads it: every block whole, every
+// download taken, every band replayed or decoded without a fault.
+struct PrintedPage {
+    hb_pages::BitPage page;
+    mono_stream::PrinterState printer;
+};
+
+PrintedPage printAlone(const fs::path& pdf)
+{
+    PrintedPage out;
     const fs::path ppd = fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(kModel) + ".ppd");
     // With a device named, the filter leaves the print data on its output.
     test_support::RunOptions options;
@@ -43,14 +85,13 @@ TEST(MonoPcodeRoad, TheDefaultModePrintsThePageThroughTheLibrary)
                            "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0"};
     const test_support::CommandResult run =
         test_support::runCommand({VORNA_FILTER, "1", "tester", "job", "1", "", pdf.string()}, {}, options);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PAGE: 1 1"), std::string::npos) << run.err;
 
     size_t skipped = 0;
     const mono_stream::Reading reading = mono_stream::readStream(mono_stream::callsOfPrinterStream(run.out, &skipped));
-    ASSERT_TRUE(reading.ok()) << reading.errors.front();
-    ASSERT_FALSE(reading.blocks.empty());
+    EXPECT_TRUE(reading.ok()) << reading.errors.front();
     int bands = 0;
     int lastColumn = -1;
     for (const mono_stream::Block& block : reading.blocks) {
@@ -60,25 +101,37 @@ TEST(MonoPcodeRoad, TheDefaultModePrintsThePageThroughTheLibrary)
             lastColumn = block.bytes[2] << 8 | block.bytes[3];
         }
     }
-    ASSERT_GT(lastColumn, 0) << "no page width";
-
-    mono_stream::PrinterState printer;
-    printer.bandHeight = kBandHeight;
-    printer.rowBytes = (lastColumn + 1 + 31) / 32 * 4;
-    const std::vector<std::string> downloads = mono_stream::takeDownloads(reading, printer);
-    ASSERT_TRUE(downloads.empty()) << downloads.front();
-    EXPECT_FALSE(printer.cells.empty()) << "text went out without the glyph cache";
-    const mono_stream::Page printed = mono_stream::printPage(reading, printer, bands);
-    ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
-
-    hb_pages::BitPage page{lastColumn + 1, bands * kBandHeight, {}};
+    if (lastColumn <= 0) {
+        ADD_FAILURE() << "no page width";
+        return out;
+    }
+    out.printer.bandHeight = kBandHeight;
+    out.printer.rowBytes = (lastColumn + 1 + 31) / 32 * 4;
+    const std::vector<std::string> downloads = mono_stream::takeDownloads(reading, out.printer);
+    EXPECT_TRUE(downloads.empty()) << downloads.front();
+    const mono_stream::Page printed = mono_stream::printPage(reading, out.printer, bands);
+    EXPECT_TRUE(printed.errors.empty()) << printed.errors.front();
+    hb_pages::BitPage& page = out.page;
+    page = hb_pages::BitPage{lastColumn + 1, bands * kBandHeight, {}};
     page.ink.resize(size_t(page.width) * size_t(page.height));
     for (int y = 0; y < page.height; ++y) {
         for (int x = 0; x < page.width; ++x) {
-            const uint8_t byte = printed.plane[size_t(y) * size_t(printer.rowBytes) + size_t(x / 8)];
+            const uint8_t byte = printed.plane[size_t(y) * size_t(out.printer.rowBytes) + size_t(x / 8)];
             page.ink[size_t(y) * size_t(page.width) + size_t(x)] = (byte >> (7 - x % 8)) & 1;
         }
     }
+    return out;
+}
+
+TEST(MonoPcodeRoad, TheDefaultModePrintsThePageThroughTheLibrary)
+{
+    test_support::TempRoot root;
+    const fs::path pdf = root.dir() / "blackandwhite.pdf";
+    road_document::blackAndWhiteDocument(kClippedShape).write(pdf);
+    const PrintedPage printed = printAlone(pdf);
+    ASSERT_FALSE(printed.page.ink.empty());
+    EXPECT_FALSE(printed.printer.cells.empty()) << "text went out without the glyph cache";
+    const hb_pages::BitPage& page = printed.page;
     filter::params::PrintParameter params(kCMapTables);
     sheet_render::RenderOptions gray;
     gray.gray = true;
@@ -93,6 +146,23 @@ TEST(MonoPcodeRoad, TheDefaultModePrintsThePageThroughTheLibrary)
     const hb_pages::Comparison c = hb_pages::compare(page, hb_pages::thresholdPage(*drawn));
     EXPECT_LE(c.differing, 0.002);
     EXPECT_EQ(c.farFromEdge, 0);
+}
+
+TEST(MonoPcodeRoad, AGrayPageGoesOutWithItsHalftonesAndReadsWhole)
+{
+    test_support::TempRoot root;
+    const fs::path pdf = root.dir() / "gray.pdf";
+    grayPage().write(pdf);
+    const PrintedPage printed = printAlone(pdf);
+    ASSERT_FALSE(printed.page.ink.empty());
+    EXPECT_FALSE(printed.printer.patterns.empty()) << "grays went out without halftones";
+    EXPECT_FALSE(printed.printer.cells.empty());
+    // Halftoned grays leave some dots white: less ink than the shapes' area.
+    const hb_pages::Box box = hb_pages::inkBox(printed.page);
+    EXPECT_GT(box.x1, box.x0);
+    const auto inked = static_cast<size_t>(std::count(printed.page.ink.begin(), printed.page.ink.end(), 1));
+    EXPECT_GT(inked, 0u);
+    EXPECT_LT(inked, size_t(box.x1 - box.x0 + 1) * size_t(box.y1 - box.y0 + 1) / 2);
 }
 
 }  // namespace
