@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include "cmm_standin/stage_cmm_standin.h"
-#include "filter/params/print_parameter.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
 #include "road_document.h"
@@ -57,8 +56,6 @@ constexpr uint8_t kExchange02 = 0x7f;
 // Set 02: the page start.
 constexpr uint8_t kStartPage02 = 'F';
 constexpr int kColourModel = 167;  // host-based, set 02
-// The CMap tables text of fonts not embedded maps its codes through.
-constexpr char kCMapTables[] = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 // The filter's options for the bitmap path with the bi-level threshold.
 const std::vector<std::string> kMonoOptions = {"KlxpagePrintingMode=4", "KlxpageModeMono=1"};
 const std::vector<std::string> kColourOptions = {"KlxpagePrintingMode=4"};
@@ -476,13 +473,9 @@ TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
                                                ? decodeMonoPages(records, &error)
                                                : decodeMonoPages03(records, &error);
         ASSERT_EQ(pages.size(), 1u) << error;
-        filter::params::PrintParameter params(kCMapTables);
-        sheet_render::RenderOptions gray;
-        gray.gray = true;
-        gray.params = &params;
-        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, gray);
+        const auto drawn = drawnThresholdPage(pdf, 1, kDpi);
         ASSERT_TRUE(drawn);
-        const Comparison c = bestOrientation(pages[0], thresholdPage(*drawn));
+        const Comparison c = bestOrientation(pages[0], *drawn);
         EXPECT_LE(c.differing, 0.001);
         EXPECT_EQ(c.farFromEdge, 0);
     }

@@ -17,7 +17,6 @@
 #include "mono_stream/mono_stream.h"
 #include "pdf_files.h"
 #include "road_document.h"
-#include "sheet_render.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 
@@ -29,7 +28,6 @@ constexpr int kModel = 186;  // mono p-code
 constexpr double kDpi = 600.0;
 // The rows of a band as the filter asks for them.
 constexpr int kBandHeight = 64;
-constexpr char kCMapTables[] = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 // A shape clipped by a triangle, right of the page's text.
 constexpr char kClippedShape[] = "q 340 600 m 540 640 l 420 760 l h W n 320 580 240 200 re f Q ";
 
@@ -132,18 +130,14 @@ TEST(MonoPcodeRoad, TheDefaultModePrintsThePageThroughTheLibrary)
     ASSERT_FALSE(printed.page.ink.empty());
     EXPECT_FALSE(printed.printer.cells.empty()) << "text went out without the glyph cache";
     const hb_pages::BitPage& page = printed.page;
-    filter::params::PrintParameter params(kCMapTables);
-    sheet_render::RenderOptions gray;
-    gray.gray = true;
-    gray.params = &params;
-    const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, gray);
+    const auto drawn = hb_pages::drawnThresholdPage(pdf, 1, kDpi);
     ASSERT_TRUE(drawn);
     // The page lands upright; its dots differ from the drawing's only on
     // the drawing's edges: a fill's right edge one dot further (the
     // library's pixel rule), the checker cells' edges up to one dot off
     // (image positions kept in 1/16 of a pixel, about 4 dots a pixel
     // here). About 0.11 % of the page's dots.
-    const hb_pages::Comparison c = hb_pages::compare(page, hb_pages::thresholdPage(*drawn));
+    const hb_pages::Comparison c = hb_pages::compare(page, *drawn);
     EXPECT_LE(c.differing, 0.002);
     EXPECT_EQ(c.farFromEdge, 0);
 }
