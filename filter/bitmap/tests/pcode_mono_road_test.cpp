@@ -71,9 +71,10 @@ pdf_files::PdfBuilder grayPage()
 struct PrintedPage {
     hb_pages::BitPage page;
     mono_stream::PrinterState printer;
+    int rasterBands = 0;  // bands sent as rasters, painted on the host
 };
 
-PrintedPage printAlone(const fs::path& pdf)
+PrintedPage printAlone(const fs::path& pdf, const std::string& jobOptions = {})
 {
     PrintedPage out;
     const fs::path ppd = fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(kModel) + ".ppd");
@@ -82,7 +83,7 @@ PrintedPage printAlone(const fs::path& pdf)
     options.environment = {"PPD=" + ppd.string(), "DEVICE_URI=tcpipvorna://127.0.0.1/",
                            "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0"};
     const test_support::CommandResult run =
-        test_support::runCommand({VORNA_FILTER, "1", "tester", "job", "1", "", pdf.string()}, {}, options);
+        test_support::runCommand({VORNA_FILTER, "1", "tester", "job", "1", jobOptions, pdf.string()}, {}, options);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PAGE: 1 1"), std::string::npos) << run.err;
@@ -98,6 +99,7 @@ PrintedPage printAlone(const fs::path& pdf)
         if (block.bytes.size() == 8 && block.bytes[0] == 0xF0) {
             lastColumn = block.bytes[2] << 8 | block.bytes[3];
         }
+        out.rasterBands += !block.bytes.empty() && (block.bytes[0] == 0xD0 || block.bytes[0] == 0xD1) ? 1 : 0;
     }
     if (lastColumn <= 0) {
         ADD_FAILURE() << "no page width";
@@ -126,20 +128,24 @@ TEST(MonoPcodeRoad, TheDefaultModePrintsThePageThroughTheLibrary)
     test_support::TempRoot root;
     const fs::path pdf = root.dir() / "blackandwhite.pdf";
     road_document::blackAndWhiteDocument(kClippedShape).write(pdf);
-    const PrintedPage printed = printAlone(pdf);
-    ASSERT_FALSE(printed.page.ink.empty());
-    EXPECT_FALSE(printed.printer.cells.empty()) << "text went out without the glyph cache";
-    const hb_pages::BitPage& page = printed.page;
     const auto drawn = hb_pages::drawnThresholdPage(pdf, 1, kDpi);
     ASSERT_TRUE(drawn);
-    // The page lands upright; its dots differ from the drawing's only on
-    // the drawing's edges: a fill's right edge one dot further (the
-    // library's pixel rule), the checker cells' edges up to one dot off
-    // (image positions kept in 1/16 of a pixel, about 4 dots a pixel
-    // here). About 0.11 % of the page's dots.
-    const hb_pages::Comparison c = hb_pages::compare(page, *drawn);
-    EXPECT_LE(c.differing, 0.002);
-    EXPECT_EQ(c.farFromEdge, 0);
+    // With 1 MB of printer memory the busiest bands go out as rasters.
+    for (const std::string memory : {"", "InstallableMemorySize=1"}) {
+        SCOPED_TRACE(memory);
+        const PrintedPage printed = printAlone(pdf, memory);
+        ASSERT_FALSE(printed.page.ink.empty());
+        EXPECT_FALSE(printed.printer.cells.empty()) << "text went out without the glyph cache";
+        EXPECT_EQ(printed.rasterBands > 0, !memory.empty());
+        // The page lands upright; its dots differ from the drawing's only
+        // on the drawing's edges: a fill's right edge one dot further (the
+        // library's pixel rule), the checker cells' edges up to one dot off
+        // (image positions kept in 1/16 of a pixel, about 4 dots a pixel
+        // here). About 0.11 % of the page's dots.
+        const hb_pages::Comparison c = hb_pages::compare(printed.page, *drawn);
+        EXPECT_LE(c.differing, 0.002);
+        EXPECT_EQ(c.farFromEdge, 0);
+    }
 }
 
 TEST(MonoPcodeRoad, AGrayPageGoesOutWithItsHalftonesAndReadsWhole)
