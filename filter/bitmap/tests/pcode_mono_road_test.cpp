@@ -74,16 +74,21 @@ struct PrintedPage {
     int rasterBands = 0;  // bands sent as rasters, painted on the host
 };
 
-PrintedPage printAlone(const fs::path& pdf, const std::string& jobOptions = {})
+// The filter run by itself for the model; with a device named, it leaves
+// the print data on its output.
+test_support::CommandResult runAlone(const fs::path& pdf, const std::string& jobOptions)
 {
-    PrintedPage out;
     const fs::path ppd = fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(kModel) + ".ppd");
-    // With a device named, the filter leaves the print data on its output.
     test_support::RunOptions options;
     options.environment = {"PPD=" + ppd.string(), "DEVICE_URI=tcpipvorna://127.0.0.1/",
                            "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0"};
-    const test_support::CommandResult run =
-        test_support::runCommand({VORNA_FILTER, "1", "tester", "job", "1", jobOptions, pdf.string()}, {}, options);
+    return test_support::runCommand({VORNA_FILTER, "1", "tester", "job", "1", jobOptions, pdf.string()}, {}, options);
+}
+
+PrintedPage printAlone(const fs::path& pdf, const std::string& jobOptions = {})
+{
+    PrintedPage out;
+    const test_support::CommandResult run = runAlone(pdf, jobOptions);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PAGE: 1 1"), std::string::npos) << run.err;
@@ -163,6 +168,21 @@ TEST(MonoPcodeRoad, AGrayPageGoesOutWithItsHalftonesAndReadsWhole)
     const auto inked = static_cast<size_t>(std::count(printed.page.ink.begin(), printed.page.ink.end(), 1));
     EXPECT_GT(inked, 0u);
     EXPECT_LT(inked, size_t(box.x1 - box.x0 + 1) * size_t(box.y1 - box.y0 + 1) / 2);
+}
+
+TEST(MonoPcodeRoad, MonoModeThreeWithoutAMultiLevelScreenEndsWithOneError)
+{
+    // The sample's mono-mode-3 screen is 8 thresholds wide, not three a
+    // dot: the library could paint nothing with it, so the job says so
+    // instead of printing blank pages.
+    test_support::TempRoot root;
+    const fs::path pdf = root.dir() / "blackandwhite.pdf";
+    road_document::blackAndWhiteDocument().write(pdf);
+    const test_support::CommandResult run = runAlone(pdf, "KlxpageModeMono=3");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.err, "ERROR: The printer model ZE M3100 has an unusable multi-level dither record; the job is not "
+                       "printed\n");
+    EXPECT_EQ(run.out.find("lbaI"), std::string::npos);
 }
 
 }  // namespace
