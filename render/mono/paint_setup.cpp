@@ -177,8 +177,8 @@ Result compositePattern(gstate& gs, device& dev, bool pgi)
         }
         const uint16_t number = registry.SearchCacheNumber(c->data, c->data2);
         const DevicePattern made{number, uint32_t(c->height)};
-        const Result queued =
-            dev.pageWriter->VORAPcodePGIPatternCache(uint16_t(c->width), uint16_t(c->height), c->data2, c->data, number);
+        const Result queued = dev.pageWriter->VORAPcodePGIPatternCache(uint16_t(c->width), uint16_t(c->height),
+                                                                       c->data2, c->data, number);
         VORAMem_Free(c);  // the planes are the registry's
         if (queued != kOK) {
             registry.WithdrawSince(held);

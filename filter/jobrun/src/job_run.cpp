@@ -165,8 +165,7 @@ int32_t execOutputDev(GString* fileName, GString* outputName, void* stream, filt
     const bool monoMode3 = g.getPDEprintModeMono() == 3;
     const bool multiLevelUsed = g.isDependHostbase() != 0 && monoMode3;
     const bool recordMultiLevel = monoMode3 && g.getCurrentPrintMode() == filter::jobrun::kPrintModeLibrary &&
-                                  g.isDependHostbase() == 0 && g.isDependColor() == 0 &&
-                                  g.isDependKLXPAGES04() == 0;
+                                  g.isDependHostbase() == 0 && g.isDependColor() == 0 && g.isDependKLXPAGES04() == 0;
     if (const char* kind = g.printParams().unusableDither(multiLevelUsed, recordMultiLevel); kind != nullptr) {
         const char* model = g.getDependModelNamePtr();
         std::fprintf(stderr, "ERROR: The printer model %s has an unusable %s dither record; the job is not printed\n",

@@ -444,7 +444,8 @@ TEST_F(JobRun, AnUnusableDitherRecordOfTheModelEndsTheJobBeforeAnyPage)
                   std::memcpy(e.mPrinterName + 1, name, sizeof name - 1);
               }}});
         model_ = kModel;
-        const Outcome r = run({"q", "7", "user", "title", "1", row.options, fixture(1)}, setup(row.options, row.printMode));
+        const Outcome r =
+            run({"q", "7", "user", "title", "1", row.options, fixture(1)}, setup(row.options, row.printMode));
         if (row.kind == nullptr) {
             EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
             EXPECT_NE(r.log.find("startPage 1"), std::string::npos) << r.log;

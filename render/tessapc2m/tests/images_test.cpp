@@ -326,8 +326,8 @@ TEST(TessaPC2mGlyphs, OnPGIPagesGlyphsGoOutAsOneBitCellsAndPrintInBothPlanes)
         ASSERT_EQ(printed.plane2.size(), printed.plane.size());
         for (int32_t y = 0; y < 128; ++y) {
             for (int32_t x = 0; x < 256; ++x) {
-                const bool ink = y >= 58 && y <= 67 && x >= 20 && x <= 27 &&
-                                 (glyph[size_t(y - 58)] & (0x80 >> (x - 20))) != 0;
+                const bool ink =
+                    y >= 58 && y <= 67 && x >= 20 && x <= 27 && (glyph[size_t(y - 58)] & (0x80 >> (x - 20))) != 0;
                 const size_t at = size_t(y) * 32 + size_t(x / 8);
                 const auto bit = uint8_t(0x80 >> (x % 8));
                 EXPECT_EQ((printed.plane[at] & bit) != 0, ink) << x << "," << y;

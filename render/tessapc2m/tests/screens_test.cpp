@@ -124,8 +124,7 @@ struct InstalledScreen {
     explicit InstalledScreen(const gstate& gs)
         : plane(gs.paint.patternImage), plane2(gs.paint.patternImage2), number(gs.paint.patternNumber),
           mode(gs.paint.screenMode), flag(gs.screenFlag), opaque(gs.paint.patternOpaque)
-    {
-    }
+    {}
     bool operator==(const InstalledScreen& o) const
     {
         const auto same = [](const vora::VORAImage& a, const vora::VORAImage& b) {
@@ -149,9 +148,9 @@ TEST(TessaPC2mScreens, ARefusedScreenKeepsTheOldOneAndRegistersNothing)
         vora::VORAImage screen;
         uint16_t pgi;
     };
-    for (const Case& c : {Case{"1-bit", {oneBit.data(), 32, 4, 4, 1}, 0},
-                          Case{"1-bit PGI", {oneBit.data(), 32, 4, 4, 1}, 1}, Case{"gray", {gray.data(), 4, 4, 4, 8}, 0},
-                          Case{"gray PGI", {gray.data(), 4, 4, 4, 8}, 1}}) {
+    for (const Case& c :
+         {Case{"1-bit", {oneBit.data(), 32, 4, 4, 1}, 0}, Case{"1-bit PGI", {oneBit.data(), 32, 4, 4, 1}, 1},
+          Case{"gray", {gray.data(), 4, 4, 4, 8}, 0}, Case{"gray PGI", {gray.data(), 4, 4, 4, 8}, 1}}) {
         SCOPED_TRACE(c.name);
         for (uint64_t n = 1;; ++n) {
             SCOPED_TRACE(n);

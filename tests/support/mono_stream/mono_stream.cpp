@@ -208,7 +208,8 @@ std::vector<uint8_t> readPlane(Reader& in, uint8_t compression, size_t rows, siz
 
 std::vector<test_support::PcodeCall> callsOfPrinterStream(std::string_view out, size_t* skipped)
 {
-    constexpr std::string_view kOpen = "\x1d" "0;";
+    constexpr std::string_view kOpen = "\x1d"
+                                       "0;";
     constexpr std::string_view kBandEnd = ";1;1lbaI\x1d";
     constexpr std::string_view kLengthEnd = ";0;0cdb{I";
     std::vector<test_support::PcodeCall> calls;
@@ -230,8 +231,8 @@ std::vector<test_support::PcodeCall> callsOfPrinterStream(std::string_view out, 
     while (at < out.size()) {
         uint32_t band = 0;
         uint32_t length = 0;
-        size_t next = out.substr(at, kOpen.size()) == kOpen ? number(at + kOpen.size(), kBandEnd, &band)
-                                                             : std::string_view::npos;
+        size_t next =
+            out.substr(at, kOpen.size()) == kOpen ? number(at + kOpen.size(), kBandEnd, &band) : std::string_view::npos;
         if (next != std::string_view::npos) {
             next = number(next, kLengthEnd, &length);
         }
