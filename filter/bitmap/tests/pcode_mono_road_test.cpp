@@ -31,9 +31,9 @@ constexpr int kBandHeight = 64;
 // A shape clipped by a triangle, right of the page's text.
 constexpr char kClippedShape[] = "q 340 600 m 540 640 l 420 760 l h W n 320 580 240 200 re f Q ";
 
-// A gray page: gray fills (one even-odd), a dashed and a round-capped
-// stroke, a rectangle and an even-odd clip, gray text, a gray, a colour and
-// a stencil image; its grays go out as halftone patterns.
+// A gray page: the road page in grays (a dashed stroke, a gray image) with
+// an even-odd curve fill, a rectangle and an even-odd clip, and inline
+// colour and stencil images; its grays go out as halftone patterns.
 pdf_files::PdfBuilder grayPage()
 {
     std::string ramp;
@@ -41,28 +41,17 @@ pdf_files::PdfBuilder grayPage()
         ramp += static_cast<char>(i % 64 * 4);
     }
     std::string rgb;
-    for (int i = 0; i < 32 * 32; ++i) {
-        rgb += {static_cast<char>(i % 32 * 8), static_cast<char>(i / 32 * 8), static_cast<char>(128)};
+    for (int i = 0; i < 4 * 4; ++i) {
+        rgb += {static_cast<char>(i * 16), static_cast<char>(255 - i * 16), static_cast<char>(128)};
     }
-    pdf_files::PdfBuilder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << "
-                "/F1 5 0 R >> /XObject << /Im1 6 0 R /Im2 7 0 R /Im3 8 0 R >> >> >>");
-    b.stream(4, "",
-             "0.5 g 300 650 m 520 700 l 400 780 h f 0.2 g 100 500 m 150 600 250 400 300 500 c 200 450 l h f* "
-             "q [6 3] 0 d 4 w 0.4 G 60 600 m 250 520 l 400 620 l S Q q 1 J 1 j 10 w 0.3 G 450 450 m 500 550 l S Q "
-             "q 80 300 150 150 re W n 0.7 g 50 280 200 200 re f Q "
-             "q 300 300 m 400 420 l 500 300 l h W* n 0 g 280 280 240 160 re f Q "
-             "BT 0.6 g /F1 24 Tf 60 200 Td (Gray text) Tj ET q 200 0 0 150 300 100 cm /Im1 Do Q "
-             "q 100 0 0 100 60 60 cm /Im2 Do Q q 0 0 1 rg 50 0 0 50 450 60 cm /Im3 Do Q");
-    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-    b.stream(6, "/Type /XObject /Subtype /Image /Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8",
-             ramp);
-    b.stream(7, "/Type /XObject /Subtype /Image /Width 32 /Height 32 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb);
-    b.stream(8, "/Type /XObject /Subtype /Image /Width 16 /Height 16 /ImageMask true /BitsPerComponent 1",
-             std::string(16, '\xAA') + std::string(16, '\x55'));
-    return b;
+    const std::string stencil = std::string(16, '\xAA') + std::string(16, '\x55');
+    return road_document::roadPage(
+        "0.2 g 100 300 m 150 400 250 200 300 300 c 200 250 l h f* "
+        "q 330 600 150 150 re W n 0.7 g 300 580 200 200 re f Q "
+        "q 300 200 m 400 320 l 500 200 l h W* n 0 g 280 180 240 160 re f Q "
+        "q 100 0 0 100 60 60 cm BI /W 4 /H 4 /CS /RGB /BPC 8 ID " +
+            rgb + " EI Q q 0 0 1 rg 50 0 0 50 450 60 cm BI /W 16 /H 16 /IM true /BPC 1 ID " + stencil + " EI Q 0.5 g",
+        "[6 3] 0 d 0.4 G", "/Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8", ramp);
 }
 
 // The page the filter prints alone for the model in its default print
