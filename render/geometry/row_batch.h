@@ -25,7 +25,7 @@ public:
     }
     // Rows row .. last, each span from span(x0, x1) (see LineRows::addRows).
     template <bool kOnPage, class Span>
-    void addRows(int64_t row, int64_t last, Span&& span)
+    [[gnu::always_inline]] void addRows(int64_t row, int64_t last, Span&& span)
     {
         rows_.template addRows<kOnPage>(static_cast<int32_t>(row), static_cast<int32_t>(last), span);
     }

@@ -113,6 +113,7 @@ Result invertedPattern(gstate& gs, device& dev)
     vora::VORAImage copy = p;
     copy.baseAddr = inverted;
     CMonoPatternControl& registry = *dev.job->patterns;
+    const uint16_t held = registry.count;
     uint8_t* data = registry.SearchPatternWithMask(&copy);
     if (data == nullptr) {
         VORAMem_Free(inverted);
@@ -121,10 +122,12 @@ Result invertedPattern(gstate& gs, device& dev)
     const uint16_t number = registry.SearchCacheNumber(data, nullptr);
     copy.baseAddr = data;
     const Result r = queuePattern(dev, copy, number);
-    if (r == kOK) {
-        dev.pattern = DevicePattern{number, uint32_t(p.height)};
+    if (r != kOK) {
+        registry.WithdrawSince(held);
+        return r;
     }
-    return r;
+    dev.pattern = DevicePattern{number, uint32_t(p.height)};
+    return kOK;
 }
 
 // Two grays through the bitmap pattern: found by key when both halftones
@@ -159,6 +162,9 @@ Result compositePattern(gstate& gs, device& dev, bool pgi)
             return kOK;
         }
     }
+    // Registered for good only once its download is queued: a later paint
+    // finds a composite by its key and sends no download.
+    const uint16_t held = registry.count;
     if (pgi) {
         IMMDPGIImage* c = MakeCompositeHalftonePGI(static_cast<const IMMDPGIImage*>(fg.record),
                                                    static_cast<const IMMDPGIImage*>(bg.record), &gs.patternImage2);
@@ -170,13 +176,16 @@ Result compositePattern(gstate& gs, device& dev, bool pgi)
             return kMemFull;
         }
         const uint16_t number = registry.SearchCacheNumber(c->data, c->data2);
-        r = dev.pageWriter->VORAPcodePGIPatternCache(uint16_t(c->width), uint16_t(c->height), c->data2, c->data,
-                                                     number) == kOK
-                ? kOK
-                : kMemFull;
-        target = DevicePattern{number, uint32_t(c->height)};
+        const DevicePattern made{number, uint32_t(c->height)};
+        const Result queued = dev.pageWriter->VORAPcodePGIPatternCache(uint16_t(c->width), uint16_t(c->height),
+                                                                       c->data2, c->data, number);
         VORAMem_Free(c);  // the planes are the registry's
-        return r;
+        if (queued != kOK) {
+            registry.WithdrawSince(held);
+            return kMemFull;
+        }
+        target = made;
+        return kOK;
     }
     vora::VORAImage* c = MakeCompositeHalftone(static_cast<const vora::VORAImage*>(fg.record),
                                                static_cast<const vora::VORAImage*>(bg.record), &gs.patternImage);
@@ -188,10 +197,15 @@ Result compositePattern(gstate& gs, device& dev, bool pgi)
         return kMemFull;
     }
     const uint16_t number = registry.SearchCacheNumber(c->baseAddr, nullptr);
-    r = queuePattern(dev, *c, number);
-    target = DevicePattern{number, uint32_t(c->height)};
+    const DevicePattern made{number, uint32_t(c->height)};
+    const Result queued = queuePattern(dev, *c, number);
     VORAMem_Free(c);
-    return r;
+    if (queued != kOK) {
+        registry.WithdrawSince(held);
+        return queued;
+    }
+    target = made;
+    return kOK;
 }
 
 Result patternSetup(gstate& gs, device& dev, bool pgi)

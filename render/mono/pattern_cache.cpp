@@ -160,6 +160,20 @@ CMonoPattern* CMonoPatternControl::GetPattern(uint16_t number) const
     return block->GetPattern(index % kMonoPatternsPerBlock);
 }
 
+void CMonoPatternControl::WithdrawSince(uint16_t held)
+{
+    // Registrations fill the last block; a block left empty stays in the
+    // chain and takes the next one.
+    while (count > held && lastBlock != nullptr) {
+        CMonoPattern* newest = lastBlock->TakeLast();
+        if (newest == nullptr) {
+            break;
+        }
+        deleteObject(newest);
+        --count;
+    }
+}
+
 template <class Make>
 CMonoPattern* CMonoPatternControl::registerPattern(uint16_t sort, Make make)
 {

@@ -158,25 +158,43 @@ Result oneBitScreen(const vora::VORAImage& image, uint8_t flag, uint8_t fixedOri
         MakeScreenOrigin(&tile, positiveMod(static_cast<int64_t>(gs->screenOrigin.x), tile.width),
                          positiveMod(static_cast<int64_t>(gs->screenOrigin.y), tile.height));
     }
-    uint8_t* cached = job->patternControl->SearchPatternWithMask(&tile);
+    // A new tile whose download cannot be queued is taken back, and the
+    // state keeps its old screen.
+    mono::CMonoPatternControl& cache = *job->patternControl;
+    const uint16_t held = cache.count;
+    uint8_t* cached = cache.SearchPatternWithMask(&tile);
     if (cached == nullptr) {
         VORAMem_Free(tile.baseAddr);
         return kMemFull;
     }
-    const uint16_t number = job->patternControl->SearchCacheNumber(cached, nullptr);
-    gs->paint.patternNumber = number;
+    const uint16_t number = cache.SearchCacheNumber(cached, nullptr);
     if (flag == 0) {
         const Result r = job->pcodeGlobal->VORAPcodePatternCache(static_cast<uint16_t>(tile.width),
                                                                  static_cast<uint16_t>(tile.height), cached, number);
         if (r != kOK) {
+            cache.WithdrawSince(held);
             return r;
         }
     }
+    gs->paint.patternNumber = number;
     gs->screenFlag = flag;
     gs->paint.patternOpaque = flag != 0 ? 1 : 0;
     gs->paint.patternImage = vora::VORAImage{cached, tile.width, tile.height, tile.rowBytes, 1};
     gs->paint.patternImage2 = gs->paint.patternImage;
     return kOK;
+}
+
+// Whether the halftone of a w x h gray screen through the dither (both
+// repeated to a common period) makes a tile the pattern record carries.
+bool grayTileFits(int32_t w, int32_t h, const mono::VORADither* dither, bool pgi)
+{
+    if (dither == nullptr || !mono::screenUsable(*dither, pgi)) {
+        return false;
+    }
+    const int32_t words = mono::LCM(mono::LCM32(w), mono::LCM32(pgi ? dither->width / 3 : dither->width));
+    const int32_t height = mono::LCM(h, dither->height);
+    return words > 0 && height > 0 && int64_t{words} * 32 <= kMaxTileWidth &&
+           uint64_t(words) * 4 * uint64_t(height) <= kMaxTileBytes;
 }
 
 Result grayScreen(const vora::VORAImage& image, gglobal* job)
@@ -193,10 +211,18 @@ Result grayScreen(const vora::VORAImage& image, gglobal* job)
     if (turned == nullptr) {
         return kMemFull;
     }
+    const bool pgi = job->printType == 1;
+    if (!grayTileFits(turned->width, turned->height, gs->paint.dither, pgi)) {
+        VORAMem_Free(turned->baseAddr);
+        VORAMem_Free(turned);
+        return kBadArg;
+    }
     FixedScreenOrigin(turned, &gs->matrix, job->resolution / 6, dev);
+    // A new halftone whose download cannot be queued is taken back, and
+    // the state keeps its old screen.
     mono::CMonoPatternControl& cache = *job->patternControl;
-    Result r = kOK;
-    if (job->printType != 1) {
+    const uint16_t held = cache.count;
+    if (!pgi) {
         vora::VORAImage* halftone = mono::MakeHalftoneFromImage(turned, gs->paint.dither, gs->paint.toneTable);
         VORAMem_Free(turned->baseAddr);
         VORAMem_Free(turned);
@@ -210,8 +236,12 @@ Result grayScreen(const vora::VORAImage& image, gglobal* job)
         }
         VORAMem_Free(halftone);
         const uint16_t number = cache.SearchCacheNumber(entry->baseAddr, nullptr);
-        r = job->pcodeGlobal->VORAPcodePatternCache(static_cast<uint16_t>(entry->width),
-                                                    static_cast<uint16_t>(entry->height), entry->baseAddr, number);
+        const Result r = job->pcodeGlobal->VORAPcodePatternCache(
+            static_cast<uint16_t>(entry->width), static_cast<uint16_t>(entry->height), entry->baseAddr, number);
+        if (r != kOK) {
+            cache.WithdrawSince(held);
+            return r;
+        }
         gs->paint.patternImage = vora::VORAImage{entry->baseAddr, entry->width, entry->height, entry->rowBytes, 8};
         gs->paint.patternImage2 = emptyPlane();
         const vora::VORAImage bits{entry->baseAddr, entry->width, entry->height, entry->rowBytes, 1};
@@ -230,9 +260,13 @@ Result grayScreen(const vora::VORAImage& image, gglobal* job)
         }
         VORAMem_Free(halftone);
         const uint16_t number = cache.SearchCacheNumber(entry->data, entry->data2);
-        r = job->pcodeGlobal->VORAPcodePGIPatternCache(static_cast<uint16_t>(entry->width),
-                                                       static_cast<uint16_t>(entry->height), entry->data, entry->data2,
-                                                       number);
+        const Result r = job->pcodeGlobal->VORAPcodePGIPatternCache(static_cast<uint16_t>(entry->width),
+                                                                    static_cast<uint16_t>(entry->height), entry->data,
+                                                                    entry->data2, number);
+        if (r != kOK) {
+            cache.WithdrawSince(held);
+            return r;
+        }
         gs->paint.patternImage = vora::VORAImage{entry->data, entry->width, entry->height, entry->rowBytes, 8};
         gs->paint.patternImage2 = vora::VORAImage{entry->data2, entry->width, entry->height, entry->rowBytes, 8};
         const vora::VORAImage one{entry->data, entry->width, entry->height, entry->rowBytes, 1};
@@ -243,7 +277,7 @@ Result grayScreen(const vora::VORAImage& image, gglobal* job)
     }
     gs->screenFlag = 1;
     gs->paint.patternOpaque = 1;
-    return r;
+    return kOK;
 }
 
 }  // namespace

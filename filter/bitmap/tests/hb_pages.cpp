@@ -176,6 +176,20 @@ BitPage thresholdPage(const sheet_render::Raster& gray)
     return page;
 }
 
+std::optional<BitPage> drawnThresholdPage(const std::filesystem::path& pdf, int page, double dpi)
+{
+    filter::params::PrintParameter params(
+        "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3");
+    sheet_render::RenderOptions gray;
+    gray.gray = true;
+    gray.params = &params;
+    const auto drawn = sheet_render::renderPage(pdf, page, dpi, gray);
+    if (!drawn) {
+        return std::nullopt;
+    }
+    return thresholdPage(*drawn);
+}
+
 // The page turned a quarter turn clockwise q times.
 BitPage turned(const BitPage& in, int q)
 {

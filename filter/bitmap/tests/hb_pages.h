@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,10 @@ std::vector<BitPage> decodeMonoPages03(const std::vector<Record>& records, std::
 
 // The reference: the page drawn in gray, a dot inked where its gray is below 128.
 BitPage thresholdPage(const sheet_render::Raster& gray);
+// Page n (from 1) of the PDF drawn in gray at dpi, its fonts' codes mapped
+// through the staged CMap tables as the filter's job maps them, then
+// thresholded; nullopt when it cannot be drawn.
+std::optional<BitPage> drawnThresholdPage(const std::filesystem::path& pdf, int page, double dpi);
 // The page turned a quarter turn clockwise q times.
 BitPage turned(const BitPage& in, int q);
 Box inkBox(const BitPage& p);

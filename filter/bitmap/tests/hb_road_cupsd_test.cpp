@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include "cmm_standin/stage_cmm_standin.h"
-#include "filter/params/print_parameter.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
 #include "road_document.h"
@@ -57,8 +56,6 @@ constexpr uint8_t kExchange02 = 0x7f;
 // Set 02: the page start.
 constexpr uint8_t kStartPage02 = 'F';
 constexpr int kColourModel = 167;  // host-based, set 02
-// The CMap tables text of fonts not embedded maps its codes through.
-constexpr char kCMapTables[] = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 // The filter's options for the bitmap path with the bi-level threshold.
 const std::vector<std::string> kMonoOptions = {"KlxpagePrintingMode=4", "KlxpageModeMono=1"};
 const std::vector<std::string> kColourOptions = {"KlxpagePrintingMode=4"};
@@ -438,25 +435,6 @@ TEST_F(HostBasedRoad, RotatedPagesTurnTheirMarkerClockwiseCornerByCorner)
     }
 }
 
-// Black and white: Helvetica text, a filled and a stroked shape and a
-// checkered gray image of 8 x 8 cells at about four dots a pixel, so that the page
-// needs no screen and its dots follow the drawing's threshold.
-constexpr int kCheckerPixels = 480;
-constexpr int kCheckerCell = 60;
-pdf_files::PdfBuilder blackAndWhiteDocument()
-{
-    std::string pixels;
-    for (int y = 0; y < kCheckerPixels; ++y) {
-        for (int x = 0; x < kCheckerPixels; ++x) {
-            pixels += static_cast<char>((x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? 0 : 255);
-        }
-    }
-    return road_document::roadPage("0 g", "0 G",
-                                   "/Width " + std::to_string(kCheckerPixels) + " /Height " +
-                                       std::to_string(kCheckerPixels) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
-                                   pixels);
-}
-
 // The host-based mono models without set 04 print lp's job in their default
 // print mode through their rendering library: the job completes with its
 // page, and text, shapes and an image land where the drawing puts them.
@@ -479,7 +457,7 @@ TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
         const std::string queue = "library" + std::to_string(model);
         addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
         const fs::path pdf = root_->dir() / "blackandwhite.pdf";
-        blackAndWhiteDocument().write(pdf);
+        road_document::blackAndWhiteDocument().write(pdf);
         ASSERT_TRUE(pdf_files::qpdfCheck(pdf));
         const int job = submit(queue, pdf, {});
         // A guard against a hung scheduler, not a timing.
@@ -495,13 +473,9 @@ TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
                                                ? decodeMonoPages(records, &error)
                                                : decodeMonoPages03(records, &error);
         ASSERT_EQ(pages.size(), 1u) << error;
-        filter::params::PrintParameter params(kCMapTables);
-        sheet_render::RenderOptions gray;
-        gray.gray = true;
-        gray.params = &params;
-        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, gray);
+        const auto drawn = drawnThresholdPage(pdf, 1, kDpi);
         ASSERT_TRUE(drawn);
-        const Comparison c = bestOrientation(pages[0], thresholdPage(*drawn));
+        const Comparison c = bestOrientation(pages[0], *drawn);
         EXPECT_LE(c.differing, 0.001);
         EXPECT_EQ(c.farFromEdge, 0);
     }

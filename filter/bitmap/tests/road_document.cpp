@@ -47,6 +47,22 @@ pdf_files::PdfBuilder roadPage(const std::string& fill, const std::string& strok
     return b;
 }
 
+pdf_files::PdfBuilder blackAndWhiteDocument(const std::string& more)
+{
+    constexpr int kCheckerPixels = 480;
+    constexpr int kCheckerCell = 60;
+    std::string pixels;
+    for (int y = 0; y < kCheckerPixels; ++y) {
+        for (int x = 0; x < kCheckerPixels; ++x) {
+            pixels += static_cast<char>((x / kCheckerCell + y / kCheckerCell) % 2 == 0 ? 0 : 255);
+        }
+    }
+    return roadPage("0 g " + more, "0 G",
+                    "/Width " + std::to_string(kCheckerPixels) + " /Height " + std::to_string(kCheckerPixels) +
+                        " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                    pixels);
+}
+
 pdf_files::PdfBuilder mixedDocument()
 {
     std::string pixels;

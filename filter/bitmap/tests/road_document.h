@@ -29,6 +29,11 @@ pdf_files::PdfBuilder mixedDocument();
 pdf_files::PdfBuilder roadPage(const std::string& fill, const std::string& stroke, const std::string& image,
                                const std::string& pixels);
 
+// Black and white: the same page in black with a checkered gray image of
+// 8 x 8 cells (levels 0 and 255) at about four dots a pixel, so that it
+// needs no screen and its dots follow the drawing's threshold; `more` is
+// drawn in black before the page's filled shape.
+pdf_files::PdfBuilder blackAndWhiteDocument(const std::string& more = {});
 // The set 04 sample model, and its model file in an installed tree.
 inline constexpr int kLibraryRoadModel = 384;
 inline constexpr char kLibraryRoadModelFile[] =

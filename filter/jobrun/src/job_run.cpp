@@ -158,9 +158,15 @@ int32_t execOutputDev(GString* fileName, GString* outputName, void* stream, filt
     }
     GlobalVPParams& g = *gp;
     // The model's dither records are checked once, before anything is
-    // drawn: a bad one would stop the job at its first halftoned sheet.
-    const bool multiLevelUsed = g.isDependHostbase() != 0 && g.getPDEprintModeMono() == 3;
-    if (const char* kind = g.printParams().unusableDither(multiLevelUsed); kind != nullptr) {
+    // drawn: a bad one would stop the job at its first halftoned sheet. In
+    // mono mode 3 the mono p-code library (a mono page printer in the
+    // library print mode) screens with the job's record in its multi-level
+    // form; one it cannot take would leave every page blank.
+    const bool monoMode3 = g.getPDEprintModeMono() == 3;
+    const bool multiLevelUsed = g.isDependHostbase() != 0 && monoMode3;
+    const bool recordMultiLevel = monoMode3 && g.getCurrentPrintMode() == filter::jobrun::kPrintModeLibrary &&
+                                  g.isDependHostbase() == 0 && g.isDependColor() == 0 && g.isDependKLXPAGES04() == 0;
+    if (const char* kind = g.printParams().unusableDither(multiLevelUsed, recordMultiLevel); kind != nullptr) {
         const char* model = g.getDependModelNamePtr();
         std::fprintf(stderr, "ERROR: The printer model %s has an unusable %s dither record; the job is not printed\n",
                      model != nullptr && model[0] != '\0' ? model : "(unknown)", kind);

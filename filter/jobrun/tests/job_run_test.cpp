@@ -415,17 +415,25 @@ TEST_F(JobRun, AnUnusableDitherRecordOfTheModelEndsTheJobBeforeAnyPage)
     struct Row {
         std::pair<int, int> monoMode3, others;
         const char* kind;  // the record named, or null when the job prints
+        int16_t printMode = 3;
+        const char* options = "";
     };
     const Row rows[] = {
         {{3, 2}, {4, 2}, nullptr},  // four thresholds a row serve a bi-level record
         {{3, 2}, {0, 2}, "bi-level"},
         {{3, 2}, {4, 0}, "bi-level"},
         {{4, 2}, {4, 2}, nullptr},  // a page printer never reads the multi-level record
+        // In the library print mode the mono p-code library screens mono
+        // mode 3 with the job's record as a multi-level one.
+        {{4, 2}, {4, 2}, "multi-level", 2, "KlxpageModeMono=3"},
+        {{3, 2}, {4, 2}, nullptr, 2, "KlxpageModeMono=3"},
+        {{4, 2}, {4, 2}, nullptr, 2, "KlxpageModeMono=2"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kind != nullptr ? row.kind : "usable") + " " +
                      std::to_string(row.monoMode3.first) + "x" + std::to_string(row.monoMode3.second) + " / " +
-                     std::to_string(row.others.first) + "x" + std::to_string(row.others.second));
+                     std::to_string(row.others.first) + "x" + std::to_string(row.others.second) + " mode " +
+                     std::to_string(row.printMode) + " " + row.options);
         const std::vector<uint8_t> table = screenTable(row.monoMode3, row.others);
         filter::job::test::setFakeModels(
             {{.id = kModel, .edit = [&table](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
@@ -436,7 +444,8 @@ TEST_F(JobRun, AnUnusableDitherRecordOfTheModelEndsTheJobBeforeAnyPage)
                   std::memcpy(e.mPrinterName + 1, name, sizeof name - 1);
               }}});
         model_ = kModel;
-        const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(1)}, setup("", 3));
+        const Outcome r =
+            run({"q", "7", "user", "title", "1", row.options, fixture(1)}, setup(row.options, row.printMode));
         if (row.kind == nullptr) {
             EXPECT_EQ(r.exitCode, filter::jobrun::kExitOk) << r.err;
             EXPECT_NE(r.log.find("startPage 1"), std::string::npos) << r.log;

@@ -124,10 +124,10 @@ bool isUsableDither(const DitherMatrix& m, bool multiLevel)
            m.cells.size() >= size_t{static_cast<size_t>(m.width)} * static_cast<size_t>(m.height);
 }
 
-const char* PrintParams::unusableDither(bool multiLevelUsed) const
+const char* PrintParams::unusableDither(bool multiLevelUsed, bool recordMultiLevel) const
 {
-    if (dither_ && !isUsableDither(*dither_, false)) {
-        return "bi-level";
+    if (dither_ && !isUsableDither(*dither_, recordMultiLevel)) {
+        return recordMultiLevel ? "multi-level" : "bi-level";
     }
     if (multiLevelUsed && pgiDither_ && !isUsableDither(*pgiDither_, true)) {
         return "multi-level";

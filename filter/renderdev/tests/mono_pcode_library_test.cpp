@@ -24,34 +24,6 @@ namespace {
 
 using namespace filter::renderdev;
 
-// The announcements and blocks of the stream as the callback calls that
-// made them: "\x1d" "0;band;1;1lbaI" "\x1d" "length;0;0cdb{I", then the bytes.
-std::vector<test_support::PcodeCall> callsOf(const std::string& out)
-{
-    std::vector<test_support::PcodeCall> calls;
-    size_t at = 0;
-    while (at < out.size()) {
-        const size_t band = out.find(';', at);
-        const size_t head = out.find("lbaI\x1d", at);
-        const size_t block = out.find("cdb{I", head);
-        if (out[at] != '\x1d' || band == std::string::npos || head == std::string::npos || block == std::string::npos) {
-            ADD_FAILURE() << "no announcement at " << at;
-            break;
-        }
-        const auto number = static_cast<uint16_t>(std::stoul(out.substr(band + 1)));
-        const auto length = static_cast<uint32_t>(std::stoul(out.substr(head + 5)));
-        at = block + 5;
-        if (at + length > out.size()) {
-            ADD_FAILURE() << "block cut short at " << at;
-            break;
-        }
-        calls.push_back({0, number, length, false, false, {}});
-        calls.push_back({0, number, length, true, false, {out.begin() + long(at), out.begin() + long(at + length)}});
-        at += length;
-    }
-    return calls;
-}
-
 TEST(MonoPcodeLibrary, APageWithAnImageReachesTheStreamAsAnnouncedBlocks)
 {
     test_support::TempRoot root;
@@ -112,7 +84,9 @@ TEST(MonoPcodeLibrary, APageWithAnImageReachesTheStreamAsAnnouncedBlocks)
     std::free(bytes);
     filter::job::test::setFakeModels({});
 
-    const mono_stream::Reading reading = mono_stream::readStream(callsOf(out));
+    size_t skipped = 0;
+    const mono_stream::Reading reading = mono_stream::readStream(mono_stream::callsOfPrinterStream(out, &skipped));
+    EXPECT_EQ(skipped, 0u);
     ASSERT_TRUE(reading.ok()) << reading.errors.front();
     ASSERT_GE(reading.blocks.size(), 2u);
     for (const mono_stream::Block& block : reading.blocks) {

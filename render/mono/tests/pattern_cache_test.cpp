@@ -118,6 +118,31 @@ TEST(MonoPatternCache, CompositesAreFoundByTheirKeyOnly)
     EXPECT_EQ(registry.count, 3);
 }
 
+TEST(MonoPatternCache, AWithdrawnRegistrationGivesItsNumberToTheNext)
+{
+    CNormalMonoControl registry;
+    for (int i = 0; i < 50; ++i) {
+        vora::VORAImage m = mask(uint8_t(i));
+        ASSERT_NE(registry.SearchPatternWithMask(&m), nullptr);
+    }
+    // The 51st opens block 2; withdrawn (with its plane: LSan), block 2
+    // stays and takes the next registration under the same number.
+    vora::VORAImage refused = mask(0xAA);
+    ASSERT_NE(registry.SearchPatternWithMask(&refused), nullptr);
+    registry.WithdrawSince(50);
+    EXPECT_EQ(registry.count, 50);
+    EXPECT_EQ(registry.GetPattern(50), nullptr);
+    vora::VORAImage again = mask(0xAA);
+    uint8_t* data = registry.SearchPatternWithMask(&again);
+    EXPECT_EQ(data, again.baseAddr);  // registered anew, not found
+    EXPECT_EQ(registry.SearchCacheNumber(data, nullptr), 50);
+    // Nothing newer than the count given: nothing goes.
+    registry.WithdrawSince(51);
+    registry.WithdrawSince(60);
+    EXPECT_EQ(registry.count, 51);
+    EXPECT_EQ(registry.GetPattern(50)->GetImageSrc(), data);
+}
+
 TEST(MonoPatternCache, EmptyingRestartsTheNumbers)
 {
     for (bool pgi : {false, true}) {

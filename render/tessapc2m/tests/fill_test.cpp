@@ -369,28 +369,56 @@ TEST(TessaPC2mFill, DotsAreTwoByTwoInsideTheClip)
     }
 }
 
+// A gray, or two grays through a bitmap screen after forty-eight queued
+// screens, which fill the download queue's first node but two, so that the
+// two grays' composite needs a new node.
+void oneGray(const Job& job)
+{
+    vora::VORAColor gray{128, 128, 128, 0};
+    ASSERT_EQ(VORASetColor(&gray, 0, job.handle), vora::kVoraOk);
+}
+
+void twoGraysThroughAScreen(const Job& job)
+{
+    Bytes rows(4 * 2, 0);
+    for (uint8_t i = 1; i <= 48; ++i) {
+        rows[0] = i;
+        vora::VORAImage screen{rows.data(), 32, 2, 4, 1};
+        ASSERT_EQ(VORASetScreen(&screen, 0, job.handle), vora::kVoraOk);
+    }
+    rows.assign(rows.size(), 0xCC);
+    vora::VORAImage screen{rows.data(), 32, 2, 4, 1};
+    ASSERT_EQ(VORASetScreen(&screen, 1, job.handle), vora::kVoraOk);
+    vora::VORAColor fg{60, 60, 60, 0};
+    vora::VORAColor bg{200, 200, 200, 0};
+    ASSERT_EQ(VORASetColor(&fg, 0, job.handle), vora::kVoraOk);
+    ASSERT_EQ(VORASetColor(&bg, 1, job.handle), vora::kVoraOk);
+}
+
 TEST(TessaPC2mFill, AGrayWhoseDownloadFailedIsMadeAgain)
 {
-    // Each allocation of the first gray fill fails in turn; the second fill
-    // of the same gray must find its pattern downloaded, or download it.
-    for (uint64_t n = 1;; ++n) {
-        SCOPED_TRACE(n);
-        Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 64});
-        openUnitPage(job);
-        vora::VORAColor gray{128, 128, 128, 0};
-        ASSERT_EQ(VORASetColor(&gray, 0, job.handle), vora::kVoraOk);
-        polygonPath({{10, 10}, {90, 14}, {50, 40}}, job.handle);
-        render_standin::failAllocation(n);
-        VORAFill(0, job.handle);
-        const bool failed = render_standin::allocationFailed();
-        render_standin::failAllocation(0);
-        ASSERT_EQ(polygonPath({{10, 100}, {90, 104}, {50, 130}}, job.handle), vora::kVoraOk);
-        ASSERT_EQ(VORAFill(0, job.handle), vora::kVoraOk);
-        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
-        // The replay fails on a pattern the printer never received.
-        EXPECT_GT(printedPage(job).count(), 0);
-        if (!failed) {
-            break;
+    // Each allocation of the first fill fails in turn; the second fill of
+    // the same paint must find its pattern downloaded, or download it.
+    for (const auto& [name, paint] : {std::pair{"one gray", &oneGray}, {"two grays", &twoGraysThroughAScreen}}) {
+        SCOPED_TRACE(name);
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            Job job(JobSetup{.lastX = 199, .lastY = 199, .bandHeight = 64});
+            openUnitPage(job);
+            paint(job);
+            polygonPath({{10, 10}, {90, 14}, {50, 40}}, job.handle);
+            render_standin::failAllocation(n);
+            VORAFill(0, job.handle);
+            const bool failed = render_standin::allocationFailed();
+            render_standin::failAllocation(0);
+            ASSERT_EQ(polygonPath({{10, 100}, {90, 104}, {50, 130}}, job.handle), vora::kVoraOk);
+            ASSERT_EQ(VORAFill(0, job.handle), vora::kVoraOk);
+            ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+            // The replay fails on a pattern the printer never received.
+            EXPECT_GT(printedPage(job).count(), 0);
+            if (!failed) {
+                break;
+            }
         }
     }
 }

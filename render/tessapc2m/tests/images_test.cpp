@@ -291,5 +291,51 @@ TEST(TessaPC2mGlyphs, PlacedGlyphsAreRegisteredAndReferred)
     }
 }
 
+TEST(TessaPC2mGlyphs, OnPGIPagesGlyphsGoOutAsOneBitCellsAndPrintInBothPlanes)
+{
+    // The PGI page keeps two 1-bit planes; a cell (1-bit, its rows (w + 7)
+    // / 8 bytes) marks both, so its dots print at the full level. Bands in
+    // p-code and bands painted on the host alike.
+    for (const uint16_t memory : {4, 0}) {
+        SCOPED_TRACE(memory);
+        Job job(JobSetup{.lastX = 255, .lastY = 127, .bandHeight = 64, .memory = memory, .pgi = 1});
+        ASSERT_EQ(VORASetImageCacheInfo(4, job.handle), vora::kVoraOk);
+        ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+        ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+        const Bytes glyph = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81, 0xFF, 0x00};  // 8 x 10
+        ASSERT_EQ(VORASetImageCache(0, 8, 10, 1, const_cast<uint8_t*>(glyph.data()), 3, job.handle), vora::kVoraOk);
+        EXPECT_EQ(VORAPutImageCache(20, 58, 3, job.handle), vora::kVoraOk);  // rows 58..67: two bands
+        ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+        const mono_stream::Reading reading = job.read();
+        ASSERT_TRUE(reading.ok());
+        mono_stream::PrinterState printer;
+        printer.bandHeight = 64;
+        printer.rowBytes = 32;
+        const std::vector<std::string> downloads = mono_stream::takeDownloads(reading, printer);
+        ASSERT_TRUE(downloads.empty()) << downloads.front();
+        if (memory != 0) {
+            ASSERT_EQ(printer.cells.size(), 1u);
+            const mono_stream::PrinterState::Cell& cell = printer.cells.begin()->second;
+            EXPECT_EQ(cell.width, 8);
+            EXPECT_EQ(cell.height, 10);
+            EXPECT_EQ(cell.rows, glyph);
+        }
+        const mono_stream::Page printed = mono_stream::printPage(reading, printer, 2);
+        ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
+        ASSERT_EQ(printed.plane2.size(), printed.plane.size());
+        for (int32_t y = 0; y < 128; ++y) {
+            for (int32_t x = 0; x < 256; ++x) {
+                const bool ink =
+                    y >= 58 && y <= 67 && x >= 20 && x <= 27 && (glyph[size_t(y - 58)] & (0x80 >> (x - 20))) != 0;
+                const size_t at = size_t(y) * 32 + size_t(x / 8);
+                const auto bit = uint8_t(0x80 >> (x % 8));
+                EXPECT_EQ((printed.plane[at] & bit) != 0, ink) << x << "," << y;
+                EXPECT_EQ((printed.plane2[at] & bit) != 0, ink) << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace render::tessapc2m

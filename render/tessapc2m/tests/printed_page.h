@@ -17,29 +17,6 @@ namespace ref = render_standin::reference;
 
 constexpr uint16_t kCopy = 0xF0;  // pattern copy
 
-// The 1-bit pattern downloads of the stream, as the printer keeps them:
-// per record the kind, the width in words, height, number, a spare word and
-// the rows.
-inline void registerPatterns(const mono_stream::Reading& reading, mono_stream::PrinterState& printer)
-{
-    for (const mono_stream::Block& block : reading.blocks) {
-        const std::vector<uint8_t>& b = block.bytes;
-        size_t at = 0;
-        while (b.size() >= 4 && at + 8 <= b.size() - 4 && b[at] == 0xAC) {
-            const int width = b[at + 1] * 32;
-            const int height = b[at + 2] << 8 | b[at + 3];
-            const uint16_t number = static_cast<uint16_t>(b[at + 4] << 8 | b[at + 5]);
-            const size_t bytes = size_t(width) * size_t(height) / 8;
-            ASSERT_LE(at + 8 + bytes, b.size() - 4);
-            mono_stream::PrinterState::Pattern& p = printer.patterns[number];
-            p.width = width;
-            p.height = height;
-            p.rows.assign(b.begin() + long(at + 8), b.begin() + long(at + 8 + bytes));
-            at += 8 + bytes;
-        }
-    }
-}
-
 // The page as the printer paints it: each band's p-code replayed, or its
 // raster record decoded; one byte a pixel.
 inline ref::PixelSet printedPage(const Job& job)
@@ -51,30 +28,18 @@ inline ref::PixelSet printedPage(const Job& job)
     const int32_t bands = (job.setup.lastY + bandHeight) / bandHeight;
     const mono_stream::Reading reading = job.read();
     EXPECT_TRUE(reading.ok());
-    const Bytes raster = job.pageRaster();
     ref::PixelSet page(width, height);
     mono_stream::PrinterState printer;
     printer.bandHeight = bandHeight;
     printer.rowBytes = rowBytes;
-    registerPatterns(reading, printer);
-    for (int32_t band = 0; band < bands; ++band) {
-        const std::vector<uint8_t> code = mono_stream::bandCodeOnly(reading, static_cast<uint16_t>(band));
-        std::vector<uint8_t> plane;
-        if (!code.empty()) {
-            const mono_stream::BandCode records = mono_stream::decodeRecords(code);
-            EXPECT_TRUE(records.ok());
-            const mono_stream::Painted painted = mono_stream::replay(records, printer);
-            EXPECT_TRUE(painted.errors.empty()) << painted.errors.front();
-            plane = painted.plane;
-        } else {
-            plane.assign(raster.begin() + long(size_t(band) * size_t(rowBytes) * size_t(bandHeight)),
-                         raster.begin() + long(size_t(band + 1) * size_t(rowBytes) * size_t(bandHeight)));
-        }
-        for (int32_t row = 0; row < bandHeight && band * bandHeight + row < height; ++row) {
-            for (int32_t x = 0; x < width; ++x) {
-                const uint8_t byte = plane[size_t(row) * size_t(rowBytes) + size_t(x / 8)];
-                page.bits[size_t(band * bandHeight + row) * size_t(width) + size_t(x)] = (byte >> (7 - x % 8)) & 1;
-            }
+    const std::vector<std::string> downloads = mono_stream::takeDownloads(reading, printer);
+    EXPECT_TRUE(downloads.empty()) << downloads.front();
+    const mono_stream::Page printed = mono_stream::printPage(reading, printer, bands);
+    EXPECT_TRUE(printed.errors.empty()) << printed.errors.front();
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint8_t byte = printed.plane[size_t(y) * size_t(rowBytes) + size_t(x / 8)];
+            page.bits[size_t(y) * size_t(width) + size_t(x)] = (byte >> (7 - x % 8)) & 1;
         }
     }
     return page;

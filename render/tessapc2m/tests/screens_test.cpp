@@ -112,6 +112,105 @@ TEST(TessaPC2mScreens, RefusedScreensAndClearing)
     EXPECT_EQ(job.state()->paint.patternImage.baseAddr, nullptr);
 }
 
+// The state's screen as the paints read it.
+struct InstalledScreen {
+    vora::VORAImage plane;
+    vora::VORAImage plane2;
+    int32_t number;
+    int32_t mode;
+    uint8_t flag;
+    uint8_t opaque;
+
+    explicit InstalledScreen(const gstate& gs)
+        : plane(gs.paint.patternImage), plane2(gs.paint.patternImage2), number(gs.paint.patternNumber),
+          mode(gs.paint.screenMode), flag(gs.screenFlag), opaque(gs.paint.patternOpaque)
+    {}
+    bool operator==(const InstalledScreen& o) const
+    {
+        const auto same = [](const vora::VORAImage& a, const vora::VORAImage& b) {
+            return a.baseAddr == b.baseAddr && a.width == b.width && a.height == b.height && a.rowBytes == b.rowBytes &&
+                   a.depth == b.depth;
+        };
+        return same(plane, o.plane) && same(plane2, o.plane2) && number == o.number && mode == o.mode &&
+               flag == o.flag && opaque == o.opaque;
+    }
+};
+
+TEST(TessaPC2mScreens, ARefusedScreenKeepsTheOldOneAndRegistersNothing)
+{
+    // Each allocation of a new screen fails in turn: the state keeps the
+    // old screen and the cache gains no pattern; the same screen set again
+    // is downloaded and prints.
+    Bytes oneBit(4 * 4, 0x99);
+    Bytes gray(16, 100);
+    struct Case {
+        const char* name;
+        vora::VORAImage screen;
+        uint16_t pgi;
+    };
+    for (const Case& c :
+         {Case{"1-bit", {oneBit.data(), 32, 4, 4, 1}, 0}, Case{"1-bit PGI", {oneBit.data(), 32, 4, 4, 1}, 1},
+          Case{"gray", {gray.data(), 4, 4, 4, 8}, 0}, Case{"gray PGI", {gray.data(), 4, 4, 4, 8}, 1}}) {
+        SCOPED_TRACE(c.name);
+        for (uint64_t n = 1;; ++n) {
+            SCOPED_TRACE(n);
+            Job job(JobSetup{.lastX = 127, .lastY = 127, .bandHeight = 64, .pgi = c.pgi});
+            ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+            vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
+            ASSERT_EQ(VORASetMatrix(&unit, job.handle), vora::kVoraOk);
+            Bytes old(4 * 2, 0xF0);
+            vora::VORAImage first{old.data(), 32, 2, 4, 1};
+            ASSERT_EQ(VORASetScreen(&first, 1, job.handle), vora::kVoraOk);
+            const InstalledScreen kept(*job.state());
+            const uint16_t held = job.job()->patternControl->count;
+            vora::VORAImage screen = c.screen;
+            render_standin::failAllocation(n);
+            const uint16_t r = VORASetScreen(&screen, 0, job.handle);
+            const bool failed = render_standin::allocationFailed();
+            render_standin::failAllocation(0);
+            if (r != vora::kVoraOk) {
+                EXPECT_EQ(r, vora::kVoraNoMemory);
+                EXPECT_TRUE(InstalledScreen(*job.state()) == kept);
+                EXPECT_EQ(job.job()->patternControl->count, held);
+                ASSERT_EQ(VORASetScreen(&screen, 0, job.handle), vora::kVoraOk);
+            }
+            ASSERT_EQ(VORASetLogicalFunc(0xF0, job.handle), vora::kVoraOk);
+            ASSERT_EQ(VORARectPath(0, 0, 128, 128, job.handle), vora::kVoraOk);
+            ASSERT_EQ(VORAFill(0, job.handle), vora::kVoraOk);
+            ASSERT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+            EXPECT_TRUE(job.read().ok());
+            if (!failed) {
+                break;
+            }
+        }
+    }
+}
+
+TEST(TessaPC2mScreens, AGrayScreenTooWideForThePatternRecordKeepsTheOldOne)
+{
+    for (const uint16_t pgi : {0, 1}) {
+        SCOPED_TRACE(pgi);
+        Job job(JobSetup{.lastX = 8191, .lastY = 63, .pgi = pgi});
+        ASSERT_EQ(VORANewPage(0, job.handle), vora::kVoraOk);
+        Bytes old(4 * 2, 0xF0);
+        vora::VORAImage first{old.data(), 32, 2, 4, 1};
+        ASSERT_EQ(VORASetScreen(&first, 1, job.handle), vora::kVoraOk);
+        const InstalledScreen kept(*job.state());
+        const uint16_t held = job.job()->patternControl->count;
+        // 2040 pixels repeat with the dither (96 or 4 pixels) in 8160, the
+        // widest pattern; 2041 would need 32 times as many.
+        Bytes gray(2041 * 2, 128);
+        vora::VORAImage wide{gray.data(), 2041, 2, 2041, 8};
+        EXPECT_EQ(VORASetScreen(&wide, 1, job.handle), vora::kVoraBadArgument);
+        EXPECT_TRUE(InstalledScreen(*job.state()) == kept);
+        EXPECT_EQ(job.job()->patternControl->count, held);
+        vora::VORAImage widest{gray.data(), 2040, 2, 2041, 8};
+        EXPECT_EQ(VORASetScreen(&widest, 1, job.handle), vora::kVoraOk);
+        EXPECT_EQ(job.state()->paint.patternImage.width, 8160);
+        EXPECT_EQ(VORAClosePage(job.handle), vora::kVoraOk);
+    }
+}
+
 TEST(TessaPC2mScreens, GrayScreensAreHalftonedAndTyped)
 {
     for (const uint16_t pgi : {0, 1}) {

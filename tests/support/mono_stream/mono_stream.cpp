@@ -206,6 +206,128 @@ std::vector<uint8_t> readPlane(Reader& in, uint8_t compression, size_t rows, siz
 
 }  // namespace
 
+std::vector<test_support::PcodeCall> callsOfPrinterStream(std::string_view out, size_t* skipped)
+{
+    constexpr std::string_view kOpen = "\x1d"
+                                       "0;";
+    constexpr std::string_view kBandEnd = ";1;1lbaI\x1d";
+    constexpr std::string_view kLengthEnd = ";0;0cdb{I";
+    std::vector<test_support::PcodeCall> calls;
+    *skipped = 0;
+    // A decimal number at `at` followed by `end`; the position after it.
+    const auto number = [&](size_t at, std::string_view end, uint32_t* value) -> size_t {
+        uint64_t v = 0;
+        size_t i = at;
+        for (; i < out.size() && i - at < 10 && out[i] >= '0' && out[i] <= '9'; ++i) {
+            v = v * 10 + uint64_t(out[i] - '0');
+        }
+        if (i == at || v > UINT32_MAX || out.substr(i, end.size()) != end) {
+            return std::string_view::npos;
+        }
+        *value = static_cast<uint32_t>(v);
+        return i + end.size();
+    };
+    size_t at = 0;
+    while (at < out.size()) {
+        uint32_t band = 0;
+        uint32_t length = 0;
+        size_t next =
+            out.substr(at, kOpen.size()) == kOpen ? number(at + kOpen.size(), kBandEnd, &band) : std::string_view::npos;
+        if (next != std::string_view::npos) {
+            next = number(next, kLengthEnd, &length);
+        }
+        if (next == std::string_view::npos || band > UINT16_MAX) {
+            ++*skipped;
+            ++at;
+            continue;
+        }
+        if (out.size() - next < length) {
+            *skipped += out.size() - at;
+            break;
+        }
+        const auto bytes = reinterpret_cast<const uint8_t*>(out.data() + next);
+        calls.push_back({0, static_cast<uint16_t>(band), length, false, false, {}});
+        calls.push_back({0, static_cast<uint16_t>(band), length, true, false, {bytes, bytes + length}});
+        at = next + length;
+    }
+    return calls;
+}
+
+std::vector<std::string> takeDownloads(const Reading& reading, PrinterState& printer)
+{
+    std::vector<std::string> errors;
+    for (size_t n = 0; n < reading.blocks.size(); ++n) {
+        const std::vector<uint8_t>& b = reading.blocks[n].bytes;
+        if (b.size() <= kChecksum || (b[0] != 0xAB && b[0] != 0xAC && b[0] != 0xAD)) {
+            continue;
+        }
+        Reader in(std::span<const uint8_t>(b).first(b.size() - kChecksum));
+        const std::string where = "block " + std::to_string(n) + ": ";
+        while (in.has(8)) {
+            const size_t start = in.at();
+            const uint8_t kind = in.u8();
+            if (kind == 0xAB) {
+                const uint8_t width = in.u8();
+                const uint8_t height = in.u8();
+                const uint8_t compression = in.u8();
+                const uint16_t number = in.u16();
+                in.u16();
+                const size_t rowBytes = (size_t{width} + 7) / 8;
+                PrinterState::Cell cell{width, height, {}};
+                if (compression == 0x0F) {
+                    const uint32_t length = in.has(4) ? in.u32() : 0;
+                    if (length < 4 || !in.has(r4(length) - 4)) {
+                        errors.push_back(where + "image " + std::to_string(number) + " run-length cut");
+                        break;
+                    }
+                    std::vector<uint8_t> record(4);
+                    std::memcpy(record.data(), &length, 4);
+                    const auto payload = in.take(length - 4);
+                    record.insert(record.end(), payload.begin(), payload.end());
+                    in.take(r4(length) - length);
+                    auto rows = test_codecs::decodeMonoRunLength(record, width, height, uint32_t(rowBytes));
+                    if (!rows) {
+                        errors.push_back(where + "image " + std::to_string(number) + " does not decode");
+                        break;
+                    }
+                    cell.rows = *rows;
+                } else {
+                    std::string error;
+                    cell.rows = readPlane(in, 0, height, rowBytes, error);
+                    if (!error.empty() || compression != 0) {
+                        errors.push_back(where + "image " + std::to_string(number) + ": " +
+                                         (error.empty() ? "compression " + std::to_string(compression) : error));
+                        break;
+                    }
+                }
+                printer.cells[number] = std::move(cell);
+            } else if (kind == 0xAC || kind == 0xAD) {
+                PrinterState::Pattern p;
+                p.width = in.u8() * 32;
+                p.height = in.u16();
+                const uint16_t number = in.u16();
+                in.u16();
+                const size_t bytes = size_t(p.width) / 8 * size_t(p.height);
+                if (!in.has(bytes * (kind == 0xAD ? 2 : 1))) {
+                    errors.push_back(where + "pattern " + std::to_string(number) + " cut");
+                    break;
+                }
+                const auto rows = in.take(bytes);
+                p.rows.assign(rows.begin(), rows.end());
+                if (kind == 0xAD) {
+                    const auto rows2 = in.take(bytes);
+                    p.rows2.assign(rows2.begin(), rows2.end());
+                }
+                (kind == 0xAC ? printer.patterns : printer.pgiPatterns)[number] = std::move(p);
+            } else {
+                errors.push_back(where + "unknown download " + std::to_string(kind) + " at " + std::to_string(start));
+                break;
+            }
+        }
+    }
+    return errors;
+}
+
 std::vector<uint8_t> bandCode(const Reading& reading, uint16_t band)
 {
     std::vector<uint8_t> code;
@@ -791,6 +913,55 @@ BandRaster decodeBandRaster(std::span<const uint8_t> record, int rowBytes, int b
         }
     }
     return r;
+}
+
+Page printPage(const Reading& reading, const PrinterState& printer, int bands)
+{
+    const size_t bandBytes = size_t(std::max(printer.rowBytes, 0)) * size_t(std::max(printer.bandHeight, 0));
+    Page page;
+    page.plane.assign(bandBytes * size_t(std::max(bands, 0)), 0);
+    const auto secondPlane = [&](const std::vector<uint8_t>& band2, int band) {
+        if (band2.size() != bandBytes) {
+            return;
+        }
+        page.plane2.resize(page.plane.size());
+        std::copy(band2.begin(), band2.end(), page.plane2.begin() + long(size_t(band) * bandBytes));
+    };
+    for (int band = 0; band < bands; ++band) {
+        const std::string where = "band " + std::to_string(band) + ": ";
+        const auto at = page.plane.begin() + long(size_t(band) * bandBytes);
+        const std::vector<uint8_t> code = bandCodeOnly(reading, static_cast<uint16_t>(band));
+        if (!code.empty()) {
+            const BandCode records = decodeRecords(code);
+            for (const std::string& e : records.errors) {
+                page.errors.push_back(where + e);
+            }
+            const Painted painted = replay(records, printer);
+            for (const std::string& e : painted.errors) {
+                page.errors.push_back(where + e);
+            }
+            if (painted.plane.size() == bandBytes) {
+                std::copy(painted.plane.begin(), painted.plane.end(), at);
+            }
+            secondPlane(painted.plane2, band);
+            continue;
+        }
+        for (const Block& block : reading.blocks) {
+            const uint8_t kind = block.bytes.empty() ? 0 : block.bytes[0];
+            if (block.band != band || (kind != 0xD0 && kind != 0xD1 && kind != 0xE0)) {
+                continue;
+            }
+            const BandRaster raster = decodeBandRaster(block.bytes, printer.rowBytes, printer.bandHeight);
+            for (const std::string& e : raster.errors) {
+                page.errors.push_back(where + e);
+            }
+            if (raster.plane.size() == bandBytes) {
+                std::copy(raster.plane.begin(), raster.plane.end(), at);
+            }
+            secondPlane(raster.plane2, band);
+        }
+    }
+    return page;
 }
 
 }  // namespace mono_stream

@@ -172,8 +172,10 @@ public:
     // The record the model gave that cannot serve ("bi-level" or
     // "multi-level"), or null when both are usable or absent. The
     // multi-level record only serves the mono mode 3 of host-based models,
-    // so it is refused only when the job prints with it.
-    const char* unusableDither(bool multiLevelUsed) const;
+    // so it is refused only when the job prints with it. In mono mode 3
+    // the mono p-code library takes the job's record itself as a
+    // multi-level one (three thresholds a dot): recordMultiLevel.
+    const char* unusableDither(bool multiLevelUsed, bool recordMultiLevel = false) const;
     const float* getGammaTable() const { return gammaTable_; }
 
     void getMargin(int16_t* a, int16_t* b, int16_t* c, int16_t* d) const;

@@ -47,7 +47,7 @@ public:
     // kOnPage the caller knows every span lies within the page's columns,
     // and the loop does not clamp them.
     template <bool kOnPage, class Span>
-    void addRows(int32_t y, int32_t last, Span&& span)
+    [[gnu::always_inline]] void addRows(int32_t y, int32_t last, Span&& span)
     {
         while (y <= last) {
             const int64_t inBand = int64_t{y} - bandFirst_;

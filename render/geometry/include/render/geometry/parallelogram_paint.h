@@ -153,7 +153,7 @@ public:
     // False when the shape is not one this walk paints exactly as the cut
     // does (a vertical or lone flat side, three corners on a row, pieces
     // tall enough for the compressed line sets); nothing was emitted then.
-    bool paint(Result* result)
+    [[gnu::always_inline]] bool paint(Result* result)
     {
         const GDPoint* q = q_;
         if (q[0].y == q[3].y) {
@@ -188,7 +188,7 @@ public:
     // it: the same sides and rows, but no edge records, no single-row
     // corner bounds and no page bounds on the rows (the caller's clip holds
     // the shape). q2Left: q2 lies left of q1 in the corners as given.
-    Result stand(bool q2Left)
+    [[gnu::always_inline]] Result stand(bool q2Left)
     {
         const GDPoint* q = q_;
         const int32_t rule = dev_->gdiRule;
@@ -292,7 +292,7 @@ private:
     }
 
     // Sides q0-q2, q0-q1, q1-q3, q2-q3 and the three pieces between them.
-    void cut(int64_t top)
+    [[gnu::always_inline]] void cut(int64_t top)
     {
         const GDPoint* q = q_;
         const int32_t rule = dev_->gdiRule;
@@ -364,7 +364,7 @@ private:
     // kStanding: as the stroke edges emit, every row of a piece from its
     // sides alone and no row held to the page.
     template <bool kStanding = false>
-    Result emit()
+    [[gnu::always_inline]] Result emit()
     {
         Result result = kOK;
         typename Rows<Device>::type rows(dev_, result);

@@ -6,6 +6,7 @@
 // VORAImage patterns, the PGI form two-plane IMMDPGIImage ones.
 
 #include <cstdint>
+#include <utility>
 
 #include "render/core/caches.h"
 #include "render/core/results.h"
@@ -134,6 +135,8 @@ public:
     // The caller makes sure the block is not full.
     void SetPattern(CMonoPattern* pattern) { patterns_[registNum++] = pattern; }
     CMonoPattern* GetPattern(int32_t i) const { return patterns_[i]; }
+    // Takes the newest pattern out (the caller deletes it); null when empty.
+    CMonoPattern* TakeLast() { return registNum > 0 ? std::exchange(patterns_[--registNum], nullptr) : nullptr; }
     // By plane addresses; kNoNumber when none.
     uint16_t SearchCacheNumber(const uint8_t* data) const;
     uint16_t SearchPGICacheNumber(const uint8_t* data, const uint8_t* data2) const;
@@ -177,6 +180,10 @@ public:
     virtual uint16_t SearchCacheNumber(const uint8_t* data, const uint8_t* data2) = 0;
     // Empties the registry; numbering starts again at 0.
     virtual void DisposePattern() = 0;
+    // Deletes the patterns registered since the registry held `held`, with
+    // their planes; their numbers go to the next registrations. For a
+    // pattern whose download could not be queued.
+    void WithdrawSince(uint16_t held);
 
 protected:
     // Registration: the pattern made by make() (null when memory runs out)

@@ -13,6 +13,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support/pcode_capture.h"
@@ -37,6 +38,13 @@ struct Reading {
 // Calls the callback answered with failure never reached the printer: each
 // is an error, and its bytes are left out of its block.
 Reading readStream(const std::vector<test_support::PcodeCall>& calls);
+
+// The calls that made the blocks of a printer stream as the filter's mono
+// callback writes them ("\x1d" "0;band;1;1lbaI" "\x1d" "length;0;0cdb{I",
+// then the block's bytes): an announcement and one data call a block. Bytes
+// outside the blocks (the job's printer language) are skipped and counted
+// in *skipped; a block cut short ends the reading.
+std::vector<test_support::PcodeCall> callsOfPrinterStream(std::string_view out, size_t* skipped);
 
 // One record of a band's p-code, its fields as the stream carries them.
 struct Record {
@@ -112,6 +120,12 @@ struct PrinterState {
     std::map<uint16_t, Cell> cells;
 };
 
+// Takes the stream's downloads, in order, into the printer: images (0xAB,
+// raw or run-length), patterns (0xAC) and PGI patterns (0xAD); a later
+// download of a number replaces the earlier one. Clears are not applied
+// (they follow the bands of a page). Errors, "block N: ...".
+std::vector<std::string> takeDownloads(const Reading& reading, PrinterState& printer);
+
 struct Painted {
     std::vector<uint8_t> plane;
     std::vector<uint8_t> plane2;  // empty when no PGI record came
@@ -121,5 +135,16 @@ struct Painted {
 // Paints the records into a white band with the reference painter, from
 // the stream's rules alone.
 Painted replay(const BandCode& code, const PrinterState& printer);
+
+// The page as the printer prints it: each band's p-code replayed over the
+// printer's downloads, or its raster record decoded; white where no band
+// came. bands x printer.bandHeight rows of printer.rowBytes; the PGI form's
+// second plane beside it (empty when no band had one).
+struct Page {
+    std::vector<uint8_t> plane;
+    std::vector<uint8_t> plane2;
+    std::vector<std::string> errors;  // "band N: ..."
+};
+Page printPage(const Reading& reading, const PrinterState& printer, int bands);
 
 }  // namespace mono_stream
