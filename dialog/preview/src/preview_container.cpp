@@ -188,9 +188,9 @@ ClickTarget clickTargetFor(int64_t menuSelect, int64_t markType, bool tiling)
 
 PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& hub, const panes::PreviewMarks& marks,
                        platform::ui::MainLoop& loop, const MarkViewsMaker& markViews)
-    : iDataManager(hub), marks_(marks), view_(views.layerSceneView("Preview", *this)),
-      iPreviewAnimation(
-          std::make_unique<PDEPreviewAnimation>(kFrame, 1.0, static_cast<PreviewPictureSource*>(this), &loop)),
+    : iDataManager(hub), marks_(marks), area_(views.box("PreviewArea", platform::ui::BoxStyle::Plain)),
+      view_(views.layerSceneView("Preview", *this)), iPreviewAnimation(std::make_unique<PDEPreviewAnimation>(
+                                                         kFrame, 1.0, static_cast<PreviewPictureSource*>(this), &loop)),
       source_(iPreviewAnimation->scene()), flatSource_(*iPreviewAnimation), isFlat_(!view_->desktopAnimates()),
       repainter_(loop, *view_, sceneSource())
 {
@@ -204,7 +204,13 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
         marks_.tilingMarks = nullptr;
     setPaperViewRect();
     if (markViews)
-        markViews_ = markViews(hub, marks_, *this);
+        markViews_ = markViews(views, hub, marks_, *this);
+    if (markViews_) {
+        markViews_->view().setHidden(true);
+        area_->setContent(platform::ui::column({markViews_->view(), *view_}, 0));
+    } else {
+        area_->setContent(platform::ui::column({*view_}, 0));
+    }
     view_->setSource(&sceneSource());
     iPreviewAnimation->scene().setChangeHandler([this] {
         flatSource_.changed();
@@ -279,8 +285,19 @@ void PDEPreview::update()
     iExecUpdate = true;
     if (markViews_)
         markViews_->update();
-    if (const std::optional<PreviewSettings> settings = readPreviewSettings(iDataManager, iPreviewAnimation->scale()))
+    if (const std::optional<PreviewSettings> settings = readPreviewSettings(iDataManager, iPreviewAnimation->scale())) {
         iPreviewAnimation->updateSub(*settings);
+        showMarkViews(settings->isStampMode);
+    }
+}
+
+void PDEPreview::showMarkViews(bool show)
+{
+    if (!markViews_ || show == marksShown_)
+        return;
+    marksShown_ = show;
+    view_->setHidden(show);
+    markViews_->view().setHidden(!show);
 }
 
 void PDEPreview::animationUpdate()

@@ -384,11 +384,11 @@ int PDEMarkTextView::drawStampMark(Context& context, DrawMode mode)
 void PDEMarkTextView::drawRect(Context& context)
 {
     drawBackground(context);
-    if (iStampMarkInfo == nullptr || iDataManager == nullptr || !switchedOn(*iDataManager, "KlxpageStampMarkSwitch")) {
-        return;
+    if (iStampMarkInfo != nullptr && iDataManager != nullptr && switchedOn(*iDataManager, "KlxpageStampMarkSwitch")) {
+        drawStampMark(context, kScreen);
+        drawKnobsIfSelected(context);
     }
-    drawStampMark(context, kScreen);
-    drawKnobsIfSelected(context);
+    drawingDone();
 }
 
 void PDEMarkTextView::update()

@@ -223,6 +223,13 @@ void StampMarkView::drawBackground(Context& context)
     }
 }
 
+void StampMarkView::drawingDone()
+{
+    if (!iKeepGoing && pictureHolder_ != nullptr) {
+        pictureHolder_->animationUpdate();
+    }
+}
+
 void StampMarkView::drawKnobsIfSelected(Context& context)
 {
     if (iMarkSelect && isEditable() &&

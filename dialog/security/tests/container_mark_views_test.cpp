@@ -10,9 +10,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "common/os_version.h"
 #include "dialog/model/data_manager.h"
+#include "dialog/model/pde_util.h"
 #include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_files.h"
 #include "model_fixture.h"
@@ -95,6 +98,62 @@ TEST_F(ContainerMarkViews, TheCardsStampPictureComesFromTheViewOfTheMarksKind)
     ASSERT_NE(preview().getStampImage(), nullptr);
     const auto& empty = preview().getStampImage()->rgba();
     EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(ContainerMarkViews, OnTheStampPageTheMarkViewsStandInForTheCardAndADragMovesTheMark)
+{
+    ASSERT_NE(hub_, nullptr);
+    views_.clear();
+    preview().update();
+    std::string log = views_.text();
+    EXPECT_NE(log.find("scene Preview: hidden on"), std::string::npos) << log;
+    EXPECT_NE(log.find("box MarkViews: hidden off"), std::string::npos) << log;
+    // The text view's canvas (flipped like the canvas) shows the user's text.
+    EXPECT_NE(log.find("canvas MarkTextView: hidden off"), std::string::npos) << log;
+    EXPECT_EQ(log.find("canvas MarkImageView: hidden off"), std::string::npos) << log;
+
+    const Rect before = stamps_.getCurrentStampmarkforStampRect();
+    const platform::gfx::Point centre{before.origin.x + before.size.width / 2,
+                                      before.origin.y + before.size.height / 2};
+    const std::optional<std::string> originX = hub_->choiceFromKeyword("KlxpageStampOriginX");
+    views_.press("MarkTextView", centre);
+    views_.drag("MarkTextView", {centre.x + 10, centre.y + 6});
+    views_.release("MarkTextView", {centre.x + 10, centre.y + 6});
+    const Rect after = stamps_.getCurrentStampmarkforStampRect();
+    EXPECT_NEAR(after.origin.x + after.size.width / 2, centre.x + 10, 0.5);
+    EXPECT_NEAR(after.origin.y + after.size.height / 2, centre.y + 6, 0.5);
+    const Rect page = stamps_.getStampRectToStampOrgRect(after);
+    EXPECT_NE(hub_->choiceFromKeyword("KlxpageStampOriginX"), originX);
+    EXPECT_EQ(hub_->choiceFromKeyword("KlxpageStampOriginX"),
+              dialog::model::PDEUtil::strFloatToNS(static_cast<float>(page.origin.x)));
+
+    // Off the mark pages the card is back.
+    views_.clear();
+    hub_->setObjectForDataDict("16", "KlxpageMenuSelect");
+    preview().update();
+    log = views_.text();
+    EXPECT_NE(log.find("scene Preview: hidden off"), std::string::npos) << log;
+    EXPECT_NE(log.find("box MarkViews: hidden on"), std::string::npos) << log;
+}
+
+TEST_F(ContainerMarkViews, AMarkViewsRedrawUpdatesTheCardThrottled)
+{
+    ASSERT_NE(hub_, nullptr);
+    preview().update();
+    const auto opacity = [&] { return preview().card().rootLayer()->model().opacity; };
+    EXPECT_EQ(opacity(), 0) << "the card fades out on the stamp page";
+    // Left before the next full update: the first redraw after a full update
+    // leaves the card alone, the next one brings it back.
+    hub_->setObjectForDataDict("16", "KlxpageMenuSelect");
+    views_.paint("MarkTextView");
+    EXPECT_EQ(opacity(), 0);
+    views_.paint("MarkTextView");
+    EXPECT_EQ(opacity(), 1);
+    // Back on the stamp page 0.3 s later: the redraw leaves the card.
+    hub_->setObjectForDataDict("144", "KlxpageMenuSelect");
+    clock_.advance(300);
+    views_.paint("MarkTextView");
+    EXPECT_EQ(opacity(), 1);
 }
 
 TEST_F(ContainerMarkViews, ThePrintActionsFilesGoThroughTheContainer)
