@@ -162,7 +162,18 @@ InformationTexts readInformationTexts(model::PDEDataManager& hub)
 
 VersionTexts readVersionTexts(model::PDEDataManager& hub)
 {
+    // The installed parts' versions as the model's version keywords read
+    // them; a part that is not installed shows no version.
+    const auto installed = [&](std::string_view keyword) {
+        std::string text = hub.getDefaultData(keyword).value_or("");
+        return text == model::kNoVersion ? std::string() : text;
+    };
     VersionTexts t;
+    t.xml = installed("_VersionInfoXML");
+    t.filter = installed("_VersionInfoFilter");
+    t.pde = installed("_VersionInfoPDE");
+    t.vpw = installed("_VersionInfoVPW");
+    t.rcp = installed("_VersionInfoRCP");
     t.ppd = ppdVersionText(hub.choiceFromKeyword("_VersionInfoPPD").value_or(""));
     if (const model::TabrixAccess* depend = hub.dependAccess())
         t.statusMonitorVersion = depend->getVPWVersion();

@@ -148,6 +148,33 @@ TEST_F(PreviewContainerTest, TheInformationPageNamesTheSettingsAndTheVersions)
     EXPECT_EQ(readVersionTexts(*hub_).ppd, std::string(31, '9'));
 }
 
+TEST_F(PreviewContainerTest, TheVersionPageShowsTheInstalledPartsAndNothingForTheOthers)
+{
+    ASSERT_NE(hub_, nullptr);
+    const auto plist = [](const char* version) {
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                           "<key>CFBundleVersion</key><string>") +
+               version + "</string></dict></plist>\n";
+    };
+    harness_.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin/Contents/Info.plist",
+                              plist("2.5"));
+    harness_.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/Utilities/Panelix.app/Contents/Info.plist",
+                              plist("3.17"));
+    harness_.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/RI2/env/FilterVersion.xml",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>XmlVersion</key><string>1.2</string></dict></plist>\n");
+    // A PPD version is cut on a character boundary: the two-byte letter
+    // at bytes 31 and 32 is left out whole.
+    set("_VersionInfoPPD", std::string(30, 'a') + "\xC3\xA9z");
+    const VersionTexts t = readVersionTexts(*hub_);
+    EXPECT_EQ(t.pde, "2.05");
+    EXPECT_EQ(t.rcp, "3.17");
+    EXPECT_EQ(t.filter, "1.02");
+    EXPECT_EQ(t.vpw, "") << "no status monitor installed";
+    EXPECT_EQ(t.xml, "") << "no model library installed";
+    EXPECT_EQ(t.ppd, std::string(30, 'a'));
+}
+
 TEST_F(PreviewContainerTest, RedrawsHalfASecondApartUpdateTheCardOnce)
 {
     ASSERT_NE(hub_, nullptr);

@@ -37,6 +37,9 @@ class LocalizedStrings;
 
 namespace dialog::model {
 
+// The text of a version keyword whose part is not installed.
+inline constexpr std::string_view kNoVersion = "-.--";
+
 // One keyword of the settings model's keyword table, and whether the job
 // filter reads it from the job.
 struct KeywordTableRow {
@@ -261,7 +264,9 @@ public:
 
     // The keyword table.
     void setOrderInfo(std::vector<std::string>& order) const;
-    // None for a keyword outside the order array or without a default.
+    // None for a keyword outside the order array or without a default. The
+    // version keywords ("_VersionInfo...") give kNoVersion for a part that
+    // is not installed.
     std::optional<std::string> getDefaultData(std::string_view keyword);
     // None for a keyword outside the order array.
     std::optional<std::vector<std::string>> getDependParamData(std::string_view keyword);

@@ -46,7 +46,8 @@ std::optional<PreviewSettings> readPreviewSettings(model::PDEDataManager& hub, d
 // The information page's texts from the settings: the printer's name as
 // chosen, the others as their display texts.
 InformationTexts readInformationTexts(model::PDEDataManager& hub);
-// The version texts the hub knows: the PPD's and the monitor's version.
+// The version texts: the installed parts' (empty for a part that is not
+// installed), the PPD's and the monitor's version.
 VersionTexts readVersionTexts(model::PDEDataManager& hub);
 
 // Where a click on a shown mark page goes, by the page selector
