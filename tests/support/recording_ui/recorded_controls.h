@@ -513,7 +513,8 @@ public:
             break;
         }
     }
-    // The toolkit's paint, into a bitmap of the canvas's size.
+    // The toolkit's paint, into a bitmap of the canvas's size in the
+    // canvas's flipped space.
     void userPaint()
     {
         if (!reach("paint " + name())) {
@@ -524,6 +525,8 @@ public:
             platform::gfx::Context::createBitmap(pixels.data(), width_, height_, static_cast<size_t>(width_) * 4,
                                                  platform::gfx::PixelLayout::RGBAPremultipliedLast);
         if (context) {
+            context->translateCTM(0, height_);
+            context->scaleCTM(1, -1);
             listener_.draw(*context);
         }
     }
