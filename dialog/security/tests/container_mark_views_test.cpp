@@ -14,67 +14,31 @@
 #include <string>
 
 #include "common/os_version.h"
-#include "dialog/model/data_manager.h"
+#include "container_fixture.h"
 #include "dialog/model/pde_util.h"
-#include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_files.h"
-#include "model_fixture.h"
 #include "platform/cf/url.h"
-#include "platform/core/clock.h"
 #include "test_support/recording_views.h"
 
 namespace {
 
 using dialog::preview::PDEPreview;
 using dialog::preview::PDEStampMarkInfo;
-using platform::cf::Value;
 using platform::gfx::Rect;
 
 class ContainerMarkViews : public ::testing::Test {
 protected:
-    ContainerMarkViews()
-    {
-        kernova::resetOSVersionCache();
-        hub_ = harness_.createModel(dialog_test::kReferenceModel, {{"TrustMarkSupportMode", Value(1)}});
-        if (!hub_) {
-            return;
-        }
-        stamps_.setOverseasFlag(false);
-        stamps_.setEncoding(4);
-        stamps_.setPaperRect(Rect::make(0, 0, 1, 1));
-        stamps_.set72dpiPaperRect(Rect::make(0, 0, 595, 842));
-        stamps_.createStampInfo({"31"}, nullptr, true);
-        stamps_.setCurrentStampmarkNo("31");
-        stamps_.setCurrentStampmarkforStampType("3");
-        stamps_.setCurrentStampmarkforStampName("Mine");
-        stamps_.setCurrentStampmarkforTextStamp("HELLO");
-        stamps_.setCurrentStampmarkforFontName("Helvetica");
-        stamps_.setCurrentStampmarkforFontSize("24");
-        stamps_.setCurrentStampmarkforColor("6");
-        stamps_.setCurrentStampmarkforDensity("6");
-        stamps_.setCurrentStampmarkforAngle("0");
-        for (const auto& [keyword, choice] : {std::pair{"_CurrentSheet", "1"},
-                                              {"KlxpageStampMarkNo", "31"},
-                                              {"KlxpageStampMarkSwitch", "1"},
-                                              {"KlxpageStampType", "3"},
-                                              {"KlxpageMenuSelect", "144"}}) {
-            hub_->setObjectForDataDict(choice, keyword);
-        }
-        preview_ = dialog::preview::animatedPreviews(loop_, dialog::security::containerMarkViews())(
-            views_, *hub_, {&stamps_, nullptr});
-    }
-    ~ContainerMarkViews() override { kernova::resetOSVersionCache(); }
-    PDEPreview& preview() { return static_cast<PDEPreview&>(*preview_); }
+    PDEPreview& preview() { return fixture_.container(); }
 
     platform::core::SimulatedClock clock_{100000};
     platform::core::ScopedClock guard_{clock_};
-    dialog_test::ModelHarness harness_;
-    test_support::ScopedEnv user_{"VORNA_CONSOLE_USER", "tester"};
-    std::unique_ptr<dialog::model::PDEDataManager> hub_;
-    PDEStampMarkInfo stamps_{"Model179", nullptr};
     platform::ui::MainLoop loop_;
     test_support::RecordingViews views_;
-    std::unique_ptr<dialog::panes::PDEPreview> preview_;
+    container_test::StampContainer fixture_{views_, loop_};
+    dialog_test::ModelHarness& harness_ = fixture_.harness;
+    std::unique_ptr<dialog::model::PDEDataManager>& hub_ = fixture_.hub;
+    PDEStampMarkInfo& stamps_ = fixture_.stamps;
+    std::unique_ptr<dialog::panes::PDEPreview>& preview_ = fixture_.preview;
 };
 
 TEST_F(ContainerMarkViews, TheCardsStampPictureComesFromTheViewOfTheMarksKind)
