@@ -4,10 +4,14 @@
 #include "dialog/preview/preview_container.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <string>
 
 #include "dialog/model/data_manager.h"
 #include "dialog/model/mark_models.h"
+#include "dialog/model/pde_log.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/tabrix_access.h"
 #include "dialog/preview/preview_pictures.h"
@@ -117,10 +121,16 @@ std::optional<PreviewSettings> readPreviewSettings(model::PDEDataManager& hub, d
         s.isStampMode = s.isStampMode || hasBits(menu, kTintPageBits);
     }
     s.qwdMode = false;
-    if ((menu & kColourPageBit) != 0 && valueOf(hub, "KlxpageColorCorrection") == 2 && hub.getVendorColorMode()) {
+    s.colorSettingMode = (menu & kColourPageBit) != 0;
+    if (s.colorSettingMode && valueOf(hub, "KlxpageColorCorrection") == 2 && hub.getVendorColorMode()) {
         s.qwdMode = true;
         s.isBooklet = false;
     }
+    constexpr std::array<std::string_view, 6> kPhotoKeywords{"KlxpageQWDDigitalCamera", "KlxpageToneMode",
+                                                             "KlxpageQWDTone",          "KlxpageEffectMode",
+                                                             "KlxpageQWDEffectChoice",  "KlxpageQWDEffectLevel"};
+    for (size_t i = 0; i < kPhotoKeywords.size(); ++i)
+        s.photoSettings[i] = static_cast<int32_t>(valueOf(hub, kPhotoKeywords[i]));
     return s;
 }
 
@@ -207,6 +217,7 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
 {
     view_->setMinimumSize(static_cast<int>(kFrame.width), static_cast<int>(kFrame.height));
     iIsQWDFilter = view_->runsFragmentPrograms();
+    iPreviewAnimation->setQWDFilter(iIsQWDFilter);
     source_.setViewHeight(kFrame.height);
     // The model of the other generation is not kept.
     if (isTiling())
@@ -372,7 +383,27 @@ Picture PDEPreview::makePicture(int slot, const PreviewSettings& settings)
         return makeInformationTextPicture(readInformationTexts(iDataManager), scene, iPreviewAnimation->scale());
     if (slot == kImageVersionText)
         return makeVersionPicture(readVersionTexts(iDataManager), scene, iPreviewAnimation->scale());
+    if (slot == kImagePhotoPreview)
+        return photoPicture(scene);
     return makeDrawnPicture(slot, settings, iPreviewAnimation->viewRect().size, iPreviewAnimation->scale());
+}
+
+Picture PDEPreview::photoPicture(Size scene)
+{
+    const auto* sample = static_cast<const uint8_t*>(iDataManager.getQWDImageData());
+    const model::TabrixAccess* depend = iDataManager.dependAccess();
+    if (sample == nullptr || depend == nullptr || depend->getQWDImageDataWidth() < 1 ||
+        depend->getQWDImageDataHeight() < 1)
+        return nullptr;
+    const int64_t width = depend->getQWDImageDataWidth();
+    const int64_t height = depend->getQWDImageDataHeight();
+    const std::span<const uint8_t> bytes(sample, iDataManager.getQWDImageDataSize());
+    if (bytes.size() / 3 / static_cast<uint64_t>(width) < static_cast<uint64_t>(height)) {
+        model::pdeLog({}, "photo sample of %@ bytes is shorter than %@ x %@ pixels",
+                      {std::to_string(bytes.size()), std::to_string(width), std::to_string(height)});
+        return nullptr;
+    }
+    return makePhotoPicture(bytes, width, height, scene);
 }
 
 void PDEPreview::scenePressed(platform::ui::LayerSceneView&, Point location, platform::ui::Modifiers modifiers)

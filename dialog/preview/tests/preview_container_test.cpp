@@ -246,5 +246,49 @@ TEST_F(PreviewContainerTest, ClosingMidTurnLeavesNothingBehind)
     advance(5000);
 }
 
+TEST(PreviewContainerPhoto, TheCorrectedSampleCoversThePageAndAShortOneShowsNothing)
+{
+    platform::core::SimulatedClock clock{100000};
+    platform::core::ScopedClock guard{clock};
+    dialog_test::ModelHarness harness;
+    // A colour model with photo correction and a 4 x 2 sample.
+    const auto hub = harness.createModel(5114, {{"ColorPrinter", platform::cf::Value(1)},
+                                                {"QWDVersion", platform::cf::Value(1)},
+                                                {"QWDImageDataWidth", platform::cf::Value(4)},
+                                                {"QWDImageDataHeight", platform::cf::Value(2)}});
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(hub->getVendorColorMode());
+    for (const auto& [keyword, choice] : {std::pair{"_CurrentSheet", "1"},
+                                          {"KlxpageColorMode", "1"},
+                                          {"KlxpageColorCorrection", "2"},
+                                          {"KlxpageMenuSelect", "1024"}}) {
+        hub->setObjectForDataDict(choice, keyword);
+    }
+    platform::ui::MainLoop loop;
+    test_support::RecordingViews views;
+    const auto preview = animatedPreviews(loop)(views, *hub, {});
+    PDEPreview& container = static_cast<PDEPreview&>(*preview);
+    const auto photo = [&] { return container.card().subLayer(kSubPhoto, 0)->model(); };
+
+    std::vector<uint8_t> sample(4 * 2 * 3, 200);
+    hub->setQWDImageData(sample.data(), sample.size());
+    harness.log().clear();
+    container.update();
+    ASSERT_NE(photo().contents, nullptr);
+    EXPECT_EQ(photo().opacity, 1);
+    EXPECT_EQ(photo().contents->width(), static_cast<int>(container.card().viewRect().size.width));
+    EXPECT_TRUE(harness.log().lines().empty());
+
+    // Also on entering the colour page, where the photo is shown anew.
+    hub->setQWDImageData(sample.data(), sample.size() - 1);
+    hub->setObjectForDataDict("0", "KlxpageMenuSelect");
+    container.update();
+    hub->setObjectForDataDict("1024", "KlxpageMenuSelect");
+    container.update();
+    EXPECT_EQ(photo().contents, nullptr);
+    ASSERT_EQ(harness.log().lines().size(), 1U);
+    EXPECT_NE(harness.log().lines()[0].find("photo sample of 23 bytes"), std::string::npos) << harness.log().lines()[0];
+}
+
 }  // namespace
 }  // namespace dialog::preview

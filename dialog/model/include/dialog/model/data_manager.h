@@ -168,8 +168,15 @@ public:
     // The host's PPD; null without one.
     platform::printcore::JobPpd* getPPDFromCallbackObject();
     bool getChangeDefaultOutputDirection() const { return isChangeDefaultOutputDirection; }
-    void setQWDImageData(const void* image) { iQWDImage = image; }
+    // The photo pane's corrected sample (3 bytes a pixel) with its byte
+    // count; the pane keeps the bytes.
+    void setQWDImageData(const void* image, size_t bytes)
+    {
+        iQWDImage = image;
+        iQWDImageBytes = image != nullptr ? bytes : 0;
+    }
     const void* getQWDImageData() const { return iQWDImage; }
+    size_t getQWDImageDataSize() const { return iQWDImageBytes; }
 
     // Controls the stamp-mark and tint-block panes hand each other; the
     // model neither owns nor uses them.
@@ -420,6 +427,7 @@ private:
     mutable std::unique_ptr<const platform::locale::LocalizedStrings> iStrings;
     int32_t iLastPrinterID = 0;
     const void* iQWDImage = nullptr;
+    size_t iQWDImageBytes = 0;
     bool isUpdate = false;
     bool isChangeDefaultOutputDirection = false;
 };

@@ -149,6 +149,9 @@ private:
     // The card, or on a mark page the mark views.
     void showMarkViews(bool show);
     Picture makePicture(int slot, const PreviewSettings& settings) override;
+    // The photo pane's corrected sample covering the scene; none without a
+    // sample, and none (with a log line) for a sample shorter than its size.
+    Picture photoPicture(platform::gfx::Size scene);
     void scenePressed(platform::ui::LayerSceneView& sender, platform::gfx::Point location,
                       platform::ui::Modifiers modifiers) override;
 
