@@ -1,9 +1,12 @@
 // The preview container with its first-generation mark views in a Qt
 // window (offscreen): on the stamp page the text view's canvas stands in
-// for the card and a drag with the mouse moves the mark; off it the card
-// is back and the canvas takes no input.
+// for the card (a reviewed screenshot is pinned in screenshots/) and a drag
+// with the mouse moves the mark; off it the card is back and the canvas
+// takes no input.
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "container_fixture.h"
 #include "platform/ui/layout.h"
@@ -28,6 +31,10 @@ TEST(ContainerMarkViewsQt, OnTheStampPageADragOnTheTextViewMovesTheMark)
     window->show();
     ui_qt_testing::settle();
 
+    // The user's text on the paper in place of the card (reviewed picture).
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(
+                  *window, std::string(VORNA_SECURITY_TESTS "/screenshots/first-generation-text-stamp.png")),
+              "");
     ui::Element* canvas = ui_qt_testing::findView("Preview", "MarkTextView");
     ASSERT_NE(canvas, nullptr);
     const Rect before = fixture.stamps.getCurrentStampmarkforStampRect();
