@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "container_fixture.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
 #include "platform/ui/layout.h"
 #include "test_support/listener_spy.h"
 #include "ui_qt_testing/window_harness.h"
@@ -50,6 +54,54 @@ TEST(ContainerMarkViewsQt, OnTheStampPageADragOnTheTextViewMovesTheMark)
     fixture.container().update();
     ui_qt_testing::settle();
     EXPECT_FALSE(ui_qt_testing::dragPointer(*canvas, {centre, {centre.x + 10, centre.y}}));
+    window->hide();
+    ui_qt_testing::settle();
+}
+
+TEST(ContainerMarkViewsQt, APictureStampStandsUprightAndFollowsTheMouse)
+{
+    ui::ViewFactory& views = ui_qt_testing::application().views();
+    test_support::ListenerSpy spy;
+    const auto window = views.window("Preview", ui::WindowKind::Normal, spy);
+    container_test::StampContainer fixture(views, ui_qt_testing::application().loop());
+    ASSERT_NE(fixture.hub, nullptr);
+    // A 40 x 20 picture, blue over red, so that a picture upside down shows.
+    const std::filesystem::path picture =
+        fixture.harness.root().path("/Users/tester/Library/Preferences/VORNALaser/Stampmarks/mine.png");
+    std::filesystem::create_directories(picture.parent_path());
+    std::vector<uint8_t> px(40 * 20 * 4, 255);
+    for (size_t i = 0; i < 40 * 20; ++i) {
+        const bool top = i < 40 * 10;
+        px[i * 4 + 0] = top ? 0 : 255;
+        px[i * 4 + 1] = 0;
+        px[i * 4 + 2] = top ? 255 : 0;
+    }
+    ASSERT_TRUE(platform::gfx::writePNGFile(picture.string(), px.data(), 40, 20, 160,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    fixture.stamps.setCurrentStampmarkforStampType("5");
+    fixture.stamps.setCurrentStampmarkforFileName(platform::cf::fileURLFromPath(picture.string()));
+    fixture.hub->setObjectForDataDict("5", "KlxpageStampType");
+    window->setContent(ui::column({fixture.container().getView()}));
+    fixture.container().update();
+    window->show();
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(
+                  *window, std::string(VORNA_SECURITY_TESTS "/screenshots/first-generation-picture-stamp.png")),
+              "");
+
+    // The picture view is not flipped: its centre lies that far from the
+    // canvas's foot.
+    ui::Element* canvas = ui_qt_testing::findView("Preview", "MarkImageView");
+    ASSERT_NE(canvas, nullptr);
+    const Rect before = fixture.stamps.getCurrentStampmarkforStampRect();
+    ASSERT_GT(before.size.width, 0);
+    const double height = dialog::preview::PDEPreview::kFrame.height;
+    const platform::gfx::Point centre{before.origin.x + before.size.width / 2,
+                                      height - (before.origin.y + before.size.height / 2)};
+    ASSERT_TRUE(ui_qt_testing::dragPointer(*canvas, {centre, {centre.x + 10, centre.y + 6}}));
+    const Rect after = fixture.stamps.getCurrentStampmarkforStampRect();
+    EXPECT_NEAR(after.origin.x, before.origin.x + 10, 1);
+    EXPECT_NEAR(after.origin.y, before.origin.y - 6, 1) << "down on screen is down the page";
     window->hide();
     ui_qt_testing::settle();
 }
