@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "container_fixture.h"
@@ -22,29 +24,48 @@ namespace {
 namespace ui = platform::ui;
 using platform::gfx::Rect;
 
-TEST(ContainerMarkViewsQt, OnTheStampPageADragOnTheTextViewMovesTheMark)
-{
+class ContainerMarkViewsQt : public ::testing::Test {
+protected:
+    ~ContainerMarkViewsQt() override
+    {
+        window->hide();
+        ui_qt_testing::settle();
+    }
+    // Shows the container after an update; its picture matches the pinned
+    // one of that name.
+    void showAndCompare(const std::string& pinned)
+    {
+        window->setContent(ui::column({fixture.container().getView()}));
+        fixture.container().update();
+        window->show();
+        ui_qt_testing::settle();
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_SECURITY_TESTS "/screenshots/") + pinned),
+                  "");
+    }
+    // Drags the canvas from the point by (10, 6) on screen; whether it
+    // took the drag.
+    bool dragBy10And6(std::string_view canvas, platform::gfx::Point from)
+    {
+        ui::Element* view = ui_qt_testing::findView("Preview", canvas);
+        return view != nullptr && ui_qt_testing::dragPointer(*view, {from, {from.x + 10, from.y + 6}});
+    }
+
     ui::ViewFactory& views = ui_qt_testing::application().views();
     test_support::ListenerSpy spy;
     // The window outlives the views it shows.
-    const auto window = views.window("Preview", ui::WindowKind::Normal, spy);
-    container_test::StampContainer fixture(views, ui_qt_testing::application().loop());
-    ASSERT_NE(fixture.hub, nullptr);
-    window->setContent(ui::column({fixture.container().getView()}));
-    fixture.container().update();
-    window->show();
-    ui_qt_testing::settle();
+    std::unique_ptr<ui::Window> window = views.window("Preview", ui::WindowKind::Normal, spy);
+    container_test::StampContainer fixture{views, ui_qt_testing::application().loop()};
+};
 
+TEST_F(ContainerMarkViewsQt, OnTheStampPageADragOnTheTextViewMovesTheMark)
+{
+    ASSERT_NE(fixture.hub, nullptr);
     // The user's text on the paper in place of the card (reviewed picture).
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(
-                  *window, std::string(VORNA_SECURITY_TESTS "/screenshots/first-generation-text-stamp.png")),
-              "");
-    ui::Element* canvas = ui_qt_testing::findView("Preview", "MarkTextView");
-    ASSERT_NE(canvas, nullptr);
+    showAndCompare("first-generation-text-stamp.png");
     const Rect before = fixture.stamps.getCurrentStampmarkforStampRect();
     const platform::gfx::Point centre{before.origin.x + before.size.width / 2,
                                       before.origin.y + before.size.height / 2};
-    ASSERT_TRUE(ui_qt_testing::dragPointer(*canvas, {centre, {centre.x + 10, centre.y + 6}}));
+    ASSERT_TRUE(dragBy10And6("MarkTextView", centre));
     const Rect after = fixture.stamps.getCurrentStampmarkforStampRect();
     EXPECT_NEAR(after.origin.x + after.size.width / 2, centre.x + 10, 1);
     EXPECT_NEAR(after.origin.y + after.size.height / 2, centre.y + 6, 1);
@@ -53,17 +74,11 @@ TEST(ContainerMarkViewsQt, OnTheStampPageADragOnTheTextViewMovesTheMark)
     fixture.hub->setObjectForDataDict("0", "KlxpageMenuSelect");
     fixture.container().update();
     ui_qt_testing::settle();
-    EXPECT_FALSE(ui_qt_testing::dragPointer(*canvas, {centre, {centre.x + 10, centre.y}}));
-    window->hide();
-    ui_qt_testing::settle();
+    EXPECT_FALSE(dragBy10And6("MarkTextView", centre));
 }
 
-TEST(ContainerMarkViewsQt, APictureStampStandsUprightAndFollowsTheMouse)
+TEST_F(ContainerMarkViewsQt, APictureStampStandsUprightAndFollowsTheMouse)
 {
-    ui::ViewFactory& views = ui_qt_testing::application().views();
-    test_support::ListenerSpy spy;
-    const auto window = views.window("Preview", ui::WindowKind::Normal, spy);
-    container_test::StampContainer fixture(views, ui_qt_testing::application().loop());
     ASSERT_NE(fixture.hub, nullptr);
     // A 40 x 20 picture, blue over red, so that a picture upside down shows.
     const std::filesystem::path picture =
@@ -81,29 +96,18 @@ TEST(ContainerMarkViewsQt, APictureStampStandsUprightAndFollowsTheMouse)
     fixture.stamps.setCurrentStampmarkforStampType("5");
     fixture.stamps.setCurrentStampmarkforFileName(platform::cf::fileURLFromPath(picture.string()));
     fixture.hub->setObjectForDataDict("5", "KlxpageStampType");
-    window->setContent(ui::column({fixture.container().getView()}));
-    fixture.container().update();
-    window->show();
-    ui_qt_testing::settle();
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(
-                  *window, std::string(VORNA_SECURITY_TESTS "/screenshots/first-generation-picture-stamp.png")),
-              "");
+    showAndCompare("first-generation-picture-stamp.png");
 
     // The picture view is not flipped: its centre lies that far from the
     // canvas's foot.
-    ui::Element* canvas = ui_qt_testing::findView("Preview", "MarkImageView");
-    ASSERT_NE(canvas, nullptr);
     const Rect before = fixture.stamps.getCurrentStampmarkforStampRect();
     ASSERT_GT(before.size.width, 0);
     const double height = dialog::preview::PDEPreview::kFrame.height;
-    const platform::gfx::Point centre{before.origin.x + before.size.width / 2,
-                                      height - (before.origin.y + before.size.height / 2)};
-    ASSERT_TRUE(ui_qt_testing::dragPointer(*canvas, {centre, {centre.x + 10, centre.y + 6}}));
+    ASSERT_TRUE(dragBy10And6("MarkImageView", {before.origin.x + before.size.width / 2,
+                                               height - (before.origin.y + before.size.height / 2)}));
     const Rect after = fixture.stamps.getCurrentStampmarkforStampRect();
     EXPECT_NEAR(after.origin.x, before.origin.x + 10, 1);
     EXPECT_NEAR(after.origin.y, before.origin.y - 6, 1) << "down on screen is down the page";
-    window->hide();
-    ui_qt_testing::settle();
 }
 
 }  // namespace
