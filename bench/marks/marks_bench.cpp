@@ -272,8 +272,8 @@ void BM_MarkViewDragStep(benchmark::State& state)
     platform::gfx::Point p2;
     platform::gfx::Point p3;
     platform::gfx::Point p4;
-    dialog::preview::PDEStampMarkUtil::getRotationPoint(static_cast<float>(stamp.info->getAngle() / 57.29577951308232),
-                                                        f, &p1, &p2, &p3, &p4);
+    dialog::preview::PDEStampMarkUtil::getRotationPoint(
+        static_cast<float>(stamp.info->getAngle() / dialog::preview::kDegreesPerRadian), f, &p1, &p2, &p3, &p4);
     stamp.view.mouseDown({p3});
     bool out = true;
     for (auto _ : state) {
@@ -406,8 +406,9 @@ void BM_StampTextViewDragStep(benchmark::State& state)
     const Rect r = stamp.info->getCurrentStampmarkforStampRect();
     const platform::gfx::Point centre{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
     platform::gfx::Point corner[4];
-    dialog::preview::PDEStampMarkUtil::getRotationPoint(static_cast<float>(stamp.info->getAngle() / 57.29577951308232),
-                                                        r, &corner[0], &corner[1], &corner[2], &corner[3]);
+    dialog::preview::PDEStampMarkUtil::getRotationPoint(
+        static_cast<float>(stamp.info->getAngle() / dialog::preview::kDegreesPerRadian), r, &corner[0], &corner[1],
+        &corner[2], &corner[3]);
     stamp.view.mouseDownSub({corner[2]});
     if (!stamp.view.isTracking()) {
         state.SkipWithError("the corner knob was not hit");

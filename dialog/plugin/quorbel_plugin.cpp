@@ -9,6 +9,8 @@
 #include <type_traits>
 
 #include "dialog/markpanes/mark_pane_registry.h"
+#include "dialog/preview/preview_container.h"
+#include "dialog/security/container_mark_views.h"
 #include "dialog/security/tiling_security_info.h"
 #include "dialog/shell/panel_protocol.h"
 #include "dialog/shell/quorbel.h"
@@ -52,10 +54,11 @@ public:
         return left;
     }
 
-    dialog::shell::PanelPlugIn* initWithBundle(const char* bundlePath, platform::ui::ViewFactory* views)
+    dialog::shell::PanelPlugIn* initWithBundle(const char* bundlePath, platform::ui::ViewFactory* views,
+                                               platform::ui::MainLoop* loop)
     {
         plugIn_.reset();
-        if (bundlePath == nullptr || views == nullptr) {
+        if (bundlePath == nullptr || views == nullptr || loop == nullptr) {
             return nullptr;
         }
         std::optional<platform::bundle::Bundle> bundle = platform::bundle::Bundle::open(bundlePath);
@@ -63,9 +66,13 @@ public:
             return nullptr;
         }
         platform::ui::ViewFactory& factory = *views;
-        plugIn_ = std::make_unique<QuorbelPlugIn>(std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)),
-                                                  factory, dialog::markpanes::markTabViews(factory),
-                                                  dialog::security::markModels());
+        // The animated page preview with the mark views of the printer's
+        // generation beneath it.
+        plugIn_ = std::make_unique<QuorbelPlugIn>(
+            std::make_shared<const platform::bundle::Bundle>(std::move(*bundle)), factory,
+            dialog::markpanes::markTabViews(
+                factory, dialog::preview::animatedPreviews(*loop, dialog::security::containerMarkViews())),
+            dialog::security::markModels());
         return plugIn_.get();
     }
 
@@ -84,8 +91,8 @@ const QuorbelPlugInInterface QuorbelInstance::kTable = {
     [](void* self, PluginUUID iid, void** out) { return QuorbelInstance::of(self)->queryInterface(iid, out); },
     [](void* self) { return QuorbelInstance::of(self)->addRef(); },
     &QuorbelInstance::release,
-    [](void* self, const char* bundlePath, platform::ui::ViewFactory* views) {
-        return QuorbelInstance::of(self)->initWithBundle(bundlePath, views);
+    [](void* self, const char* bundlePath, platform::ui::ViewFactory* views, platform::ui::MainLoop* loop) {
+        return QuorbelInstance::of(self)->initWithBundle(bundlePath, views, loop);
     },
 };
 

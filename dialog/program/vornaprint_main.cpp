@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::unique_ptr<dialog::program::BoundPlugIn> plugIn =
-        dialog::program::BoundPlugIn::load(platform::core::path(kPlugIn), app.views(), error);
+        dialog::program::BoundPlugIn::load(platform::core::path(kPlugIn), app.views(), app.loop(), error);
     if (!plugIn) {
         std::fprintf(stderr, "vornaprint: %s\n", error.c_str());
         return 1;

@@ -3,10 +3,10 @@
 #include "dialog/markpanes/mark_pane_registry.h"
 
 #include <memory>
+#include <utility>
 
 #include "dialog/markpanes/pde_tint_block_function.h"
 #include "dialog/markpanes/pde_watermark_setting.h"
-#include "dialog/panes/pde_preview.h"
 #include "dialog/preview/mark_resources.h"
 
 namespace dialog::markpanes {
@@ -59,11 +59,10 @@ const panes::LayoutTable& markLayouts()
     return layouts;
 }
 
-shell::TabViewMaker markTabViews(platform::ui::ViewFactory& views)
+shell::TabViewMaker markTabViews(platform::ui::ViewFactory& views, panes::PreviewMaker previews)
 {
-    return [&views](shell::PDEBase& hub) -> std::unique_ptr<shell::PanelTabView> {
-        return panes::PDETabView::initWithUIManager(hub,
-                                                    {views, markLayouts(), markPanes(), panes::blankSheetPreviews()});
+    return [&views, previews = std::move(previews)](shell::PDEBase& hub) -> std::unique_ptr<shell::PanelTabView> {
+        return panes::PDETabView::initWithUIManager(hub, {views, markLayouts(), markPanes(), previews});
     };
 }
 

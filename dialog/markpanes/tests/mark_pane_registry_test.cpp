@@ -31,7 +31,7 @@ TEST(MarkPaneRegistry, TheSecurityPaneShowsTheFirstGenerationPanes)
                                    model->getModelName(), "Queue", c.id, security::markModels());
         shell::PDEBase hub(*model, store);
         test_support::RecordingViews views;
-        const auto tabView = markTabViews(views)(hub);
+        const auto tabView = markTabViews(views, panes::blankSheetPreviews())(hub);
         ASSERT_NE(tabView, nullptr);
         EXPECT_EQ(views.has("StampMarkMode"), c.firstGeneration);
         EXPECT_EQ(views.has("PDEWatermarkSetting2"), !c.firstGeneration);

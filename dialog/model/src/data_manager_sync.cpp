@@ -51,7 +51,6 @@ constexpr std::array<InstallableSetting, 13> kInstallableSettings = {{
 // from the model defaults.
 constexpr const char* kCustomizeDriverBundle =
     "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/Printer10001.bundle";
-constexpr std::string_view kNoVersion = "-.--";
 
 constexpr int32_t kAlertResolutionForPaper = 8108;
 constexpr int32_t kAlertFaceUpForPaperSize = 8075;

@@ -23,7 +23,6 @@ using namespace keyword;
 
 namespace {
 
-constexpr std::string_view kNoVersion = "-.--";
 constexpr const char* kModelResources = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources";
 constexpr const char* kFilterApp = "/Library/Printers/VORNA/ZavadEduzero/RI2/filter/pdftoklxpage.app";
 constexpr const char* kFilterVersionFile = "/Library/Printers/VORNA/ZavadEduzero/RI2/env/FilterVersion.xml";

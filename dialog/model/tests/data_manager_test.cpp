@@ -124,8 +124,11 @@ TEST_F(DataManager, ForwardsWhatThePanesAskThroughIt)
     EXPECT_NEAR(paper.size.height, 842, 1);
     EXPECT_LT(model->get72dpiPageRect().size.width, paper.size.width);
     const int image = 0;
-    model->setQWDImageData(&image);
+    model->setQWDImageData(&image, sizeof image);
     EXPECT_EQ(model->getQWDImageData(), &image);
+    EXPECT_EQ(model->getQWDImageDataSize(), sizeof image);
+    model->setQWDImageData(nullptr, 9);
+    EXPECT_EQ(model->getQWDImageDataSize(), 0U);
     test_support::RecordingControl text;
     model->setStampMarkOriginXText(&text);
     EXPECT_EQ(model->getStampMarkOriginXText(), &text);

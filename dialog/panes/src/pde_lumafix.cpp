@@ -70,7 +70,7 @@ PDELumafix::~PDELumafix()
 {
     // The settings model must not keep pointing at a freed picture.
     if (!imageDataCNV.empty() && settings().getQWDImageData() == imageDataCNV.data()) {
-        settings().setQWDImageData(nullptr);
+        settings().setQWDImageData(nullptr, 0);
     }
     if (ihUI != nullptr) {
         qwdUIDeleteAccess(ihUI);
@@ -243,7 +243,7 @@ int32_t PDELumafix::qwdInitProc()
         showNotice("photoPreviewRefused");
     }
     // Only a picture the library corrected is shown.
-    settings().setQWDImageData(result == 0 ? imageDataCNV.data() : nullptr);
+    settings().setQWDImageData(result == 0 ? imageDataCNV.data() : nullptr, imageDataCNV.size());
     return result;
 }
 

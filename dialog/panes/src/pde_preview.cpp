@@ -66,8 +66,11 @@ void BlankSheetPreview::update()
     // for the sheet; the photo pane sizes it by the model's sample size.
     const auto* photo = static_cast<const uint8_t*>(settings_.getQWDImageData());
     const model::TabrixAccess* depend = settings_.dependAccess();
+    // A sample shorter than its size says is not shown.
     if (photo != nullptr && depend != nullptr && settings_.choiceFromKeyword("KlxpageColorCorrection") == "2" &&
-        depend->getQWDImageDataWidth() > 0 && depend->getQWDImageDataHeight() > 0) {
+        depend->getQWDImageDataWidth() > 0 && depend->getQWDImageDataHeight() > 0 &&
+        settings_.getQWDImageDataSize() / 3 / static_cast<size_t>(depend->getQWDImageDataWidth()) >=
+            static_cast<size_t>(depend->getQWDImageDataHeight())) {
         // Corrected in place: drawn anew on every refresh.
         shown_ = {};
         sheet_->setImage(photoPicture(photo, depend->getQWDImageDataWidth(), depend->getQWDImageDataHeight()));

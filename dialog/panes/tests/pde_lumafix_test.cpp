@@ -350,14 +350,39 @@ TEST_F(PhotoPane, ChoosingThePhotoCorrectionRedrawsThePreviewFirstAndShowsIt)
     EXPECT_TRUE(logged(views_, std::string("image Preview: image ") + text)) << text;
 }
 
+TEST_F(PhotoPane, TheBlankSheetShowsNoSampleShorterThanItsSize)
+{
+    harness_.root().writeFile(kPlainPicture, picture(1));
+    preview_ = blankSheetPreviews();
+    make({}, {{"KlxpageColorMode", "1"}, {"KlxpageColorCorrection", "2"}});
+    ASSERT_NE(model_->getQWDImageData(), nullptr);
+    const std::string photo = "image Preview: image <" + std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    const auto shown = [&] {
+        std::string last;
+        for (const std::string& line : views_.lines()) {
+            if (line.starts_with("image Preview: image ")) {
+                last = line;
+            }
+        }
+        return last;
+    };
+    tabView_->updateImagePreview();
+    EXPECT_TRUE(shown().starts_with(photo)) << shown();
+    model_->setQWDImageData(model_->getQWDImageData(), model_->getQWDImageDataSize() - 1);
+    tabView_->updateImagePreview();
+    EXPECT_FALSE(shown().starts_with(photo)) << shown();
+}
+
 TEST_F(PhotoPane, ThePaneTakesItsPictureBackAndReleasesTheLibraryWhenItGoes)
 {
     harness_.root().writeFile(kPlainPicture, picture(1));
     make();
     ASSERT_NE(model_->getQWDImageData(), nullptr);
+    EXPECT_EQ(model_->getQWDImageDataSize(), static_cast<size_t>(kWidth) * kHeight * 3);
     held_.clear();
     tabView_.reset();
     EXPECT_EQ(model_->getQWDImageData(), nullptr);
+    EXPECT_EQ(model_->getQWDImageDataSize(), 0U);
     EXPECT_EQ(calls("UIDelete").size(), 1u);
 }
 

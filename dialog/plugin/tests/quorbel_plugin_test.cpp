@@ -15,6 +15,7 @@
 #include "dialog/shell/panel_protocol.h"
 #include "model_fixture.h"
 #include "platform/bundle/bundle.h"
+#include "platform/ui/main_loop.h"
 #include "test_support/recording_views.h"
 
 namespace {
@@ -46,6 +47,7 @@ protected:
     }
 
     dialog_test::ModelHarness harness_;
+    platform::ui::MainLoop loop_;
     test_support::RecordingViews views_;
 };
 
@@ -126,9 +128,11 @@ TEST_F(PlugInBundle, TheBoundEntryHandsOutAPanelShowingTheTabView)
     auto** iface = static_cast<QuorbelPlugInInterface**>(held.get());
     ASSERT_NE(iface, nullptr);
 
-    EXPECT_EQ((*iface)->initWithBundle(iface, harness_.root().path("/Library/Nothing.plugin").c_str(), &views_),
+    EXPECT_EQ((*iface)->initWithBundle(iface, harness_.root().path("/Library/Nothing.plugin").c_str(), &views_, &loop_),
               nullptr);
-    dialog::shell::PanelPlugIn* plugIn = (*iface)->initWithBundle(iface, bundlePath().c_str(), &views_);
+    // The preview's timers need the host's main loop.
+    EXPECT_EQ((*iface)->initWithBundle(iface, bundlePath().c_str(), &views_, nullptr), nullptr);
+    dialog::shell::PanelPlugIn* plugIn = (*iface)->initWithBundle(iface, bundlePath().c_str(), &views_, &loop_);
     ASSERT_NE(plugIn, nullptr);
 
     const auto host = harness_.makeHost(dialog_test::samplePpd(kReferenceModel));
@@ -145,6 +149,10 @@ TEST_F(PlugInBundle, TheBoundEntryHandsOutAPanelShowingTheTabView)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view, views_.find<platform::ui::Box>("PDETabView"));
     EXPECT_TRUE(views_.has("PDEExtendedSetting01"));
+    // Beside the panes, the animated page preview with the mark views'
+    // canvases beneath it.
+    EXPECT_NE(views_.find<platform::ui::LayerSceneView>("PDETabView/Preview"), nullptr);
+    EXPECT_NE(views_.find<platform::ui::CanvasView>("PDETabView/MarkViews/MarkView"), nullptr);
     panel->willShow();
     EXPECT_TRUE(panel->saveValuesAndReturnError());
     EXPECT_TRUE(panel->isListeningForDestination());

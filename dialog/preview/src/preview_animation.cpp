@@ -282,6 +282,7 @@ void PDEPreviewAnimation::drawRect(platform::gfx::Context& ctx, Rect dirty)
     };
     ctx.saveGState();
     if (s.isColor && s.qwdMode) {
+        setQWDImage();
         draw(iDocImage[kImagePhotoPreview]);
         ctx.restoreGState();
         return;
@@ -350,6 +351,7 @@ void PDEPreviewAnimation::updateSub(const PreviewSettings& in)
     iBooletLeft = s.bookletLeft;
     iOrientation = s.orientation;
     iQWDMode = s.qwdMode;
+    iColorSettingMode = s.colorSettingMode;
     iFeedDirection = s.feedDirection;
     iFeedDirectionType = 2;
 
@@ -387,22 +389,28 @@ void PDEPreviewAnimation::updateSub(const PreviewSettings& in)
         return;
     }
 
+    // A new paper, colour or orientation shows the photo anew.
     if (iCurrentColor != static_cast<int>(s.isColor)) {
         isHidden_ = false;
         scene_.setAnimationDuration(1.2);
         iCurrentColor = s.isColor;
+        iCurrentQWDMode = iCurrentQWDMode && !iQWDMode;
         allImageRelease();
     }
     if (iCurrentPaperRect != s.docRect) {
         iCurrentPaperRect = s.docRect;
+        iCurrentQWDMode = iCurrentQWDMode && !iQWDMode;
         allImageRelease();
     }
     if (iCurrentOrientation != s.orientation) {
         iCurrentOrientation = s.orientation;
+        iCurrentQWDMode = iCurrentQWDMode && !iQWDMode;
         if (s.isBooklet)
             iCurrentBooklet = false;
         allImageRelease();
     }
+    if (s.isColor)
+        updatePhoto(s);
     iDocCGRect = s.docRect;
 
     scene_.setAnimationDuration(iIsPrepare ? 0 : 1.2);
@@ -483,6 +491,42 @@ void PDEPreviewAnimation::updateSub(const PreviewSettings& in)
     // Just turned off: the stack may come back.
     if (!iIsBooklet)
         doFeedDirection();
+}
+
+void PDEPreviewAnimation::setQWDImage()
+{
+    if (iQWDMode)
+        iDocImage[kImagePhotoPreview] = pictures_ ? pictures_->makePicture(kImagePhotoPreview, lastSettings_) : nullptr;
+}
+
+void PDEPreviewAnimation::updatePhoto(const PreviewSettings& s)
+{
+    const bool shown = iQWDMode && iColorSettingMode;
+    // The photo is made once an update, though shown twice on a change.
+    bool made = false;
+    if (iCurrentColorSettingMode != iColorSettingMode || iCurrentQWDMode != iQWDMode) {
+        iCurrentColorSettingMode = iColorSettingMode;
+        iCurrentQWDMode = iQWDMode;
+        scene_.setAnimationDuration(iIsPrepare ? 0 : 1.2);
+        if (shown) {
+            setQWDImage();
+            made = true;
+            showOnBoth(kSubPhoto, iDocImage[kImagePhotoPreview], 1);
+        } else {
+            showOnBoth(kSubPhoto, nullptr, 0, false);
+        }
+    }
+    if (!shown)
+        return;
+    if (!made)
+        setQWDImage();
+    if (!iIsQWDFilter)
+        scene_.setAnimationDuration(iIsPrepare ? 0 : 0.8);
+    showOnBoth(kSubPhoto, iDocImage[kImagePhotoPreview], 1);
+    if (iIsQWDFilter && s.photoSettings != iCurrentPhotoSettings) {
+        iCurrentPhotoSettings = s.photoSettings;
+        subLayers_[kSubPhoto][0]->addTransition("info", 0.8);
+    }
 }
 
 void PDEPreviewAnimation::timerControl10()

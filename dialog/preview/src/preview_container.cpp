@@ -4,10 +4,14 @@
 #include "dialog/preview/preview_container.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
+#include <string>
 
 #include "dialog/model/data_manager.h"
 #include "dialog/model/mark_models.h"
+#include "dialog/model/pde_log.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/tabrix_access.h"
 #include "dialog/preview/preview_pictures.h"
@@ -117,10 +121,16 @@ std::optional<PreviewSettings> readPreviewSettings(model::PDEDataManager& hub, d
         s.isStampMode = s.isStampMode || hasBits(menu, kTintPageBits);
     }
     s.qwdMode = false;
-    if ((menu & kColourPageBit) != 0 && valueOf(hub, "KlxpageColorCorrection") == 2 && hub.getVendorColorMode()) {
+    s.colorSettingMode = (menu & kColourPageBit) != 0;
+    if (s.colorSettingMode && valueOf(hub, "KlxpageColorCorrection") == 2 && hub.getVendorColorMode()) {
         s.qwdMode = true;
         s.isBooklet = false;
     }
+    constexpr std::array<std::string_view, 6> kPhotoKeywords{"KlxpageQWDDigitalCamera", "KlxpageToneMode",
+                                                             "KlxpageQWDTone",          "KlxpageEffectMode",
+                                                             "KlxpageQWDEffectChoice",  "KlxpageQWDEffectLevel"};
+    for (size_t i = 0; i < kPhotoKeywords.size(); ++i)
+        s.photoSettings[i] = static_cast<int32_t>(valueOf(hub, kPhotoKeywords[i]));
     return s;
 }
 
@@ -162,7 +172,18 @@ InformationTexts readInformationTexts(model::PDEDataManager& hub)
 
 VersionTexts readVersionTexts(model::PDEDataManager& hub)
 {
+    // The installed parts' versions as the model's version keywords read
+    // them; a part that is not installed shows no version.
+    const auto installed = [&](std::string_view keyword) {
+        std::string text = hub.getDefaultData(keyword).value_or("");
+        return text == model::kNoVersion ? std::string() : text;
+    };
     VersionTexts t;
+    t.xml = installed("_VersionInfoXML");
+    t.filter = installed("_VersionInfoFilter");
+    t.pde = installed("_VersionInfoPDE");
+    t.vpw = installed("_VersionInfoVPW");
+    t.rcp = installed("_VersionInfoRCP");
     t.ppd = ppdVersionText(hub.choiceFromKeyword("_VersionInfoPPD").value_or(""));
     if (const model::TabrixAccess* depend = hub.dependAccess())
         t.statusMonitorVersion = depend->getVPWVersion();
@@ -188,14 +209,15 @@ ClickTarget clickTargetFor(int64_t menuSelect, int64_t markType, bool tiling)
 
 PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& hub, const panes::PreviewMarks& marks,
                        platform::ui::MainLoop& loop, const MarkViewsMaker& markViews)
-    : iDataManager(hub), marks_(marks), view_(views.layerSceneView("Preview", *this)),
-      iPreviewAnimation(
-          std::make_unique<PDEPreviewAnimation>(kFrame, 1.0, static_cast<PreviewPictureSource*>(this), &loop)),
+    : iDataManager(hub), marks_(marks), area_(views.box("PreviewArea", platform::ui::BoxStyle::Plain)),
+      view_(views.layerSceneView("Preview", *this)), iPreviewAnimation(std::make_unique<PDEPreviewAnimation>(
+                                                         kFrame, 1.0, static_cast<PreviewPictureSource*>(this), &loop)),
       source_(iPreviewAnimation->scene()), flatSource_(*iPreviewAnimation), isFlat_(!view_->desktopAnimates()),
       repainter_(loop, *view_, sceneSource())
 {
     view_->setMinimumSize(static_cast<int>(kFrame.width), static_cast<int>(kFrame.height));
     iIsQWDFilter = view_->runsFragmentPrograms();
+    iPreviewAnimation->setQWDFilter(iIsQWDFilter);
     source_.setViewHeight(kFrame.height);
     // The model of the other generation is not kept.
     if (isTiling())
@@ -204,7 +226,13 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
         marks_.tilingMarks = nullptr;
     setPaperViewRect();
     if (markViews)
-        markViews_ = markViews(hub, marks_, *this);
+        markViews_ = markViews(views, hub, marks_, *this);
+    if (markViews_) {
+        markViews_->view().setHidden(true);
+        area_->setContent(platform::ui::column({markViews_->view(), *view_}, 0));
+    } else {
+        area_->setContent(platform::ui::column({*view_}, 0));
+    }
     view_->setSource(&sceneSource());
     iPreviewAnimation->scene().setChangeHandler([this] {
         flatSource_.changed();
@@ -279,8 +307,19 @@ void PDEPreview::update()
     iExecUpdate = true;
     if (markViews_)
         markViews_->update();
-    if (const std::optional<PreviewSettings> settings = readPreviewSettings(iDataManager, iPreviewAnimation->scale()))
+    if (const std::optional<PreviewSettings> settings = readPreviewSettings(iDataManager, iPreviewAnimation->scale())) {
         iPreviewAnimation->updateSub(*settings);
+        showMarkViews(settings->isStampMode);
+    }
+}
+
+void PDEPreview::showMarkViews(bool show)
+{
+    if (!markViews_ || show == marksShown_)
+        return;
+    marksShown_ = show;
+    view_->setHidden(show);
+    markViews_->view().setHidden(!show);
 }
 
 void PDEPreview::animationUpdate()
@@ -344,7 +383,27 @@ Picture PDEPreview::makePicture(int slot, const PreviewSettings& settings)
         return makeInformationTextPicture(readInformationTexts(iDataManager), scene, iPreviewAnimation->scale());
     if (slot == kImageVersionText)
         return makeVersionPicture(readVersionTexts(iDataManager), scene, iPreviewAnimation->scale());
+    if (slot == kImagePhotoPreview)
+        return photoPicture(scene);
     return makeDrawnPicture(slot, settings, iPreviewAnimation->viewRect().size, iPreviewAnimation->scale());
+}
+
+Picture PDEPreview::photoPicture(Size scene)
+{
+    const auto* sample = static_cast<const uint8_t*>(iDataManager.getQWDImageData());
+    const model::TabrixAccess* depend = iDataManager.dependAccess();
+    if (sample == nullptr || depend == nullptr || depend->getQWDImageDataWidth() < 1 ||
+        depend->getQWDImageDataHeight() < 1)
+        return nullptr;
+    const int64_t width = depend->getQWDImageDataWidth();
+    const int64_t height = depend->getQWDImageDataHeight();
+    const std::span<const uint8_t> bytes(sample, iDataManager.getQWDImageDataSize());
+    if (bytes.size() / 3 / static_cast<uint64_t>(width) < static_cast<uint64_t>(height)) {
+        model::pdeLog({}, "photo sample of %@ bytes is shorter than %@ x %@ pixels",
+                      {std::to_string(bytes.size()), std::to_string(width), std::to_string(height)});
+        return nullptr;
+    }
+    return makePhotoPicture(bytes, width, height, scene);
 }
 
 void PDEPreview::scenePressed(platform::ui::LayerSceneView&, Point location, platform::ui::Modifiers modifiers)

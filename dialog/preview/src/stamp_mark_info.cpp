@@ -38,7 +38,6 @@ constexpr int32_t kComputerNameStamp = 24;
 constexpr int32_t kFirstPreset = 2;
 constexpr int32_t kLastRefreshedPreset = 22;
 constexpr int32_t kLastPreset = 29;
-constexpr int32_t kFirstUserStamp = 31;
 constexpr size_t kMaxUserStamps = 32;
 constexpr int32_t kDomesticCode = 0x4000;
 constexpr int32_t kOverseasCode = 0xC000;

@@ -219,6 +219,11 @@ TEST_F(UpdateTest, ThePictureLayersFollowTheSettings)
          [](auto& p) { return p.bySlot[kImageDoc1]; }},
         {"colour preset 13", [](auto& s) { s.document = 13; }, kSubDocument, 1,
          [](auto& p) { return p.bySlot[kImageCustom]; }},
+        {"photo on the colour page", [](auto& s) { s.colorSettingMode = s.qwdMode = true; }, kSubPhoto, 1,
+         [](auto& p) { return p.bySlot[kImagePhotoPreview]; }},
+        {"colour page without the photo", [](auto& s) { s.colorSettingMode = true; }, kSubPhoto, 0, nullptr},
+        {"photo in mono", [](auto& s) { s.isColor = false, s.colorSettingMode = s.qwdMode = true; }, kSubPhoto, 0,
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +240,33 @@ TEST_F(UpdateTest, ThePictureLayersFollowTheSettings)
             }
         }
     }
+}
+
+TEST_F(UpdateTest, ThePhotoIsMadeAnewAtEachUpdateAndCrossFadesAsTheHardwareAllows)
+{
+    settings.colorSettingMode = settings.qwdMode = true;
+    card.updateSub(settings);
+    expectBothAt(kSubPhoto, 1, pictures.bySlot[kImagePhotoPreview]);
+    // The sample is corrected in place: every update makes the photo anew.
+    const int made = pictures.made[kImagePhotoPreview];
+    const auto photoFadeAt = [&](uint64_t ms) { return card.subLayer(kSubPhoto, 0)->sample(now() + ms).fade; };
+    for (bool filter : {false, true}) {
+        SCOPED_TRACE(filter ? "fragment programs" : "none");
+        card.setQWDFilter(filter);
+        clock.advance(5000);
+        pictures.bySlot[kImagePhotoPreview] = onePixel();
+        settings.photoSettings[2] += 1;
+        card.updateSub(settings);
+        // With fragment programs a changed photo setting cross-fades
+        // linearly, else the photo follows the 0.8 s standard ease.
+        EXPECT_NEAR(photoFadeAt(400), filter ? 0.5 : standardEase(0.5), 1e-6);
+        EXPECT_NEAR(photoFadeAt(800), 1, 1e-9);
+    }
+    EXPECT_EQ(pictures.made[kImagePhotoPreview], made + 2);
+    // Off the colour page the photo goes.
+    settings.colorSettingMode = false;
+    card.updateSub(settings);
+    EXPECT_EQ(shown(kSubPhoto).opacity, 0);
 }
 
 TEST_F(UpdateTest, UserSettingsAfterAPhotoPresetKeepThePhotoAndThePreset)

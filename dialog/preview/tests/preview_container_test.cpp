@@ -148,6 +148,33 @@ TEST_F(PreviewContainerTest, TheInformationPageNamesTheSettingsAndTheVersions)
     EXPECT_EQ(readVersionTexts(*hub_).ppd, std::string(31, '9'));
 }
 
+TEST_F(PreviewContainerTest, TheVersionPageShowsTheInstalledPartsAndNothingForTheOthers)
+{
+    ASSERT_NE(hub_, nullptr);
+    const auto plist = [](const char* version) {
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                           "<key>CFBundleVersion</key><string>") +
+               version + "</string></dict></plist>\n";
+    };
+    harness_.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Quorbel.plugin/Contents/Info.plist",
+                              plist("2.5"));
+    harness_.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/Utilities/Panelix.app/Contents/Info.plist",
+                              plist("3.17"));
+    harness_.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/RI2/env/FilterVersion.xml",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>XmlVersion</key><string>1.2</string></dict></plist>\n");
+    // A PPD version is cut on a character boundary: the two-byte letter
+    // at bytes 31 and 32 is left out whole.
+    set("_VersionInfoPPD", std::string(30, 'a') + "\xC3\xA9z");
+    const VersionTexts t = readVersionTexts(*hub_);
+    EXPECT_EQ(t.pde, "2.05");
+    EXPECT_EQ(t.rcp, "3.17");
+    EXPECT_EQ(t.filter, "1.02");
+    EXPECT_EQ(t.vpw, "") << "no status monitor installed";
+    EXPECT_EQ(t.xml, "") << "no model library installed";
+    EXPECT_EQ(t.ppd, std::string(30, 'a'));
+}
+
 TEST_F(PreviewContainerTest, RedrawsHalfASecondApartUpdateTheCardOnce)
 {
     ASSERT_NE(hub_, nullptr);
@@ -217,6 +244,50 @@ TEST_F(PreviewContainerTest, ClosingMidTurnLeavesNothingBehind)
     preview_.reset();
     EXPECT_FALSE(loop_.nextDeadline().has_value());
     advance(5000);
+}
+
+TEST(PreviewContainerPhoto, TheCorrectedSampleCoversThePageAndAShortOneShowsNothing)
+{
+    platform::core::SimulatedClock clock{100000};
+    platform::core::ScopedClock guard{clock};
+    dialog_test::ModelHarness harness;
+    // A colour model with photo correction and a 4 x 2 sample.
+    const auto hub = harness.createModel(5114, {{"ColorPrinter", platform::cf::Value(1)},
+                                                {"QWDVersion", platform::cf::Value(1)},
+                                                {"QWDImageDataWidth", platform::cf::Value(4)},
+                                                {"QWDImageDataHeight", platform::cf::Value(2)}});
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(hub->getVendorColorMode());
+    for (const auto& [keyword, choice] : {std::pair{"_CurrentSheet", "1"},
+                                          {"KlxpageColorMode", "1"},
+                                          {"KlxpageColorCorrection", "2"},
+                                          {"KlxpageMenuSelect", "1024"}}) {
+        hub->setObjectForDataDict(choice, keyword);
+    }
+    platform::ui::MainLoop loop;
+    test_support::RecordingViews views;
+    const auto preview = animatedPreviews(loop)(views, *hub, {});
+    PDEPreview& container = static_cast<PDEPreview&>(*preview);
+    const auto photo = [&] { return container.card().subLayer(kSubPhoto, 0)->model(); };
+
+    std::vector<uint8_t> sample(4 * 2 * 3, 200);
+    hub->setQWDImageData(sample.data(), sample.size());
+    harness.log().clear();
+    container.update();
+    ASSERT_NE(photo().contents, nullptr);
+    EXPECT_EQ(photo().opacity, 1);
+    EXPECT_EQ(photo().contents->width(), static_cast<int>(container.card().viewRect().size.width));
+    EXPECT_TRUE(harness.log().lines().empty());
+
+    // Also on entering the colour page, where the photo is shown anew.
+    hub->setQWDImageData(sample.data(), sample.size() - 1);
+    hub->setObjectForDataDict("0", "KlxpageMenuSelect");
+    container.update();
+    hub->setObjectForDataDict("1024", "KlxpageMenuSelect");
+    container.update();
+    EXPECT_EQ(photo().contents, nullptr);
+    ASSERT_EQ(harness.log().lines().size(), 1U);
+    EXPECT_NE(harness.log().lines()[0].find("photo sample of 23 bytes"), std::string::npos) << harness.log().lines()[0];
 }
 
 }  // namespace

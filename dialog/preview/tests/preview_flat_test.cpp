@@ -60,8 +60,9 @@ TEST_F(FlatTest, ThePhotoShowsInColourOnlyAndAlone)
         SCOPED_TRACE(colour ? "colour" : "mono");
         settings.isColor = colour;
         pictures.bySlot[documentPicturesFor(2, colour).docSlot] = solid(0, 0, 200);
+        // The photo is made anew for each drawing.
+        pictures.bySlot[kImagePhotoPreview] = solid(0, 200, 0);
         card->updateSub(settings);
-        card->docImage(kImagePhotoPreview) = solid(0, 200, 0);
         EXPECT_EQ(centre(), colour ? (std::array<int, 3>{0, 200, 0}) : (std::array<int, 3>{0, 0, 200}));
     }
 }

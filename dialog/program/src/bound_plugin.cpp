@@ -8,7 +8,7 @@
 namespace dialog::program {
 
 std::unique_ptr<BoundPlugIn> BoundPlugIn::load(std::string_view path, platform::ui::ViewFactory& views,
-                                               std::string& error)
+                                               platform::ui::MainLoop& loop, std::string& error)
 {
     const std::string where(path);
     std::optional<platform::bundle::Bundle> bundle = platform::bundle::Bundle::open(path);
@@ -30,7 +30,7 @@ std::unique_ptr<BoundPlugIn> BoundPlugIn::load(std::string_view path, platform::
     }
     const platform::bundle::PluginRef held(found);
     auto** table = static_cast<QuorbelPlugInInterface**>(found);
-    bound->entry_ = (*table)->initWithBundle(found, where.c_str(), &views);
+    bound->entry_ = (*table)->initWithBundle(found, where.c_str(), &views, &loop);
     if (bound->entry_ == nullptr) {
         error = "The print dialog's plug-in \"" + where + "\" cannot be started.";
         return nullptr;

@@ -16,6 +16,7 @@
 #include "dialog/program/print_request.h"
 #include "dialog/program/queue_host.h"
 #include "platform/printcore/fake_print_core.h"
+#include "platform/ui/main_loop.h"
 #include "program_samples.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -41,7 +42,7 @@ protected:
         core_.addQueue("q", {"", false, {}, {}, ppd});
         host_ = QueueHost::open(core_, "q", "doc.pdf", error_);
         EXPECT_NE(host_, nullptr) << error_;
-        bound_ = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
+        bound_ = BoundPlugIn::load(root_.path(kPlugin).string(), views_, loop_, error_);
         EXPECT_NE(bound_, nullptr) << error_;
         if (!host_ || !bound_) {
             return nullptr;
@@ -57,6 +58,7 @@ protected:
     std::string defaultDuplex() const { return host_->ppdFile()->defaultChoice("KlxpageDuplex").value_or("(none)"); }
 
     test_support::TempRoot root_;
+    platform::ui::MainLoop loop_;
     test_support::RecordingViews views_;
     platform::printcore::FakePrintCore core_;
     std::string error_;
@@ -176,7 +178,7 @@ TEST_F(Bound, AQueueOfAnotherPrinterIsNamed)
     core_.addQueue("Other", {"", false, {}, {}, ppd});
     std::shared_ptr<QueueHost> host = QueueHost::open(core_, "Other", "doc.pdf", error_);
     ASSERT_NE(host, nullptr) << error_;
-    const auto bound = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error_);
+    const auto bound = BoundPlugIn::load(root_.path(kPlugin).string(), views_, loop_, error_);
     ASSERT_NE(bound, nullptr) << error_;
     EXPECT_EQ(bound->openPanel(host, error_), nullptr);
     EXPECT_EQ(error_, "The queue \"Other\" is not a printer of this driver, or its model's data is not installed.");
@@ -185,12 +187,12 @@ TEST_F(Bound, AQueueOfAnotherPrinterIsNamed)
 TEST_F(Bound, APathWithoutThePlugInIsNamed)
 {
     const std::string missing = root_.path("/Library/Nothing.plugin").string();
-    EXPECT_EQ(BoundPlugIn::load(missing, views_, error_), nullptr);
+    EXPECT_EQ(BoundPlugIn::load(missing, views_, loop_, error_), nullptr);
     EXPECT_EQ(error_, "The print dialog's plug-in \"" + missing + "\" cannot be opened.");
 
     // A bundle of another kind makes no instance of the dialog's type.
     const std::string other = root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/Iopex.plugin").string();
-    EXPECT_EQ(BoundPlugIn::load(other, views_, error_), nullptr);
+    EXPECT_EQ(BoundPlugIn::load(other, views_, loop_, error_), nullptr);
     EXPECT_EQ(error_, "The print dialog's plug-in \"" + other + "\" cannot be loaded.");
 }
 

@@ -31,7 +31,8 @@ TEST(PrintWindowQt, OpensPrintsAndOpensHelp)
     core.addQueue("q", {"Office", false, {}, {}, samplePpd(179)});
     platform::ui::ViewFactory& views = qt_testing::application().views();
     std::string error;
-    const auto plugIn = dialog::program::BoundPlugIn::load(root.path(program_test::kPlugin).string(), views, error);
+    const auto plugIn = dialog::program::BoundPlugIn::load(root.path(program_test::kPlugin).string(), views,
+                                                           qt_testing::application().loop(), error);
     ASSERT_NE(plugIn, nullptr) << error;
     const auto window = dialog::program::PrintWindow::open(
         views, qt_testing::application().loop(), core, *plugIn,

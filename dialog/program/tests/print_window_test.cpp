@@ -43,7 +43,7 @@ protected:
         foreign.replace(foreign.find("*cupsModelNumber: 179\n"), 22, "");
         core_.addQueue("foreign", {"", false, {}, {}, foreign});
         std::string error;
-        bound_ = BoundPlugIn::load(root_.path(kPlugin).string(), views_, error);
+        bound_ = BoundPlugIn::load(root_.path(kPlugin).string(), views_, loop_, error);
         EXPECT_NE(bound_, nullptr) << error;
     }
 
@@ -62,12 +62,14 @@ protected:
     }
 
     // Print and Save as Defaults answer from their worker: turns the loop
-    // until the answer arrived.
-    void settle()
+    // until the answer arrived (the preview's own work runs meanwhile).
+    void settle(const PrintWindow& window)
     {
         constexpr uint64_t kBoundMillis = 10000;
-        ASSERT_TRUE(loop_.waitForWork(kBoundMillis)) << "the worker did not answer";
-        loop_.runPending();
+        while (window.isBusy()) {
+            ASSERT_TRUE(loop_.waitForWork(kBoundMillis)) << "the worker did not answer";
+            loop_.runPending();
+        }
     }
 
     platform::core::SimulatedClock clock_{0};
@@ -130,7 +132,7 @@ TEST_F(Window, PrintSendsTheCommandLinesThePanelsAndTheWindowsOptions)
     views_.choose("PagesPerSheet", "4");
     views_.type("Scaling", "80");
     views_.click("PrintButton");
-    settle();
+    settle(*window);
 
     EXPECT_EQ(window->result(), 0);
     ASSERT_EQ(core_.submissions().size(), 1U);
@@ -176,7 +178,7 @@ TEST_F(Window, AnotherQueueGetsItsOwnPanelAndPapers)
     views_.choose("Printer", "b178");
     EXPECT_EQ(window->queue(), "b178");
     views_.click("PrintButton");
-    settle();
+    settle(*window);
     ASSERT_EQ(core_.submissions().size(), 1U);
     EXPECT_EQ(core_.submissions()[0].queue, "b178");
 }
@@ -193,7 +195,7 @@ TEST_F(Window, AQueueOfTheSameModelKeepsThePanel)
     EXPECT_EQ(window->queue(), "c179");
     EXPECT_EQ(views_.find<platform::ui::View>("MenuButton1"), before);
     views_.click("PrintButton");
-    settle();
+    settle(*window);
     ASSERT_EQ(core_.submissions().size(), 1U);
     EXPECT_EQ(core_.submissions()[0].queue, "c179");
     EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageResolution"), "3");
@@ -208,7 +210,7 @@ TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
     window->setDoneHandler([&finished](int status) { finished = status; });
     views_.click("PrintButton");
     EXPECT_EQ(finished, -1) << "not before the scheduler took the job";
-    settle();
+    settle(*window);
     EXPECT_EQ(finished, 0);
 
     const std::shared_ptr<dialog::program::QueueHost> next =
@@ -237,7 +239,7 @@ TEST_F(Window, SavedDefaultsComeBackAndKeepNoPasswords)
         views_.type("ReserveJobUserName", "ann");
         views_.type("ReserveJobPass", "0815");
         views_.click("SaveAsDefaults");
-        settle();
+        settle(*window);
     }
     const auto saved = core_.savedDefaultOptions("b178");
     EXPECT_EQ(choice(saved, "KlxpageDuplex"), "1");
@@ -263,7 +265,7 @@ TEST_F(Window, AJobTheSchedulerRefusesIsReported)
     ASSERT_NE(window, nullptr) << error_;
     views_.answerAlert("PrintAlert", 0);
     views_.click("PrintButton");
-    settle();
+    settle(*window);
     EXPECT_EQ(window->result(), 1);
     EXPECT_NE(views_.text().find("did not take"), std::string::npos);
 }
@@ -300,7 +302,7 @@ TEST_F(Window, ASlowSubmissionShowsItsSheetAndCancelKeepsTheRestBack)
     EXPECT_NE(views_.text().find("progress-sheet PrintProgress: show"), std::string::npos) << views_.text();
     views_.cancelProgress("PrintProgress");
     release.set_value();
-    settle();
+    settle(*twoFiles);
 
     ASSERT_EQ(core_.submissions().size(), 1U) << "the document on its way went; the next one stayed";
     EXPECT_FALSE(twoFiles->result().has_value()) << "the window stays open";

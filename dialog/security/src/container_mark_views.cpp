@@ -1,11 +1,13 @@
 // The preview container's mark views: made for the mode's model, routed
-// by the container, sharing the container's frame.
+// by the container, sharing the container's frame, each on its canvas.
 
 #include "dialog/security/container_mark_views.h"
 
 #include <memory>
+#include <vector>
 
 #include "dialog/preview/stamp_mark_info.h"
+#include "dialog/security/mark_canvas.h"
 #include "dialog/security/mark_image_view.h"
 #include "dialog/security/mark_stamp_text_view.h"
 #include "dialog/security/tiling_security_info.h"
@@ -20,8 +22,9 @@ const Rect kFrame = Rect::make(0, 0, preview::PDEPreview::kFrame.width, preview:
 
 class ContainerMarkViews final : public preview::PreviewMarkViews {
 public:
-    ContainerMarkViews(model::PDEDataManager& hub, preview::PDEPreview& container)
-        : settings_(hub), pictures_(container)
+    ContainerMarkViews(platform::ui::ViewFactory& views, model::PDEDataManager& hub, preview::PDEPreview& container)
+        : views_(views), settings_(hub), pictures_(container),
+          box_(views.box("MarkViews", platform::ui::BoxStyle::Plain))
     {}
 
     void setStampModel(preview::PDEStampMarkInfo& model)
@@ -33,24 +36,31 @@ public:
             view->setUIManager(&settings_, &model);
             view->setPictureHolder(&pictures_);
         }
+        // Only the view of the mark's kind shows; each covers the frame.
+        canvases_.push_back(std::make_unique<MarkCanvas>(views_, *image_, "MarkImageView"));
+        canvases_.push_back(std::make_unique<MarkCanvas>(views_, *text_, "MarkTextView"));
+        box_->setContent(platform::ui::column({canvases_[0]->canvas(), canvases_[1]->canvas()}, 0));
     }
     void setTilingModel(PDETilingSecurityInfo& model)
     {
         tiling_ = std::make_unique<PDEMarkTextView2>(kFrame);
         tiling_->setUIManager(&settings_, &model);
         tiling_->setPictureHolder(&pictures_);
+        canvases_.push_back(std::make_unique<MarkCanvas>(views_, *tiling_));
+        box_->setContent(platform::ui::column({canvases_[0]->canvas()}, 0));
     }
+
+    platform::ui::View& view() override { return *box_; }
 
     void update() override
     {
         if (tiling_) {
             tiling_->update();
-            return;
-        }
-        if (image_) {
+        } else if (image_) {
             image_->update();
             text_->update();
         }
+        refresh();
     }
 
     void mouseDownSub(preview::ClickTarget target, Point location, bool shiftOrOption) override
@@ -76,6 +86,7 @@ public:
         default:
             break;
         }
+        refresh();
     }
 
     bool makeUserTextStampMarkPDFFile(const std::optional<std::string>& path) override
@@ -106,20 +117,31 @@ public:
     }
 
 private:
+    void refresh()
+    {
+        for (const auto& canvas : canvases_) {
+            canvas->refresh();
+        }
+    }
+
+    platform::ui::ViewFactory& views_;
     DataManagerMarkSettings settings_;
     ContainerPictures pictures_;
+    std::unique_ptr<platform::ui::Box> box_;
     std::unique_ptr<PDEMarkImageView> image_;
     std::unique_ptr<PDEMarkTextView> text_;
     std::unique_ptr<PDEMarkTextView2> tiling_;
+    // After the views: the canvases go first.
+    std::vector<std::unique_ptr<MarkCanvas>> canvases_;
 };
 
 }  // namespace
 
 preview::MarkViewsMaker containerMarkViews()
 {
-    return [](model::PDEDataManager& hub, const panes::PreviewMarks& marks,
+    return [](platform::ui::ViewFactory& factory, model::PDEDataManager& hub, const panes::PreviewMarks& marks,
               preview::PDEPreview& container) -> std::unique_ptr<preview::PreviewMarkViews> {
-        auto views = std::make_unique<ContainerMarkViews>(hub, container);
+        auto views = std::make_unique<ContainerMarkViews>(factory, hub, container);
         if (auto* tiling = dynamic_cast<PDETilingSecurityInfo*>(marks.tilingMarks)) {
             views->setTilingModel(*tiling);
         } else if (auto* stamps = dynamic_cast<preview::PDEStampMarkInfo*>(marks.stampMarks)) {

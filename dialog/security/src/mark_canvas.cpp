@@ -1,8 +1,9 @@
-// The tiling mark view on its canvas.
+// The mark views on their canvases.
 
 #include "dialog/security/mark_canvas.h"
 
 #include <numbers>
+#include <utility>
 
 namespace dialog::security {
 
@@ -52,73 +53,119 @@ void drawMarkPicture(platform::gfx::Context& context, const MarkPictureView& pic
     context.restoreGState();
 }
 
-MarkCanvas::MarkCanvas(platform::ui::ViewFactory& views, PDEMarkTextView2& view)
-    : view_(view), canvas_(views.canvasView("MarkView", *this))
+MarkCanvas::MarkCanvas(platform::ui::ViewFactory& views, PDEMarkTextView2& view) : MarkCanvas(views, &view, "MarkView")
+{}
+
+MarkCanvas::MarkCanvas(platform::ui::ViewFactory& views, StampMarkView& view, std::string name)
+    : MarkCanvas(views, &view, std::move(name))
+{}
+
+MarkCanvas::MarkCanvas(platform::ui::ViewFactory& views, std::variant<PDEMarkTextView2*, StampMarkView*> view,
+                       std::string name)
+    : view_(view), canvas_(views.canvasView(std::move(name), *this))
 {
-    const auto& frame = view_.frame();
+    const auto& frame = std::visit([](auto* v) -> const platform::gfx::Rect& { return v->frame(); }, view_);
     canvas_->setSize(static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
-    hidden_ = view_.isHidden();
+    hidden_ = std::visit([](auto* v) { return v->isHidden(); }, view_);
     canvas_->setHidden(hidden_);
+}
+
+platform::gfx::Point MarkCanvas::viewPoint(platform::gfx::Point point) const
+{
+    const auto* stamp = std::get_if<StampMarkView*>(&view_);
+    if (stamp != nullptr && !(*stamp)->isFlipped()) {
+        return {point.x, (*stamp)->frame().size.height - point.y};
+    }
+    return point;
 }
 
 void MarkCanvas::refresh()
 {
-    if (view_.isHidden() != hidden_) {
-        hidden_ = view_.isHidden();
-        canvas_->setHidden(hidden_);
-    }
-    if (view_.cursor() != cursor_) {
-        cursor_ = view_.cursor();
-        canvas_->setCursor(canvasCursorOf(cursor_));
-    }
-    if (view_.takeNeedsDisplay()) {
-        canvas_->setNeedsDisplay();
-    }
+    std::visit(
+        [this](auto* view) {
+            if (view->isHidden() != hidden_) {
+                hidden_ = view->isHidden();
+                canvas_->setHidden(hidden_);
+            }
+            if (view->cursor() != cursor_) {
+                cursor_ = view->cursor();
+                canvas_->setCursor(canvasCursorOf(cursor_));
+            }
+            if (view->takeNeedsDisplay()) {
+                canvas_->setNeedsDisplay();
+            }
+        },
+        view_);
 }
 
 void MarkCanvas::draw(platform::gfx::Context& context)
 {
-    view_.drawRect(context);
-    drawMarkPicture(context, view_.pictureView());
-    // What drawing itself asks (the refit of a text stamp) is shown by this
-    // drawing already.
-    view_.takeNeedsDisplay();
+    if (auto* tiling = std::get_if<PDEMarkTextView2*>(&view_)) {
+        (*tiling)->drawRect(context);
+        drawMarkPicture(context, (*tiling)->pictureView());
+        // What drawing itself asks (the refit of a text stamp) is shown by
+        // this drawing already.
+        (*tiling)->takeNeedsDisplay();
+        return;
+    }
+    StampMarkView& stamp = *std::get<StampMarkView*>(view_);
+    context.saveGState();
+    if (!stamp.isFlipped()) {
+        context.translateCTM(0, stamp.frame().size.height);
+        context.scaleCTM(1, -1);
+    }
+    stamp.drawRect(context);
+    context.restoreGState();
+    stamp.takeNeedsDisplay();
 }
 
 void MarkCanvas::pointerPressed(platform::gfx::Point point, Modifiers modifiers)
 {
-    view_.mouseDown(eventOf(point, modifiers));
+    const MarkPointerEvent event = eventOf(viewPoint(point), modifiers);
+    if (auto* tiling = std::get_if<PDEMarkTextView2*>(&view_)) {
+        (*tiling)->mouseDown(event);
+    } else {
+        std::get<StampMarkView*>(view_)->mouseDownSub(event);
+    }
     refresh();
 }
 
 void MarkCanvas::pointerDragged(platform::gfx::Point point, Modifiers modifiers)
 {
-    view_.mouseDragged(eventOf(point, modifiers));
+    std::visit([&](auto* view) { view->mouseDragged(eventOf(viewPoint(point), modifiers)); }, view_);
     refresh();
 }
 
 void MarkCanvas::pointerReleased(platform::gfx::Point point, Modifiers modifiers)
 {
-    view_.mouseUp(eventOf(point, modifiers));
+    std::visit([&](auto* view) { view->mouseUp(eventOf(viewPoint(point), modifiers)); }, view_);
     refresh();
 }
 
+// The first-generation views take no trackpad gestures.
+
 void MarkCanvas::rotated(double degrees, Modifiers modifiers)
 {
-    view_.rotateWithEvent(static_cast<float>(degrees), eventOf({}, modifiers).shiftOrOption);
-    refresh();
+    if (auto* tiling = std::get_if<PDEMarkTextView2*>(&view_)) {
+        (*tiling)->rotateWithEvent(static_cast<float>(degrees), eventOf({}, modifiers).shiftOrOption);
+        refresh();
+    }
 }
 
 void MarkCanvas::magnified(double step)
 {
-    view_.magnifyWithEvent(static_cast<float>(100 * step));
-    refresh();
+    if (auto* tiling = std::get_if<PDEMarkTextView2*>(&view_)) {
+        (*tiling)->magnifyWithEvent(static_cast<float>(100 * step));
+        refresh();
+    }
 }
 
 void MarkCanvas::gestureEnded()
 {
-    view_.endGestureWithEvent();
-    refresh();
+    if (auto* tiling = std::get_if<PDEMarkTextView2*>(&view_)) {
+        (*tiling)->endGestureWithEvent();
+        refresh();
+    }
 }
 
 }  // namespace dialog::security

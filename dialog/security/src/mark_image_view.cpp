@@ -233,12 +233,12 @@ int PDEMarkImageView::drawStampMark(Context& context, DrawMode mode)
 void PDEMarkImageView::drawRect(Context& context)
 {
     drawBackground(context);
-    if (iStampMarkInfo == nullptr || iDataManager == nullptr ||
-        choiceInteger(iDataManager->choiceFromKeyword("KlxpageStampMarkSwitch")) == 0) {
-        return;
+    if (iStampMarkInfo != nullptr && iDataManager != nullptr &&
+        choiceInteger(iDataManager->choiceFromKeyword("KlxpageStampMarkSwitch")) != 0) {
+        drawStampMark(context, kScreen);
+        drawKnobsIfSelected(context);
     }
-    drawStampMark(context, kScreen);
-    drawKnobsIfSelected(context);
+    drawingDone();
 }
 
 void PDEMarkImageView::update()

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dialog/model/pde_util.h"
+#include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/preview_pictures.h"
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
@@ -15,7 +16,7 @@ using platform::gfx::Rect;
 namespace dialog::security {
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
+using preview::kDegreesPerRadian;
 
 // Makes the job's mark of a target current for one drawing and puts the
 // previous target and mark back afterwards, whatever the drawing did.

@@ -26,14 +26,14 @@ using platform::gfx::Rect;
 namespace dialog::security {
 namespace {
 
+using kernova::kNotDrawn;
 using model::choiceInteger;
 using model::PDEUtil;
+using preview::kDegreesPerRadian;
+using preview::kFirstUserStamp;
 using preview::PDEStampMarkUtil;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr int kFirstUserStamp = 31;
 constexpr int kOpaqueDensity = 6;
-using kernova::kNotDrawn;
 
 bool switchedOn(MarkViewSettings& settings, std::string_view keyword)
 {
@@ -384,11 +384,11 @@ int PDEMarkTextView::drawStampMark(Context& context, DrawMode mode)
 void PDEMarkTextView::drawRect(Context& context)
 {
     drawBackground(context);
-    if (iStampMarkInfo == nullptr || iDataManager == nullptr || !switchedOn(*iDataManager, "KlxpageStampMarkSwitch")) {
-        return;
+    if (iStampMarkInfo != nullptr && iDataManager != nullptr && switchedOn(*iDataManager, "KlxpageStampMarkSwitch")) {
+        drawStampMark(context, kScreen);
+        drawKnobsIfSelected(context);
     }
-    drawStampMark(context, kScreen);
-    drawKnobsIfSelected(context);
+    drawingDone();
 }
 
 void PDEMarkTextView::update()

@@ -25,9 +25,9 @@ namespace {
 
 using model::choiceInteger;
 using model::PDEUtil;
+using preview::kDegreesPerRadian;
 using preview::PDEStampMarkUtil;
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 // The gestures' own value of pi.
 constexpr double kGesturePi = 3.141592;
 constexpr float kHalfPi = 1.5707964F;
@@ -220,6 +220,13 @@ void StampMarkView::drawBackground(Context& context)
     if (iStampMarkInfo != nullptr) {
         context.setFillColor(kWhite);
         context.fillRect(iStampMarkInfo->getPaperRect());
+    }
+}
+
+void StampMarkView::drawingDone()
+{
+    if (!iKeepGoing && pictureHolder_ != nullptr) {
+        pictureHolder_->animationUpdate();
     }
 }
 

@@ -36,10 +36,11 @@ namespace dialog::security {
 
 namespace {
 
+using preview::kDegreesPerRadian;
+
 constexpr int kTextMarkSecurityType4 = 4;
 constexpr int kTextMarkSecurityType6 = 6;
 constexpr int kLocalizedMarkNo = 13;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr float kStartSize = 64;
 
 bool isEmpty(const Rect& r)

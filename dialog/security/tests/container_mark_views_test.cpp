@@ -10,68 +10,35 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "common/os_version.h"
-#include "dialog/model/data_manager.h"
-#include "dialog/preview/stamp_mark_info.h"
+#include "container_fixture.h"
+#include "dialog/model/pde_util.h"
 #include "dialog/security/mark_files.h"
-#include "model_fixture.h"
 #include "platform/cf/url.h"
-#include "platform/core/clock.h"
 #include "test_support/recording_views.h"
 
 namespace {
 
 using dialog::preview::PDEPreview;
 using dialog::preview::PDEStampMarkInfo;
-using platform::cf::Value;
 using platform::gfx::Rect;
 
 class ContainerMarkViews : public ::testing::Test {
 protected:
-    ContainerMarkViews()
-    {
-        kernova::resetOSVersionCache();
-        hub_ = harness_.createModel(dialog_test::kReferenceModel, {{"TrustMarkSupportMode", Value(1)}});
-        if (!hub_) {
-            return;
-        }
-        stamps_.setOverseasFlag(false);
-        stamps_.setEncoding(4);
-        stamps_.setPaperRect(Rect::make(0, 0, 1, 1));
-        stamps_.set72dpiPaperRect(Rect::make(0, 0, 595, 842));
-        stamps_.createStampInfo({"31"}, nullptr, true);
-        stamps_.setCurrentStampmarkNo("31");
-        stamps_.setCurrentStampmarkforStampType("3");
-        stamps_.setCurrentStampmarkforStampName("Mine");
-        stamps_.setCurrentStampmarkforTextStamp("HELLO");
-        stamps_.setCurrentStampmarkforFontName("Helvetica");
-        stamps_.setCurrentStampmarkforFontSize("24");
-        stamps_.setCurrentStampmarkforColor("6");
-        stamps_.setCurrentStampmarkforDensity("6");
-        stamps_.setCurrentStampmarkforAngle("0");
-        for (const auto& [keyword, choice] : {std::pair{"_CurrentSheet", "1"},
-                                              {"KlxpageStampMarkNo", "31"},
-                                              {"KlxpageStampMarkSwitch", "1"},
-                                              {"KlxpageStampType", "3"},
-                                              {"KlxpageMenuSelect", "144"}}) {
-            hub_->setObjectForDataDict(choice, keyword);
-        }
-        preview_ = dialog::preview::animatedPreviews(loop_, dialog::security::containerMarkViews())(
-            views_, *hub_, {&stamps_, nullptr});
-    }
-    ~ContainerMarkViews() override { kernova::resetOSVersionCache(); }
-    PDEPreview& preview() { return static_cast<PDEPreview&>(*preview_); }
+    PDEPreview& preview() { return fixture_.container(); }
 
     platform::core::SimulatedClock clock_{100000};
     platform::core::ScopedClock guard_{clock_};
-    dialog_test::ModelHarness harness_;
-    test_support::ScopedEnv user_{"VORNA_CONSOLE_USER", "tester"};
-    std::unique_ptr<dialog::model::PDEDataManager> hub_;
-    PDEStampMarkInfo stamps_{"Model179", nullptr};
     platform::ui::MainLoop loop_;
     test_support::RecordingViews views_;
-    std::unique_ptr<dialog::panes::PDEPreview> preview_;
+    container_test::StampContainer fixture_{views_, loop_};
+    dialog_test::ModelHarness& harness_ = fixture_.harness;
+    std::unique_ptr<dialog::model::PDEDataManager>& hub_ = fixture_.hub;
+    PDEStampMarkInfo& stamps_ = fixture_.stamps;
+    std::unique_ptr<dialog::panes::PDEPreview>& preview_ = fixture_.preview;
 };
 
 TEST_F(ContainerMarkViews, TheCardsStampPictureComesFromTheViewOfTheMarksKind)
@@ -95,6 +62,62 @@ TEST_F(ContainerMarkViews, TheCardsStampPictureComesFromTheViewOfTheMarksKind)
     ASSERT_NE(preview().getStampImage(), nullptr);
     const auto& empty = preview().getStampImage()->rgba();
     EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(ContainerMarkViews, OnTheStampPageTheMarkViewsStandInForTheCardAndADragMovesTheMark)
+{
+    ASSERT_NE(hub_, nullptr);
+    views_.clear();
+    preview().update();
+    std::string log = views_.text();
+    EXPECT_NE(log.find("scene Preview: hidden on"), std::string::npos) << log;
+    EXPECT_NE(log.find("box MarkViews: hidden off"), std::string::npos) << log;
+    // The text view's canvas (flipped like the canvas) shows the user's text.
+    EXPECT_NE(log.find("canvas MarkTextView: hidden off"), std::string::npos) << log;
+    EXPECT_EQ(log.find("canvas MarkImageView: hidden off"), std::string::npos) << log;
+
+    const Rect before = stamps_.getCurrentStampmarkforStampRect();
+    const platform::gfx::Point centre{before.origin.x + before.size.width / 2,
+                                      before.origin.y + before.size.height / 2};
+    const std::optional<std::string> originX = hub_->choiceFromKeyword("KlxpageStampOriginX");
+    views_.press("MarkTextView", centre);
+    views_.drag("MarkTextView", {centre.x + 10, centre.y + 6});
+    views_.release("MarkTextView", {centre.x + 10, centre.y + 6});
+    const Rect after = stamps_.getCurrentStampmarkforStampRect();
+    EXPECT_NEAR(after.origin.x + after.size.width / 2, centre.x + 10, 0.5);
+    EXPECT_NEAR(after.origin.y + after.size.height / 2, centre.y + 6, 0.5);
+    const Rect page = stamps_.getStampRectToStampOrgRect(after);
+    EXPECT_NE(hub_->choiceFromKeyword("KlxpageStampOriginX"), originX);
+    EXPECT_EQ(hub_->choiceFromKeyword("KlxpageStampOriginX"),
+              dialog::model::PDEUtil::strFloatToNS(static_cast<float>(page.origin.x)));
+
+    // Off the mark pages the card is back.
+    views_.clear();
+    hub_->setObjectForDataDict("16", "KlxpageMenuSelect");
+    preview().update();
+    log = views_.text();
+    EXPECT_NE(log.find("scene Preview: hidden off"), std::string::npos) << log;
+    EXPECT_NE(log.find("box MarkViews: hidden on"), std::string::npos) << log;
+}
+
+TEST_F(ContainerMarkViews, AMarkViewsRedrawUpdatesTheCardThrottled)
+{
+    ASSERT_NE(hub_, nullptr);
+    preview().update();
+    const auto opacity = [&] { return preview().card().rootLayer()->model().opacity; };
+    EXPECT_EQ(opacity(), 0) << "the card fades out on the stamp page";
+    // Left before the next full update: the first redraw after a full update
+    // leaves the card alone, the next one brings it back.
+    hub_->setObjectForDataDict("16", "KlxpageMenuSelect");
+    views_.paint("MarkTextView");
+    EXPECT_EQ(opacity(), 0);
+    views_.paint("MarkTextView");
+    EXPECT_EQ(opacity(), 1);
+    // Back on the stamp page 0.3 s later: the redraw leaves the card.
+    hub_->setObjectForDataDict("144", "KlxpageMenuSelect");
+    clock_.advance(300);
+    views_.paint("MarkTextView");
+    EXPECT_EQ(opacity(), 1);
 }
 
 TEST_F(ContainerMarkViews, ThePrintActionsFilesGoThroughTheContainer)

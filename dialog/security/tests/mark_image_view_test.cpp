@@ -12,9 +12,11 @@
 
 #include "common/os_version.h"
 #include "dialog/preview/stamp_mark_info.h"
+#include "dialog/security/mark_canvas.h"
 #include "dialog/security/mark_files.h"
 #include "mark_view_fixture.h"
 #include "platform/cf/url.h"
+#include "test_support/recording_views.h"
 
 namespace mark_view_test {
 namespace {
@@ -38,8 +40,10 @@ public:
     void releaseStampImage() override { stamp.reset(); }
     void setTintImage(std::shared_ptr<const Image>) override {}
     std::shared_ptr<const Image> getTintImage() override { return nullptr; }
+    void animationUpdate() override { ++cardUpdates; }
     std::shared_ptr<const Image> stamp;
     int sets = 0;
+    int cardUpdates = 0;
 };
 
 // A 40 x 20 picture: a gray left half and a red right half, opaque.
@@ -190,6 +194,52 @@ TEST_F(ImageView, AMoveStopsAtThePapersEdgeAndPicksUpAtOnce)
     const Rect o = info->getStampRectToStampOrgRect(stampRect());
     EXPECT_EQ(settings.choices["KlxpageStampOriginX"], dialog::model::PDEUtil::strFloatToNS(float(o.origin.x)));
     EXPECT_EQ(settings.choices["KlxpageStampSizeWidth"], dialog::model::PDEUtil::strFloatToNS(float(o.size.width)));
+}
+
+TEST_F(ImageView, OnItsCanvasADragMovesTheMarkAndItsKeywordsWithTheScreensYDownward)
+{
+    test_support::RecordingViews views;
+    dialog::security::MarkCanvas canvas(views, view, "MarkImageView");
+    view.update();
+    canvas.refresh();
+    // The canvas is flipped, the view is not: (100, 120) in the view is
+    // 340 - 120 from the canvas's top.
+    views.press("MarkImageView", {100, 220});
+    EXPECT_TRUE(view.isTracking());
+    views.drag("MarkImageView", {110, 215});
+    EXPECT_EQ(stampRect(), Rect::make(70, 105, 80, 40));
+    views.release("MarkImageView", {110, 215});
+    EXPECT_FALSE(view.isTracking());
+    const Rect o = info->getStampRectToStampOrgRect(stampRect());
+    EXPECT_EQ(settings.choices["KlxpageStampOriginX"], dialog::model::PDEUtil::strFloatToNS(float(o.origin.x)));
+    EXPECT_EQ(settings.choices["KlxpageStampOriginY"], dialog::model::PDEUtil::strFloatToNS(float(o.origin.y)));
+    const std::string log = views.text();
+    EXPECT_NE(log.find("canvas MarkImageView: cursor closed hand"), std::string::npos) << log;
+    EXPECT_NE(log.find("canvas MarkImageView: needs display"), std::string::npos) << log;
+    EXPECT_NE(log.find("canvas MarkImageView: cursor arrow"), std::string::npos) << log;
+}
+
+TEST_F(ImageView, EveryDrawingOutsideAGestureAsksForTheCardsUpdate)
+{
+    test_support::RecordingViews views;
+    dialog::security::MarkCanvas canvas(views, view, "MarkImageView");
+    view.update();
+    canvas.refresh();
+    views.paint("MarkImageView");
+    EXPECT_EQ(holder.cardUpdates, 1);
+    // Also with the stamp switched off: only the paper is drawn then.
+    settings.choices["KlxpageStampMarkSwitch"] = "0";
+    drawn();
+    EXPECT_EQ(holder.cardUpdates, 2);
+    settings.choices["KlxpageStampMarkSwitch"] = "1";
+    // Not while a move is under way.
+    press({100, 120});
+    drag({105, 120});
+    drawn();
+    EXPECT_EQ(holder.cardUpdates, 2);
+    release({105, 120});
+    drawn();
+    EXPECT_EQ(holder.cardUpdates, 3);
 }
 
 TEST_F(ImageView, AResizeKeepsTheProportionsBetweenTheFloorAndTheLimit)

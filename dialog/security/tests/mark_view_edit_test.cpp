@@ -87,8 +87,8 @@ TEST_F(MarkViewEditing, ACornerOfATurnedMarkResizes)
     Point p2;
     Point p3;
     Point p4;
-    dialog::preview::PDEStampMarkUtil::getRotationPoint(static_cast<float>(info->getAngle() / 57.29577951308232),
-                                                        kFrame, &p1, &p2, &p3, &p4);
+    dialog::preview::PDEStampMarkUtil::getRotationPoint(
+        static_cast<float>(info->getAngle() / dialog::preview::kDegreesPerRadian), kFrame, &p1, &p2, &p3, &p4);
     view->mouseDown({p3});
     EXPECT_EQ(view->knobHit(), PDEMarkTextView2::kBottomRightKnob);
     EXPECT_EQ(view->cursor(), MarkCursor::Crosshair);

@@ -483,11 +483,58 @@ public:
     void setSize(int width, int height) override
     {
         log("size " + std::to_string(width) + "x" + std::to_string(height));
+        width_ = std::max(width, 1);
+        height_ = std::max(height, 1);
     }
     Listener& listener() { return listener_; }
 
+    enum class Pointer { Press, Drag, Release };
+    void userPointer(Pointer what, platform::gfx::Point location, ui::Modifiers modifiers)
+    {
+        static constexpr const char* kVerbs[] = {"press ", "drag ", "release "};
+        char at[64];
+        std::snprintf(at, sizeof at, " at %g,%g", location.x, location.y);
+        std::string action = kVerbs[static_cast<int>(what)] + name() + at;
+        if (!modifiers.none()) {
+            action += " with " + ui::modifiersText(modifiers);
+        }
+        if (!reach(action)) {
+            return;
+        }
+        switch (what) {
+        case Pointer::Press:
+            listener_.pointerPressed(location, modifiers);
+            break;
+        case Pointer::Drag:
+            listener_.pointerDragged(location, modifiers);
+            break;
+        case Pointer::Release:
+            listener_.pointerReleased(location, modifiers);
+            break;
+        }
+    }
+    // The toolkit's paint, into a bitmap of the canvas's size in the
+    // canvas's flipped space.
+    void userPaint()
+    {
+        if (!reach("paint " + name())) {
+            return;
+        }
+        std::vector<uint32_t> pixels(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        const std::unique_ptr<platform::gfx::Context> context =
+            platform::gfx::Context::createBitmap(pixels.data(), width_, height_, static_cast<size_t>(width_) * 4,
+                                                 platform::gfx::PixelLayout::RGBAPremultipliedLast);
+        if (context) {
+            context->translateCTM(0, height_);
+            context->scaleCTM(1, -1);
+            listener_.draw(*context);
+        }
+    }
+
 private:
     Listener& listener_;
+    int width_ = 1;
+    int height_ = 1;
 };
 
 class RecordingLayerSceneView : public RecordedView<ui::LayerSceneView> {

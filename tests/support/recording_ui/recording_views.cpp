@@ -276,8 +276,34 @@ void RecordingViews::click(std::string_view path, ui::Modifiers modifiers)
 
 void RecordingViews::press(std::string_view path, platform::gfx::Point location, ui::Modifiers modifiers)
 {
-    if (auto* v = find<RecordingLayerSceneView>(path)) {
+    ui::Element* e = findElement(path);
+    if (auto* v = dynamic_cast<RecordingLayerSceneView*>(e)) {
         v->userPress(location, modifiers);
+    } else if (auto* c = dynamic_cast<RecordingCanvasView*>(e)) {
+        c->userPointer(RecordingCanvasView::Pointer::Press, location, modifiers);
+    } else {
+        failWrongKind(e, path);
+    }
+}
+
+void RecordingViews::drag(std::string_view path, platform::gfx::Point location, ui::Modifiers modifiers)
+{
+    if (auto* c = find<RecordingCanvasView>(path)) {
+        c->userPointer(RecordingCanvasView::Pointer::Drag, location, modifiers);
+    }
+}
+
+void RecordingViews::release(std::string_view path, platform::gfx::Point location, ui::Modifiers modifiers)
+{
+    if (auto* c = find<RecordingCanvasView>(path)) {
+        c->userPointer(RecordingCanvasView::Pointer::Release, location, modifiers);
+    }
+}
+
+void RecordingViews::paint(std::string_view path)
+{
+    if (auto* c = find<RecordingCanvasView>(path)) {
+        c->userPaint();
     }
 }
 

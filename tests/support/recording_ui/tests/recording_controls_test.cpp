@@ -552,5 +552,46 @@ TEST(RecordingViews, LongTablesAreCountedNotWritten)
     EXPECT_TRUE(line.ends_with("; ... 3 more]")) << line;
 }
 
+// A canvas's presenter that notes what reaches it.
+struct CanvasSpy : ui::CanvasView::Listener {
+    void draw(platform::gfx::Context&) override { heard.push_back("draw"); }
+    void pointerPressed(platform::gfx::Point p, ui::Modifiers m) override { note("press", p, m); }
+    void pointerDragged(platform::gfx::Point p, ui::Modifiers m) override { note("drag", p, m); }
+    void pointerReleased(platform::gfx::Point p, ui::Modifiers m) override { note("release", p, m); }
+    void rotated(double, ui::Modifiers) override {}
+    void magnified(double) override {}
+    void gestureEnded() override {}
+    void note(const std::string& what, platform::gfx::Point p, ui::Modifiers m)
+    {
+        heard.push_back(what + " " + std::to_string(static_cast<int>(p.x)) + "," +
+                        std::to_string(static_cast<int>(p.y)) + (m.none() ? "" : " " + ui::modifiersText(m)));
+    }
+    Lines heard;
+};
+
+TEST(RecordingCanvas, PressesDragsReleasesAndPaintsReachThePresenterOfAShownCanvas)
+{
+    RecordingViews views;
+    ListenerSpy spy;
+    CanvasSpy presenter;
+    auto window = views.window("Main", ui::WindowKind::Normal, spy, nullptr);
+    auto canvas = views.canvasView("Marks", presenter);
+    canvas->setSize(30, 20);
+    window->setContent(ui::column({canvas}));
+    window->show();
+    views.clear();
+    views.press("Marks", {3, 4}, ui::Modifier::Shift);
+    views.drag("Marks", {5, 6});
+    views.release("Marks", {7, 8});
+    views.paint("Marks");
+    EXPECT_EQ(presenter.heard, (Lines{"press 3,4 Shift", "drag 5,6", "release 7,8", "draw"}));
+    EXPECT_EQ(views.takeLines(), (Lines{"> press Marks at 3,4 with Shift", "> drag Marks at 5,6",
+                                        "> release Marks at 7,8", "> paint Marks"}));
+    canvas->setHidden(true);
+    EXPECT_NONFATAL_FAILURE(views.press("Marks", {1, 1}), "hidden");
+    EXPECT_NONFATAL_FAILURE(views.paint("Marks"), "hidden");
+    EXPECT_EQ(presenter.heard.size(), 4U);
+}
+
 }  // namespace
 }  // namespace test_support

@@ -4,6 +4,7 @@
 // takes its tab views from here.
 
 #include "dialog/panes/pane_registry.h"
+#include "dialog/panes/pde_preview.h"
 
 namespace dialog::markpanes {
 
@@ -15,8 +16,8 @@ const panes::PaneRegistry& markPanes();
 // The standard interfaces and the mark panes' own.
 const panes::LayoutTable& markLayouts();
 
-// The panel's tab view over the hub with the mark panes; the factory must
-// outlive it.
-shell::TabViewMaker markTabViews(platform::ui::ViewFactory& views);
+// The panel's tab view over the hub with the mark panes and the preview
+// the maker makes; the factory must outlive it.
+shell::TabViewMaker markTabViews(platform::ui::ViewFactory& views, panes::PreviewMaker previews);
 
 }  // namespace dialog::markpanes

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "dialog/preview/stamp_mark_info.h"
+
 namespace dialog::markpanes {
 
 // Stamp types of the model's "stampType".
@@ -18,8 +20,7 @@ inline constexpr int32_t kStampTypeText = 3;
 inline constexpr int32_t kStampTypePdf = 4;
 inline constexpr int32_t kStampTypePng = 5;
 inline constexpr int32_t kStampTypeJpg = 6;
-// User stamps are numbered from here; presets stay at or below 30.
-inline constexpr int32_t kFirstUserStamp = 31;
+using preview::kFirstUserStamp;
 
 // getStampMarkType: the lower-cased extension "pdf" 4, "png" 5, "jpg" 6,
 // anything else 0.

@@ -37,6 +37,9 @@ class LocalizedStrings;
 
 namespace dialog::model {
 
+// The text of a version keyword whose part is not installed.
+inline constexpr std::string_view kNoVersion = "-.--";
+
 // One keyword of the settings model's keyword table, and whether the job
 // filter reads it from the job.
 struct KeywordTableRow {
@@ -165,8 +168,15 @@ public:
     // The host's PPD; null without one.
     platform::printcore::JobPpd* getPPDFromCallbackObject();
     bool getChangeDefaultOutputDirection() const { return isChangeDefaultOutputDirection; }
-    void setQWDImageData(const void* image) { iQWDImage = image; }
+    // The photo pane's corrected sample (3 bytes a pixel) with its byte
+    // count; the pane keeps the bytes.
+    void setQWDImageData(const void* image, size_t bytes)
+    {
+        iQWDImage = image;
+        iQWDImageBytes = image != nullptr ? bytes : 0;
+    }
     const void* getQWDImageData() const { return iQWDImage; }
+    size_t getQWDImageDataSize() const { return iQWDImageBytes; }
 
     // Controls the stamp-mark and tint-block panes hand each other; the
     // model neither owns nor uses them.
@@ -261,7 +271,9 @@ public:
 
     // The keyword table.
     void setOrderInfo(std::vector<std::string>& order) const;
-    // None for a keyword outside the order array or without a default.
+    // None for a keyword outside the order array or without a default. The
+    // version keywords ("_VersionInfo...") give kNoVersion for a part that
+    // is not installed.
     std::optional<std::string> getDefaultData(std::string_view keyword);
     // None for a keyword outside the order array.
     std::optional<std::vector<std::string>> getDependParamData(std::string_view keyword);
@@ -415,6 +427,7 @@ private:
     mutable std::unique_ptr<const platform::locale::LocalizedStrings> iStrings;
     int32_t iLastPrinterID = 0;
     const void* iQWDImage = nullptr;
+    size_t iQWDImageBytes = 0;
     bool isUpdate = false;
     bool isChangeDefaultOutputDirection = false;
 };

@@ -57,6 +57,9 @@ QUORBEL_PREVIEW_EXPORT bool checkImageFileData(const char* url, int16_t imageTyp
 
 namespace dialog::preview {
 
+// Mark angles are whole degrees; the drawing turns by radians.
+inline constexpr double kDegreesPerRadian = 57.29577951308232;
+
 // A path as the drawing operations hand it out, with the width it is
 // stroked with.
 struct StampPath {

@@ -134,8 +134,12 @@ struct PreviewSettings {
     bool isBooklet = false;
     bool bookletLeft = true;  // bound on the left
     bool feedDirectionSupport = false;
-    int32_t feedDirection = 2;    // 2 where the paper offers no direction
-    bool qwdMode = false;         // the photo-correction preview is shown
+    int32_t feedDirection = 2;      // 2 where the paper offers no direction
+    bool qwdMode = false;           // the photo-correction preview is shown
+    bool colorSettingMode = false;  // the colour page is shown
+    // KlxpageQWDDigitalCamera, KlxpageToneMode, KlxpageQWDTone,
+    // KlxpageEffectMode, KlxpageQWDEffectChoice, KlxpageQWDEffectLevel.
+    std::array<int32_t, 6> photoSettings{};
     bool isStampMode = false;     // a mark page of the security tab is shown
     bool isNewTrustMark = false;  // tiling (second-generation) marks
     platform::gfx::Rect docRect;  // the paper inside the scene
@@ -197,6 +201,8 @@ public:
     void updateSub(const PreviewSettings& settings);
     // Queued on entering a mark page: hides the view if still there.
     void timerControl10();
+    // The photo layers of the update (colour printing only).
+    void updatePhoto(const PreviewSettings& s);
 
     // A click at a point of the view's frame (in the container's space):
     // turns the card unless it faces the document page and no modifier key
@@ -258,6 +264,12 @@ public:
 
     // Clears the pages' pictures and empties cache slots 0 to 28.
     void allImageRelease();
+    // The photo-correction preview made anew into slot 28 while the photo
+    // correction is shown (none for a missing or short sample).
+    void setQWDImage();
+    // The graphics hardware's answer, taken once: with it a change of the
+    // photo settings cross-fades the photo, else the photo animates.
+    void setQWDFilter(bool runs) { iIsQWDFilter = runs; }
     // YES: hidden for good; the pictures go and the next update is
     // applied without animation. NO does nothing.
     void setShouldHide(bool hide);
@@ -332,6 +344,11 @@ private:
     double iAnchorPointY = 0.5;
     int32_t iOrientation = 1;
     bool iQWDMode = false;
+    bool iCurrentQWDMode = false;
+    bool iColorSettingMode = false;
+    bool iCurrentColorSettingMode = false;
+    std::array<int32_t, 6> iCurrentPhotoSettings{};
+    bool iIsQWDFilter = false;
     int32_t iFeedDirection = 2;
     int32_t iFeedDirectionType = 0;
     int32_t iCurrentFeedDirection = 2;

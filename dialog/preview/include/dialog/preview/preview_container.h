@@ -7,7 +7,8 @@
 // for them do nothing.
 //
 // The card is painted by a layer-scene view that repaints while the card
-// moves.
+// moves. While a mark page is shown the mark views' canvases stand in its
+// place, so that presses, drags and releases reach the mark views.
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +46,8 @@ std::optional<PreviewSettings> readPreviewSettings(model::PDEDataManager& hub, d
 // The information page's texts from the settings: the printer's name as
 // chosen, the others as their display texts.
 InformationTexts readInformationTexts(model::PDEDataManager& hub);
-// The version texts the hub knows: the PPD's and the monitor's version.
+// The version texts: the installed parts' (empty for a part that is not
+// installed), the PPD's and the monitor's version.
 VersionTexts readVersionTexts(model::PDEDataManager& hub);
 
 // Where a click on a shown mark page goes, by the page selector
@@ -61,6 +63,9 @@ class PDEPreview;
 class PreviewMarkViews {
 public:
     virtual ~PreviewMarkViews() = default;
+    // Their canvases, which the container shows in place of the card while
+    // a mark page is shown.
+    virtual platform::ui::View& view() = 0;
     // The picture view before the text view, whose picture replaces the
     // one the picture view cleared.
     virtual void update() = 0;
@@ -73,9 +78,11 @@ public:
 };
 
 // Makes the mark views over the hub and the mode's mark model, handing the
-// card's pictures to the container; all three outlive the views.
-using MarkViewsMaker = std::function<std::unique_ptr<PreviewMarkViews>(
-    model::PDEDataManager& hub, const panes::PreviewMarks& marks, PDEPreview& container)>;
+// card's pictures to the container, with their canvases made by the
+// factory; all four outlive the views.
+using MarkViewsMaker =
+    std::function<std::unique_ptr<PreviewMarkViews>(platform::ui::ViewFactory& views, model::PDEDataManager& hub,
+                                                    const panes::PreviewMarks& marks, PDEPreview& container)>;
 
 // The card drawn flat into one picture, for a desktop that animates no
 // widgets; the picture is drawn again after the card changed.
@@ -105,7 +112,9 @@ public:
                platform::ui::MainLoop& loop, const MarkViewsMaker& markViews = {});
     ~PDEPreview() override;
 
-    platform::ui::View& getView() override { return *view_; }
+    // The card, with the mark views' canvases beneath it in place of the
+    // card while a mark page is shown.
+    platform::ui::View& getView() override { return *area_; }
     void update() override;
     void shouldHide() override { iPreviewAnimation->shouldHide(); }
     void setShouldHide(bool hide) override { iPreviewAnimation->setShouldHide(hide); }
@@ -137,12 +146,18 @@ public:
 
 private:
     bool isTiling() const;
+    // The card, or on a mark page the mark views.
+    void showMarkViews(bool show);
     Picture makePicture(int slot, const PreviewSettings& settings) override;
+    // The photo pane's corrected sample covering the scene; none without a
+    // sample, and none (with a log line) for a sample shorter than its size.
+    Picture photoPicture(platform::gfx::Size scene);
     void scenePressed(platform::ui::LayerSceneView& sender, platform::gfx::Point location,
                       platform::ui::Modifiers modifiers) override;
 
     model::PDEDataManager& iDataManager;
     panes::PreviewMarks marks_;
+    std::unique_ptr<platform::ui::Box> area_;
     std::unique_ptr<platform::ui::LayerSceneView> view_;
     std::unique_ptr<PDEPreviewAnimation> iPreviewAnimation;
     LayerSceneSource source_;
@@ -152,6 +167,7 @@ private:
     Picture iStampImage;
     Picture iTintImage;
     std::unique_ptr<PreviewMarkViews> markViews_;
+    bool marksShown_ = false;
     bool iIsQWDFilter = false;
     bool iExecUpdate = false;
     std::optional<uint64_t> iLastTime;

@@ -48,6 +48,8 @@ enum StampType : int32_t {
 
 // What the loaders answer when nothing usable was stored.
 constexpr int32_t kNoStoredStamps = -1;
+// User stamps are numbered from here; presets stay at or below 30.
+inline constexpr int32_t kFirstUserStamp = 31;
 
 class PDEStampMarkInfo final : public model::PDEStampMarkInfo {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // The print dialog's plug-in bundle, loaded by path and bound through its
-// factory: its entry over the program's views.
+// factory: its entry over the program's views and main loop.
 
 #include <memory>
 #include <string>
@@ -9,6 +9,7 @@
 #include "dialog/program/queue_host.h"
 #include "dialog/shell/panel_protocol.h"
 #include "platform/bundle/bundle.h"
+#include "platform/ui/main_loop.h"
 #include "platform/ui/view_factory.h"
 
 namespace dialog::program {
@@ -16,11 +17,12 @@ namespace dialog::program {
 class BoundPlugIn {
 public:
     // The bundle at the path (a Quorbel.plugin folder) with its entry over
-    // the views, which must outlive it. Null with a message naming the
-    // path in error when the bundle cannot be opened or loaded, makes no
-    // instance of the plug-in type, or hands out no entry.
+    // the views and the UI thread's main loop, which must outlive it. Null
+    // with a message naming the path in error when the bundle cannot be
+    // opened or loaded, makes no instance of the plug-in type, or hands out
+    // no entry.
     static std::unique_ptr<BoundPlugIn> load(std::string_view path, platform::ui::ViewFactory& views,
-                                             std::string& error);
+                                             platform::ui::MainLoop& loop, std::string& error);
     // The entry and its panel end with the instance, before the bundle.
     ~BoundPlugIn() = default;
     BoundPlugIn(const BoundPlugIn&) = delete;

@@ -57,6 +57,8 @@ public:
     // The program's exit status once the window is done (Print went out: 0,
     // Cancel: 0, a job the scheduler refused: 1); none while it is open.
     std::optional<int> result() const { return result_; }
+    // Whether Print or Save as Defaults still waits for the print core.
+    bool isBusy() const { return worker_.isBusy(); }
     // Runs with the exit status when the window is done.
     void setDoneHandler(std::function<void(int)> done) { done_ = std::move(done); }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The preview container's mark views: in first-generation mode the picture
 // and text stamp views over the stamp model, in tiling mode the tiling
-// view over the tiling model, each covering the container's frame, with
-// the card's pictures handed to the container.
+// view over the tiling model, each covering the container's frame on a
+// canvas of its own, with the card's pictures handed to the container.
 
 #include "dialog/preview/preview_container.h"
 #include "dialog/security/mark_text_view.h"
@@ -25,6 +25,7 @@ public:
         container_.setTintImage(std::move(picture));
     }
     std::shared_ptr<const platform::gfx::Image> getTintImage() override { return container_.getTintImage(); }
+    void animationUpdate() override { container_.animationUpdate(); }
 
 private:
     preview::PDEPreview& container_;

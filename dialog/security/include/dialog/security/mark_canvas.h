@@ -1,11 +1,16 @@
 #pragma once
-// The tiling mark view on its canvas: hands the canvas's drawing, presses,
-// drags, releases and trackpad gestures to the view, and shows what the
-// view answers (hidden or not, the pointer's shape, a redraw). The mark's
-// picture container is drawn over the view's own drawing, as a subview.
+// A mark view on its canvas: hands the canvas's drawing, presses, drags,
+// releases and (to the tiling view) trackpad gestures to the view, and
+// shows what the view answers (hidden or not, the pointer's shape, a
+// redraw). The tiling view's picture container is drawn over the view's
+// own drawing, as a subview. The first-generation picture view is not
+// flipped: it draws under a flip and takes its points mirrored.
 
 #include <memory>
+#include <string>
+#include <variant>
 
+#include "dialog/security/mark_stamp_view.h"
 #include "dialog/security/mark_text_view.h"
 #include "platform/ui/canvas_view.h"
 #include "platform/ui/view_factory.h"
@@ -14,8 +19,10 @@ namespace dialog::security {
 
 class MarkCanvas final : public platform::ui::CanvasView::Listener {
 public:
-    // The view must outlive the canvas presenter.
+    // The view must outlive the canvas presenter; the canvas is named
+    // "MarkView", or as given.
     MarkCanvas(platform::ui::ViewFactory& views, PDEMarkTextView2& view);
+    MarkCanvas(platform::ui::ViewFactory& views, StampMarkView& view, std::string name);
     MarkCanvas(const MarkCanvas&) = delete;
     MarkCanvas& operator=(const MarkCanvas&) = delete;
 
@@ -33,7 +40,12 @@ public:
     void gestureEnded() override;
 
 private:
-    PDEMarkTextView2& view_;
+    MarkCanvas(platform::ui::ViewFactory& views, std::variant<PDEMarkTextView2*, StampMarkView*> view,
+               std::string name);
+    // The point in the view's own space.
+    platform::gfx::Point viewPoint(platform::gfx::Point point) const;
+
+    std::variant<PDEMarkTextView2*, StampMarkView*> view_;
     std::unique_ptr<platform::ui::CanvasView> canvas_;
     bool hidden_ = false;
     MarkCursor cursor_ = MarkCursor::Arrow;

@@ -38,7 +38,7 @@ public:
                                   const platform::gfx::Color& colour);
     int drawStampMarkSub(platform::gfx::Context& context);
     int drawStampMark(platform::gfx::Context& context, DrawMode mode);
-    void drawRect(platform::gfx::Context& context);
+    void drawRect(platform::gfx::Context& context) override;
     void update();
 
     // The print action's file of a user picture stamp: below 10.7 a copy

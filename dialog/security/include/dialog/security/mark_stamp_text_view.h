@@ -53,7 +53,7 @@ public:
     int drawStampMarkSub(platform::gfx::Context& context, int x, int y, bool opaque);
     void drawTextSquareAndcircleFrame(platform::gfx::Context& context, const platform::gfx::Rect& rect);
     int drawStampMark(platform::gfx::Context& context, DrawMode mode);
-    void drawRect(platform::gfx::Context& context);
+    void drawRect(platform::gfx::Context& context) override;
     void update();
 
     // The print action's file of a user text stamp (see mark_files.h): a

@@ -85,6 +85,9 @@ public:
     void resetAllStampMarkRect();
     void clipToPaperRect(platform::gfx::Context& context);
 
+    // The screen drawing, into a context in the view's own space; last,
+    // outside a gesture, the container's card update.
+    virtual void drawRect(platform::gfx::Context& context) = 0;
     void drawKnobAtPoint(platform::gfx::Context& context, platform::gfx::Point point);
     void drawResizeFrameAndKnob(platform::gfx::Context& context);
     void drawAngleFrameAndKnob(platform::gfx::Context& context);
@@ -114,6 +117,9 @@ protected:
     void drawKnobsIfSelected(platform::gfx::Context& context);
     // The gray view and the white paper.
     void drawBackground(platform::gfx::Context& context);
+    // What ends every screen drawing: the card follows, unless a gesture
+    // is in progress.
+    void drawingDone();
     static bool isEmpty(const platform::gfx::Rect& r);
     // A mark's circle: its stroke starts at 45 degrees on OS 10.6, at 0
     // elsewhere.

@@ -124,6 +124,9 @@ public:
     virtual void releaseStampImage() = 0;
     virtual void setTintImage(std::shared_ptr<const platform::gfx::Image> picture) = 0;
     virtual std::shared_ptr<const platform::gfx::Image> getTintImage() = 0;
+    // The container's throttled card update, which the first-generation
+    // views ask for after each drawing outside a gesture.
+    virtual void animationUpdate() {}
 };
 
 // A pointer event in view points; shiftOrOption selects 15° steps.

@@ -6,7 +6,8 @@
 // calls the factory "QuorbelPlugInFactory" that the bundle's Info.plist
 // registers). The instance answers IUnknown and the interface
 // QUORBEL_PLUGIN_INTERFACE_UUID_INIT with the same table; its slot 4
-// (initWithBundle) hands out the plug-in's entry over the host's views.
+// (initWithBundle) hands out the plug-in's entry over the host's views and
+// main loop.
 // Everything behind the entry lives in the bundle and is reached through
 // the virtual functions below: release the instance (which ends the entry
 // and its panel) before the bundle unloads.
@@ -21,6 +22,7 @@
 
 #include "dialog/model/print_host.h"
 #include "platform/bundle/plugin_abi.h"
+#include "platform/ui/main_loop.h"
 #include "platform/ui/view_factory.h"
 
 namespace dialog::shell {
@@ -89,9 +91,12 @@ extern "C" {
 
 struct QuorbelPlugInInterface {
     PLUGIN_IUNKNOWN_SLOTS;
-    // The plug-in's entry over its bundle (the folder Quorbel.plugin) and
-    // the host's view factory, which must outlive the instance; null when
-    // the bundle cannot be opened. A second call ends the first entry.
-    dialog::shell::PanelPlugIn* (*initWithBundle)(void* self, const char* bundlePath, platform::ui::ViewFactory* views);
+    // The plug-in's entry over its bundle (the folder Quorbel.plugin), the
+    // host's view factory and the main loop of its UI thread (the page
+    // preview's timers and repaints run on it), both of which must outlive
+    // the instance; null when the bundle cannot be opened or either is
+    // missing. A second call ends the first entry.
+    dialog::shell::PanelPlugIn* (*initWithBundle)(void* self, const char* bundlePath, platform::ui::ViewFactory* views,
+                                                  platform::ui::MainLoop* loop);
 };
 }

@@ -10,7 +10,7 @@
 //   <kind> <name>: <verb> [<details>]      window Main: show
 // kinds: window box label button checkbox popup radio slider stepper field
 //   secure image tabs table progress menubar alert progress-sheet chooser
-//   tray notification scene; and the factory's own line "beep".
+//   tray notification scene canvas; and the factory's own line "beep".
 // Values: texts as they are ("" when empty; line ends as \n); on/off;
 //   pictures as <WxH #hash> (FNV-1a of the pixels, 8 hex digits) or <none>;
 //   lists as [a, b, c]. Items (popups, radios, menus, tray):
@@ -67,8 +67,13 @@ public:
     void type(std::string_view path, std::string_view text);          // field: replaces the text, then commits
     void edit(std::string_view path, std::string_view text);          // the same without the commit
     void commit(std::string_view path);                               // Return in a field
-    // A mouse press on a layer scene, at a point of the view.
+    // A mouse press on a layer scene or a canvas, at a point of the view;
+    // on a canvas the drags and the release that follow it.
     void press(std::string_view path, platform::gfx::Point location, ui::Modifiers modifiers = {});
+    void drag(std::string_view path, platform::gfx::Point location, ui::Modifiers modifiers = {});
+    void release(std::string_view path, platform::gfx::Point location, ui::Modifiers modifiers = {});
+    // The toolkit painting a canvas (into a context that keeps nothing).
+    void paint(std::string_view path);
     void slide(std::string_view path, int value);
     void step(std::string_view path, int steps);
     void selectRows(std::string_view path, std::vector<int> rows);
