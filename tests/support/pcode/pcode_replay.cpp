@@ -69,6 +69,24 @@ int64_t PcodeRecord::number(const std::string& key) const
     return at == fields.end() ? 0 : std::stoll(at->second);
 }
 
+int64_t PcodeRecord::hexNumber(const std::string& key) const
+{
+    const auto at = fields.find(key);
+    EXPECT_NE(at, fields.end()) << key << " in " << name;
+    return at == fields.end() ? 0 : std::stoll(at->second, nullptr, 16);
+}
+
+std::pair<int64_t, int64_t> PcodeRecord::numberPair(const std::string& key) const
+{
+    const auto at = fields.find(key);
+    long long a = 0;
+    long long b = 0;
+    const bool read = at != fields.end() && (std::sscanf(at->second.c_str(), "%lldx%lld", &a, &b) == 2 ||
+                                             std::sscanf(at->second.c_str(), "%lld,%lld", &a, &b) == 2);
+    EXPECT_TRUE(read) << key << " in " << name;
+    return read ? std::pair<int64_t, int64_t>{a, b} : std::pair<int64_t, int64_t>{0, 0};
+}
+
 namespace {
 
 bool downloadRecord(uint8_t opcode)
@@ -173,25 +191,6 @@ namespace test_support {
 
 namespace {
 
-int64_t hexField(const PcodeRecord& r, const std::string& key)
-{
-    const auto at = r.fields.find(key);
-    EXPECT_NE(at, r.fields.end()) << key << " in " << r.name;
-    return at == r.fields.end() ? 0 : std::stoll(at->second, nullptr, 16);
-}
-
-// "AxB" or "A,B" of a field.
-std::pair<int64_t, int64_t> pairField(const PcodeRecord& r, const std::string& key)
-{
-    const auto at = r.fields.find(key);
-    long long a = 0;
-    long long b = 0;
-    const bool read = at != r.fields.end() && (std::sscanf(at->second.c_str(), "%lldx%lld", &a, &b) == 2 ||
-                                               std::sscanf(at->second.c_str(), "%lld,%lld", &a, &b) == 2);
-    EXPECT_TRUE(read) << key << " in " << r.name;
-    return {a, b};
-}
-
 bool bitAt(const std::vector<uint8_t>& rows, int64_t rowBytes, int64_t x, int64_t y)
 {
     const auto at = static_cast<size_t>(y * rowBytes + x / 8);
@@ -265,7 +264,7 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
         const int64_t top = int64_t{r.band} * bandHeight + r.number("row");
         const int64_t x0 = r.number("x");
         if (r.opcode == 0xC1) {
-            const auto [rowOffset, columnOffset] = pairField(r, "offset");
+            const auto [rowOffset, columnOffset] = r.numberPair("offset");
             const auto found = cells.find(r.number("cell"));
             EXPECT_NE(found, cells.end()) << "cell " << r.number("cell") << " placed before its download";
             if (found == cells.end()) {
@@ -287,15 +286,15 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
         int64_t inH = 0;
         int bytes = 0;
         if (r.opcode == 0x92) {
-            std::tie(w, h) = pairField(r, "out");
-            std::tie(inW, inH) = pairField(r, "in");
+            std::tie(w, h) = r.numberPair("out");
+            std::tie(inW, inH) = r.numberPair("in");
             bytes = inW * inH > 0 ? static_cast<int>(r.data.size() / static_cast<size_t>(inW * inH)) : 0;
         } else {
             w = r.number("width");
             h = r.number("height");
             inW = w;
             inH = h;
-            bytes = r.opcode == 0x83 ? 0 : imageBytes(hexField(r, "type"));
+            bytes = r.opcode == 0x83 ? 0 : imageBytes(r.hexNumber("type"));
         }
         for (int64_t j = 0; j < h && inW > 0 && inH > 0; ++j) {
             const int64_t sy = j * inH / h;

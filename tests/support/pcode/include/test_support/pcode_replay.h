@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render_standin/reference_raster.h"
@@ -25,6 +26,11 @@ struct PcodeRecord {
 
     // A decimal field; fails the test and answers 0 when it is missing.
     int64_t number(const std::string& key) const;
+    // A hexadecimal field (a type byte), likewise.
+    int64_t hexNumber(const std::string& key) const;
+    // An "AxB" or "A,B" field; fails the test and answers 0, 0 when it is
+    // missing or unreadable.
+    std::pair<int64_t, int64_t> numberPair(const std::string& key) const;
 };
 
 // The records of the capture in stream order; the checker must accept the
