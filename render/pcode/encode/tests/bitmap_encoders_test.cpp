@@ -193,6 +193,41 @@ TEST(BitmapEncoders, TurnedPairsGatherColumnsAndReversedRowsHeldInsideTheBitmap)
     }
 }
 
+TEST(BitmapEncoders, TurnedPairsInsideTheBitmapFollowTheSameRule)
+{
+    // Padded rows of 83 bits; every call's source lies inside the bitmap.
+    const TestImage image(83, 77, 12, 1, 91);
+    const TurnCase turns[] = {turnCases(70, 5)[0], turnCases(75, 70)[1], turnCases(5, 70)[2]};
+    const Call calls[] = {
+        {0, 60, 0, 60, true},  {3, 11, 5, 17, true},   {13, 13, 9, 30, true},
+        {7, 51, 40, 41, true}, {5, 44, 50, 50, false},
+    };
+    for (const int32_t bandHeight : {1, 7, 64}) {
+        for (const TurnCase& t : turns) {
+            SCOPED_TRACE(::testing::Message() << t.name << " band " << bandHeight);
+            const Page page{.width = 64, .bandHeight = bandHeight, .bands = (63 + bandHeight) / bandHeight, .mode = 9};
+            StreamJob job(page);
+            job.dev.image = image.image;
+            job.dev.scaleMatrix = t.m;
+            for (const Call& c : calls) {
+                ASSERT_EQ(c.block ? t.pair.block(c.x0, c.x1, c.y0, c.y1, &job.dev)
+                                  : t.pair.raster(c.x0, c.x1, c.y0, &job.dev),
+                          kOK);
+            }
+            const auto painted =
+                test_support::replayImages(bitmapRecords(job), 64, page.bands * bandHeight, bandHeight);
+            for (const Call& c : calls) {
+                for (int32_t y = c.y0; y <= c.y1; ++y) {
+                    for (int32_t x = c.x0; x <= c.x1; ++x) {
+                        const auto [column, row] = t.source(x, y);
+                        ASSERT_EQ(painted.at(x, y), bitValue(image.image, column, row)) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(BitmapEncoders, ArbitraryPairsReplayToTheRuleInEveryFormAndBandHeight)
 {
     std::mt19937 rng(103);
