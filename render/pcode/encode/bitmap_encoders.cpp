@@ -246,6 +246,19 @@ uint8_t* scanBits(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t
                   ImageCoordForm form)
 {
     const ImageWalk w = GDImageWalk(*m, 0, 0, form);
+    if (w.stepV == 0 && w.stepU == (int64_t{1} << w.shift)) {
+        // Unit steps along a row inside the image: its bits by bytes.
+        const int64_t column = u >> w.shift;
+        const int64_t row = v >> w.shift;
+        if (column >= 0 && column + n <= image->width && row >= 0 && row < image->height) {
+            const int32_t bytes = rowBytesOf(n);
+            vora::VORAImage piece{out, n, 1, bytes, 1};
+            extractBlock(image, &piece, static_cast<int32_t>(column), 0, static_cast<int32_t>(row),
+                         static_cast<int32_t>(row));
+            out[bytes - 1] &= static_cast<uint8_t>(0xFF << ((8 - n % 8) % 8));
+            return out + bytes;
+        }
+    }
     const ScanSource src{image->baseAddr, image->rowBytes, image->width, image->height};
     int32_t i = 0;
     scanRow<0>(out, n, src, u, v, w, [&](uint8_t*, const uint8_t* row, int32_t x) {

@@ -323,6 +323,24 @@ TEST(MaskEncoders, ReplayToTheRuleWithItsRowRepeatInEveryFormAndBandHeight)
     }
 }
 
+TEST(MaskEncoders, UnitRowsInsideTheImageReplayToTheRule)
+{
+    // Column 0 lies under device column 40 (a fraction of a pixel right);
+    // every span stays inside the image's 37 columns and 23 rows.
+    const TestImage image(37, 23, 6, 1, 111);
+    const GDMatrix unit{65536, 0, 0, 65536, -40 * 16 + 3, 2 * 16 + 5};
+    const std::vector<Call> calls = {
+        {40, 76, 0, 12, true}, {45, 52, 3, 9, true}, {49, 49, 14, 20, true}, {43, 70, 16, 16, false}};
+    for (const int32_t bandHeight : {1, 7, 64}) {
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "band " << bandHeight << (wide ? " 64" : " plain"));
+            const Page page{.width = 80, .bandHeight = bandHeight, .bands = (20 + bandHeight) / bandHeight, .mode = 9};
+            replayAndCheck(page, 0, wide ? kMask64 : kMask, wide ? OracleForm::kWide : OracleForm::kPlain,
+                           {{image.image, unit, calls}}, bitValue, !wide);
+        }
+    }
+}
+
 TEST(MaskEncoders, ImagesFrom32768PixelsHighWalkInTheFX4Form)
 {
     const int32_t squeeze = static_cast<int32_t>(int64_t{40000} * 65536 / 600);
