@@ -237,6 +237,8 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
 {
     ReplayedImage page(width, height);
     std::map<int64_t, Cell> cells;
+    // Each band's scaled-image phases (vertical, horizontal), 0 at its start.
+    std::map<int32_t, std::pair<int64_t, int64_t>> phases;
     const auto put = [&page](int64_t x, int64_t y, int64_t value) {
         if (x >= 0 && x < page.width && y >= 0 && y < page.height) {
             page.values[static_cast<size_t>(y * page.width + x)] = value;
@@ -254,6 +256,10 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
                 cell.rows = rows.value_or(std::vector<uint8_t>{});
             }
             cells[r.number("cell")] = std::move(cell);
+            continue;
+        }
+        if (r.name == "Mask2") {
+            phases[r.band] = {r.number("top"), r.number("left")};
             continue;
         }
         if (r.opcode != 0x82 && r.opcode != 0x83 && r.opcode != 0x92 && r.opcode != 0xC1) {
@@ -285,9 +291,17 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
         int64_t inW = 0;
         int64_t inH = 0;
         int bytes = 0;
+        // Output pixel i of a scaled record shows block column
+        // (horizontal phase + i x scale) / 65536, rows likewise; a record
+        // of scales 0 (the stand-ins') fills its area in proportion.
+        int64_t xScale = 0;
+        int64_t yScale = 0;
+        std::pair<int64_t, int64_t> phase{0, 0};
         if (r.opcode == 0x92) {
             std::tie(w, h) = r.numberPair("out");
             std::tie(inW, inH) = r.numberPair("in");
+            std::tie(xScale, yScale) = r.numberPair("scale");
+            phase = phases[r.band];
             bytes = inW * inH > 0 ? static_cast<int>(r.data.size() / static_cast<size_t>(inW * inH)) : 0;
         } else {
             w = r.number("width");
@@ -296,10 +310,14 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
             inH = h;
             bytes = r.opcode == 0x83 ? 0 : imageBytes(r.hexNumber("type"));
         }
+        const bool scaled = xScale != 0 && yScale != 0;
         for (int64_t j = 0; j < h && inW > 0 && inH > 0; ++j) {
-            const int64_t sy = j * inH / h;
+            const int64_t sy = scaled ? (phase.first + j * yScale) >> 16 : j * inH / h;
             for (int64_t i = 0; i < w; ++i) {
-                const int64_t sx = i * inW / w;
+                const int64_t sx = scaled ? (phase.second + i * xScale) >> 16 : i * inW / w;
+                EXPECT_TRUE(sx >= 0 && sx < inW && sy >= 0 && sy < inH)
+                    << r.name << " at " << x0 << "," << top << " shows " << sx << "," << sy << " of " << inW << "x"
+                    << inH;
                 if (bytes == 0) {
                     if (bitAt(r.data, (inW + 7) / 8, sx, sy)) {
                         put(x0 + i, top + j, 1);
