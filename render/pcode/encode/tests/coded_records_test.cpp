@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encode_fixture.h"
+#include "render/image/rotate.h"
 #include "render/pcode/encode/image_encoders.h"
 #include "test_support/image_records.h"
 
@@ -20,25 +21,10 @@ using test_support::PcodeRecord;
 constexpr int32_t kWidth = 128;
 constexpr int32_t kHeight = 48;
 
-// Bytes of a row of the depth's image kWidth wide.
+// Bytes of a row of the depth's image kWidth wide: packed, gray rows padded.
 int32_t rowBytes(uint8_t depth)
 {
-    switch (depth) {
-    case 1:
-        return (kWidth + 7) / 8;
-    case 4:
-    case 104:
-        return (kWidth + 1) / 2;
-    case 8:
-    case 108:
-        return kWidth;
-    case 255:
-        return kWidth + 3;  // padded rows
-    case 254:
-        return 2 * kWidth;
-    default:
-        return 4 * kWidth;
-    }
+    return depth == 255 ? kWidth + 3 : static_cast<int32_t>(render::image::packedRowBytes(depth, kWidth));
 }
 
 // A smooth image of the depth, so that every coder gains: slow ramps with
