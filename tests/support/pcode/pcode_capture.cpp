@@ -123,33 +123,33 @@ private:
         }
         pid_ = -1;
     }
-    bool send(const std::string& bytes)
+    // n bytes through step(done) (a send or a receive from byte done on),
+    // resumed after interruptions; false once the checker is gone. Sends
+    // raise no SIGPIPE.
+    template <typename Step>
+    static bool whole(size_t n, Step step)
     {
-        for (size_t at = 0; at < bytes.size();) {
-            const ssize_t n = ::send(channel_.get(), bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) {
+        for (size_t done = 0; done < n;) {
+            const ssize_t moved = step(done);
+            if (moved < 0 && errno == EINTR) {
                 continue;
             }
-            if (n <= 0) {
+            if (moved <= 0) {
                 return false;
             }
-            at += static_cast<size_t>(n);
+            done += static_cast<size_t>(moved);
         }
         return true;
     }
+    bool send(const std::string& bytes)
+    {
+        return whole(bytes.size(), [&](size_t done) {
+            return ::send(channel_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        });
+    }
     bool read(char* out, size_t n)
     {
-        for (size_t at = 0; at < n;) {
-            const ssize_t got = ::recv(channel_.get(), out + at, n - at, 0);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return false;
-            }
-            at += static_cast<size_t>(got);
-        }
-        return true;
+        return whole(n, [&](size_t done) { return ::recv(channel_.get(), out + done, n - done, 0); });
     }
     bool readWord(uint32_t& value)
     {
