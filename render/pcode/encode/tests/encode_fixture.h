@@ -88,6 +88,19 @@ inline std::vector<NamedMatrix> replayMatrices()
 // A record's pixel as the replay holds it: its bytes, the first the highest.
 using PixelValue = std::function<int64_t(const vora::VORAImage&, int64_t column, int64_t row)>;
 
+// The record pixel of a source word in the page space: the whole word, byte
+// 0 and byte 3 (gray, depth 124) or byte 0 (gray).
+inline PixelValue colourValue(bool gray)
+{
+    return [gray](const vora::VORAImage& image, int64_t column, int64_t row) -> int64_t {
+        const uint8_t* p = image.baseAddr + (row * image.width + column) * 4;
+        if (!gray) {
+            return int64_t{p[0]} << 24 | int64_t{p[1]} << 16 | int64_t{p[2]} << 8 | p[3];
+        }
+        return image.depth == 124 ? (int64_t{p[0]} << 8 | p[3]) : p[0];
+    };
+}
+
 struct Call {
     int32_t x0, x1, y0, y1;
     bool block;
