@@ -1033,4 +1033,45 @@ TEST(PlacedGrayEncoders, WholeImagesEqualThePeersEnlargementThenFlip)
     }
 }
 
+TEST(BitmapEncoders, TurnedWholeBitmapsEqualThePeersRotations)
+{
+    // 13 x 11 bits, set bits as 255 for the peer.
+    const TestImage bits(13, 11, 2, 1, 95);
+    Gray8 source{13, 11, std::vector<uint8_t>(13 * 11)};
+    for (int32_t y = 0; y < 11; ++y) {
+        for (int32_t x = 0; x < 13; ++x) {
+            source.pixels[static_cast<size_t>(y * 13 + x)] = bit(bits.image, x, y) ? 255 : 0;
+        }
+    }
+    struct Turn {
+        PcodeEmitters pair;
+        int32_t tx, ty;  // whole pixels: the image falls on device (0, 0)
+        const char* flip;
+    };
+    const Turn turns[] = {
+        {{SetPCode90BitmapBlock, SetPCode90BitmapRaster}, 12, 0, "-r90"},
+        {{SetPCode180BitmapBlock, SetPCode180BitmapRaster}, 12, 10, "-r180"},
+        {{SetPCode270BitmapBlock, SetPCode270BitmapRaster}, 0, 10, "-r270"},
+    };
+    for (const int32_t bandHeight : {1, 5, 64}) {
+        for (const Turn& t : turns) {
+            SCOPED_TRACE(::testing::Message() << t.flip << " band " << bandHeight);
+            const Gray8 want = peer({"pamflip", t.flip}, source);
+            const Page page{.width = 64, .bandHeight = bandHeight, .bands = (13 + bandHeight) / bandHeight, .mode = 9};
+            StreamJob job(page);
+            job.dev.image = bits.image;
+            job.dev.scaleMatrix = {0, 0, 0, 0, t.tx * 16, t.ty * 16};
+            ASSERT_EQ(t.pair.block(0, want.width - 1, 0, want.height - 1, &job.dev), kOK);
+            const auto painted =
+                test_support::replayImages(bitmapRecords(job), 64, page.bands * bandHeight, bandHeight);
+            for (int32_t y = 0; y < want.height; ++y) {
+                for (int32_t x = 0; x < want.width; ++x) {
+                    const bool set = want.pixels[static_cast<size_t>(y * want.width + x)] == 255;
+                    ASSERT_EQ(painted.at(x, y), set ? 1 : test_support::ReplayedImage::kUnpainted) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
