@@ -3,7 +3,8 @@
 // zlib level 1 compressing the same bytes; in page mode 0 with the rgbx
 // coder beside the coder alone on the same band; the 1-bit kinds (masks in
 // device pixels a second, bitmaps in record bytes beside lz4 level 1 on a
-// bitmap band) and the pre-rotated colour road at 3x.
+// bitmap band), the pre-rotated colour road at 3x, and a call's cost apart
+// from its pixels.
 
 #include <benchmark/benchmark.h>
 #include <lz4.h>
@@ -118,6 +119,27 @@ void encodes(benchmark::State& state, const Case& c, int32_t mode)
     for (auto _ : state) {
         page.encode(block);
         done += int64_t{kWidth} * kHeight * bytes;
+    }
+    state.SetItemsProcessed(done);
+}
+
+// The cost of a call apart from its pixels: Raster calls of one pixel of
+// a small colour image, 1000 into a band before its records are dropped.
+void callOverhead(benchmark::State& state)
+{
+    std::vector<uint8_t> pixels = photo(16, 16, 4);
+    Page page(2, kPageSpaceColour);
+    page.dev.image = vora::VORAImage{pixels.data(), 16, 16, 64, 24};
+    page.dev.scaleMatrix = {65536, 0, 0, 65536, 0, 0};
+    int64_t done = 0;
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 1000; ++i) {
+            benchmark::DoNotOptimize(pcode::encode::SetPCodeImageRaster(i % 16, i % 16, i % kBand, &page.dev));
+        }
+        CColorBandTbl* table = page.global.GetBandTbl(0);
+        table->VORAPcodeFreeBlock();
+        table->DisposeBuffers();
+        done += 1000;
     }
     state.SetItemsProcessed(done);
 }
@@ -294,6 +316,7 @@ BENCHMARK_CAPTURE(oneBit, bitmap_270, pcode::encode::SetPCode270BitmapBlock, GDM
                   false, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(placedColour)->Unit(benchmark::kMillisecond);
+BENCHMARK(callOverhead)->Unit(benchmark::kMicrosecond);
 BENCHMARK(lz4Level1)->Unit(benchmark::kMillisecond);
 BENCHMARK(lz4Level1Bits)->Unit(benchmark::kMillisecond);
 BENCHMARK(zlibLevel1)->Unit(benchmark::kMillisecond);
