@@ -23,7 +23,7 @@ struct RunOptions {
     int boundMillis = -1;
 };
 
-// Runs argv[0] (searched in PATH) with the given arguments and optional
+// Runs argv[0] (searched in our PATH) with the given arguments and optional
 // standard input; no shell is involved.
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = {},
                          const RunOptions& options = {});
