@@ -46,11 +46,24 @@ the line "block". Errors are lines starting with "error:".
 
 Exit status: 0 when every block checks, 1 when the stream holds an error,
 2 when the capture cannot be read or the arguments are wrong.
+
+    pcode_dump.py --serve
+
+keeps running for a test program's many checks: it reads requests from
+standard input until it ends and answers each on standard output, every
+number a big-endian 32-bit word. A request is the argument count, each
+argument (its length, its UTF-8 bytes) and the capture (its length, its
+bytes) that stands for standard input; the answer is the exit status, then
+what the check printed on standard output and on standard error (each its
+length, its UTF-8 bytes).
 """
 
 import argparse
+import contextlib
+import io
 import struct
 import sys
+import traceback
 
 KIND_CHUNK = 0x100
 KIND_ANNOUNCE = 0x101
@@ -456,7 +469,7 @@ def calls(capture):
         yield kind, band, length, data, bool(flags & 2)
 
 
-def main(argv):
+def main(argv, stdin=None):
     parser = argparse.ArgumentParser(description="Check and print a captured p-code stream.")
     parser.add_argument("--mode", type=int, default=0, choices=range(10))
     parser.add_argument("--space", choices=("colour", "gray"), default="colour")
@@ -468,7 +481,7 @@ def main(argv):
         return 2
     try:
         if args.file == "-":
-            capture = sys.stdin.buffer.read()
+            capture = stdin if stdin is not None else sys.stdin.buffer.read()
         else:
             with open(args.file, "rb") as f:
                 capture = f.read()
@@ -489,5 +502,59 @@ def main(argv):
     return 1 if dumper.errors else 0
 
 
+def read_exactly(stream, n):
+    """n bytes of the stream; None at its end."""
+    data = bytearray()
+    while len(data) < n:
+        piece = stream.read(n - len(data))
+        if not piece:
+            return None
+        data += piece
+    return bytes(data)
+
+
+def read_word(stream):
+    data = read_exactly(stream, 4)
+    return None if data is None else struct.unpack(">I", data)[0]
+
+
+def read_field(stream):
+    n = read_word(stream)
+    return None if n is None else read_exactly(stream, n)
+
+
+def serve(requests, answers):
+    """Answers check requests until the requests end (see the docstring)."""
+    while True:
+        count = read_word(requests)
+        if count is None:
+            return 0
+        argv = []
+        for _ in range(count):
+            arg = read_field(requests)
+            if arg is None:
+                return 2
+            argv.append(arg.decode("utf-8"))
+        capture = read_field(requests)
+        if capture is None:
+            return 2
+        out = io.StringIO()
+        err = io.StringIO()
+        with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+            try:
+                status = main(argv, capture)
+            except Exception:  # as an uncaught exception ends a single run
+                traceback.print_exc()
+                status = 1
+        reply = struct.pack(">i", status)
+        for text in (out.getvalue(), err.getvalue()):
+            data = text.encode("utf-8")
+            reply += struct.pack(">I", len(data)) + data
+        answers.write(reply)
+        answers.flush()
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--serve"]:
+        sys.exit(serve(sys.stdin.buffer, sys.stdout.buffer))
     sys.exit(main(sys.argv[1:]))

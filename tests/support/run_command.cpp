@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/unique_fd.h"
@@ -63,6 +66,64 @@ private:
     sigset_t old_;
     bool raised_ = false;
 };
+
+// Our environment with the entries ("NAME=value") set on top: an entry
+// replaces ours of its name.
+std::vector<char*> environmentWith(const std::vector<std::string>& entries)
+{
+    const auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+    std::vector<char*> env;
+    for (char** at = environ; *at != nullptr; ++at) {
+        bool replaced = false;
+        for (const std::string& entry : entries) {
+            replaced = replaced || nameOf(*at) == nameOf(entry);
+        }
+        if (!replaced) {
+            env.push_back(*at);
+        }
+    }
+    for (const std::string& entry : entries) {
+        env.push_back(const_cast<char*>(entry.c_str()));
+    }
+    env.push_back(nullptr);
+    return env;
+}
+
+// Starts the program with the descriptors as its standard input, output
+// and error (-1: ours), with closeOthers none of our other descriptors;
+// its pid, or -1. Spawned, not forked: a sanitised test's fork copies its
+// large mappings.
+pid_t spawn(std::vector<char*>& args, int in, int out, int err, const std::vector<std::string>& environment,
+            bool closeOthers = false)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int fds[3] = {in, out, err};
+    for (int target = 0; target < 3; ++target) {
+        if (fds[target] >= 0) {
+            posix_spawn_file_actions_adddup2(&actions, fds[target], target);
+        }
+    }
+    if (closeOthers) {
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    }
+    std::vector<char*> env = environmentWith(environment);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+std::vector<char*> argumentsOf(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    return args;
+}
 
 // Feeds the input and drains both outputs until all three pipes are closed,
 // or until the deadline (when there is one); false when it came first.
@@ -143,30 +204,15 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     if (argv.empty()) {
         return result;
     }
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
-    }
-    args.push_back(nullptr);
-
+    std::vector<char*> args = argumentsOf(argv);
     Pipe in = makePipe();
     Pipe out = makePipe();
     Pipe err = makePipe();
-    const pid_t pid = ::fork();
+    const pid_t pid = spawn(args, in.read.get(), out.write.get(), err.write.get(), options.environment);
     if (pid < 0) {
-        throw std::system_error(errno, std::generic_category(), "fork");
-    }
-    if (pid == 0) {
-        if (::dup2(in.read.get(), STDIN_FILENO) < 0 || ::dup2(out.write.get(), STDOUT_FILENO) < 0 ||
-            ::dup2(err.write.get(), STDERR_FILENO) < 0) {
-            ::_exit(127);
-        }
-        for (const std::string& entry : options.environment) {
-            ::putenv(const_cast<char*>(entry.c_str()));
-        }
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+        // As a shell reports a program it cannot run.
+        result.exitCode = 127;
+        return result;
     }
     in.read.reset();
     out.write.reset();
@@ -188,6 +234,24 @@ CommandResult runCommand(const std::vector<std::string>& argv, const std::string
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+StartedCommand startCommand(const std::vector<std::string>& argv)
+{
+    StartedCommand started;
+    int ends[2];
+    if (argv.empty() || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        return started;
+    }
+    UniqueFd ours(ends[0]);
+    UniqueFd theirs(ends[1]);
+    std::vector<char*> args = argumentsOf(argv);
+    // A helper that outlives many calls must hold no other pipe open.
+    started.pid = spawn(args, theirs.get(), theirs.get(), -1, {}, true);
+    if (started.pid >= 0) {
+        started.channel = std::move(ours);
+    }
+    return started;
 }
 
 }  // namespace test_support

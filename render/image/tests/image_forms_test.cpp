@@ -14,6 +14,7 @@
 #include "render/image/results.h"
 #include "render/image/rgbx.h"
 #include "render_standin/render_standin.h"
+#include "test_support/image_records.h"
 
 namespace render::image {
 namespace {
@@ -160,43 +161,6 @@ TEST(Rgbx, FitsTheRowMarginAndFailsCleanlyBelowIt)
     EXPECT_EQ(rgbx_compress(noise.data(), 50, 1, less.data(), room - 1), kImageCodeBad);
 }
 
-// Decodes a record of the form; false when the decoder refuses it.
-bool decodeRecord(int32_t type, const Record& rec, size_t w, size_t rows, std::vector<uint8_t>& out)
-{
-    const uint8_t* code = rec.block + 4;
-    const size_t n = rec.length() - 4;
-    std::vector<uint8_t> work(4 * w + 8);
-    out.assign(4 * w * rows, 0);
-    const auto W = static_cast<uint32_t>(w);
-    const auto R = static_cast<uint32_t>(rows);
-    switch (type) {
-    case kCmpIndex:
-    case kCmpIndexToo:
-        out.resize(w * rows);
-        return codec::image::rephuf_Index_decompress(code, W, R, out.data(), work.data(), n) ==
-               codec::image::kIndexDecodeOk;
-    case kCmpRgbx: {
-        std::vector<uint32_t> px(w * rows);
-        std::vector<uint32_t> row(w);
-        const bool ok = Rgbx_decompress(code, W, R, px.data(), row.data(), n) == kImageCodeOk;
-        std::memcpy(out.data(), px.data(), out.size());
-        return ok;
-    }
-    case kCmpRgbPlanes:
-        return codec::image::rephuf_rgb_decompress(code, W, R, out.data(), work.data(), n) ==
-               codec::image::kRgbDecodeOk;
-    default: {
-        const int32_t bpp = type == kCmpLanes4 ? 4 : 2;
-        out.resize(static_cast<size_t>(bpp) * w * rows);
-        // The record's code starts 4 bytes in: copy it to an 8-byte boundary.
-        std::vector<uint64_t> aligned(n / 8 + 1);
-        std::memcpy(aligned.data(), code, n);
-        return codec::image::CS_RGBDecompress(static_cast<int32_t>(w), static_cast<int32_t>(rows), aligned.data(),
-                                              out.data(), bpp, n) == codec::image::kLaneDecodeOk;
-    }
-    }
-}
-
 TEST(CompressedRecord, RoundTripsEveryForm)
 {
     const device dev = makeDevice(16000, 255);
@@ -225,15 +189,15 @@ TEST(CompressedRecord, RoundTripsEveryForm)
                     EXPECT_TRUE(look != Look::Flat || w < 8);
                     continue;
                 }
-                std::vector<uint8_t> decoded;
-                ASSERT_TRUE(decodeRecord(type, rec, w, rows, decoded));
+                const auto decoded = test_support::decodeImageCode(type, {rec.block + 4, rec.length() - 4}, w, rows);
+                ASSERT_TRUE(decoded.has_value());
                 std::vector<uint8_t> expected = data;
                 if (type == kCmpRgbx || type == kCmpRgbPlanes) {
                     for (size_t i = 3; i < expected.size(); i += 4) {
                         expected[i] = 0;
                     }
                 }
-                EXPECT_EQ(decoded, expected);
+                EXPECT_EQ(*decoded, expected);
             }
         }
     }

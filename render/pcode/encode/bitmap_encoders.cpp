@@ -10,6 +10,7 @@
 #include "frame.h"
 #include "placement.h"
 #include "render/core/image_emitters.h"
+#include "render/image/rotate.h"
 #include "render/pcode/encode/image_encoders.h"
 
 namespace render::pcode::encode {
@@ -72,9 +73,15 @@ OwnedBlock<uint8_t> copyBits(const vora::VORAImage& image, int32_t c0, int32_t w
     const auto spare = static_cast<uint8_t>(0xFF << ((8 - width % 8) % 8));
     for (int32_t j = 0; j < rows; ++j) {
         uint8_t* row = out.get() + static_cast<ptrdiff_t>(j) * rowSize;
-        vora::VORAImage piece{row, width, 1, rowSize, 1};
         const int32_t r = rowOf(j);
-        extractBlock(&image, &piece, c0, 0, r, r);
+        if (c0 % 8 == 0) {
+            // Whole bytes: the piece's bytes lie inside the stored row.
+            std::memcpy(row, image.baseAddr + static_cast<ptrdiff_t>(r) * image.rowBytes + c0 / 8,
+                        static_cast<size_t>(rowSize));
+        } else {
+            vora::VORAImage piece{row, width, 1, rowSize, 1};
+            extractBlock(&image, &piece, c0, 0, r, r);
+        }
         row[rowSize - 1] &= spare;
     }
     return out;
@@ -138,6 +145,67 @@ Source turnedSource(Turn turn, const GDMatrix& m, int64_t x, int64_t y)
     return {floor16(16 * y + m.tx), floor16(m.ty - 16 * x)};
 }
 
+// The source block of a chunk of a quarter turn: columns c0 .. c0 + rows - 1
+// of bitmap rows r0 .. r0 + width - 1.
+struct TurnBlock {
+    int64_t c0;
+    int64_t r0;
+};
+
+TurnBlock quarterBlock(Turn turn, const GDMatrix& m, int32_t x0, int32_t x1, const BandChunk& chunk)
+{
+    const int64_t last = chunk.top + chunk.rows - 1;
+    if (turn == Turn::k90) {
+        return {turnedSource(turn, m, x0, last).column, turnedSource(turn, m, x0, chunk.top).row};
+    }
+    return {turnedSource(turn, m, x0, chunk.top).column, turnedSource(turn, m, x1, chunk.top).row};
+}
+
+// A chunk whose source lies inside the bitmap, turned by whole bytes: a
+// quarter turn as its source block cut out and turned at once, a half turn
+// row by reversed row. False (nothing written) when it reaches past the
+// bitmap or memory is short for the block.
+bool turnInside(Turn turn, const vora::VORAImage& image, const GDMatrix& m, int32_t x0, int32_t x1,
+                const BandChunk& chunk, uint8_t* out)
+{
+    const int32_t width = x1 - x0 + 1;
+    const int32_t rowSize = rowBytesOf(width);
+    const auto inside = [&](int64_t column, int64_t row) {
+        return column >= 0 && column < image.width && row >= 0 && row < image.height;
+    };
+    if (turn == Turn::k180) {
+        const Source first = turnedSource(turn, m, x0, chunk.top);
+        const Source last = turnedSource(turn, m, x1, chunk.top + chunk.rows - 1);
+        if (!inside(first.column, first.row) || !inside(last.column, last.row)) {
+            return false;
+        }
+        for (int32_t j = 0; j < chunk.rows; ++j) {
+            image::RotateRaster180(&image, static_cast<int32_t>(first.row - j), static_cast<int32_t>(last.column),
+                                   static_cast<int32_t>(first.column), out + static_cast<ptrdiff_t>(j) * rowSize);
+        }
+        return true;
+    }
+    const TurnBlock b = quarterBlock(turn, m, x0, x1, chunk);
+    if (!inside(b.c0, b.r0) || !inside(b.c0 + chunk.rows - 1, b.r0 + width - 1)) {
+        return false;
+    }
+    const int32_t blockRow = rowBytesOf(chunk.rows);
+    OwnedBlock<uint8_t> block = scanBuffer(static_cast<size_t>(blockRow) * static_cast<size_t>(width));
+    if (block == nullptr) {
+        return false;
+    }
+    vora::VORAImage cut{block.get(), chunk.rows, width, blockRow, 1};
+    extractBlock(&image, &cut, static_cast<int32_t>(b.c0), 0, static_cast<int32_t>(b.r0),
+                 static_cast<int32_t>(b.r0 + width - 1));
+    // Device rows run along the block's columns: leftward for 90, rightward for 270.
+    if (turn == Turn::k90) {
+        image::Rotate270(chunk.rows, width, block.get(), out);
+    } else {
+        image::Rotate90(chunk.rows, width, block.get(), out);
+    }
+    return true;
+}
+
 Result encodeTurned(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool block, Turn turn)
 {
     const vora::VORAImage& image = dev->image;
@@ -149,12 +217,15 @@ Result encodeTurned(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
         if (buffer == nullptr) {
             return kMemFull;
         }
-        for (int32_t j = 0; j < chunk.rows; ++j) {
-            uint8_t* out = buffer.get() + static_cast<ptrdiff_t>(j) * rowSize;
-            for (int32_t i = 0; i < width; ++i) {
-                const Source s = turnedSource(turn, dev->scaleMatrix, x0 + i, chunk.top + j);
-                if (bitAt(image, clampTo(s.column, image.width), clampTo(s.row, image.height))) {
-                    setBit(out, i);
+        if (!turnInside(turn, image, dev->scaleMatrix, x0, x1, chunk, buffer.get())) {
+            // Pixel by pixel, every position held inside the bitmap.
+            for (int32_t j = 0; j < chunk.rows; ++j) {
+                uint8_t* out = buffer.get() + static_cast<ptrdiff_t>(j) * rowSize;
+                for (int32_t i = 0; i < width; ++i) {
+                    const Source s = turnedSource(turn, dev->scaleMatrix, x0 + i, chunk.top + j);
+                    if (bitAt(image, clampTo(s.column, image.width), clampTo(s.row, image.height))) {
+                        setBit(out, i);
+                    }
                 }
             }
         }
@@ -175,6 +246,19 @@ uint8_t* scanBits(uint8_t* out, int32_t n, const vora::VORAImage* image, int64_t
                   ImageCoordForm form)
 {
     const ImageWalk w = GDImageWalk(*m, 0, 0, form);
+    if (w.stepV == 0 && w.stepU == (int64_t{1} << w.shift)) {
+        // Unit steps along a row inside the image: its bits by bytes.
+        const int64_t column = u >> w.shift;
+        const int64_t row = v >> w.shift;
+        if (column >= 0 && column + n <= image->width && row >= 0 && row < image->height) {
+            const int32_t bytes = rowBytesOf(n);
+            vora::VORAImage piece{out, n, 1, bytes, 1};
+            extractBlock(image, &piece, static_cast<int32_t>(column), 0, static_cast<int32_t>(row),
+                         static_cast<int32_t>(row));
+            out[bytes - 1] &= static_cast<uint8_t>(0xFF << ((8 - n % 8) % 8));
+            return out + bytes;
+        }
+    }
     const ScanSource src{image->baseAddr, image->rowBytes, image->width, image->height};
     int32_t i = 0;
     scanRow<0>(out, n, src, u, v, w, [&](uint8_t*, const uint8_t* row, int32_t x) {

@@ -154,17 +154,47 @@ struct ScanSource {
 // Bytes bytes; answers out past them. A fixed row (b = 0) is found once and
 // its pixels inside the image are taken without clamping; with Whole (an
 // output pixel is the source pixel's Bytes bytes) a unit step copies them.
+// The steps i in [first, second) of 0 .. n - 1 at which start + i step
+// lies in 0 .. limit - 1.
+inline std::pair<int64_t, int64_t> stepsInside(int64_t start, int64_t step, int64_t limit, int32_t n)
+{
+    int64_t lo = 0;
+    int64_t hi = n;
+    if (step == 0) {
+        hi = start >= 0 && start < limit ? n : 0;
+    } else if (step > 0) {
+        lo = start >= 0 ? 0 : (-start + step - 1) / step;
+        hi = start >= limit ? 0 : (limit - start + step - 1) / step;
+    } else {
+        hi = start < 0 ? 0 : start / -step + 1;
+        lo = start < limit ? 0 : (start - limit) / -step + 1;
+    }
+    return {std::clamp<int64_t>(lo, 0, n), std::clamp<int64_t>(hi, 0, n)};
+}
+
 template <int Bytes, bool Whole = false, typename Put>
 uint8_t* scanRow(uint8_t* out, int32_t n, const ScanSource& src, int64_t u, int64_t v, const ImageWalk& w, Put put)
 {
     const int64_t lastColumn = src.width - 1;
     const int64_t lastRow = src.height - 1;
     if (w.stepV != 0) {
-        for (int32_t i = 0; i < n; ++i, u += w.stepU, v += w.stepV, out += Bytes) {
-            const auto row = static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow));
-            put(out, src.base + row * src.stride,
-                static_cast<int32_t>(std::clamp<int64_t>(u >> w.shift, 0, lastColumn)));
+        // Clamped before and after the run of pixels inside the image.
+        const auto [uFirst, uEnd] = stepsInside(u, w.stepU, (lastColumn + 1) << w.shift, n);
+        const auto [vFirst, vEnd] = stepsInside(v, w.stepV, (lastRow + 1) << w.shift, n);
+        const int64_t first = std::max(uFirst, vFirst);
+        const int64_t end = std::max(first, std::min(uEnd, vEnd));
+        const auto clamped = [&](int32_t count) {
+            for (int32_t i = 0; i < count; ++i, u += w.stepU, v += w.stepV, out += Bytes) {
+                const auto row = static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow));
+                put(out, src.base + row * src.stride,
+                    static_cast<int32_t>(std::clamp<int64_t>(u >> w.shift, 0, lastColumn)));
+            }
+        };
+        clamped(static_cast<int32_t>(first));
+        for (int64_t i = first; i < end; ++i, u += w.stepU, v += w.stepV, out += Bytes) {
+            put(out, src.base + static_cast<ptrdiff_t>(v >> w.shift) * src.stride, static_cast<int32_t>(u >> w.shift));
         }
+        clamped(static_cast<int32_t>(n - end));
         return out;
     }
     const uint8_t* row = src.base + static_cast<ptrdiff_t>(std::clamp<int64_t>(v >> w.shift, 0, lastRow)) * src.stride;

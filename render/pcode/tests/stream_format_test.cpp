@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 
@@ -368,6 +371,37 @@ TEST(StreamChecker, RefusesACaptureItCannotRead)
     const test_support::CommandResult r = test_support::dumpCapture(cut);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("capture ends inside a call's data"), std::string::npos) << r.err;
+}
+
+// The checker is kept running across checks: each answer stands alone, as
+// a single run's would, and a forked child checks without its parent's.
+TEST(StreamChecker, EveryCheckOfAProgramStandsAlone)
+{
+    test_support::PcodeCapture capture;
+    capture.calls = {call(0x102, 0, {0, 0, 0, 0})};
+    std::string cut = capture.captured();
+    cut.pop_back();
+    for (int round = 0; round < 2; ++round) {
+        const test_support::CommandResult refused = test_support::dumpCapture(cut);
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "pcode_dump: capture ends inside a call's data\n");
+        const test_support::CommandResult wrong = test_support::dumpCapture({}, {"--mode", "10"});
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_NE(wrong.err.find("usage: pcode_dump.py"), std::string::npos) << wrong.err;
+        const test_support::CommandResult empty = test_support::dumpCapture({});
+        EXPECT_EQ(empty.exitCode, 0) << empty.err;
+        EXPECT_EQ(empty.err, "");
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(test_support::dumpCapture(cut).exitCode == 2 ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test_support::dumpCapture(cut).exitCode, 2);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 namespace {
 
+using pc2_test::callerImage;
 using pc2_test::Job;
 using pc2_test::occurrences;
 using render_standin::TrackedHeap;
@@ -28,20 +29,6 @@ using vora::VORAImage;
 
 constexpr uint16_t kBad = vora::kVoraBadArgument;
 constexpr uint16_t kNoMemory = vora::kVoraNoMemory;
-
-// A caller's image in a block of the library's allocator, its rows packed
-// unless rowBytes says otherwise, every byte value.
-VORAImage callerImage(TrackedHeap& heap, int32_t w, int32_t h, uint8_t depth, uint8_t value, int32_t rowBytes = 0)
-{
-    if (rowBytes == 0) {
-        rowBytes = static_cast<int32_t>(render::image::packedRowBytes(depth, w));
-    }
-    const size_t size = static_cast<size_t>(rowBytes) * static_cast<size_t>(h);
-    auto* data = static_cast<uint8_t*>(render::VORAMem_Alloc(static_cast<uint32_t>(size), 0));
-    std::memset(data, value, size);
-    heap.adopt(data, "caller");
-    return VORAImage{data, w, h, rowBytes, depth};
-}
 
 // An RGB image whose pixel i is (i, 2i, 3i, 0).
 VORAImage rampImage(TrackedHeap& heap, int32_t w, int32_t h)

@@ -6,11 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "render/core/device.h"
+#include "render/core/memory.h"
 #include "render/geometry/gstate.h"
+#include "render/image/rotate.h"
 #include "render/vora_entries.h"
+#include "render_standin/tracked_heap.h"
 #include "test_support/pcode_capture.h"
 
 namespace pc2_test {
@@ -58,6 +62,21 @@ public:
     vora::PageInfo page{};
     uint64_t handle = 0;
 };
+
+// A caller's image in a block of the library's allocator, its rows packed
+// unless rowBytes says otherwise, every byte value.
+inline vora::VORAImage callerImage(render_standin::TrackedHeap& heap, int32_t w, int32_t h, uint8_t depth,
+                                   uint8_t value, int32_t rowBytes = 0)
+{
+    if (rowBytes == 0) {
+        rowBytes = static_cast<int32_t>(render::image::packedRowBytes(depth, w));
+    }
+    const size_t size = static_cast<size_t>(rowBytes) * static_cast<size_t>(h);
+    auto* data = static_cast<uint8_t*>(render::VORAMem_Alloc(static_cast<uint32_t>(size), 0));
+    std::memset(data, value, size);
+    heap.adopt(data, "caller");
+    return vora::VORAImage{data, w, h, rowBytes, depth};
+}
 
 // How many times what stands in text, overlaps included.
 inline size_t occurrences(const std::string& text, const std::string& what)

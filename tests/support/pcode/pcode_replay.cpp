@@ -69,6 +69,24 @@ int64_t PcodeRecord::number(const std::string& key) const
     return at == fields.end() ? 0 : std::stoll(at->second);
 }
 
+int64_t PcodeRecord::hexNumber(const std::string& key) const
+{
+    const auto at = fields.find(key);
+    EXPECT_NE(at, fields.end()) << key << " in " << name;
+    return at == fields.end() ? 0 : std::stoll(at->second, nullptr, 16);
+}
+
+std::pair<int64_t, int64_t> PcodeRecord::numberPair(const std::string& key) const
+{
+    const auto at = fields.find(key);
+    long long a = 0;
+    long long b = 0;
+    const bool read = at != fields.end() && (std::sscanf(at->second.c_str(), "%lldx%lld", &a, &b) == 2 ||
+                                             std::sscanf(at->second.c_str(), "%lld,%lld", &a, &b) == 2);
+    EXPECT_TRUE(read) << key << " in " << name;
+    return read ? std::pair<int64_t, int64_t>{a, b} : std::pair<int64_t, int64_t>{0, 0};
+}
+
 namespace {
 
 bool downloadRecord(uint8_t opcode)
@@ -173,25 +191,6 @@ namespace test_support {
 
 namespace {
 
-int64_t hexField(const PcodeRecord& r, const std::string& key)
-{
-    const auto at = r.fields.find(key);
-    EXPECT_NE(at, r.fields.end()) << key << " in " << r.name;
-    return at == r.fields.end() ? 0 : std::stoll(at->second, nullptr, 16);
-}
-
-// "AxB" or "A,B" of a field.
-std::pair<int64_t, int64_t> pairField(const PcodeRecord& r, const std::string& key)
-{
-    const auto at = r.fields.find(key);
-    long long a = 0;
-    long long b = 0;
-    const bool read = at != r.fields.end() && (std::sscanf(at->second.c_str(), "%lldx%lld", &a, &b) == 2 ||
-                                               std::sscanf(at->second.c_str(), "%lld,%lld", &a, &b) == 2);
-    EXPECT_TRUE(read) << key << " in " << r.name;
-    return {a, b};
-}
-
 bool bitAt(const std::vector<uint8_t>& rows, int64_t rowBytes, int64_t x, int64_t y)
 {
     const auto at = static_cast<size_t>(y * rowBytes + x / 8);
@@ -238,6 +237,8 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
 {
     ReplayedImage page(width, height);
     std::map<int64_t, Cell> cells;
+    // Each band's scaled-image phases (vertical, horizontal), 0 at its start.
+    std::map<int32_t, std::pair<int64_t, int64_t>> phases;
     const auto put = [&page](int64_t x, int64_t y, int64_t value) {
         if (x >= 0 && x < page.width && y >= 0 && y < page.height) {
             page.values[static_cast<size_t>(y * page.width + x)] = value;
@@ -257,6 +258,10 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
             cells[r.number("cell")] = std::move(cell);
             continue;
         }
+        if (r.name == "Mask2") {
+            phases[r.band] = {r.number("top"), r.number("left")};
+            continue;
+        }
         if (r.opcode != 0x82 && r.opcode != 0x83 && r.opcode != 0x92 && r.opcode != 0xC1) {
             continue;
         }
@@ -265,7 +270,7 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
         const int64_t top = int64_t{r.band} * bandHeight + r.number("row");
         const int64_t x0 = r.number("x");
         if (r.opcode == 0xC1) {
-            const auto [rowOffset, columnOffset] = pairField(r, "offset");
+            const auto [rowOffset, columnOffset] = r.numberPair("offset");
             const auto found = cells.find(r.number("cell"));
             EXPECT_NE(found, cells.end()) << "cell " << r.number("cell") << " placed before its download";
             if (found == cells.end()) {
@@ -286,21 +291,33 @@ ReplayedImage replayImages(const std::vector<PcodeRecord>& records, int32_t widt
         int64_t inW = 0;
         int64_t inH = 0;
         int bytes = 0;
+        // Output pixel i of a scaled record shows block column
+        // (horizontal phase + i x scale) / 65536, rows likewise; a record
+        // of scales 0 (the stand-ins') fills its area in proportion.
+        int64_t xScale = 0;
+        int64_t yScale = 0;
+        std::pair<int64_t, int64_t> phase{0, 0};
         if (r.opcode == 0x92) {
-            std::tie(w, h) = pairField(r, "out");
-            std::tie(inW, inH) = pairField(r, "in");
+            std::tie(w, h) = r.numberPair("out");
+            std::tie(inW, inH) = r.numberPair("in");
+            std::tie(xScale, yScale) = r.numberPair("scale");
+            phase = phases[r.band];
             bytes = inW * inH > 0 ? static_cast<int>(r.data.size() / static_cast<size_t>(inW * inH)) : 0;
         } else {
             w = r.number("width");
             h = r.number("height");
             inW = w;
             inH = h;
-            bytes = r.opcode == 0x83 ? 0 : imageBytes(hexField(r, "type"));
+            bytes = r.opcode == 0x83 ? 0 : imageBytes(r.hexNumber("type"));
         }
+        const bool scaled = xScale != 0 && yScale != 0;
         for (int64_t j = 0; j < h && inW > 0 && inH > 0; ++j) {
-            const int64_t sy = j * inH / h;
+            const int64_t sy = scaled ? (phase.first + j * yScale) >> 16 : j * inH / h;
             for (int64_t i = 0; i < w; ++i) {
-                const int64_t sx = i * inW / w;
+                const int64_t sx = scaled ? (phase.second + i * xScale) >> 16 : i * inW / w;
+                EXPECT_TRUE(sx >= 0 && sx < inW && sy >= 0 && sy < inH)
+                    << r.name << " at " << x0 << "," << top << " shows " << sx << "," << sy << " of " << inW << "x"
+                    << inH;
                 if (bytes == 0) {
                     if (bitAt(r.data, (inW + 7) / 8, sx, sy)) {
                         put(x0 + i, top + j, 1);

@@ -193,6 +193,41 @@ TEST(BitmapEncoders, TurnedPairsGatherColumnsAndReversedRowsHeldInsideTheBitmap)
     }
 }
 
+TEST(BitmapEncoders, TurnedPairsInsideTheBitmapFollowTheSameRule)
+{
+    // Padded rows of 83 bits; every call's source lies inside the bitmap.
+    const TestImage image(83, 77, 12, 1, 91);
+    const TurnCase turns[] = {turnCases(70, 5)[0], turnCases(75, 70)[1], turnCases(5, 70)[2]};
+    const Call calls[] = {
+        {0, 60, 0, 60, true},  {3, 11, 5, 17, true},   {13, 13, 9, 30, true},
+        {7, 51, 40, 41, true}, {5, 44, 50, 50, false},
+    };
+    for (const int32_t bandHeight : {1, 7, 64}) {
+        for (const TurnCase& t : turns) {
+            SCOPED_TRACE(::testing::Message() << t.name << " band " << bandHeight);
+            const Page page{.width = 64, .bandHeight = bandHeight, .bands = (63 + bandHeight) / bandHeight, .mode = 9};
+            StreamJob job(page);
+            job.dev.image = image.image;
+            job.dev.scaleMatrix = t.m;
+            for (const Call& c : calls) {
+                ASSERT_EQ(c.block ? t.pair.block(c.x0, c.x1, c.y0, c.y1, &job.dev)
+                                  : t.pair.raster(c.x0, c.x1, c.y0, &job.dev),
+                          kOK);
+            }
+            const auto painted =
+                test_support::replayImages(bitmapRecords(job), 64, page.bands * bandHeight, bandHeight);
+            for (const Call& c : calls) {
+                for (int32_t y = c.y0; y <= c.y1; ++y) {
+                    for (int32_t x = c.x0; x <= c.x1; ++x) {
+                        const auto [column, row] = t.source(x, y);
+                        ASSERT_EQ(painted.at(x, y), bitValue(image.image, column, row)) << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(BitmapEncoders, ArbitraryPairsReplayToTheRuleInEveryFormAndBandHeight)
 {
     std::mt19937 rng(103);
@@ -284,6 +319,24 @@ TEST(MaskEncoders, ReplayToTheRuleWithItsRowRepeatInEveryFormAndBandHeight)
             const std::vector<Scene> scenes = slotScenes({image.image}, kSlot, page.bands * bandHeight, rng);
             replayAndCheck(page, 0, wide ? kMask64 : kMask, wide ? OracleForm::kWide : OracleForm::kPlain, scenes,
                            bitValue, !wide);
+        }
+    }
+}
+
+TEST(MaskEncoders, UnitRowsInsideTheImageReplayToTheRule)
+{
+    // Column 0 lies under device column 40 (a fraction of a pixel right);
+    // every span stays inside the image's 37 columns and 23 rows.
+    const TestImage image(37, 23, 6, 1, 111);
+    const GDMatrix unit{65536, 0, 0, 65536, -40 * 16 + 3, 2 * 16 + 5};
+    const std::vector<Call> calls = {
+        {40, 76, 0, 12, true}, {45, 52, 3, 9, true}, {49, 49, 14, 20, true}, {43, 70, 16, 16, false}};
+    for (const int32_t bandHeight : {1, 7, 64}) {
+        for (const bool wide : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "band " << bandHeight << (wide ? " 64" : " plain"));
+            const Page page{.width = 80, .bandHeight = bandHeight, .bands = (20 + bandHeight) / bandHeight, .mode = 9};
+            replayAndCheck(page, 0, wide ? kMask64 : kMask, wide ? OracleForm::kWide : OracleForm::kPlain,
+                           {{image.image, unit, calls}}, bitValue, !wide);
         }
     }
 }
@@ -892,50 +945,109 @@ TEST(OneBitAndPlacedEncoders, MemoryShortAtEveryAllocationLeaksNothing)
 
 namespace {
 
-struct Gray8 {
+// An image as netpbm's PAM carries it: width x height tuples of depth bytes.
+struct Pam {
     int32_t width = 0;
     int32_t height = 0;
+    int32_t depth = 1;
     std::vector<uint8_t> pixels;
+
+    const uint8_t* at(int32_t x, int32_t y) const
+    {
+        return pixels.data() + (static_cast<size_t>(y) * width + x) * static_cast<size_t>(depth);
+    }
 };
 
-std::string toPGM(const Gray8& g)
+std::string toPAM(const Pam& p)
 {
-    return "P5\n" + std::to_string(g.width) + " " + std::to_string(g.height) + "\n255\n" +
-           std::string(g.pixels.begin(), g.pixels.end());
+    return "P7\nWIDTH " + std::to_string(p.width) + "\nHEIGHT " + std::to_string(p.height) + "\nDEPTH " +
+           std::to_string(p.depth) + "\nMAXVAL 255\nENDHDR\n" + std::string(p.pixels.begin(), p.pixels.end());
 }
 
-// A raw PGM as the peer writes it: the header's three numbers, one space
-// after the last, then the rows.
-Gray8 fromPGM(const std::string& text)
+// A PAM as the peer writes it: header lines up to ENDHDR, then the tuples.
+Pam fromPAM(const std::string& text)
 {
-    Gray8 g;
+    Pam p;
     std::istringstream in(text);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> g.width >> g.height >> maxval;
-    EXPECT_EQ(magic, "P5");
-    EXPECT_EQ(maxval, 255);
-    in.get();
-    g.pixels.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
-    in.read(reinterpret_cast<char*>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
-    return g;
-}
-
-Gray8 peer(const std::vector<std::string>& argv, const Gray8& in)
-{
-    const test_support::CommandResult r = test_support::runCommand(argv, toPGM(in));
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return fromPGM(r.out);
-}
-
-TEST(PlacedGrayEncoders, WholeImagesEqualThePeersEnlargementThenFlip)
-{
-    std::mt19937 rng(92);
-    Gray8 source{7, 5, std::vector<uint8_t>(35)};
-    for (uint8_t& p : source.pixels) {
-        p = static_cast<uint8_t>(rng());
+    std::string line;
+    EXPECT_TRUE(std::getline(in, line) && line == "P7") << line;
+    while (std::getline(in, line) && line != "ENDHDR") {
+        std::istringstream words(line);
+        std::string key;
+        int value = 0;
+        words >> key >> value;
+        if (key == "WIDTH") {
+            p.width = value;
+        } else if (key == "HEIGHT") {
+            p.height = value;
+        } else if (key == "DEPTH") {
+            p.depth = value;
+        } else if (key == "MAXVAL") {
+            EXPECT_EQ(value, 255);
+        }
     }
-    const vora::VORAImage image{source.pixels.data(), 7, 5, 7, 255};
+    p.pixels.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * static_cast<size_t>(p.depth));
+    in.read(reinterpret_cast<char*>(p.pixels.data()), static_cast<std::streamsize>(p.pixels.size()));
+    return p;
+}
+
+Pam peer(const std::vector<std::string>& argv, const Pam& in)
+{
+    const test_support::CommandResult r = test_support::runCommand(argv, toPAM(in));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return fromPAM(r.out);
+}
+
+TEST(PlacedEncoders, WholeImagesEqualThePeersEnlargementThenFlip)
+{
+    // One 7 x 5 source as gray bytes, colour words (4 x width rows) and
+    // bits (set where the gray byte is odd), each as the peer's tuples.
+    std::mt19937 rng(92);
+    std::vector<uint8_t> gray(35);
+    std::vector<uint8_t> words(35 * 4);
+    std::vector<uint8_t> bits(5, 0);
+    for (uint8_t& b : words) {
+        b = static_cast<uint8_t>(rng());
+    }
+    for (int32_t i = 0; i < 35; ++i) {
+        gray[static_cast<size_t>(i)] = words[static_cast<size_t>(4 * i)];
+        if (gray[static_cast<size_t>(i)] % 2 == 1) {
+            bits[static_cast<size_t>(i / 7)] |= static_cast<uint8_t>(0x80 >> (i % 7));
+        }
+    }
+    struct Kind {
+        const char* name;
+        PcodeEmitters pair;
+        vora::VORAImage image;
+        int32_t space;
+        Pam source;
+        // The replayed value of a peer's tuple.
+        std::function<int64_t(const uint8_t*)> value;
+    };
+    Pam bitTuples{7, 5, 1, {}};
+    for (const uint8_t g : gray) {
+        bitTuples.pixels.push_back(g % 2 == 1 ? 255 : 0);
+    }
+    const Kind kinds[] = {
+        {"gray",
+         {SetPCodeGrayImageBlock_I, SetPCodeGrayImageRaster_I},
+         {gray.data(), 7, 5, 7, 255},
+         kPageSpaceGray,
+         {7, 5, 1, gray},
+         [](const uint8_t* t) { return int64_t{t[0]}; }},
+        {"colour",
+         kColourPlaced,
+         {words.data(), 7, 5, 28, 24},
+         kPageSpaceColour,
+         {7, 5, 4, words},
+         [](const uint8_t* t) { return int64_t{t[0]} << 24 | int64_t{t[1]} << 16 | int64_t{t[2]} << 8 | t[3]; }},
+        {"mask",
+         kMaskPlaced,
+         {bits.data(), 7, 5, 1, 1},
+         kPageSpaceColour,
+         bitTuples,
+         [](const uint8_t* t) { return t[0] == 255 ? int64_t{1} : test_support::ReplayedImage::kUnpainted; }},
+    };
     // Each walk with its reversed axes (a run on one starts a pixel past
     // the origin) and the peer's flips.
     struct Walk {
@@ -954,26 +1066,69 @@ TEST(PlacedGrayEncoders, WholeImagesEqualThePeersEnlargementThenFlip)
         {{1, 1, -1, 2}, true, true, {{"pamflip", "-xy"}, {"pamflip", "-r180"}}},
     };
     const std::pair<int32_t, int32_t> scales[] = {{1, 1}, {2, 3}, {4, 2}, {3, 4}};
-    for (const Walk& walk : walks) {
-        for (const auto& [xs, ys] : scales) {
-            const Placed p{xs, ys, walk.placed.orientation, walk.placed.rule};
-            SCOPED_TRACE(::testing::Message()
-                         << "orientation " << p.orientation << " rule " << p.rule << " scales " << xs << "," << ys);
-            Gray8 want = peer({"pamenlarge", "-xscale", std::to_string(xs), "-yscale", std::to_string(ys)}, source);
-            for (const std::vector<std::string>& flip : walk.flips) {
-                want = peer(flip, want);
+    for (const Kind& kind : kinds) {
+        for (const Walk& walk : walks) {
+            for (const auto& [xs, ys] : scales) {
+                const Placed p{xs, ys, walk.placed.orientation, walk.placed.rule};
+                SCOPED_TRACE(::testing::Message() << kind.name << " orientation " << p.orientation << " rule " << p.rule
+                                                  << " scales " << xs << "," << ys);
+                Pam want =
+                    peer({"pamenlarge", "-xscale", std::to_string(xs), "-yscale", std::to_string(ys)}, kind.source);
+                for (const std::vector<std::string>& flip : walk.flips) {
+                    want = peer(flip, want);
+                }
+                StreamJob job(Page{.width = 64, .bandHeight = 7, .bands = 6, .mode = 9, .space = kind.space});
+                job.dev.image = kind.image;
+                place(job.dev, p);
+                const int32_t x0 = kOriginX + (walk.xReversed ? 1 : 0);
+                const int32_t y0 = kOriginY + (walk.yReversed ? 1 : 0);
+                ASSERT_EQ(kind.pair.block(x0, x0 + want.width - 1, y0, y0 + want.height - 1, &job.dev), kOK);
+                const auto painted = test_support::replayImages(writtenRecords(job), 64, 42, 7);
+                for (int32_t y = 0; y < want.height; ++y) {
+                    for (int32_t x = 0; x < want.width; ++x) {
+                        ASSERT_EQ(painted.at(x0 + x, y0 + y), kind.value(want.at(x, y))) << x << "," << y;
+                    }
+                }
             }
-            StreamJob job(Page{.width = 64, .bandHeight = 7, .bands = 6, .mode = 9, .space = kPageSpaceGray});
-            job.dev.image = image;
-            place(job.dev, p);
-            const int32_t x0 = kOriginX + (walk.xReversed ? 1 : 0);
-            const int32_t y0 = kOriginY + (walk.yReversed ? 1 : 0);
-            ASSERT_EQ(SetPCodeGrayImageBlock_I(x0, x0 + want.width - 1, y0, y0 + want.height - 1, &job.dev), kOK);
-            const auto painted = test_support::replayImages(writtenRecords(job), 64, 42, 7);
+        }
+    }
+}
+
+TEST(BitmapEncoders, TurnedWholeBitmapsEqualThePeersRotations)
+{
+    // 13 x 11 bits, set bits as 255 for the peer.
+    const TestImage bits(13, 11, 2, 1, 95);
+    Pam source{13, 11, 1, std::vector<uint8_t>(13 * 11)};
+    for (int32_t y = 0; y < 11; ++y) {
+        for (int32_t x = 0; x < 13; ++x) {
+            source.pixels[static_cast<size_t>(y * 13 + x)] = bit(bits.image, x, y) ? 255 : 0;
+        }
+    }
+    struct Turn {
+        PcodeEmitters pair;
+        int32_t tx, ty;  // whole pixels: the image falls on device (0, 0)
+        const char* flip;
+    };
+    const Turn turns[] = {
+        {{SetPCode90BitmapBlock, SetPCode90BitmapRaster}, 12, 0, "-r90"},
+        {{SetPCode180BitmapBlock, SetPCode180BitmapRaster}, 12, 10, "-r180"},
+        {{SetPCode270BitmapBlock, SetPCode270BitmapRaster}, 0, 10, "-r270"},
+    };
+    for (const int32_t bandHeight : {1, 5, 64}) {
+        for (const Turn& t : turns) {
+            SCOPED_TRACE(::testing::Message() << t.flip << " band " << bandHeight);
+            const Pam want = peer({"pamflip", t.flip}, source);
+            const Page page{.width = 64, .bandHeight = bandHeight, .bands = (13 + bandHeight) / bandHeight, .mode = 9};
+            StreamJob job(page);
+            job.dev.image = bits.image;
+            job.dev.scaleMatrix = {0, 0, 0, 0, t.tx * 16, t.ty * 16};
+            ASSERT_EQ(t.pair.block(0, want.width - 1, 0, want.height - 1, &job.dev), kOK);
+            const auto painted =
+                test_support::replayImages(bitmapRecords(job), 64, page.bands * bandHeight, bandHeight);
             for (int32_t y = 0; y < want.height; ++y) {
                 for (int32_t x = 0; x < want.width; ++x) {
-                    ASSERT_EQ(painted.at(x0 + x, y0 + y), want.pixels[static_cast<size_t>(y * want.width + x)])
-                        << x << "," << y;
+                    const bool set = want.at(x, y)[0] == 255;
+                    ASSERT_EQ(painted.at(x, y), set ? 1 : test_support::ReplayedImage::kUnpainted) << x << "," << y;
                 }
             }
         }

@@ -22,19 +22,6 @@ using test_support::OracleForm;
 constexpr PcodeEmitters kPlainPair{SetPCodeImageBlock, SetPCodeImageRaster};
 constexpr PcodeEmitters kWidePair{SetPCodeImageBlock64, SetPCodeImageRaster64};
 
-// The record pixel of a source word in the page space: the whole word, byte
-// 0 and byte 3 (gray, depth 124) or byte 0 (gray).
-PixelValue colourValue(bool gray)
-{
-    return [gray](const vora::VORAImage& image, int64_t column, int64_t row) -> int64_t {
-        const uint8_t* p = image.baseAddr + (row * image.width + column) * 4;
-        if (!gray) {
-            return int64_t{p[0]} << 24 | int64_t{p[1]} << 16 | int64_t{p[2]} << 8 | p[3];
-        }
-        return image.depth == 124 ? (int64_t{p[0]} << 8 | p[3]) : p[0];
-    };
-}
-
 TEST(ColourEncoders, ReplayToTheRuleInEveryFormSpaceAndBandHeight)
 {
     std::mt19937 rng(91);

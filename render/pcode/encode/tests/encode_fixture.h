@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "render/core/device.h"
@@ -88,6 +89,19 @@ inline std::vector<NamedMatrix> replayMatrices()
 // A record's pixel as the replay holds it: its bytes, the first the highest.
 using PixelValue = std::function<int64_t(const vora::VORAImage&, int64_t column, int64_t row)>;
 
+// The record pixel of a source word in the page space: the whole word, byte
+// 0 and byte 3 (gray, depth 124) or byte 0 (gray).
+inline PixelValue colourValue(bool gray)
+{
+    return [gray](const vora::VORAImage& image, int64_t column, int64_t row) -> int64_t {
+        const uint8_t* p = image.baseAddr + (row * image.width + column) * 4;
+        if (!gray) {
+            return int64_t{p[0]} << 24 | int64_t{p[1]} << 16 | int64_t{p[2]} << 8 | p[3];
+        }
+        return image.depth == 124 ? (int64_t{p[0]} << 8 | p[3]) : p[0];
+    };
+}
+
 struct Call {
     int32_t x0, x1, y0, y1;
     bool block;
@@ -146,9 +160,44 @@ inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEm
     }
 }
 
+// A fake fill of a seeded parallelogram over rows top .. top + rows - 1:
+// its sides lean by a seeded slope, its spans are clipped to columns
+// clipLeft .. clipRight, and rows of one span go as Block calls of seeded
+// lengths or as Raster calls, as a fill engine cuts them.
+inline std::vector<Call> parallelogramFill(int32_t clipLeft, int32_t clipRight, int32_t top, int32_t rows,
+                                           std::mt19937& rng)
+{
+    const int32_t reach = clipRight - clipLeft + 1;
+    const int32_t width = 2 + static_cast<int32_t>(rng() % static_cast<uint32_t>(reach));
+    const int32_t slope16 = static_cast<int32_t>(rng() % 49) - 24;  // sixteenths of a column a row
+    const int32_t start = clipLeft - reach / 4 + static_cast<int32_t>(rng() % static_cast<uint32_t>(reach / 2 + 1));
+    const auto span = [&](int32_t j) {
+        const int32_t left = start + ((j * slope16) >> 4);
+        return std::pair{std::max(left, clipLeft), std::min(left + width - 1, clipRight)};
+    };
+    std::vector<Call> calls;
+    for (int32_t j = 0; j < rows;) {
+        const auto [x0, x1] = span(j);
+        if (x0 > x1) {
+            ++j;
+            continue;
+        }
+        int32_t same = 1;
+        const int32_t most = 1 + static_cast<int32_t>(rng() % 6);
+        while (same < most && j + same < rows && span(j + same) == std::pair{x0, x1}) {
+            ++same;
+        }
+        calls.push_back({x0, x1, top + j, top + j + same - 1, same > 1 || rng() % 2 == 0});
+        j += same;
+    }
+    return calls;
+}
+
 // One scene per matrix of the replay table and image, each in its own
 // slot of columns (its matrix moved there), painted by a Block call of
-// seeded rows and a Raster call on the row below it.
+// seeded rows and a Raster call on the row below it, and a parallelogram
+// fill, clipped inside the slot, in the larger band of rows left above or
+// below them.
 inline std::vector<Scene> slotScenes(const std::vector<vora::VORAImage>& images, int32_t slot, int32_t rows,
                                      std::mt19937& rng)
 {
@@ -161,10 +210,14 @@ inline std::vector<Scene> slotScenes(const std::vector<vora::VORAImage>& images,
             m.ty -= static_cast<int32_t>((int64_t{m.b} * left) >> 12);
             const int32_t y0 = static_cast<int32_t>(rng() % static_cast<uint32_t>(rows / 2));
             const int32_t y1 = std::min(rows - 2, y0 + 1 + static_cast<int32_t>(rng() % 70));
-            scenes.push_back(
-                {image,
-                 m,
-                 {{left + 3, left + slot - 5, y0, y1, true}, {left, left + slot - 1, y1 + 1, y1 + 1, false}}});
+            std::vector<Call> calls{{left + 3, left + slot - 5, y0, y1, true},
+                                    {left, left + slot - 1, y1 + 1, y1 + 1, false}};
+            const int32_t below = rows - (y1 + 2);
+            const std::vector<Call> fill = below >= y0
+                                               ? parallelogramFill(left + 4, left + slot - 7, y1 + 2, below, rng)
+                                               : parallelogramFill(left + 4, left + slot - 7, 0, y0, rng);
+            calls.insert(calls.end(), fill.begin(), fill.end());
+            scenes.push_back({image, m, calls});
         }
     }
     return scenes;

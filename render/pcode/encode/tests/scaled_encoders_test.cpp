@@ -118,6 +118,33 @@ TEST(ScaledEncoders, RecordsCarryTheSourceBlockItsScalesAndPhases)
     }
 }
 
+TEST(ScaledEncoders, TheExactPairsRecordsReplayToThePixelRuleAcrossBands)
+{
+    // Enlarged about 4 and 3.9 times from fractional starts; the printer
+    // shows block column (xPhase + i a) / 65536 and row (yPhase + j d) /
+    // 65536, which in the exact form is the pixel rule itself.
+    const TestImage image(37, 23, 37 * 4, 24, 93);
+    struct Case {
+        GDMatrix m;
+        int32_t lastColumn;  // the device column over the image's last one
+    };
+    const Case cases[] = {
+        {{65536 * 37 / 150, 0, 0, 65536 * 23 / 90, 5, 3}, 148},
+        {{16384, 0, 0, 16800, 9, 16 + 1}, 145},
+    };
+    for (const int32_t bandHeight : {1, 7, 64}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "band " << bandHeight << " a " << c.m.a);
+            const Page page{.width = 160, .bandHeight = bandHeight, .bands = (80 + bandHeight) / bandHeight, .mode = 9};
+            // A partial block, a whole-width one and a one-pixel raster.
+            replayAndCheck(
+                page, 2, {SetPCodeScaleImageBlock64, SetPCodeScaleImageRaster64}, test_support::OracleForm::kWide,
+                {{image.image, c.m, {{3, 70, 2, 40, true}, {0, c.lastColumn, 45, 70, true}, {77, 77, 75, 75, false}}}},
+                colourValue(false));
+        }
+    }
+}
+
 TEST(ScaledEncoders, BlocksAreCompressedInModesZeroAndOneWithTheDevicesCoder)
 {
     struct Case {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/unique_fd.h"
+
 namespace test_support {
 
 struct CommandResult {
@@ -21,9 +23,20 @@ struct RunOptions {
     int boundMillis = -1;
 };
 
-// Runs argv[0] (searched in PATH) with the given arguments and optional
+// Runs argv[0] (searched in our PATH) with the given arguments and optional
 // standard input; no shell is involved.
 CommandResult runCommand(const std::vector<std::string>& argv, const std::string& input = {},
                          const RunOptions& options = {});
+
+// A program left running, for a helper that serves many calls: its
+// standard input and output are one end of a stream socket (channel) that
+// only this process holds; its standard error is ours.
+struct StartedCommand {
+    int pid = -1;
+    platform::core::UniqueFd channel;
+};
+
+// Starts argv[0] (searched in PATH); pid -1 when it cannot be started.
+StartedCommand startCommand(const std::vector<std::string>& argv);
 
 }  // namespace test_support

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render_standin/reference_raster.h"
@@ -25,6 +26,11 @@ struct PcodeRecord {
 
     // A decimal field; fails the test and answers 0 when it is missing.
     int64_t number(const std::string& key) const;
+    // A hexadecimal field (a type byte), likewise.
+    int64_t hexNumber(const std::string& key) const;
+    // An "AxB" or "A,B" field; fails the test and answers 0, 0 when it is
+    // missing or unreadable.
+    std::pair<int64_t, int64_t> numberPair(const std::string& key) const;
 };
 
 // The records of the capture in stream order; the checker must accept the
@@ -62,8 +68,8 @@ using RunLengthDecoder =
     std::function<std::optional<std::vector<uint8_t>>(const std::vector<uint8_t>& code, int32_t width, int32_t height)>;
 
 // The pixels of a width x height page with bands of bandHeight rows that
-// its image records paint: Image (82) and ScaledImage (92, the source block
-// enlarged to the record's size by nearest sampling) with plain data,
+// its image records paint: Image (82) and ScaledImage (92, its source
+// block enlarged by its scales from the band's phases, Mask2) with plain data,
 // Bitmap (83), and PutImage (C1) of the cells the stream downloaded (C0),
 // run-length cells through decode. Records of band -1, compressed image
 // data and unknown cells fail the test.
