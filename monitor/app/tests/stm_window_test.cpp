@@ -1,0 +1,264 @@
+// A whole status window over the recording views and the simulated clock:
+// its set-up, a status read reaching the tabs, the jobs tab's operations on
+// the window's worker and what the window tells the delegate.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/launch_params.h"
+#include "common/os_version.h"
+#include "monitor/app/stm_menu_bar.h"
+#include "monitor/app/stm_window.h"
+#include "scripted_printer.h"
+#include "simulated_loop.h"
+#include "statora_test_util.h"
+#include "test_support/recording_views.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using namespace statora;
+using statora_test::ScriptedPrinter;
+
+constexpr int32_t kSample = 197;
+constexpr int32_t kJobs = kJobControlSNMP | kJobControlSpooler | kJobControlReserve;
+constexpr int32_t kUSB = 1;
+
+// The printer side on the worker: a ready printer and one spooler job,
+// merged the way the real side does; the tab's operations are recorded with
+// the thread they ran on.
+class Printer : public STM_JobsPrinter, public STM_JobOperations {
+public:
+    Printer()
+    {
+        jobs_.stm_setInformation(kIOTypeNetwork, STM_DocInfoModel{true, 0}, &scripted_, kJobs, false,
+                                 statora_test::kMyHost, statora_test::kMyUser, statora_test::kMyOS, "Office", {});
+        spool_.resize(1);
+        spool_[0].stm_setCupsJobId(70000);
+    }
+
+    int32_t readStatus(_ZRKStatus& record) override
+    {
+        record.statusCode = statusCode;
+        return result;
+    }
+    int16_t openJobConnection() override { return 0; }
+    std::unique_ptr<STM_CheckJobInfo> mergeJobs(const STM_JobEdits& edits, const STM_JobMergeOptions&) override
+    {
+        jobs_.stm_applyEdits(edits);
+        jobs_.stm_checkJobInfo(0, spool_, 0, 0, 0);
+        return jobs_.stm_copyForDisplay();
+    }
+    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits& edits, bool) override
+    {
+        jobs_.stm_applyEdits(edits);
+        jobs_.stm_removeAllJobList();
+        return jobs_.stm_copyForDisplay();
+    }
+    void readDocInfo() override {}
+    int32_t makeSpoolJobList() override { return 0; }
+    int16_t spoolJobCount() override { return 0; }
+    void pollJobsNow() override {}
+    STM_JobOperations& jobOperations() override { return *this; }
+
+    int64_t spoolJobCancel(int32_t cupsJobId, const char* queue) override
+    {
+        record("spool cancel " + std::to_string(cupsJobId) + " " + queue);
+        return 0;
+    }
+    int32_t SNMPJobCancel(uint32_t job) override
+    {
+        record("cancel " + std::to_string(job));
+        return 0;
+    }
+    void SNMPJobControl(uint32_t, uint32_t) override {}
+    void SNMPJobCollationRequest(uint32_t, uint32_t*, uint32_t, uint32_t) override {}
+    void SNMPGetRelationJobNo(uint32_t, uint32_t*) override {}
+
+    std::vector<std::string> operations() const
+    {
+        const std::lock_guard lock(mutex_);
+        return operations_;
+    }
+    bool ranOnMainThread() const
+    {
+        const std::lock_guard lock(mutex_);
+        return onMainThread_;
+    }
+
+    std::atomic<int32_t> statusCode = 1000;
+    // What the status read answers: 0, or the error of a printer that did
+    // not answer.
+    std::atomic<int32_t> result = 0;
+
+private:
+    void record(std::string line)
+    {
+        const std::lock_guard lock(mutex_);
+        onMainThread_ = onMainThread_ || std::this_thread::get_id() == mainThread_;
+        operations_.push_back(std::move(line));
+    }
+
+    ScriptedPrinter scripted_;
+    STM_CheckJobInfo jobs_;
+    std::vector<STM_SpoolJobData> spool_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> operations_;
+    bool onMainThread_ = false;
+    std::thread::id mainThread_ = std::this_thread::get_id();
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_.setOSVersion("10.6.8");
+        kernova::resetOSVersionCache();
+    }
+
+    std::unique_ptr<STM_Window> open(int32_t printerID, int32_t ioType, bool byUser, std::string version = "5.10")
+    {
+        environment_.bundleVersion = std::move(version);
+        environment_.makePrinter = [this](STM_StatusHandOff&, STM_WindowPrinterSetup) {
+            auto printer = std::make_unique<Printer>();
+            printer_ = printer.get();
+            return printer;
+        };
+        STM_ManagerRequest request;
+        request.windowID = 3;
+        request.launchedByUser = byUser;
+        request.printerID = printerID;
+        request.ioType = ioType;
+        request.queueName = "Office";
+        request.displayName = "Office Printer";
+        return std::make_unique<STM_Window>(environment_, request);
+    }
+    // What the window posted, by name.
+    std::vector<std::string> posted(const STM_Window& window) const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, object] : posts_) {
+            if (object == static_cast<const STM_MenuWindow*>(&window)) {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+    bool logged(const std::string& line) const
+    {
+        const auto& lines = views_.lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    platform::ui::NotificationCenter::Registration listen(const char* name)
+    {
+        return center_.addObserver(name, [this, name](const void* object) { posts_.emplace_back(name, object); });
+    }
+
+    test_support::TempRoot root_;
+    statora_test::SimulatedLoop sim_;
+    test_support::RecordingViews views_;
+    const platform::locale::LocalizedStrings strings_;
+    platform::ui::NotificationCenter center_;
+    STM_WindowEnvironment environment_{.loop = sim_.loop,
+                                       .views = views_,
+                                       .strings = strings_,
+                                       .center = center_,
+                                       .measure = [](std::string_view text) { return 6.0 * text.size(); }};
+    Printer* printer_ = nullptr;
+    std::vector<std::pair<std::string, const void*>> posts_;
+};
+
+TEST_F(WindowTest, AStatusReadShowsInTheTabsOfTheWindowTheUserOpened)
+{
+    const auto window = open(kSample, kUSB, true);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    EXPECT_EQ(window->stm_getJobMode(), 0);
+    EXPECT_EQ(window->stm_detailsWindowTitle(), "Detailed Status Office Printer  USB");
+    sim_.runUntil([&] { return window->stm_detailsWindowVisible(); });
+
+    // The first poll shows the details window with the simple-status tab,
+    // the status texts filled in; a printer without job control has no
+    // jobs tab.
+    EXPECT_FALSE(window->stm_StmComErrpOrNoStatus());
+    EXPECT_TRUE(logged("window details: show"));
+    EXPECT_NE(statora_test::lastLineWith(views_, "label outlineMessage: text"), "label outlineMessage: text \"\"");
+    EXPECT_TRUE(logged("button detailsClose: hidden off"));
+    EXPECT_TRUE(logged("box noStatus: hidden on")) << views_.text();
+    EXPECT_TRUE(logged("tabs tabs: hidden off"));
+    EXPECT_NE(statora_test::lastLineWith(views_, "tabs tabs: tabs"), "");
+    EXPECT_EQ(statora_test::lastLineWith(views_, "tabs tabs: tabs").find("Job Infomation"), std::string::npos);
+
+    // The menus choose the consumables tab; the settings keep it.
+    window->stm_setTabInfo(2);
+    EXPECT_EQ(window->stm_PlistClass()->stm_TabInfo(), 2);
+
+    // No answer from the printer: the no-status box replaces the tabs at the
+    // next poll, and the simple-status view moves into it.
+    views_.clear();
+    printer_->result = -1;
+    window->stm_Status();
+    sim_.runUntil([&] { return logged("box noStatus: hidden off"); });
+    EXPECT_TRUE(logged("tabs tabs: hidden on"));
+    EXPECT_EQ(window->stm_PlistClass()->stm_TabInfo(), 2);
+}
+
+TEST_F(WindowTest, TheJobsTabsCancelRunsOnTheWindowsWorker)
+{
+    const auto listen = this->listen(kNotifyJobUpdate);
+    const auto window = open(kSample, kIOTypeNetwork, true);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    ASSERT_TRUE(stm_isJobMonitoring(window->stm_getJobMode()));
+    // The first job poll lists the spooler's job in the jobs tab.
+    window->stm_setTabInfo(3);
+    window->stm_Status();
+    sim_.runUntil([&] { return logged("tabs tabs: select Job Infomation"); });
+    sim_.runUntil([&] { return logged("table JobList: row styles [JobSpooling]"); });
+
+    views_.selectRows("JobList", {0});
+    views_.click("CancelJob");
+    sim_.runUntil([&] { return !posted(*window).empty(); });
+    EXPECT_EQ(printer_->operations(), std::vector<std::string>{"spool cancel 70000 Office"});
+    EXPECT_FALSE(printer_->ranOnMainThread());
+    // The tab's change reaches the delegate as the window's job update.
+    EXPECT_EQ(posted(*window), std::vector<std::string>{kNotifyJobUpdate});
+}
+
+TEST_F(WindowTest, AFailedSetUpAlertsAsksToBeEndedAndWritesNothing)
+{
+    struct Case {
+        int32_t printerID;
+        const char* version;
+    };
+    // An unknown model; an application older than the model needs.
+    for (const Case& c : {Case{9999, "5.10"}, Case{kSample, "1.00"}}) {
+        SCOPED_TRACE(c.printerID);
+        posts_.clear();
+        const auto announced = listen(kNotifyShowAlert);
+        const auto ended = listen(kNotifyWindowEnd);
+        views_.answerAlert("beforeQuit", 0);
+        const auto window = open(c.printerID, kIOTypeNetwork, true, c.version);
+        EXPECT_TRUE(window->stm_setUpFailed());
+        // Heard once the delegate has listed it: on the next turn.
+        EXPECT_TRUE(posted(*window).empty());
+        sim_.loop.runPending();
+        EXPECT_EQ(posted(*window), (std::vector<std::string>{kNotifyShowAlert, kNotifyWindowEnd}));
+        EXPECT_NE(views_.text().find("alert beforeQuit"), std::string::npos);
+        EXPECT_FALSE(sim_.loop.nextDeadline()) << "no timer runs";
+        window->stm_writePlistData();
+        window->stm_showWindowAndStaus();
+        EXPECT_FALSE(window->stm_detailsWindowVisible());
+        views_.clear();
+    }
+    EXPECT_FALSE(std::filesystem::exists(root_.path("/Users"))) << "no settings written";
+}
+
+}  // namespace
