@@ -96,7 +96,7 @@ bool STM_Window::setUp()
     STM_CheckStatus& evaluator = *model_->evaluator;
     evaluator.stm_setApplicationBundle(env_.applicationBundle);
     evaluator.stm_setSoundPlayer(env_.playSound);
-    evaluator.stm_setInformation(this, &env_.center, ioType, &tabrix, &iZRKStatusClass, &iPlistClass,
+    evaluator.stm_setInformation(this, env_.center, ioType, &tabrix, &iZRKStatusClass, &iPlistClass,
                                  iDependFileBundle ? &*iDependFileBundle : nullptr);
 
     iZRKStatusClass.stm_setInformation(queue, ioType, &tabrix);
@@ -194,7 +194,7 @@ bool STM_Window::setUp()
             }
             return std::string(modelStrings_.find(key).value_or("none"));
         };
-        iOrderOnlineClass->stm_setinfomation(*this, tabrix, iZRKStatusClass, partNumber, iPlistClass, env_.center);
+        iOrderOnlineClass->stm_setinfomation(*this, tabrix, iZRKStatusClass, partNumber, iPlistClass, *env_.center);
         iOrderOnlineClass->initWithPrinterName(request_.displayName.c_str());
         iFront->stm_orderOnlineBtnCtr();
     }

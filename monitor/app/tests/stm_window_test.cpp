@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -14,10 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "argv_stub.h"
+#include "common/launch_event.h"
 #include "common/launch_params.h"
 #include "common/os_version.h"
+#include "monitor/app/stm_application.h"
 #include "monitor/app/stm_menu_bar.h"
 #include "monitor/app/stm_window.h"
+#include "platform/core/root.h"
+#include "platform/printcore/fake_print_core.h"
 #include "scripted_printer.h"
 #include "simulated_loop.h"
 #include "statora_test_util.h"
@@ -171,7 +177,7 @@ protected:
     STM_WindowEnvironment environment_{.loop = sim_.loop,
                                        .views = views_,
                                        .strings = strings_,
-                                       .center = center_,
+                                       .center = &center_,
                                        .measure = [](std::string_view text) { return 6.0 * text.size(); }};
     Printer* printer_ = nullptr;
     std::vector<std::pair<std::string, const void*>> posts_;
@@ -259,6 +265,89 @@ TEST_F(WindowTest, AFailedSetUpAlertsAsksToBeEndedAndWritesNothing)
         views_.clear();
     }
     EXPECT_FALSE(std::filesystem::exists(root_.path("/Users"))) << "no settings written";
+}
+
+// The program's side of the delegate over a real window: a user's launch
+// event makes the window with its own menu bar; Notice… runs the notice
+// window over it, whose beep and interval reach the window's polls.
+TEST_F(WindowTest, TheApplicationMakesWindowsAndRunsTheNoticeWindowOverThem)
+{
+    platform::printcore::FakePrintCore printCore;
+    STM_MenuServices services = STM_MenuServices::system();
+    services.pdfViewerExists = [] { return false; };
+    bool ended = false;
+    environment_.bundleVersion = "5.10";
+    environment_.makePrinter = [this](STM_StatusHandOff&, STM_WindowPrinterSetup) {
+        auto printer = std::make_unique<Printer>();
+        printer_ = printer.get();
+        return printer;
+    };
+    STM_Application application(
+        environment_, printCore, [&] { ended = true; }, services);
+
+    _LaunchParam2 record{};
+    record.Mode = 2;
+    record.ID = kSample;
+    record.PIOXType = kUSB;
+    std::memcpy(record.PrinterName, "Office", 6);
+    std::memcpy(record.PrinterNameIOType, "Office Printer", 14);
+    LaunchParam2Swap(&record);
+    ASSERT_TRUE(application.delegate().stm_myEventHandler(kernova::launch::launchEvent(&record, sizeof record)));
+    ASSERT_EQ(application.delegate().windows().size(), 1u);
+    auto* window = dynamic_cast<STM_Window*>(application.delegate().windows()[0].get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(logged("window details: menubar menubar-0"));
+    sim_.runUntil([&] { return window->stm_detailsWindowVisible(); });
+    EXPECT_EQ(window->controller()->timers().status().intervalMillis(), 6000u);
+
+    // 70 s is above what the notices allow: a beep, and 60 s is saved.
+    views_.whileModal("notice", [&] {
+        views_.whileModal("interval", [&] {
+            views_.type("interval/value", "70");
+            views_.click("interval/ok");
+            views_.click("interval/ok");
+        });
+        views_.click("intervalButton");
+        views_.click("notice/ok");
+    });
+    views_.chooseMenu("menubar-0", "notice");
+    EXPECT_TRUE(logged("beep"));
+    EXPECT_EQ(window->stm_PlistClass()->stm_NoticeInterval(), 60);
+    window->stm_Status();
+    sim_.runUntil([&] { return window->controller()->timers().status().intervalMillis() == 60000u; });
+
+    // Ending the last window ends the program.
+    application.delegate().stm_thisWindowEnd(application.delegate().windows()[0].get());
+    EXPECT_TRUE(application.delegate().windows().empty());
+    EXPECT_TRUE(ended);
+}
+
+// The notice window's guide requests: the user's guide in the viewer with
+// its four arguments, page 1; a folder over 255 bytes starts nothing; a
+// folder without a guide for the printer is refused.
+TEST_F(WindowTest, TheUsersGuideOpensInTheViewerFromTheChosenFolder)
+{
+    const auto window = open(kSample, kUSB, false);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    const statora_test::ArgvStub viewer(platform::core::path(kPDFViewerProgram), root_.path("/args"));
+    EXPECT_FALSE(window->stm_OpenTopPDFFile(std::string(256, 'g').c_str()));
+    EXPECT_FALSE(window->stm_ChangeQuickGuidePath("/Guides/none"));
+    EXPECT_FALSE(window->stm_ChangeQuickGuidePath(std::string(256, 'g')));
+
+    ASSERT_TRUE(window->stm_OpenTopPDFFile("/Guides; id"));
+    const std::string written = viewer.written();
+    EXPECT_EQ(written.substr(0, 14), "4|/Guides; id/");
+    EXPECT_EQ(written.substr(written.size() - 3), "|1|");
+}
+
+// HTML pages go to the desktop's opener as its one argument.
+TEST(DocumentOpener, TakesThePathAsItsOneArgument)
+{
+    test_support::TempRoot root;
+    EXPECT_FALSE(stm_openDocument(root.path("/opener").string(), "/G/page.htm"));
+    const statora_test::ArgvStub opener(root.path("/opener"), root.path("/args"));
+    ASSERT_TRUE(stm_openDocument(root.path("/opener").string(), "/G/My Page.htm; $(id)"));
+    EXPECT_EQ(opener.written(), "1|/G/My Page.htm; $(id)|");
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ struct STM_WindowEnvironment {
     const platform::locale::LocalizedStrings& strings;
     platform::ui::BundleImages* images = nullptr;
     const STM_Bundle* applicationBundle = nullptr;
-    platform::ui::NotificationCenter& center;
+    // The delegate's notification centre.
+    platform::ui::NotificationCenter* center = nullptr;
     // The program's CFBundleVersion.
     std::string bundleVersion{};
     // Opens a document (an HTML manual) in the desktop's application for it.
@@ -151,7 +152,7 @@ public:
 private:
     bool setUp();
     void makeViews();
-    void post(std::string_view name) { env_.center.post(name, static_cast<const STM_MenuWindow*>(this)); }
+    void post(std::string_view name) { env_.center->post(name, static_cast<const STM_MenuWindow*>(this)); }
     bool statusAvailable() const override;
     int16_t orderOnline() const { return model_ ? model_->tabrix.stm_OrderOnline() : 0; }
     std::string modelName() const;
