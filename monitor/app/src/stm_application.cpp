@@ -5,9 +5,32 @@
 #include <utility>
 #include <vector>
 
+#include "cmdaccess/launch_pref.h"
+#include "common/launch_event.h"
+#include "platform/base/utf8_text.h"
 #include "platform/events/launch.h"
 
 namespace statora {
+
+std::optional<platform::events::Event> stm_userRequestEvent(const std::string& queue, int32_t* error)
+{
+    _LaunchPrefInfo info{};
+    char name[256] = {};
+    platform::base::copyToField(name, queue);
+    if (const int32_t result = getQueueNameToLaunchPrefInfo(name, &info, false); result != 0) {
+        *error = result;
+        return std::nullopt;
+    }
+    _LaunchParam2& record = info.LaunchParamInfo;
+    if (const auto printer = platform::printcore::printCore().createPrinter(name)) {
+        platform::base::copyToField(record.PrinterName, name);
+        platform::base::copyToField(record.PrinterNameIOType, printer->displayName());
+    }
+    record.Mode = kernova::launch::kModeUser;
+    record.Signature = STM_Menu::kMonitorSignature;
+    LaunchParam2Swap(&record);
+    return kernova::launch::launchEvent(&record, sizeof record);
+}
 
 bool stm_openDocument(const std::string& opener, const std::string& path)
 {

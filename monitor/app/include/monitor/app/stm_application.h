@@ -7,17 +7,25 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "monitor/app/stm_menu.h"
 #include "monitor/app/stm_notice_window.h"
 #include "monitor/app/stm_window.h"
+#include "platform/events/events.h"
 #include "platform/printcore/printer.h"
 
 namespace statora {
 
 // Where the desktop's document opener lives.
 inline constexpr const char* kDocumentOpener = "/usr/bin/xdg-open";
+
+// The user's request for a queue as the launch event the running monitor
+// takes: the queue's launch information, its display name, mode 2 and this
+// monitor's signature, in event byte order. nullopt, with the library's
+// error in *error, when the queue has none.
+std::optional<platform::events::Event> stm_userRequestEvent(const std::string& queue, int32_t* error);
 
 // Opens a document with the desktop's opener, the path as its one argument
 // (never through a shell); false when the opener could not be started.

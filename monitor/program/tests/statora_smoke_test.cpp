@@ -1,0 +1,68 @@
+// Statora started on a private X server over a private scheduler: the
+// user's request for a queue of its model opens that printer's window,
+// which paints, and the program ends cleanly; a queue it cannot watch and a
+// wrong command line end it at once.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support/cupsd.h"
+#include "test_support/run_command.h"
+#include "test_support/temp_root.h"
+#include "test_support/wait_budget.h"
+#include "test_support/xvfb.h"
+
+namespace {
+
+constexpr const char* kProgram = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app/Contents/MacOS/Statora";
+
+TEST(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
+{
+    test_support::TempRoot root;
+    root.setOSVersion("10.15.7");
+    const std::filesystem::path runtime = root.dir() / "run";
+    std::filesystem::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    // The printer is never reached: with no status, the window shows its
+    // no-status box.
+    test_support::Cupsd::Options scheduler;
+    scheduler.stubBackends = {"socket"};
+    test_support::Cupsd cupsd(scheduler);
+    ASSERT_TRUE(cupsd.running()) << cupsd.error();
+    ASSERT_TRUE(cupsd.addQueue("q", "socket://127.0.0.1:9100", std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+        << cupsd.error();
+    test_support::Xvfb server;
+    ASSERT_TRUE(server.ok()) << server.error();
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"-P", "q"}, 0, "first paint after"},
+        {{"-P", "none"}, 1, "the queue \"none\" cannot be watched"},
+        {{"-x"}, 2, "usage: Statora [-P queue]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const test_support::WaitBudget budget(test_support::WaitKind::Window);
+        test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
+        options.environment.insert(options.environment.end(),
+                                   {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
+                                    "XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd.server()});
+        std::vector<std::string> command{root.path(kProgram).string()};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const test_support::CommandResult run = test_support::runCommand(command, {}, options);
+        EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to open, paint and end") << "\n" << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
