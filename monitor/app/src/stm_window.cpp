@@ -23,6 +23,7 @@ namespace ui = platform::ui;
 
 namespace {
 
+constexpr const char* kNotifyEndJobWindowRemove = "vpw_endJobWindowRemove";
 constexpr const char* kTabKeys[3] = {"Status", "Consumables", "Job Infomation"};
 
 }  // namespace
@@ -152,6 +153,12 @@ bool STM_Window::setUp()
             shownJobs_.stm_DocInfoClass(), jobMode, tabrix.stm_JobCompleteIndicationType(),
             STM_Utility::stm_SetDialogTitle(env_.strings, "", request_.displayName.c_str(),
                                             static_cast<int16_t>(ioType)));
+        // A closed per-job notice asks to go.
+        endJobRemoved_ = env_.center->addObserver(kNotifyEndJobWindowRemove, [this](const void* object) {
+            if (object == static_cast<const STM_MenuWindow*>(this)) {
+                endJobs_->vpw_EndJobWindowRemove();
+            }
+        });
     }
 
     tab1Box_->setContent(iTab1ViewClass->stm_view());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -36,6 +37,8 @@ using namespace statora;
 using statora_test::ScriptedPrinter;
 
 constexpr int32_t kSample = 197;
+// The sample whose notices come one window per job.
+constexpr int32_t kPerJobSample = 198;
 constexpr int32_t kJobs = kJobControlSNMP | kJobControlSpooler | kJobControlReserve;
 constexpr int32_t kUSB = 1;
 
@@ -62,6 +65,12 @@ public:
     {
         jobs_.stm_applyEdits(edits);
         jobs_.stm_checkJobInfo(0, spool_, 0, 0, 0);
+        // The records read are the notices of jobs that ended.
+        STM_DocInfo& docs = jobs_.stm_DocInfoClass();
+        for (const STM_DocInfoData& record : docs.stm_DocInfoList()) {
+            docs.stm_setLastIndex(record.stm_ListID(), kDocNoticePending);
+        }
+        docs.stm_CreateDocIifoList();
         return jobs_.stm_copyForDisplay();
     }
     std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits& edits, bool) override
@@ -70,7 +79,7 @@ public:
         jobs_.stm_removeAllJobList();
         return jobs_.stm_copyForDisplay();
     }
-    void readDocInfo() override {}
+    void readDocInfo() override { jobs_.stm_ReadDocInfoFile(false); }
     int32_t makeSpoolJobList() override { return 0; }
     int16_t spoolJobCount() override { return 0; }
     void pollJobsNow() override {}
@@ -348,6 +357,25 @@ TEST(DocumentOpener, TakesThePathAsItsOneArgument)
     const statora_test::ArgvStub opener(root.path("/opener"), root.path("/args"));
     ASSERT_TRUE(stm_openDocument(root.path("/opener").string(), "/G/My Page.htm; $(id)"));
     EXPECT_EQ(opener.written(), "1|/G/My Page.htm; $(id)|");
+}
+
+// A per-job end-of-job notice the user closes is dropped, as it asks.
+TEST_F(WindowTest, AClosedEndOfJobNoticeIsDropped)
+{
+    DocInformation stored{};
+    stored.jobID = 7;
+    std::snprintf(stored.documentName, sizeof stored.documentName, "report");
+    stored.jobType = 1;
+    ASSERT_EQ(writeDocInformationXML("Office", -1, &stored), 0);
+    const auto window = open(kPerJobSample, kIOTypeNetwork, false);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    // The document poll reads the record; the next job poll shows it.
+    sim_.advance(2000);
+    window->stm_notifiedJobUpdate();
+    sim_.runUntil([&] { return logged("window EndJob: show"); });
+
+    views_.close("EndJob");
+    sim_.runUntil([&] { return logged("window EndJob: destroyed"); });
 }
 
 }  // namespace

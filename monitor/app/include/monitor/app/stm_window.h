@@ -297,6 +297,7 @@ private:
     std::unique_ptr<STM_OrderOnlineWindow> iOrderOnlineClass;
     std::unique_ptr<STM_TonerCollectGuidancePanel> iTonerCollectGuideClass;
     std::unique_ptr<STM_EndJobNotices> endJobs_;
+    platform::ui::NotificationCenter::Registration endJobRemoved_;
     std::unique_ptr<STM_TabControl> iTabControl;
     std::unique_ptr<STM_WindowFront> iFront;
 
