@@ -190,10 +190,10 @@ bool STM_Window::setUp()
     if (replacementParts) {
         iFront->stm_initTab2Button();
     }
-    iOrderOnlineClass =
-        std::make_unique<STM_OrderOnlineWindow>(env_.views, env_.strings, STM_URLManager{}, env_.openAddress);
-    iTonerCollectGuideClass =
-        std::make_unique<STM_TonerCollectGuidancePanel>(env_.views, env_.strings, STM_URLManager{}, env_.openAddress);
+    if (tabrix.stm_TonerColectGuidance()) {
+        iTonerCollectGuideClass = std::make_unique<STM_TonerCollectGuidancePanel>(env_.views, env_.strings,
+                                                                                  STM_URLManager{}, env_.openAddress);
+    }
     if (tabrix.stm_OrderOnline() > 0) {
         const auto partNumber = [this](std::string_view key) {
             if (const auto* listed = dynamic_cast<const STM_CheckStatus2*>(model_->evaluator.get())) {
@@ -201,6 +201,8 @@ bool STM_Window::setUp()
             }
             return std::string(modelStrings_.find(key).value_or("none"));
         };
+        iOrderOnlineClass =
+            std::make_unique<STM_OrderOnlineWindow>(env_.views, env_.strings, STM_URLManager{}, env_.openAddress);
         iOrderOnlineClass->stm_setinfomation(*this, tabrix, iZRKStatusClass, partNumber, iPlistClass, *env_.center);
         iOrderOnlineClass->initWithPrinterName(request_.displayName.c_str());
         iFront->stm_orderOnlineBtnCtr();
@@ -581,7 +583,9 @@ void STM_Window::hidePageButtons()
 
 void STM_Window::closeOrderWindow()
 {
-    iOrderOnlineClass->closeOrderWindow();
+    if (iOrderOnlineClass) {
+        iOrderOnlineClass->closeOrderWindow();
+    }
 }
 
 // The front end's host.
@@ -732,7 +736,7 @@ void STM_Window::buttonPressed(ui::Button& sender, ui::Modifiers /*modifiers*/)
 {
     if (&sender == iDetailsCloseBtn.get()) {
         stm_closeDetailsWindow();
-    } else if (&sender == iOrderOnlineBtn.get()) {
+    } else if (iOrderOnlineClass && &sender == iOrderOnlineBtn.get()) {
         iOrderOnlineClass->showOrderWindow_Action();
     } else if (iFront && &sender == iPrevPageBtn2.get()) {
         iFront->stm_PrevPageTab2View();

@@ -294,6 +294,7 @@ private:
     std::unique_ptr<STM_PopupView> iPopupViewClass;
     std::unique_ptr<STM_Tab2Main> iTab2ViewClass;
     std::unique_ptr<STM_Tab3View> iTab3ViewClass;
+    // Only for models that order online or guide toner collection.
     std::unique_ptr<STM_OrderOnlineWindow> iOrderOnlineClass;
     std::unique_ptr<STM_TonerCollectGuidancePanel> iTonerCollectGuideClass;
     std::unique_ptr<STM_EndJobNotices> endJobs_;
