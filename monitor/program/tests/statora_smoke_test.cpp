@@ -7,10 +7,15 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/launch_event.h"
+#include "common/launch_params.h"
+#include "platform/events/receiver.h"
 #include "test_support/cupsd.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
@@ -18,6 +23,8 @@
 #include "test_support/xvfb.h"
 
 namespace {
+
+namespace ev = platform::events;
 
 constexpr const char* kProgram = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app/Contents/MacOS/Statora";
 
@@ -63,6 +70,52 @@ TEST(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
+}
+
+// With a monitor running (the test holds its event socket), Statora hands
+// it the user's request for the queue, or without a queue the
+// open-application event, and ends.
+TEST(StatoraSmoke, ARunningMonitorGetsTheRequest)
+{
+    test_support::TempRoot root;
+    root.setOSVersion("10.15.7");
+    test_support::Cupsd::Options scheduler;
+    scheduler.stubBackends = {"socket"};
+    test_support::Cupsd cupsd(scheduler);
+    ASSERT_TRUE(cupsd.running()) << cupsd.error();
+    ASSERT_TRUE(cupsd.addQueue("q", "socket://127.0.0.1:9100", std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+        << cupsd.error();
+    int32_t error = 0;
+    std::optional<ev::EventReceiver> running =
+        ev::EventReceiver::open(ev::fourCharCode("Ezbw"), kernova::launch::monitorKinds(), &error);
+    ASSERT_TRUE(running) << error;
+
+    const auto run = [&](std::vector<std::string> arguments) {
+        const test_support::WaitBudget budget(test_support::WaitKind::Child);
+        std::vector<std::string> command{root.path(kProgram).string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const test_support::CommandResult ran =
+            test_support::runCommand(command, {},
+                                     {.environment = {"QT_QPA_PLATFORM=offscreen", "CUPS_SERVER=" + cupsd.server()},
+                                      .boundMillis = budget.leftMillis()});
+        EXPECT_FALSE(ran.timedOut) << budget.ranOutMessage("Statora to hand over its request");
+        EXPECT_EQ(ran.exitCode, 0) << ran.err;
+        return running->receive(0);
+    };
+    const ev::EventReceiver::Received request = run({"-P", "q"});
+    ASSERT_EQ(request.outcome, ev::EventReceiver::Outcome::Event);
+    ASSERT_EQ(request.event.data.size(), sizeof(_LaunchParam2));
+    const auto bigEndian = [&](size_t at) {
+        const std::vector<uint8_t>& d = request.event.data;
+        return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
+    };
+    EXPECT_EQ(bigEndian(offsetof(_LaunchParam2, Mode)), 2u);
+    EXPECT_EQ(bigEndian(offsetof(_LaunchParam2, Signature)), ev::fourCharCode("Ezbw"));
+    EXPECT_STREQ(reinterpret_cast<const char*>(&request.event.data[offsetof(_LaunchParam2, PrinterName)]), "q");
+
+    const ev::EventReceiver::Received opening = run({});
+    ASSERT_EQ(opening.outcome, ev::EventReceiver::Outcome::Event);
+    EXPECT_TRUE(opening.event == ev::openApplicationEvent());
 }
 
 }  // namespace
