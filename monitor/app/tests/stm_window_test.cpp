@@ -369,10 +369,18 @@ TEST_F(WindowTest, AClosedEndOfJobNoticeIsDropped)
     ASSERT_EQ(writeDocInformationXML("Office", -1, &stored), 0);
     const auto window = open(kPerJobSample, kIOTypeNetwork, false);
     ASSERT_FALSE(window->stm_setUpFailed());
+    window->stm_showWindowAndStaus();
     // The document poll reads the record; the next job poll shows it.
     sim_.advance(2000);
     window->stm_notifiedJobUpdate();
     sim_.runUntil([&] { return logged("window EndJob: show"); });
+    // The menus tell it as the key window's kind.
+    views_.focus("EndJob");
+    EXPECT_TRUE(window->stm_isKeyEndJobWindow());
+    EXPECT_FALSE(window->stm_isKeyDetailsWindow());
+    views_.focus("details");
+    EXPECT_FALSE(window->stm_isKeyEndJobWindow());
+    EXPECT_TRUE(window->stm_isKeyDetailsWindow());
 
     views_.close("EndJob");
     sim_.runUntil([&] { return logged("window EndJob: destroyed"); });

@@ -112,7 +112,7 @@ public:
     bool stm_detailsWindowVisible() const override { return iWindow->isVisible(); }
     bool stm_isKeyDetailsWindow() const override { return detailsKey_; }
     bool stm_isKeySimpleWindow() const override { return statusKey_; }
-    bool stm_isKeyEndJobWindow() const override { return false; }
+    bool stm_isKeyEndJobWindow() const override { return endJobs_ && endJobs_->stm_isKeyEndJobWindow(); }
     std::string stm_detailsWindowTitle() const override { return detailsTitle_; }
     void stm_setTabInfo(int16_t tab) override;
     void stm_showWindowAndStaus() override;
