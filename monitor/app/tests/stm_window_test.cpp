@@ -386,4 +386,29 @@ TEST_F(WindowTest, AClosedEndOfJobNoticeIsDropped)
     sim_.runUntil([&] { return logged("window EndJob: destroyed"); });
 }
 
+// A window opened automatically pops up its compact window when the printer
+// stops answering; its buttons ask the delegate for the details window or
+// the compact window's end.
+TEST_F(WindowTest, TheCompactWindowPopsUpWhenThePrinterStopsAnswering)
+{
+    const auto shown = listen(kNotifyShowWindow);
+    const auto closed = listen(kNotifyCloseStatus);
+    const auto window = open(kSample, kUSB, false);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    sim_.runUntil([&] { return logged("window details: title Detailed Status Office Printer  USB"); });
+    sim_.runUntil([&] { return statora_test::lastLineWith(views_, "label outlineMessage: text") != ""; });
+    EXPECT_FALSE(window->stm_simpleWindowVisible());
+
+    printer_->result = -1;
+    window->stm_Status();
+    sim_.runUntil([&] { return window->stm_simpleWindowVisible(); });
+    EXPECT_FALSE(window->stm_detailsWindowVisible());
+    EXPECT_TRUE(logged("window simple: title Simple Status Office Printer  USB"));
+    EXPECT_TRUE(logged("box popupView: content column [row [image popupStatusIcon, label popupOutlineMessage], "
+                       "row [stretch, button popupClose, button popupDetails]]"));
+    views_.click("popupDetails");
+    views_.click("popupClose");
+    EXPECT_EQ(posted(*window), (std::vector<std::string>{kNotifyShowWindow, kNotifyCloseStatus}));
+}
+
 }  // namespace
