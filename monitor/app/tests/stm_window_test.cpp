@@ -140,7 +140,8 @@ protected:
         kernova::resetOSVersionCache();
     }
 
-    std::unique_ptr<STM_Window> open(int32_t printerID, int32_t ioType, bool byUser, std::string version = "5.10")
+    // Windows made from here on get the printer double.
+    void usePrinterDouble(std::string version = "5.10")
     {
         environment_.bundleVersion = std::move(version);
         environment_.makePrinter = [this](STM_StatusHandOff&, STM_WindowPrinterSetup) {
@@ -148,6 +149,10 @@ protected:
             printer_ = printer.get();
             return printer;
         };
+    }
+    std::unique_ptr<STM_Window> open(int32_t printerID, int32_t ioType, bool byUser, std::string version = "5.10")
+    {
+        usePrinterDouble(std::move(version));
         STM_ManagerRequest request;
         request.windowID = 3;
         request.launchedByUser = byUser;
@@ -156,6 +161,24 @@ protected:
         request.queueName = "Office";
         request.displayName = "Office Printer";
         return std::make_unique<STM_Window>(environment_, request);
+    }
+    static STM_MenuServices services()
+    {
+        STM_MenuServices services = STM_MenuServices::system();
+        services.pdfViewerExists = [] { return false; };
+        return services;
+    }
+    // The user's request for "Office" on USB as a launch event.
+    static platform::events::Event userRequest(int32_t printerID)
+    {
+        _LaunchParam2 record{};
+        record.Mode = 2;
+        record.ID = printerID;
+        record.PIOXType = kUSB;
+        std::memcpy(record.PrinterName, "Office", 6);
+        std::memcpy(record.PrinterNameIOType, "Office Printer", 14);
+        LaunchParam2Swap(&record);
+        return kernova::launch::launchEvent(&record, sizeof record);
     }
     // What the window posted, by name.
     std::vector<std::string> posted(const STM_Window& window) const
@@ -282,26 +305,12 @@ TEST_F(WindowTest, AFailedSetUpAlertsAsksToBeEndedAndWritesNothing)
 TEST_F(WindowTest, TheApplicationMakesWindowsAndRunsTheNoticeWindowOverThem)
 {
     platform::printcore::FakePrintCore printCore;
-    STM_MenuServices services = STM_MenuServices::system();
-    services.pdfViewerExists = [] { return false; };
     bool ended = false;
-    environment_.bundleVersion = "5.10";
-    environment_.makePrinter = [this](STM_StatusHandOff&, STM_WindowPrinterSetup) {
-        auto printer = std::make_unique<Printer>();
-        printer_ = printer.get();
-        return printer;
-    };
+    usePrinterDouble();
     STM_Application application(
-        environment_, printCore, [&] { ended = true; }, services);
+        environment_, printCore, [&] { ended = true; }, services());
 
-    _LaunchParam2 record{};
-    record.Mode = 2;
-    record.ID = kSample;
-    record.PIOXType = kUSB;
-    std::memcpy(record.PrinterName, "Office", 6);
-    std::memcpy(record.PrinterNameIOType, "Office Printer", 14);
-    LaunchParam2Swap(&record);
-    ASSERT_TRUE(application.delegate().stm_myEventHandler(kernova::launch::launchEvent(&record, sizeof record)));
+    ASSERT_TRUE(application.delegate().stm_myEventHandler(userRequest(kSample)));
     ASSERT_EQ(application.delegate().windows().size(), 1u);
     auto* window = dynamic_cast<STM_Window*>(application.delegate().windows()[0].get());
     ASSERT_NE(window, nullptr);
@@ -409,6 +418,50 @@ TEST_F(WindowTest, TheCompactWindowPopsUpWhenThePrinterStopsAnswering)
     views_.click("popupDetails");
     views_.click("popupClose");
     EXPECT_EQ(posted(*window), (std::vector<std::string>{kNotifyShowWindow, kNotifyCloseStatus}));
+}
+
+// A window whose model cannot be watched shows its alert and is ended; the
+// program ends with its last window.
+TEST_F(WindowTest, AWindowThatFailsItsSetUpEndsTheProgram)
+{
+    platform::printcore::FakePrintCore printCore;
+    bool ended = false;
+    usePrinterDouble();
+    STM_Application application(
+        environment_, printCore, [&] { ended = true; }, services());
+    views_.answerAlert("beforeQuit", 0);
+    ASSERT_TRUE(application.delegate().stm_myEventHandler(userRequest(9999)));
+    EXPECT_EQ(application.delegate().windows().size(), 1u);
+    sim_.loop.runPending();
+    EXPECT_NE(views_.text().find("alert beforeQuit"), std::string::npos);
+    EXPECT_TRUE(application.delegate().windows().empty());
+    EXPECT_TRUE(ended);
+}
+
+// A window opened automatically that nobody looks at ends itself a minute
+// after it went idle, from inside its own poll; the program ends with it.
+TEST_F(WindowTest, AnIdleAutomaticWindowEndsAfterAMinute)
+{
+    platform::printcore::FakePrintCore printCore;
+    bool ended = false;
+    usePrinterDouble();
+    STM_Application application(
+        environment_, printCore, [&] { ended = true; }, services());
+    platform::events::Event automatic = userRequest(kSample);
+    automatic.data[3] = 1;  // mode 1, big-endian
+    ASSERT_TRUE(application.delegate().stm_myEventHandler(automatic));
+    ASSERT_EQ(application.delegate().windows().size(), 1u);
+    const auto polls = [&] {
+        return std::count(views_.lines().begin(), views_.lines().end(), "button detailsClose: hidden off");
+    };
+    // Every 6 s a poll; the countdown starts at the first idle one.
+    for (int n = 1; n <= 13 && !ended; ++n) {
+        sim_.runUntil([&] { return polls() >= n || ended; });
+        sim_.advance(6000);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(application.delegate().windows().empty());
+    EXPECT_FALSE(logged("window details: show"));
 }
 
 }  // namespace
