@@ -569,6 +569,11 @@ int16_t STM_Window::selectedTabItem() const
 
 void STM_Window::showPageButtons(const std::string& title)
 {
+    // No indicator: the tab has no parts pages to turn.
+    if (title.empty()) {
+        hidePageButtons();
+        return;
+    }
     for (ui::Button* button : {iPrevPageBtn2.get(), iNextPageBtn2.get()}) {
         button->setTitle(title);
         button->setHidden(false);
@@ -644,6 +649,10 @@ void STM_Window::showTabView(bool available)
 {
     iTabView->setHidden(!available);
     iNoTabView->setHidden(available);
+    // They turn the consumables tab's pages, which the box does not show.
+    if (!available) {
+        hidePageButtons();
+    }
 }
 
 void STM_Window::takeSimpleStatusOutOfBox()

@@ -235,9 +235,14 @@ TEST_F(WindowTest, AStatusReadShowsInTheTabsOfTheWindowTheUserOpened)
     EXPECT_NE(statora_test::lastLineWith(views_, "tabs tabs: tabs"), "");
     EXPECT_EQ(statora_test::lastLineWith(views_, "tabs tabs: tabs").find("Job Infomation"), std::string::npos);
 
-    // The menus choose the consumables tab; the settings keep it.
+    // The menus choose the consumables tab; the settings keep it, and the
+    // next poll shows it. The model has no parts pages: no page buttons.
+    views_.focus("details");
     window->stm_setTabInfo(2);
     EXPECT_EQ(window->stm_PlistClass()->stm_TabInfo(), 2);
+    window->stm_Status();
+    sim_.runUntil([&] { return logged("tabs tabs: select Replacement Parts"); });
+    EXPECT_EQ(statora_test::lastLineWith(views_, "button prevPage: hidden"), "button prevPage: hidden on");
 
     // No answer from the printer: the no-status box replaces the tabs at the
     // next poll, and the simple-status view moves into it.
