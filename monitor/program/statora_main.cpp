@@ -103,8 +103,11 @@ int main(int argc, char** argv)
     const platform::locale::LocalizedStrings strings = platform::locale::LocalizedStrings::load(*bundle);
     platform::ui::BundleImages images(*bundle);
     const std::optional<statora::STM_Bundle> applicationBundle = statora::STM_Bundle::open(bundle->path());
+    // The small system font: 10 points where the system's is 13.
     QFont small = QGuiApplication::font();
-    small.setPointSizeF(small.pointSizeF() * 10.0 / 13.0);
+    if (small.pointSizeF() > 0) {
+        small.setPointSizeF(small.pointSizeF() * 10.0 / 13.0);
+    }
     const QFontMetricsF smallMetrics(small);
 
     statora::STM_WindowEnvironment environment{.loop = app.loop(),
