@@ -4,7 +4,6 @@
 // running monitor, or this one starts with it; without, a running monitor
 // is brought forward.
 
-#include <QCursor>
 #include <QDesktopServices>
 #include <QFont>
 #include <QFontMetricsF>
