@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 #include "common/os_version.h"
 #include "monitor/app/stm_window.h"
+#include "ready_printer.h"
 #include "statora_test_util.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
@@ -22,37 +22,6 @@ using ui_qt_testing::application;
 
 constexpr int32_t kSample = 197;
 constexpr int32_t kUSB = 1;
-
-// A ready printer, or one that does not answer; no jobs.
-class Printer : public STM_JobsPrinter, public STM_JobOperations {
-public:
-    int32_t readStatus(_ZRKStatus& record) override
-    {
-        record.statusCode = 1000;
-        return result;
-    }
-    int16_t openJobConnection() override { return 0; }
-    std::unique_ptr<STM_CheckJobInfo> mergeJobs(const STM_JobEdits&, const STM_JobMergeOptions&) override
-    {
-        return std::make_unique<STM_CheckJobInfo>();
-    }
-    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits&, bool) override
-    {
-        return std::make_unique<STM_CheckJobInfo>();
-    }
-    void readDocInfo() override {}
-    int32_t makeSpoolJobList() override { return 0; }
-    int16_t spoolJobCount() override { return 0; }
-    void pollJobsNow() override {}
-    STM_JobOperations& jobOperations() override { return *this; }
-    int64_t spoolJobCancel(int32_t, const char*) override { return 0; }
-    int32_t SNMPJobCancel(uint32_t) override { return 0; }
-    void SNMPJobControl(uint32_t, uint32_t) override {}
-    void SNMPJobCollationRequest(uint32_t, uint32_t*, uint32_t, uint32_t) override {}
-    void SNMPGetRelationJobNo(uint32_t, uint32_t*) override {}
-
-    std::atomic<int32_t> result = 0;
-};
 
 class WindowQt : public ::testing::Test {
 protected:
@@ -66,7 +35,7 @@ protected:
         environment_.bundleVersion = "5.10";
         environment_.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
         environment_.makePrinter = [this](STM_StatusHandOff&, STM_WindowPrinterSetup) {
-            auto printer = std::make_unique<Printer>();
+            auto printer = std::make_unique<statora_test::ReadyPrinter>();
             printer_ = printer.get();
             return printer;
         };
@@ -102,7 +71,7 @@ protected:
     platform::ui::NotificationCenter center_;
     STM_WindowEnvironment environment_{
         .loop = application().loop(), .views = application().views(), .strings = strings_, .center = &center_};
-    Printer* printer_ = nullptr;
+    statora_test::ReadyPrinter* printer_ = nullptr;
     std::unique_ptr<STM_Window> window_;
 };
 

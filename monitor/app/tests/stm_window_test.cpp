@@ -25,6 +25,7 @@
 #include "monitor/app/stm_window.h"
 #include "platform/core/root.h"
 #include "platform/printcore/fake_print_core.h"
+#include "ready_printer.h"
 #include "scripted_printer.h"
 #include "simulated_loop.h"
 #include "statora_test_util.h"
@@ -45,7 +46,7 @@ constexpr int32_t kUSB = 1;
 // The printer side on the worker: a ready printer and one spooler job,
 // merged the way the real side does; the tab's operations are recorded with
 // the thread they ran on.
-class Printer : public STM_JobsPrinter, public STM_JobOperations {
+class Printer : public statora_test::ReadyPrinter {
 public:
     Printer()
     {
@@ -55,12 +56,6 @@ public:
         spool_[0].stm_setCupsJobId(70000);
     }
 
-    int32_t readStatus(_ZRKStatus& record) override
-    {
-        record.statusCode = statusCode;
-        return result;
-    }
-    int16_t openJobConnection() override { return 0; }
     std::unique_ptr<STM_CheckJobInfo> mergeJobs(const STM_JobEdits& edits, const STM_JobMergeOptions&) override
     {
         jobs_.stm_applyEdits(edits);
@@ -80,10 +75,6 @@ public:
         return jobs_.stm_copyForDisplay();
     }
     void readDocInfo() override { jobs_.stm_ReadDocInfoFile(false); }
-    int32_t makeSpoolJobList() override { return 0; }
-    int16_t spoolJobCount() override { return 0; }
-    void pollJobsNow() override {}
-    STM_JobOperations& jobOperations() override { return *this; }
 
     int64_t spoolJobCancel(int32_t cupsJobId, const char* queue) override
     {
@@ -95,9 +86,6 @@ public:
         record("cancel " + std::to_string(job));
         return 0;
     }
-    void SNMPJobControl(uint32_t, uint32_t) override {}
-    void SNMPJobCollationRequest(uint32_t, uint32_t*, uint32_t, uint32_t) override {}
-    void SNMPGetRelationJobNo(uint32_t, uint32_t*) override {}
 
     std::vector<std::string> operations() const
     {
@@ -109,11 +97,6 @@ public:
         const std::lock_guard lock(mutex_);
         return onMainThread_;
     }
-
-    std::atomic<int32_t> statusCode = 1000;
-    // What the status read answers: 0, or the error of a printer that did
-    // not answer.
-    std::atomic<int32_t> result = 0;
 
 private:
     void record(std::string line)
