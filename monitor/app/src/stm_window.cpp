@@ -48,6 +48,9 @@ STM_Window::~STM_Window()
 {
     // The worker stops before the views and the printer it answers to.
     controller_.reset();
+    // A toolkit reports a tab page going as a new tab chosen: the tab view
+    // lets go of its pages before the front end and the pages go.
+    iTabView->setTabs({});
 }
 
 void STM_Window::makeViews()
