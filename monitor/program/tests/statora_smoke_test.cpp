@@ -28,21 +28,35 @@ namespace ev = platform::events;
 
 constexpr const char* kProgram = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app/Contents/MacOS/Statora";
 
-TEST(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
+// A private scheduler with the queue "q" of sample 197. Its printer is
+// never reached: with no status, a window shows its no-status box.
+class StatoraSmoke : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_.setOSVersion("10.15.7");
+        ASSERT_TRUE(cupsd_.running()) << cupsd_.error();
+        ASSERT_TRUE(
+            cupsd_.addQueue("q", "socket://127.0.0.1:9100", std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+            << cupsd_.error();
+    }
+
+    static test_support::Cupsd::Options stubbedSocket()
+    {
+        test_support::Cupsd::Options options;
+        options.stubBackends = {"socket"};
+        return options;
+    }
+
+    test_support::TempRoot root_;
+    test_support::Cupsd cupsd_{stubbedSocket()};
+};
+
+TEST_F(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
 {
-    test_support::TempRoot root;
-    root.setOSVersion("10.15.7");
-    const std::filesystem::path runtime = root.dir() / "run";
+    const std::filesystem::path runtime = root_.dir() / "run";
     std::filesystem::create_directory(runtime);
     ::chmod(runtime.c_str(), 0700);
-    // The printer is never reached: with no status, the window shows its
-    // no-status box.
-    test_support::Cupsd::Options scheduler;
-    scheduler.stubBackends = {"socket"};
-    test_support::Cupsd cupsd(scheduler);
-    ASSERT_TRUE(cupsd.running()) << cupsd.error();
-    ASSERT_TRUE(cupsd.addQueue("q", "socket://127.0.0.1:9100", std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
-        << cupsd.error();
     test_support::Xvfb server;
     ASSERT_TRUE(server.ok()) << server.error();
 
@@ -62,8 +76,8 @@ TEST(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
         test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
         options.environment.insert(options.environment.end(),
                                    {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
-                                    "XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd.server()});
-        std::vector<std::string> command{root.path(kProgram).string()};
+                                    "XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd_.server()});
+        std::vector<std::string> command{root_.path(kProgram).string()};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         const test_support::CommandResult run = test_support::runCommand(command, {}, options);
         EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to open, paint and end") << "\n" << run.err;
@@ -75,16 +89,8 @@ TEST(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
 // With a monitor running (the test holds its event socket), Statora hands
 // it the user's request for the queue, or without a queue the
 // open-application event, and ends.
-TEST(StatoraSmoke, ARunningMonitorGetsTheRequest)
+TEST_F(StatoraSmoke, ARunningMonitorGetsTheRequest)
 {
-    test_support::TempRoot root;
-    root.setOSVersion("10.15.7");
-    test_support::Cupsd::Options scheduler;
-    scheduler.stubBackends = {"socket"};
-    test_support::Cupsd cupsd(scheduler);
-    ASSERT_TRUE(cupsd.running()) << cupsd.error();
-    ASSERT_TRUE(cupsd.addQueue("q", "socket://127.0.0.1:9100", std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
-        << cupsd.error();
     int32_t error = 0;
     std::optional<ev::EventReceiver> running =
         ev::EventReceiver::open(ev::fourCharCode("Ezbw"), kernova::launch::monitorKinds(), &error);
@@ -92,11 +98,11 @@ TEST(StatoraSmoke, ARunningMonitorGetsTheRequest)
 
     const auto run = [&](std::vector<std::string> arguments) {
         const test_support::WaitBudget budget(test_support::WaitKind::Child);
-        std::vector<std::string> command{root.path(kProgram).string()};
+        std::vector<std::string> command{root_.path(kProgram).string()};
         command.insert(command.end(), arguments.begin(), arguments.end());
         const test_support::CommandResult ran =
             test_support::runCommand(command, {},
-                                     {.environment = {"QT_QPA_PLATFORM=offscreen", "CUPS_SERVER=" + cupsd.server()},
+                                     {.environment = {"QT_QPA_PLATFORM=offscreen", "CUPS_SERVER=" + cupsd_.server()},
                                       .boundMillis = budget.leftMillis()});
         EXPECT_FALSE(ran.timedOut) << budget.ranOutMessage("Statora to hand over its request");
         EXPECT_EQ(ran.exitCode, 0) << ran.err;
