@@ -145,6 +145,15 @@ protected:
         request.displayName = "Office Printer";
         return std::make_unique<STM_Window>(environment_, request);
     }
+    // The program's side over the printer double; ended_ tells that it
+    // asked to end.
+    STM_Application& startApplication()
+    {
+        usePrinterDouble();
+        application_ = std::make_unique<STM_Application>(
+            environment_, printCore_, [this] { ended_ = true; }, services());
+        return *application_;
+    }
     static STM_MenuServices services()
     {
         STM_MenuServices services = STM_MenuServices::system();
@@ -196,6 +205,9 @@ protected:
                                        .measure = [](std::string_view text) { return 6.0 * text.size(); }};
     Printer* printer_ = nullptr;
     std::vector<std::pair<std::string, const void*>> posts_;
+    platform::printcore::FakePrintCore printCore_;
+    bool ended_ = false;
+    std::unique_ptr<STM_Application> application_;
 };
 
 TEST_F(WindowTest, AStatusReadShowsInTheTabsOfTheWindowTheUserOpened)
@@ -292,11 +304,7 @@ TEST_F(WindowTest, AFailedSetUpAlertsAsksToBeEndedAndWritesNothing)
 // window over it, whose beep and interval reach the window's polls.
 TEST_F(WindowTest, TheApplicationMakesWindowsAndRunsTheNoticeWindowOverThem)
 {
-    platform::printcore::FakePrintCore printCore;
-    bool ended = false;
-    usePrinterDouble();
-    STM_Application application(
-        environment_, printCore, [&] { ended = true; }, services());
+    STM_Application& application = startApplication();
 
     ASSERT_TRUE(application.delegate().stm_myEventHandler(userRequest(kSample)));
     ASSERT_EQ(application.delegate().windows().size(), 1u);
@@ -325,7 +333,7 @@ TEST_F(WindowTest, TheApplicationMakesWindowsAndRunsTheNoticeWindowOverThem)
     // Ending the last window ends the program.
     application.delegate().stm_thisWindowEnd(application.delegate().windows()[0].get());
     EXPECT_TRUE(application.delegate().windows().empty());
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ended_);
 }
 
 // The notice window's guide requests: the user's guide in the viewer with
@@ -412,29 +420,21 @@ TEST_F(WindowTest, TheCompactWindowPopsUpWhenThePrinterStopsAnswering)
 // program ends with its last window.
 TEST_F(WindowTest, AWindowThatFailsItsSetUpEndsTheProgram)
 {
-    platform::printcore::FakePrintCore printCore;
-    bool ended = false;
-    usePrinterDouble();
-    STM_Application application(
-        environment_, printCore, [&] { ended = true; }, services());
+    STM_Application& application = startApplication();
     views_.answerAlert("beforeQuit", 0);
     ASSERT_TRUE(application.delegate().stm_myEventHandler(userRequest(9999)));
     EXPECT_EQ(application.delegate().windows().size(), 1u);
     sim_.loop.runPending();
     EXPECT_NE(views_.text().find("alert beforeQuit"), std::string::npos);
     EXPECT_TRUE(application.delegate().windows().empty());
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ended_);
 }
 
 // A window opened automatically that nobody looks at ends itself a minute
 // after it went idle, from inside its own poll; the program ends with it.
 TEST_F(WindowTest, AnIdleAutomaticWindowEndsAfterAMinute)
 {
-    platform::printcore::FakePrintCore printCore;
-    bool ended = false;
-    usePrinterDouble();
-    STM_Application application(
-        environment_, printCore, [&] { ended = true; }, services());
+    STM_Application& application = startApplication();
     platform::events::Event automatic = userRequest(kSample);
     automatic.data[3] = 1;  // mode 1, big-endian
     ASSERT_TRUE(application.delegate().stm_myEventHandler(automatic));
@@ -443,11 +443,11 @@ TEST_F(WindowTest, AnIdleAutomaticWindowEndsAfterAMinute)
         return std::count(views_.lines().begin(), views_.lines().end(), "button detailsClose: hidden off");
     };
     // Every 6 s a poll; the countdown starts at the first idle one.
-    for (int n = 1; n <= 13 && !ended; ++n) {
-        sim_.runUntil([&] { return polls() >= n || ended; });
+    for (int n = 1; n <= 13 && !ended_; ++n) {
+        sim_.runUntil([&] { return polls() >= n || ended_; });
         sim_.advance(6000);
     }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(ended_);
     EXPECT_TRUE(application.delegate().windows().empty());
     EXPECT_FALSE(logged("window details: show"));
 }
