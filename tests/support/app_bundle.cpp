@@ -22,7 +22,11 @@ void installApplication(const fs::path& appPath, const std::string& executable, 
     if (platform::cf::writePlistFile((appPath / "Contents" / "Info.plist").string(), platform::cf::Value(info)) != 0) {
         throw std::runtime_error("cannot write the Info.plist of " + appPath.string());
     }
-    fs::copy_file(program, macos / executable, fs::copy_options::overwrite_existing);
+    // Replace whatever is there: in a test root the staged program is a link
+    // to the staged tree, which must not be written through.
+    std::error_code ignored;
+    fs::remove(macos / executable, ignored);
+    fs::copy_file(program, macos / executable);
     fs::permissions(macos / executable, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 }
 

@@ -44,6 +44,14 @@ void STM_EndJobNotices::stm_CreateEndJobWindow()
     }
 }
 
+bool STM_EndJobNotices::stm_isKeyEndJobWindow() const
+{
+    if (single_ != nullptr) {
+        return single_->stm_isKey();
+    }
+    return std::any_of(perJob_.begin(), perJob_.end(), [](const auto& window) { return window->stm_isKey(); });
+}
+
 void STM_EndJobNotices::vpw_EndJobWindowRemove()
 {
     loop_.post([this, alive = std::weak_ptr<int>(alive_)] {

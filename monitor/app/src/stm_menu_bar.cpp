@@ -281,6 +281,7 @@ void STM_MenuBar::stm_addWindowMenu(STM_MenuWindow* window)
     }
     bars_.emplace_back(window->stm_windowID(),
                        views_.menuBar("menubar-" + std::to_string(window->stm_windowID()), *this));
+    window->stm_setMenuBar(bars_.back().second.get());
     stm_updateMenus();
 }
 

@@ -31,6 +31,16 @@ bool stm_OpenPDFFile(const std::string& path, const std::string& printerName, co
                                           {path, printerName, title, std::to_string(page)}) == 0;
 }
 
+std::string stm_manualTitle(const STM_Tabrix& model, const STM_CheckStatus& evaluator,
+                            const platform::locale::LocalizedStrings* modelStrings, std::string_view key)
+{
+    if (model.stm_VPWVersion() == kStatusListVersion) {
+        const auto* listed = dynamic_cast<const STM_CheckStatus2*>(&evaluator);
+        return listed != nullptr ? listed->stm_GetManualTitle(key).value_or("") : std::string();
+    }
+    return modelStrings != nullptr ? modelStrings->lookup(key) : std::string();
+}
+
 STM_Tab1View::STM_Tab1View(ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
                            ui::BundleImages* images)
     : views_(views), strings_(strings), images_(images), iOutlineMsg(views.label("outlineMessage")),
@@ -114,14 +124,7 @@ bool STM_Tab1View::openManual()
         return openFile_ && openFile_(path);
     }
     const std::string modelName = stm_modelNameText(iTabrixClass->stm_PrinterName());
-    std::string manualTitle;
-    if (iTabrixClass->stm_VPWVersion() == kStatusListVersion) {
-        if (const auto* listed = dynamic_cast<const STM_CheckStatus2*>(iCheckStatusClass)) {
-            manualTitle = listed->stm_GetManualTitle(iFileTitle).value_or("");
-        }
-    } else if (modelStrings_ != nullptr) {
-        manualTitle = modelStrings_->lookup(iFileTitle);
-    }
+    const std::string manualTitle = stm_manualTitle(*iTabrixClass, *iCheckStatusClass, modelStrings_, iFileTitle);
     const auto request = stm_userGuideRequest(iPath, iHTMFile, modelName, manualTitle);
     std::error_code error;
     if (!request || !std::filesystem::is_regular_file(request->path, error)) {

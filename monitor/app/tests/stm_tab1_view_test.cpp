@@ -1,19 +1,14 @@
 // The simple-status tab and the compact view over the recording views, with
 // an evaluator of a sample model; the guide viewer as a stand-in script.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "argv_stub.h"
 #include "common/os_version.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/app/stm_tab1_view.h"
@@ -115,31 +110,9 @@ TEST(GuideViewer, StartsWithFourArgumentsAndNoShell)
     test_support::TempRoot root;
     EXPECT_FALSE(stm_OpenPDFFile("/G/UG.pdf", "LP", "LP (Guide)", 1));
 
-    const std::string viewer = platform::core::path(kPDFViewerProgram);
-    fs::create_directories(fs::path(viewer).parent_path());
-    const std::string pipe = root.path("/args").string();
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    std::ofstream(viewer) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << pipe << "'\n";
-    fs::permissions(viewer, fs::perms::owner_all);
-    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-
+    const statora_test::ArgvStub viewer(platform::core::path(kPDFViewerProgram), root.path("/args"));
     ASSERT_TRUE(stm_OpenPDFFile("/G/My Guide.pdf", "LP-900; id", "$(id) (`id`)", 12));
-    std::string got;
-    for (;;) {
-        pollfd ready{reader, POLLIN, 0};
-        ASSERT_GT(::poll(&ready, 1, 10000), 0) << "the viewer did not write";
-        char buffer[256];
-        const ssize_t n = ::read(reader, buffer, sizeof buffer);
-        if (n <= 0 && !got.empty()) {
-            break;
-        }
-        if (n > 0) {
-            got.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    ::close(reader);
-    EXPECT_EQ(got, "4|/G/My Guide.pdf|LP-900; id|$(id) (`id`)|12|");
+    EXPECT_EQ(viewer.written(), "4|/G/My Guide.pdf|LP-900; id|$(id) (`id`)|12|");
 }
 
 }  // namespace

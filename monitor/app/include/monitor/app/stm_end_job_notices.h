@@ -30,6 +30,8 @@ public:
 
     bool stm_IsVisibleEndJobWindow() const { return single_ != nullptr && single_->stm_IsVisible(); }
     size_t stm_perJobWindowCount() const { return perJob_.size(); }
+    // One of the notices takes the keys.
+    bool stm_isKeyEndJobWindow() const;
 
 private:
     std::unique_ptr<STM_EndJobWindow> makeWindow();

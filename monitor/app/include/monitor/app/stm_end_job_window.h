@@ -37,6 +37,8 @@ public:
     void stm_showWindow();
 
     bool stm_IsVisible() const { return iWindow->isVisible(); }
+    // The notice takes the keys now.
+    bool stm_isKey() const { return key_; }
     bool stm_isThisWindowClose() const { return iThisWindowClose; }
     void stm_makeKeyAndOrderFront() { iWindow->show(); }
     platform::ui::Window* stm_isWindow() { return iWindow.get(); }
@@ -50,6 +52,8 @@ private:
     };
 
     void windowShouldClose(platform::ui::Window& sender) override;
+    void windowBecameKey(platform::ui::Window&) override { key_ = true; }
+    void windowResignedKey(platform::ui::Window&) override { key_ = false; }
     void buttonPressed(platform::ui::Button& sender, platform::ui::Modifiers modifiers) override;
 
     Line line(const std::string& name);
@@ -67,6 +71,7 @@ private:
     int16_t iIsOneWindow = 0;
     int16_t iThisDocInfoId = 0;
     bool iThisWindowClose = false;
+    bool key_ = false;
 
     std::unique_ptr<platform::ui::Window> iWindow;
     std::unique_ptr<platform::ui::Label> iMessage;

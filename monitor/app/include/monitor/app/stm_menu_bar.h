@@ -49,6 +49,8 @@ public:
     virtual void stm_writePlistData() = 0;
     virtual void stm_notifiedJobUpdate() = 0;
     virtual void stm_notifiedJobSort() = 0;
+    // The window's own menu bar (nullptr: none); it outlives its place.
+    virtual void stm_setMenuBar(platform::ui::MenuBar* bar) { (void)bar; }
 };
 
 // The delegate's side of the menus.

@@ -152,6 +152,7 @@ public:
         : iNoticeWindowClass(views, strings, std::move(services))
     {}
     STM_NoticeWindow& stm_NoticeWindowClass() { return iNoticeWindowClass; }
+    const STM_NoticeWindow& stm_NoticeWindowClass() const { return iNoticeWindowClass; }
 
 private:
     STM_NoticeWindow iNoticeWindowClass;

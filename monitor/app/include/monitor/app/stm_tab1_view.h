@@ -32,6 +32,11 @@ inline constexpr const char* kPDFViewerProgram =
 // not installed as an executable or could not be started.
 bool stm_OpenPDFFile(const std::string& path, const std::string& printerName, const std::string& title, int32_t page);
 
+// A manual's title by its key ("MNU001" …): the status list's for models
+// of the status list, else the printer data bundle's strings (may be null).
+std::string stm_manualTitle(const STM_Tabrix& model, const STM_CheckStatus& evaluator,
+                            const platform::locale::LocalizedStrings* modelStrings, std::string_view key);
+
 class STM_Tab1View : platform::ui::Button::Listener {
 public:
     // The application's strings and pictures outlive the tab; images may be

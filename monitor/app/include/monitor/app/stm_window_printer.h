@@ -40,7 +40,14 @@ struct STM_WindowPrinterSetup {
     STM_JobOwner owner;
 };
 
-class STM_WindowPrinterSide : public STM_WindowPrinter {
+// A printer side that also carries the jobs tab's operations on the printer,
+// for the window's worker only.
+class STM_JobsPrinter : public STM_WindowPrinter {
+public:
+    virtual STM_JobOperations& jobOperations() = 0;
+};
+
+class STM_WindowPrinterSide : public STM_JobsPrinter {
 public:
     // handOff and strings outlive this object.
     STM_WindowPrinterSide(STM_StatusHandOff& handOff, STM_WindowPrinterSetup setup,
@@ -59,8 +66,7 @@ public:
     // The job list of the printer's side, for the window's first display copy.
     std::unique_ptr<STM_CheckJobInfo> displayCopy() const { return iCheckJobInfoClass.stm_copyForDisplay(); }
     bool isParvoMode() const { return iIsParvoMode; }
-    // The jobs tab's operations on this printer, for the window's worker only.
-    STM_JobOperations& jobOperations() { return iJobOperations; }
+    STM_JobOperations& jobOperations() override { return iJobOperations; }
 
 private:
     STM_StatusHandOff& handOff_;

@@ -1,0 +1,94 @@
+// A whole status window over the Qt views on the offscreen platform: the
+// details window with a status and with its no-status box, and the compact
+// window, each compared with its reviewed picture in screenshots/; after a
+// reviewed change, rerun with VORNA_UPDATE_GOLDEN=1 to write them anew.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/os_version.h"
+#include "monitor/app/stm_window.h"
+#include "ready_printer.h"
+#include "statora_test_util.h"
+#include "test_support/temp_root.h"
+#include "ui_qt_testing/window_harness.h"
+
+namespace {
+
+using namespace statora;
+using ui_qt_testing::application;
+
+constexpr int32_t kSample = 197;
+constexpr int32_t kUSB = 1;
+
+class WindowQt : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_.setOSVersion("10.6.8");
+        kernova::resetOSVersionCache();
+        strings_ = statora_test::statoraStrings(
+            root_, "\"Status\" = \"Status\";\n\"Replacement Parts\" = \"Replacement Parts\";\n\"Close\" = "
+                   "\"Close\";\n\"Details\" = \"Details\";\n");
+        environment_.bundleVersion = "5.10";
+        environment_.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
+        environment_.makePrinter = [this](STM_StatusHandOff&, STM_WindowPrinterSetup) {
+            auto printer = std::make_unique<statora_test::ReadyPrinter>();
+            printer_ = printer.get();
+            return printer;
+        };
+        window_ = std::make_unique<STM_Window>(environment_, STM_ManagerRequest{.windowID = 0,
+                                                                                .launchedByUser = true,
+                                                                                .printerID = kSample,
+                                                                                .ioType = kUSB,
+                                                                                .queueName = "Office",
+                                                                                .displayName = "Office Printer",
+                                                                                .entityName = "",
+                                                                                .pdfViewerExists = false});
+        pollUntil([&] { return window_->stm_detailsWindowVisible(); });
+    }
+    void TearDown() override
+    {
+        window_.reset();
+        ui_qt_testing::settle();
+    }
+    // Turns the loop (the worker answering meanwhile) until done holds.
+    static void pollUntil(const std::function<bool()>& done)
+    {
+        for (int turns = 0; turns < 100 && !done(); ++turns) {
+            ui_qt_testing::settle();
+            application().loop().waitForWork(100);
+        }
+        ui_qt_testing::settle();
+        ASSERT_TRUE(done());
+    }
+    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS "/") + name; }
+
+    test_support::TempRoot root_;
+    platform::locale::LocalizedStrings strings_;
+    platform::ui::NotificationCenter center_;
+    STM_WindowEnvironment environment_{
+        .loop = application().loop(), .views = application().views(), .strings = strings_, .center = &center_};
+    statora_test::ReadyPrinter* printer_ = nullptr;
+    std::unique_ptr<STM_Window> window_;
+};
+
+TEST_F(WindowQt, TheDetailsWindowOfAReadyPrinter)
+{
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->detailsWindow(), pinned("status-window-ready.png")), "");
+}
+
+TEST_F(WindowQt, TheNoStatusBoxAndTheCompactWindow)
+{
+    printer_->result = -1;
+    window_->stm_Status();
+    pollUntil([&] { return window_->stm_StmComErrpOrNoStatus(); });
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->detailsWindow(), pinned("status-window-no-status.png")), "");
+    window_->stm_showStatusWindow();
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->statusWindow(), pinned("compact-window.png")), "");
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Statora started on a private X server over a private scheduler: the
+// user's request for a queue of its model opens that printer's window,
+// which paints, and the program ends cleanly; a queue it cannot watch and a
+// wrong command line end it at once.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/launch_event.h"
+#include "common/launch_params.h"
+#include "platform/events/receiver.h"
+#include "test_support/cupsd.h"
+#include "test_support/run_command.h"
+#include "test_support/temp_root.h"
+#include "test_support/wait_budget.h"
+#include "test_support/xvfb.h"
+
+namespace {
+
+namespace ev = platform::events;
+
+constexpr const char* kProgram = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app/Contents/MacOS/Statora";
+
+// A private scheduler with the queue "q" of sample 197. Its printer is
+// never reached: with no status, a window shows its no-status box.
+class StatoraSmoke : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_.setOSVersion("10.15.7");
+        ASSERT_TRUE(cupsd_.running()) << cupsd_.error();
+        ASSERT_TRUE(
+            cupsd_.addQueue("q", "socket://127.0.0.1:9100", std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+            << cupsd_.error();
+    }
+
+    static test_support::Cupsd::Options stubbedSocket()
+    {
+        test_support::Cupsd::Options options;
+        options.stubBackends = {"socket"};
+        return options;
+    }
+
+    test_support::TempRoot root_;
+    test_support::Cupsd cupsd_{stubbedSocket()};
+};
+
+TEST_F(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
+{
+    const std::filesystem::path runtime = root_.dir() / "run";
+    std::filesystem::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    test_support::Xvfb server;
+    ASSERT_TRUE(server.ok()) << server.error();
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"-P", "q"}, 0, "first paint after"},
+        {{"-P", "none"}, 1, "the queue \"none\" cannot be watched"},
+        {{"-x"}, 2, "usage: Statora [-P queue]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const test_support::WaitBudget budget(test_support::WaitKind::Window);
+        test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
+        options.environment.insert(options.environment.end(),
+                                   {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
+                                    "XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd_.server()});
+        std::vector<std::string> command{root_.path(kProgram).string()};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const test_support::CommandResult run = test_support::runCommand(command, {}, options);
+        EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to open, paint and end") << "\n" << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+// With a monitor running (the test holds its event socket), Statora hands
+// it the user's request for the queue, or without a queue the
+// open-application event, and ends.
+TEST_F(StatoraSmoke, ARunningMonitorGetsTheRequest)
+{
+    int32_t error = 0;
+    std::optional<ev::EventReceiver> running =
+        ev::EventReceiver::open(ev::fourCharCode("Ezbw"), kernova::launch::monitorKinds(), &error);
+    ASSERT_TRUE(running) << error;
+
+    const auto run = [&](std::vector<std::string> arguments) {
+        const test_support::WaitBudget budget(test_support::WaitKind::Child);
+        std::vector<std::string> command{root_.path(kProgram).string()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const test_support::CommandResult ran =
+            test_support::runCommand(command, {},
+                                     {.environment = {"QT_QPA_PLATFORM=offscreen", "CUPS_SERVER=" + cupsd_.server()},
+                                      .boundMillis = budget.leftMillis()});
+        EXPECT_FALSE(ran.timedOut) << budget.ranOutMessage("Statora to hand over its request");
+        EXPECT_EQ(ran.exitCode, 0) << ran.err;
+        return running->receive(0);
+    };
+    const ev::EventReceiver::Received request = run({"-P", "q"});
+    ASSERT_EQ(request.outcome, ev::EventReceiver::Outcome::Event);
+    ASSERT_EQ(request.event.data.size(), sizeof(_LaunchParam2));
+    const auto bigEndian = [&](size_t at) {
+        const std::vector<uint8_t>& d = request.event.data;
+        return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
+    };
+    EXPECT_EQ(bigEndian(offsetof(_LaunchParam2, Mode)), 2u);
+    EXPECT_EQ(bigEndian(offsetof(_LaunchParam2, Signature)), ev::fourCharCode("Ezbw"));
+    EXPECT_STREQ(reinterpret_cast<const char*>(&request.event.data[offsetof(_LaunchParam2, PrinterName)]), "q");
+
+    const ev::EventReceiver::Received opening = run({});
+    ASSERT_EQ(opening.outcome, ev::EventReceiver::Outcome::Event);
+    EXPECT_TRUE(opening.event == ev::openApplicationEvent());
+}
+
+}  // namespace
