@@ -38,8 +38,7 @@ int32_t updateStoredPlist(const std::string& file, std::string_view key, platfor
         file, [&](platform::cf::Dict& dict) { dict.insert_or_assign(std::string(key), std::move(value)); }, mode);
 }
 
-int32_t changeStoredPlist(const std::string& file, const std::function<void(platform::cf::Dict&)>& change,
-                          mode_t mode)
+int32_t changeStoredPlist(const std::string& file, const std::function<void(platform::cf::Dict&)>& change, mode_t mode)
 {
     const FolderLock lock(file);
     if (!lock.held()) {

@@ -38,8 +38,7 @@ int32_t updateStoredPlist(const std::string& file, std::string_view key, platfor
 // the change work on it and writes it back, all under the folder's lock,
 // so that writers who do the same meanwhile lose nothing. 0, or -1 as
 // updateStoredPlist.
-int32_t changeStoredPlist(const std::string& file, const std::function<void(platform::cf::Dict&)>& change,
-                          mode_t mode);
+int32_t changeStoredPlist(const std::string& file, const std::function<void(platform::cf::Dict&)>& change, mode_t mode);
 
 // A copy of the key's value into *copy: 0; -1 key absent; -2 the file does
 // not parse; -3 it cannot be read.

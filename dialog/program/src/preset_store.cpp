@@ -56,7 +56,8 @@ bool PresetStore::save(std::string_view name, const std::vector<platform::printc
     for (const platform::printcore::JobOption& option : options) {
         values[option.name] = cf::Value(option.value);
     }
-    return changeDictFile(path_, [&](cf::Dict& presets) { presets.insert_or_assign(std::string(name), std::move(values)); });
+    return changeDictFile(path_,
+                          [&](cf::Dict& presets) { presets.insert_or_assign(std::string(name), std::move(values)); });
 }
 
 bool PresetStore::remove(std::string_view name) const
