@@ -12,9 +12,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cmm_standin/stage_cmm_standin.h"
 #include "dialog/program/print_window.h"
 #include "pdf_files.h"
 #include "platform/printcore/printer.h"
@@ -23,6 +25,7 @@
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
+#include "test_support/host_based_printer.h"
 #include "test_support/klxpage_decoder.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
@@ -41,6 +44,8 @@ using dialog::program::PrintWindow;
 using program_test::choice;
 
 constexpr const char* kQueue = "office";
+// A model with the confidential print pane.
+constexpr const char* kSecureQueue = "secure";
 
 // Two pages, so that duplex has a back side.
 pdf_files::PdfBuilder twoPages()
@@ -66,38 +71,56 @@ protected:
         fs::create_directories(serverRoot);
         clientRoot_ = std::make_unique<test_support::ScopedEnv>("CUPS_SERVERROOT", serverRoot.string());
         home_ = std::make_unique<test_support::ScopedEnv>("HOME", root_->dir().string());
+        // The confidential queue's model renders on the host.
+        cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
+        hostBasedSim_ = std::make_unique<test_support::PrinterSim>();
+        hostBasedSim_->addHandler(std::make_unique<test_support::HostBasedJobHandler>(
+            std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased02)));
         sim_ = std::make_unique<test_support::PrinterSim>();
         test_support::PrinterState printer;
         printer.status.statusCode = 10001;
         sim_->setStatusReplies({test_support::jobLanguageStatusLine(printer)});
         cupsd_ = std::make_unique<test_support::Cupsd>(
             test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_FILTER}));
-        if (!cupsd_->running() || !sim_->running()) {
+        if (!cupsd_->running() || !sim_->running() || !hostBasedSim_->running()) {
             return;
         }
-        // The sample model with its duplex unit, the filter named by its path.
-        std::string ppd = program_test::samplePpd(179);
-        const std::string noDuplex = "*DefaultInstallableDuplex: 0";
-        const std::string filter = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
-        if (ppd.find(noDuplex) == std::string::npos || ppd.find(filter) == std::string::npos) {
-            return;
-        }
-        ppd.replace(ppd.find(noDuplex), noDuplex.size(), "*DefaultInstallableDuplex: 1");
-        ppd.replace(ppd.find(filter), filter.size(),
-                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
-                        "\"");
-        const fs::path ppdFile = root_->dir() / "office.ppd";
         const fs::path document = root_->dir() / "doc.pdf";
         twoPages().write(document);
         ::chmod(document.c_str(), 0644);
-        ready_ = test_support::writeTextFile(ppdFile, ppd) &&
-                 cupsd_->addQueue(kQueue, "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port()), ppdFile);
+        ready_ = addQueue(kQueue, 179, "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port())) &&
+                 addQueue(kSecureQueue, 167,
+                          "tcpipvorna://127.0.0.1:" + std::to_string(hostBasedSim_->port()) + "/?iotype=1");
+    }
+
+    // A queue of the sample model with its duplex unit and disk, the filter
+    // named by its path, the printer simulator behind it.
+    static bool addQueue(const std::string& name, int model, const std::string& device)
+    {
+        std::string ppd = program_test::samplePpd(model);
+        const std::string filter = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
+        for (const std::string unit : {"Duplex", "HDDUnit"}) {
+            const std::string none = "*DefaultInstallable" + unit + ": 0";
+            if (ppd.find(none) == std::string::npos) {
+                return false;
+            }
+            ppd.replace(ppd.find(none), none.size(), "*DefaultInstallable" + unit + ": 1");
+        }
+        if (ppd.find(filter) == std::string::npos) {
+            return false;
+        }
+        ppd.replace(ppd.find(filter), filter.size(),
+                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
+                        "\"");
+        const fs::path ppdFile = root_->dir() / (name + ".ppd");
+        return test_support::writeTextFile(ppdFile, ppd) && cupsd_->addQueue(name, device, ppdFile);
     }
 
     static void TearDownTestSuite()
     {
         cupsd_.reset();
         sim_.reset();
+        hostBasedSim_.reset();
         home_.reset();
         clientRoot_.reset();
         root_.reset();
@@ -115,11 +138,12 @@ protected:
     }
 
     std::unique_ptr<PrintWindow> open(std::vector<std::pair<std::string, std::string>> options,
-                                      std::optional<dialog::program::PresetStore> presets = std::nullopt)
+                                      std::optional<dialog::program::PresetStore> presets = std::nullopt,
+                                      const char* queue = kQueue)
     {
         views_.clear();
         CommandLine command{
-            .queue = kQueue, .options = std::move(options), .files = {(root_->dir() / "doc.pdf").string()}};
+            .queue = queue, .options = std::move(options), .files = {(root_->dir() / "doc.pdf").string()}};
         std::string error;
         std::unique_ptr<PrintWindow> window =
             PrintWindow::open(views_, loop_, platform::printcore::printCore(), *bound_, std::move(command), error,
@@ -140,18 +164,20 @@ protected:
         loop_.runPending();
     }
 
-    // Presses Print and waits until the printer has the whole job; its id.
-    int printAndWait()
+    // Presses Print and waits until the printer has the whole job; its id
+    // (the scheduler numbers the jobs of all its queues in turn).
+    int printAndWait(const char* queue = kQueue)
     {
-        const int before = cupsd_->jobCount(kQueue);
+        const auto jobsSoFar = [] { return cupsd_->jobCount(kQueue) + cupsd_->jobCount(kSecureQueue); };
+        const int before = cupsd_->jobCount(queue);
+        const int job = jobsSoFar() + 1;
         views_.click("PrintButton");
         settle();
-        const int job = cupsd_->jobCount(kQueue);
-        EXPECT_EQ(job, before + 1) << "one job went out";
+        EXPECT_EQ(cupsd_->jobCount(queue), before + 1) << "one job went out";
         EXPECT_TRUE(cupsd_->waitForJob(
-            job, [](const test_support::Cupsd::JobStatus& status) { return status.state >= 7; }, "to end"));
+            job, [](const test_support::Cupsd::JobStatus& status) { return status.state >= 6; }, "to end"));
         const auto status = cupsd_->jobStatus(job);
-        EXPECT_TRUE(status && status->state == 9) << cupsd_->describeJob(job) << cupsd_->jobLogTail(job);
+        EXPECT_TRUE(status && status->state == 9) << cupsd_->describeJob(job) << "\n" << cupsd_->jobLogTail(job, 40);
         return job;
     }
 
@@ -159,6 +185,7 @@ protected:
     static inline std::unique_ptr<test_support::ScopedEnv> clientRoot_;
     static inline std::unique_ptr<test_support::ScopedEnv> home_;
     static inline std::unique_ptr<test_support::PrinterSim> sim_;
+    static inline std::unique_ptr<test_support::PrinterSim> hostBasedSim_;
     static inline std::unique_ptr<test_support::Cupsd> cupsd_;
     static inline bool ready_ = false;
 
@@ -255,6 +282,68 @@ TEST_F(VornaprintRoad, SavedDefaultsOpenTheNextWindowAndAPresetPutsTheSettingsBa
     }
     const std::string lines = lastJobLines(sim_->received());
     EXPECT_NE(lines.find("\nsdE 1\n"), std::string::npos) << lines;
+}
+
+// The files below the folder that hold the text.
+std::vector<std::string> filesHolding(const fs::path& folder, const std::string& text)
+{
+    std::vector<std::string> holding;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && !entry.is_symlink() &&
+            test_support::readTextFile(entry.path()).find(text) != std::string::npos) {
+            holding.push_back(entry.path().string());
+        }
+    }
+    return holding;
+}
+
+// A confidential job goes out with its password in the job's options, as
+// the printer needs it; nothing the dialog, our filter or our backend
+// leaves behind holds it in clear. The only copy on disk is the
+// scheduler's own debug line of the filter's arguments.
+TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
+{
+    constexpr const char* kPassword = "7305";
+    // Data files that hold the digits anyway (font tables) are not ours to judge.
+    const std::vector<std::string> before = filesHolding(root_->dir(), kPassword);
+    const auto window = open(std::vector<std::pair<std::string, std::string>>{}, std::nullopt, kSecureQueue);
+    ASSERT_NE(window, nullptr);
+    std::string security;
+    for (const std::string& line : views_.lines()) {
+        if (line.starts_with("button MenuButton") && line.ends_with(": title Security")) {
+            security = line.substr(std::string("button ").size(), line.find(':') - std::string("button ").size());
+        }
+    }
+    ASSERT_FALSE(security.empty()) << views_.text();
+    views_.click(security);
+    views_.choose("SecurityItemTab", "Confidential Print");
+    views_.click("PasswordPrint");
+    views_.type("PasswordUserName", "ann");
+    views_.type("PasswordJobName", "report");
+    views_.edit("PasswordPass", kPassword);
+    const int job = printAndWait(kSecureQueue);
+    EXPECT_EQ(window->result(), 0);
+    const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
+    const auto held = attributes.find("KlxpagePasswordPrint");
+    EXPECT_EQ(held != attributes.end() ? held->second : "(none)", "1");
+    EXPECT_NE(attributes.find("KlxpagePasswordPass"), attributes.end()) << "the password goes with the job";
+
+    EXPECT_EQ(filesHolding(root_->dir(), kPassword), before);
+    // The scheduler's log (and the rotated one) holds it only in its debug
+    // line of the filter's arguments.
+    for (const std::string& file : filesHolding(cupsd_->dir(), kPassword)) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(fs::path(file).parent_path(), cupsd_->dir() / "log");
+        std::istringstream log(test_support::readTextFile(file));
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(kPassword) != std::string::npos) {
+                EXPECT_NE(line.find("] argv[5]=\""), std::string::npos) << line;
+            }
+        }
+    }
+    for (const std::string& line : views_.lines()) {
+        EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+    }
 }
 
 }  // namespace
