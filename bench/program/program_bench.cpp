@@ -49,8 +49,7 @@ struct Setting {
         ::chmod(document.c_str(), 0644);
         cupsd = std::make_unique<test_support::Cupsd>();
         ready = cupsd->running() &&
-                cupsd->addQueue(kQueue, "file:///dev/null",
-                                std::string(VORNA_PPD_BUILD_DIR) + "/Printer179.ppd") &&
+                cupsd->addQueue(kQueue, "file:///dev/null", std::string(VORNA_PPD_BUILD_DIR) + "/Printer179.ppd") &&
                 test_support::runCommand({"cupsdisable", "-h", cupsd->server(), kQueue}).exitCode == 0;
     }
     ~Setting() { test_support::runCommand({"cancel", "-h", cupsd->server(), "-a", kQueue}); }
@@ -95,8 +94,7 @@ void BM_VornaprintStartToFirstPaint(benchmark::State& state)
     double peakKB = 0;
     for (auto _ : state) {
         const test_support::CommandResult run = test_support::runCommand(
-            {"/usr/bin/time", "-f", "peak_kb=%M", s.root.path(kProgram).string(), "-P", kQueue,
-             s.document.string()},
+            {"/usr/bin/time", "-f", "peak_kb=%M", s.root.path(kProgram).string(), "-P", kQueue, s.document.string()},
             {}, options);
         const size_t paint = run.err.find("first paint after ");
         const size_t peak = run.err.find("peak_kb=");
@@ -112,8 +110,7 @@ void BM_VornaprintStartToFirstPaint(benchmark::State& state)
 }
 BENCHMARK(BM_VornaprintStartToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-const std::vector<std::pair<std::string, std::string>> kOptions = {{"KlxpageDuplex", "1"},
-                                                                   {"KlxpageUserName", "abc"}};
+const std::vector<std::pair<std::string, std::string>> kOptions = {{"KlxpageDuplex", "1"}, {"KlxpageUserName", "abc"}};
 
 // Print pressed in the window (its checks, the job's options, the print
 // core's submission on the window's worker) until the answer is back.
