@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmm_standin/stage_cmm_standin.h"
@@ -284,13 +285,27 @@ TEST_F(VornaprintRoad, SavedDefaultsOpenTheNextWindowAndAPresetPutsTheSettingsBa
     EXPECT_NE(lines.find("\nsdE 1\n"), std::string::npos) << lines;
 }
 
-// The files below the folder that hold the text.
-std::vector<std::string> filesHolding(const fs::path& folder, const std::string& text)
+// Whether the text holds the digits as a number of their own: a longer
+// number (a process id, a port) that contains them does not count.
+bool holdsNumber(std::string_view text, std::string_view digits)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t at = text.find(digits); at != std::string_view::npos; at = text.find(digits, at + 1)) {
+        const size_t end = at + digits.size();
+        if ((at == 0 || !isDigit(text[at - 1])) && (end == text.size() || !isDigit(text[end]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The files below the folder that hold the digits as a number.
+std::vector<std::string> filesHolding(const fs::path& folder, const std::string& digits)
 {
     std::vector<std::string> holding;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file() && !entry.is_symlink() &&
-            test_support::readTextFile(entry.path()).find(text) != std::string::npos) {
+            holdsNumber(test_support::readTextFile(entry.path()), digits)) {
             holding.push_back(entry.path().string());
         }
     }
@@ -336,13 +351,13 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
         EXPECT_EQ(fs::path(file).parent_path(), cupsd_->dir() / "log");
         std::istringstream log(test_support::readTextFile(file));
         for (std::string line; std::getline(log, line);) {
-            if (line.find(kPassword) != std::string::npos) {
+            if (holdsNumber(line, kPassword)) {
                 EXPECT_NE(line.find("] argv[5]=\""), std::string::npos) << line;
             }
         }
     }
     for (const std::string& line : views_.lines()) {
-        EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+        EXPECT_FALSE(holdsNumber(line, kPassword)) << line;
     }
 }
 
