@@ -34,6 +34,12 @@ bool writeStoredPlist(const std::string& file, const platform::cf::Value& value,
 int32_t updateStoredPlist(const std::string& file, std::string_view key, platform::cf::Value value, mode_t mode)
 {
     // Keys another process sets meanwhile are kept.
+    return changeStoredPlist(
+        file, [&](platform::cf::Dict& dict) { dict.insert_or_assign(std::string(key), std::move(value)); }, mode);
+}
+
+int32_t changeStoredPlist(const std::string& file, const std::function<void(platform::cf::Dict&)>& change, mode_t mode)
+{
     const FolderLock lock(file);
     if (!lock.held()) {
         return kernova::kNotWritten;
@@ -44,7 +50,7 @@ int32_t updateStoredPlist(const std::string& file, std::string_view key, platfor
     } else if (stored.status != PlistStatus::Ok || !stored.value.is(platform::cf::Type::Dict)) {
         return kernova::kNotRead;
     }
-    stored.value.set(std::string(key), std::move(value));
+    change(*stored.value.asDict());
     return writeStoredPlist(file, stored.value, mode) ? 0 : kernova::kNotWritten;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,12 @@ bool writeStoredPlist(const std::string& file, const platform::cf::Value& value,
 // the file is not a dictionary property list (it is left as it is), cannot
 // be read, or cannot be written.
 int32_t updateStoredPlist(const std::string& file, std::string_view key, platform::cf::Value value, mode_t mode);
+
+// Reads the file's top-level dictionary (empty for a missing file), lets
+// the change work on it and writes it back, all under the folder's lock,
+// so that writers who do the same meanwhile lose nothing. 0, or -1 as
+// updateStoredPlist.
+int32_t changeStoredPlist(const std::string& file, const std::function<void(platform::cf::Dict&)>& change, mode_t mode);
 
 // A copy of the key's value into *copy: 0; -1 key absent; -2 the file does
 // not parse; -3 it cannot be read.

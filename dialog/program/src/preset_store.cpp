@@ -56,16 +56,13 @@ bool PresetStore::save(std::string_view name, const std::vector<platform::printc
     for (const platform::printcore::JobOption& option : options) {
         values[option.name] = cf::Value(option.value);
     }
-    cf::Dict presets = readDictFile(path_);
-    presets[std::string(name)] = cf::Value(std::move(values));
-    return writeDictFile(path_, std::move(presets));
+    return changeDictFile(path_,
+                          [&](cf::Dict& presets) { presets.insert_or_assign(std::string(name), std::move(values)); });
 }
 
 bool PresetStore::remove(std::string_view name) const
 {
-    cf::Dict presets = readDictFile(path_);
-    presets.erase(std::string(name));
-    return writeDictFile(path_, std::move(presets));
+    return changeDictFile(path_, [&](cf::Dict& presets) { presets.erase(std::string(name)); });
 }
 
 }  // namespace dialog::program

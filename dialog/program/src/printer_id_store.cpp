@@ -37,14 +37,15 @@ bool PrinterIDStore::save(QueueHost& host) const
     if (printer == nullptr) {
         return false;
     }
-    platform::cf::Dict queues = readDictFile(path_);
     const platform::cf::Value* id = host.printSettings()->value(kPrinterIDKey);
-    if (id != nullptr && id->asInteger()) {
-        queues[printer->queueID] = platform::cf::Dict{{kPrinterIDKey, platform::cf::Value(*id->asInteger())}};
-    } else {
-        queues.erase(printer->queueID);
-    }
-    return writeDictFile(path_, std::move(queues));
+    const std::optional<int64_t> kept = id != nullptr ? id->asInteger() : std::nullopt;
+    return changeDictFile(path_, [&](platform::cf::Dict& queues) {
+        if (kept) {
+            queues.insert_or_assign(printer->queueID, platform::cf::Dict{{kPrinterIDKey, platform::cf::Value(*kept)}});
+        } else {
+            queues.erase(printer->queueID);
+        }
+    });
 }
 
 }  // namespace dialog::program

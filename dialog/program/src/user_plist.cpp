@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "common/preference_files.h"
+#include "plist_store.h"
 
 namespace dialog::program {
 
@@ -26,11 +27,12 @@ platform::cf::Dict readDictFile(const std::string& path)
     return dict != nullptr ? *dict : platform::cf::Dict{};
 }
 
-bool writeDictFile(const std::string& path, platform::cf::Dict dict)
+bool changeDictFile(const std::string& path, const std::function<void(platform::cf::Dict&)>& change)
 {
+    constexpr mode_t kFileMode = 0644;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    return platform::cf::writePlistFile(path, platform::cf::Value(std::move(dict))) == 0;
+    return kernova::changeStoredPlist(path, change, kFileMode) == 0;
 }
 
 }  // namespace dialog::program

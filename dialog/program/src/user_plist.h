@@ -1,6 +1,7 @@
 #pragma once
 // The program's property lists in the user's preferences folder.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,10 @@ std::optional<std::string> userPreferenceFile(const char* fileName);
 // The file's top dictionary; empty for a missing, unreadable or foreign file.
 platform::cf::Dict readDictFile(const std::string& path);
 
-// Writes the dictionary as the file, making its folder first; false when it
-// cannot be written.
-bool writeDictFile(const std::string& path, platform::cf::Dict dict);
+// Changes the file's top dictionary (empty for a missing file) under its
+// folder's lock, so that another run changing it meanwhile loses nothing;
+// its folder is made first. False when it cannot be written or is not a
+// dictionary list (it is left as it is).
+bool changeDictFile(const std::string& path, const std::function<void(platform::cf::Dict&)>& change);
 
 }  // namespace dialog::program

@@ -367,4 +367,81 @@ TEST_F(Window, WithoutAStoreThePresetsAreOff)
     EXPECT_NONFATAL_FAILURE(views_.click("SavePreset"), "is disabled");
 }
 
+// A trust mark at Print: its notice comes first; OK sends the job with the
+// mark's record in its options, Cancel keeps the window open with the mark
+// switched off and the next Print goes without it.
+TEST_F(Window, AMarkedPrintCarriesItsRecordOrStaysOpenWithTheMarkOff)
+{
+    constexpr int kOK = 0;
+    constexpr int kCancel = 1;
+    core_.addQueue("c165", {"", false, {}, {}, samplePpd(165)});
+    auto window = open({.queue = "c165", .options = {{"KlxpageTrustMarkSwitch", "1"}}, .files = {}});
+    ASSERT_NE(window, nullptr) << error_;
+    const auto noticesShown = [this] {
+        const std::string text = views_.text();
+        size_t count = 0;
+        for (size_t at = text.find("alert Alert: run"); at != std::string::npos;
+             at = text.find("alert Alert: run", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+
+    views_.clear();
+    views_.answerAlert("Alert", kCancel);
+    views_.click("PrintButton");
+    EXPECT_EQ(noticesShown(), 1U);
+    EXPECT_TRUE(core_.submissions().empty());
+    EXPECT_FALSE(window->result().has_value()) << "the window stays open";
+
+    views_.clear();
+    views_.click("PrintButton");
+    settle();
+    EXPECT_EQ(noticesShown(), 0U) << "the mark stayed off";
+    ASSERT_EQ(core_.submissions().size(), 1U);
+    EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageTrustMarkSwitch"), "0");
+
+    window.reset();
+    views_.clear();
+    const auto again = open({.queue = "c165", .options = {{"KlxpageTrustMarkSwitch", "1"}}, .files = {}});
+    ASSERT_NE(again, nullptr) << error_;
+    views_.answerAlert("Alert", kOK);
+    views_.click("PrintButton");
+    settle();
+    EXPECT_EQ(noticesShown(), 1U);
+    ASSERT_EQ(core_.submissions().size(), 2U);
+    const auto& options = core_.submissions()[1].options;
+    for (const char* keyword : {"KlxpageTrustMarkString", "KlxpageTrustMarkColor", "KlxpageTrustMarkDensity",
+                                "KlxpageTrustMarkPosition", "KlxpageTrustMarkBackPatternName"}) {
+        SCOPED_TRACE(keyword);
+        EXPECT_NE(choice(options, keyword), "(none)");
+    }
+    EXPECT_EQ(choice(options, "KlxpageTrustMarkSwitch"), "1");
+}
+
+// The mark files name one print's files: neither the defaults nor a preset
+// keeps them, whatever marked them.
+TEST_F(Window, MarkFilesAreNeverKeptAsDefaultsOrInAPreset)
+{
+    const dialog::program::PresetStore store(root_.path("/prefs/vornaprintPresets.plist").string());
+    const auto window = open({.queue = "a179",
+                              .options = {{"KlxpageStampMarkFile", "stamp.pdf"}, {"KlxpageTrustMarkFile", "trust.pdf"}},
+                              .files = {}},
+                             std::nullopt, store);
+    ASSERT_NE(window, nullptr) << error_;
+    EXPECT_EQ(choice(window->jobOptions(), "KlxpageStampMarkFile"), "stamp.pdf") << "this print takes them";
+    views_.click("SaveAsDefaults");
+    settle();
+    views_.type("PresetName", "Marked");
+    views_.click("SavePreset");
+    const auto preset = store.options("Marked");
+    ASSERT_TRUE(preset.has_value());
+    for (const char* never : {"KlxpageStampMarkFile", "KlxpageTrustMarkFile"}) {
+        SCOPED_TRACE(never);
+        EXPECT_EQ(choice(core_.savedDefaultOptions("a179"), never), "(none)");
+        EXPECT_EQ(choice(*preset, never), "(none)");
+    }
+    EXPECT_NE(choice(core_.savedDefaultOptions("a179"), "copies"), "(none)") << "the rest was saved";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The per-user printer ID: kept for each queue, restored into a new
-// host's print settings, and nothing from a file that is not ours.
+// host's print settings, and nothing from a file that is not ours. The
+// user's files keep every change of two runs writing at once.
 
 #include "dialog/program/printer_id_store.h"
 
@@ -7,10 +8,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "dialog/program/preset_store.h"
 #include "platform/printcore/fake_print_core.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -104,6 +109,54 @@ TEST_F(PrinterID, AFileThatIsNotOursRestoresNothing)
         auto host = open("Office");
         PrinterIDStore(path_).restore(*host);
         EXPECT_EQ(idOf(*host), std::nullopt);
+    }
+}
+
+TEST_F(PrinterID, AForeignFileIsLeftAsItIs)
+{
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    std::ofstream(path_) << "hello";
+    auto office = open("Office");
+    office->printSettings()->setValue(kPrinterIDKey, platform::cf::Value(int64_t{179}));
+    EXPECT_FALSE(PrinterIDStore(path_).save(*office));
+    std::ifstream in(path_);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "hello");
+}
+
+// Two runs of the program changing the same file at once: each reads,
+// changes and writes it, and neither loses the other's changes.
+TEST_F(PrinterID, TwoRunsWritingAtOnceKeepEachOthersChanges)
+{
+    constexpr int kRounds = 25;
+    const std::string presetPath = root_.path("/Users/someone/Prefs/vornaprintPresets.plist").string();
+    std::vector<std::unique_ptr<QueueHost>> hosts;
+    for (const char* queue : {"Annex", "Office"}) {
+        hosts.push_back(open(queue));
+    }
+    std::latch start(2);
+    std::vector<std::thread> runs;
+    for (int run = 0; run < 2; ++run) {
+        runs.emplace_back([&, run] {
+            const PrinterIDStore ids(path_);
+            const dialog::program::PresetStore presets(presetPath);
+            start.arrive_and_wait();
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string name = "run" + std::to_string(run) + "-" + std::to_string(round);
+                EXPECT_TRUE(presets.save(name, {{"KlxpageDuplex", std::to_string(round)}}));
+                hosts[run]->printSettings()->setValue(kPrinterIDKey, platform::cf::Value(int64_t{round}));
+                EXPECT_TRUE(ids.save(*hosts[run]));
+            }
+        });
+    }
+    for (std::thread& run : runs) {
+        run.join();
+    }
+    EXPECT_EQ(dialog::program::PresetStore(presetPath).names().size(), 2U * kRounds);
+    for (const char* queue : {"Annex", "Office"}) {
+        SCOPED_TRACE(queue);
+        auto host = open(queue);
+        PrinterIDStore(path_).restore(*host);
+        EXPECT_EQ(idOf(*host), kRounds - 1);
     }
 }
 
