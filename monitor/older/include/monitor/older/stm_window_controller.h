@@ -249,6 +249,8 @@ public:
     int16_t stm_IconFrameCount() const { return iIconFrameCount; }
     int16_t saveTabInfo() const { return saveTabInfo_; }
     const statora::STM_PollTimer& statusTimer() const { return status_; }
+    // The window's printer I/O worker, which the tab views share.
+    platform::ui::SerialWorker& worker() { return worker_; }
     const statora::STM_PollTimer& jobTimer() const { return job_; }
 
 private:
