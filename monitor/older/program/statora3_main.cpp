@@ -60,7 +60,9 @@ std::optional<ev::Event> userRequest(const std::string& queue)
 {
     _LaunchPrefInfo info;
     std::memset(&info, 0, sizeof info);
-    if (const int32_t result = getQueueNameToLaunchPrefInfo(queue.c_str(), &info, true); result != 0) {
+    // A queue of another driver has no model number.
+    const int32_t result = getQueueNameToLaunchPrefInfo(queue.c_str(), &info, true);
+    if (result != 0 || info.LaunchParamInfo.ID <= 0) {
         std::fprintf(stderr, "Statora3: the queue \"%s\" is not a printer of this driver (%d)\n", queue.c_str(),
                      static_cast<int>(result));
         return std::nullopt;

@@ -119,19 +119,21 @@ void STM_StatusWindowViews::evaluate(const _ZRKStatus& record, int16_t result)
     stm_takeStatus(*state_.status, *state_.evaluator, record, result);
 }
 
+// A window whose set-up failed is asked by the menus until it ends: it has
+// no status.
 bool STM_StatusWindowViews::comErr() const
 {
-    return state_.evaluator->stm_StmComErr();
+    return state_.evaluator != nullptr && state_.evaluator->stm_StmComErr();
 }
 
 bool STM_StatusWindowViews::noStatus() const
 {
-    return state_.evaluator->stm_StmNoStatus();
+    return state_.evaluator == nullptr || state_.evaluator->stm_StmNoStatus();
 }
 
 bool STM_StatusWindowViews::hostBaseError() const
 {
-    return state_.model->stm_IsErrHB();
+    return state_.model != nullptr && state_.model->stm_IsErrHB();
 }
 
 STM_CheckFacts STM_StatusWindowViews::checkFacts()

@@ -89,7 +89,10 @@ TEST_F(OlderStatusWindowTest, MissingModelDataShowsTheEndAlertAndAsksForTheWindo
     EXPECT_EQ(posted_, (std::vector<std::pair<std::string, const void*>>{{"stm_nowDisplayingEndAlert", self},
                                                                          {"stm_thisWindowEnd_notify", self}}));
     EXPECT_FALSE(window->views().isVisible());
-    // Nothing is read for it, and its settings are never written.
+    // The menus ask it until it ends: it has no status. Nothing is read for
+    // it, and its settings are never written.
+    EXPECT_TRUE(window->stm_StmComErrpOrNoStatus());
+    EXPECT_FALSE(window->stm_IsShowErrBtn());
     sim_.advance(60000);
     window->stm_writePlistData();
     EXPECT_FALSE(window->views().isVisible());
