@@ -1,5 +1,5 @@
 // Statora3 started on a private X server over a private scheduler: asked
-// for the driver's queue it opens, paints and ends cleanly; a queue that is
+// for the driver's queue it opens its status window, paints and ends cleanly; a queue that is
 // not the driver's gets a message and exit 1.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "test_support/cupsd.h"
+#include "test_support/model_files.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
@@ -24,6 +25,8 @@ TEST(Statora3Smoke, OpensTheQueuesWindowPaintsAndEndsUnderXvfb)
 {
     test_support::TempRoot root;
     root.setOSVersion("10.15.7");
+    // The sample model's printer data bundle, which the window needs.
+    root.writeFile(test_support::modelStringsFile(179, "English"), "");
     const std::filesystem::path runtime = root.dir() / "run";
     std::filesystem::create_directory(runtime);
     ::chmod(runtime.c_str(), 0700);
