@@ -51,7 +51,7 @@ public:
     // row, and the details (the box takes the tab view's place and height).
     static constexpr double kWidth = 440;
     static constexpr double kStatusHeight = 150;
-    static constexpr double kDetailsHeight = 300;
+    static constexpr double kDetailsHeight = 460;
 
     // Strings: the application's (titles, notices, alerts); the model's
     // strings and pictures may be null. All outlive the views, and the
