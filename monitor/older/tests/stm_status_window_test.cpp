@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/os_version.h"
+#include "monitor/older/stm_menu.h"
 #include "older_check_rig.h"
+#include "platform/printcore/fake_print_core.h"
 #include "simulated_loop.h"
 #include "test_support/model_files.h"
 #include "test_support/recording_views.h"
@@ -96,6 +99,70 @@ TEST_F(OlderStatusWindowTest, MissingModelDataShowsTheEndAlertAndAsksForTheWindo
     sim_.advance(60000);
     window->stm_writePlistData();
     EXPECT_FALSE(window->views().isVisible());
+}
+
+// The delegate's tray over whole windows: the Printers menu lists the
+// older models' queues, and choosing one opens its window as the user's.
+class OlderTrayTest : public OlderStatusWindowTest, public statora::STM_MenuHost {
+protected:
+    OlderTrayTest()
+    {
+        services_.launchPrefInfo = [](const char* queue, _LaunchPrefInfo* info) -> int32_t {
+            std::snprintf(info->QueueName, sizeof info->QueueName, "%s", queue);
+            std::snprintf(info->PrinterName, sizeof info->PrinterName, "%s", "Office");
+            _LaunchParam2& record = info->LaunchParamInfo;
+            record.ID = 160;
+            record.PIOXType = 1;
+            std::memcpy(record.PrinterName, queue, std::strlen(queue));
+            std::memcpy(record.PrinterNameIOType, "Office", 6);
+            return 0;
+        };
+        services_.dependEnvironment = [](int32_t, _TabrixEnvironment* env) -> int32_t {
+            env->mSTMSignature = 0;
+            return 0;
+        };
+        services_.readStatusFile = [](_ZRKStatus*, const char*, int16_t) { return -1; };
+        services_.markTerminated = [](const char*, int16_t) { return 0; };
+        services_.pdfViewerExists = [] { return false; };
+        platform::printcore::FakeQueue queue;
+        queue.info = "Office";
+        printCore_.addQueue("Q", queue);
+    }
+
+    std::unique_ptr<statora::STM_StatusWindow> stm_Manager(const statora::STM_ManagerRequest& r) override
+    {
+        auto window = std::make_unique<STM_OlderStatusWindow>(r, context_);
+        made_ = window.get();
+        return window;
+    }
+    bool stm_noticeWindowVisible() const override { return false; }
+    bool stm_noticeWindowIsKey() const override { return false; }
+    void stm_showNoticeWindow() override {}
+    void stm_addPopupList(const char*) override {}
+    void stm_removePopupList(const char*) override {}
+    void stm_activate() override {}
+    void stm_terminateApplication() override {}
+
+    platform::printcore::FakePrintCore printCore_;
+    statora::STM_MenuServices services_;
+    STM_OlderStatusWindow* made_ = nullptr;
+};
+
+TEST_F(OlderTrayTest, ThePrintersMenuInTheTrayOpensTheOlderWindowAsTheUsers)
+{
+    statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
+    root_.writeFile(test_support::modelStringsFile(160, "English"), "");
+    statora3::STM_Menu menu(sim_.loop, *this, printCore_, strings_, recording_, center_, services_);
+    menu.menu().stm_SetupPSUList();
+    ASSERT_NE(recording_.find<platform::ui::TrayIcon>("tray"), nullptr);
+    recording_.chooseTrayItem("tray", "printer:0");
+    ASSERT_NE(made_, nullptr);
+    sim_.runUntil([&] { return made_->views().isVisible(); });
+    EXPECT_EQ(made_->views().vpw_ArrowBtn(), 1);
+    ASSERT_EQ(menu.menu().windows().size(), 1u);
+    // A second choice brings the same window forward.
+    recording_.chooseTrayItem("tray", "printer:0");
+    EXPECT_EQ(menu.menu().windows().size(), 1u);
 }
 
 }  // namespace
