@@ -75,6 +75,7 @@ STM_OlderStatusWindow::STM_OlderStatusWindow(const STM_WindowRequest& request, S
                           jobCompleteType),
       center_(context.center)
 {
+    controller().keepWhileWorking(side);
     if (!usable) {
         controller().stm_failedSetUp(context.strings, context.views, [this](const char* name) { post(name); });
         return;

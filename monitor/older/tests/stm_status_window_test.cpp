@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "common/os_version.h"
 #include "monitor/older/stm_menu.h"
 #include "older_check_rig.h"
+#include "older_window_host.h"
 #include "platform/printcore/fake_print_core.h"
 #include "simulated_loop.h"
 #include "test_support/model_files.h"
@@ -163,6 +166,59 @@ TEST_F(OlderTrayTest, ThePrintersMenuInTheTrayOpensTheOlderWindowAsTheUsers)
     // A second choice brings the same window forward.
     recording_.chooseTrayItem("tray", "printer:0");
     EXPECT_EQ(menu.menu().windows().size(), 1u);
+}
+
+// A status read the window's end cannot wait for: held until the test lets
+// it go; its end is told through a promise.
+class HeldRead final : public STM_WindowPrinter {
+public:
+    HeldRead(std::shared_future<void> release, std::promise<void>& started, std::promise<void>& gone)
+        : release_(std::move(release)), started_(started), gone_(gone)
+    {}
+    ~HeldRead() override { gone_.set_value(); }
+    int16_t readStatus(_ZRKStatus& record) override
+    {
+        started_.set_value();
+        release_.wait();
+        record.statusCode = 1000;
+        return 0;
+    }
+    int16_t openConnection() override { return 0; }
+    std::unique_ptr<STM_CheckJobInfo> checkJobs(const STM_JobEdits&, int16_t) override { return nullptr; }
+    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits&, int16_t) override { return nullptr; }
+    std::unique_ptr<STM_CheckJobInfo> sortJobs(const STM_JobEdits&) override { return nullptr; }
+    void readDocInfo() override {}
+    void sendCommand(int16_t) override {}
+
+private:
+    std::shared_future<void> release_;
+    std::promise<void>& started_;
+    std::promise<void>& gone_;
+};
+
+// The worker waits a bound (real time) for a running task at the window's
+// end and then leaves it: the task still finds its printer side, which goes
+// with the task.
+TEST(OlderWindowEnd, AReadTheWindowsEndCouldNotWaitForStillFindsItsPrinter)
+{
+    statora_test::SimulatedLoop sim;
+    statora3_test::HostDouble host;
+    std::promise<void> release;
+    std::promise<void> started;
+    std::promise<void> gone;
+    auto printer = std::make_shared<HeldRead>(release.get_future().share(), started, gone);
+    STM_WindowRequest request;
+    request.ioType = 1;
+    request.queueName = "Q";
+    auto window = std::make_unique<STM_MainWindow>(sim.loop, *printer, host, request, 0, 0, 0);
+    window->keepWhileWorking(printer);
+    printer.reset();
+    window->stm_start();
+    sim.loop.runPending();
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    window.reset();
+    release.set_value();
+    EXPECT_EQ(gone.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 }  // namespace

@@ -31,24 +31,35 @@ struct STM_WindowContext {
     std::function<void(std::string_view name)> playSound;
 };
 
+// What the window's worker uses: the model, the SNMP job access, the job
+// information and the printer side over them. Every task on the worker
+// holds it, so it outlives a task the window's end could not wait for.
+struct STM_PrinterSide {
+    STM_Tabrix model;
+    STM_SNMPControl snmp;
+    STM_CheckJobInfo jobs;
+    std::unique_ptr<STM_WindowPrinter> printer;
+};
+
 // The parts a window is made of, made before the controller that uses them.
 struct STM_StatusWindowParts {
     STM_StatusWindowParts(const STM_WindowRequest& request, STM_WindowContext& context,
                           std::function<void(std::string_view)> notify);
 
-    STM_Tabrix model;
+    std::shared_ptr<STM_PrinterSide> side = std::make_shared<STM_PrinterSide>();
+    STM_Tabrix& model = side->model;
+    STM_SNMPControl& snmp = side->snmp;
+    STM_CheckJobInfo& jobs = side->jobs;
+    std::unique_ptr<STM_WindowPrinter>& printer = side->printer;
     STM_ZRKStatus status;
     VPW_Plist settings;
     STM_CheckStatus evaluator;
-    STM_SNMPControl snmp;
-    STM_CheckJobInfo jobs;
     // The model's data and printer data bundle are there.
     bool usable = false;
     bool parvo = false;
     int32_t jobMode = 0;
     int16_t hostBaseKind = 0;
     int16_t jobCompleteType = 0;
-    std::unique_ptr<STM_WindowPrinter> printer;
     STM_StatusWindowViews views;
 };
 
