@@ -25,6 +25,7 @@
 #include "monitor/older/stm_status_window.h"
 #include "monitor/older/stm_window_views.h"
 #include "older_check_rig.h"
+#include "older_window_doubles.h"
 #include "platform/printcore/fake_print_core.h"
 #include "test_support/model_files.h"
 #include "test_support/scoped_env.h"
@@ -55,7 +56,7 @@ double cpuSeconds()
 
 // A root with the sample model 160 and its printer data bundle, and the
 // delegate over whole windows for local queues.
-class Monitor : public statora::STM_MenuHost {
+class Monitor {
 public:
     Monitor()
     {
@@ -69,15 +70,10 @@ public:
             record.statusCode = 1000;
             addZRKStatusDF(&record, queue, 1);
         }
-        statora::STM_MenuServices services;
-        services.launchPrefInfo = [](const char*, _LaunchPrefInfo*) { return -1; };
-        services.dependEnvironment = [](int32_t, _TabrixEnvironment*) { return -1; };
-        services.readStatusFile = [](_ZRKStatus*, const char*, int16_t) { return -1; };
-        services.markTerminated = [](const char*, int16_t) { return 0; };
-        services.pdfViewerExists = [] { return false; };
-        menu_ = std::make_unique<STM_Menu>(gApp->loop(), *this, printCore_, strings_, gApp->views(), center_, services);
+        menu_ = std::make_unique<STM_Menu>(gApp->loop(), host_, printCore_, strings_, gApp->views(), center_,
+                                           statora3_test::quietServices());
     }
-    ~Monitor() override
+    ~Monitor()
     {
         menu_.reset();
         kernova::resetOSVersionCache();
@@ -93,27 +89,13 @@ public:
         std::memcpy(record.PrinterName, queue.data(), queue.size());
         std::memcpy(record.PrinterNameIOType, queue.data(), queue.size());
         LaunchParam2Swap(&record);
-        made_ = nullptr;
+        host_.made = nullptr;
         menu_->stm_myEventHandler(kernova::launch::launchEvent(&record, sizeof record));
-        STM_OlderStatusWindow* window = made_;
+        STM_OlderStatusWindow* window = host_.made;
         spinUntil([window] { return window->views().isVisible(); });
         return *window;
     }
     void end(STM_OlderStatusWindow& window) { menu_->menu().stm_thisWindowEnd(&window); }
-
-    std::unique_ptr<statora::STM_StatusWindow> stm_Manager(const statora::STM_ManagerRequest& r) override
-    {
-        auto window = std::make_unique<STM_OlderStatusWindow>(r, context_);
-        made_ = window.get();
-        return window;
-    }
-    bool stm_noticeWindowVisible() const override { return false; }
-    bool stm_noticeWindowIsKey() const override { return false; }
-    void stm_showNoticeWindow() override {}
-    void stm_addPopupList(const char*) override {}
-    void stm_removePopupList(const char*) override {}
-    void stm_activate() override {}
-    void stm_terminateApplication() override {}
 
 private:
     test_support::TempRoot root_;
@@ -123,7 +105,7 @@ private:
     platform::locale::LocalizedStrings strings_;
     platform::ui::NotificationCenter center_;
     STM_WindowContext context_{gApp->loop(), gApp->views(), center_, strings_, {}};
-    STM_OlderStatusWindow* made_ = nullptr;
+    statora3_test::WholeWindowHost host_{context_};
     std::unique_ptr<STM_Menu> menu_;
 };
 
@@ -139,34 +121,6 @@ void BM_LaunchEventToShownWindow(benchmark::State& state)
 }
 BENCHMARK(BM_LaunchEventToShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The printer answers at once, each read a status other than the last, so
-// the main loop's holder shows when a check's main-thread steps have run.
-class AlternatingPrinter final : public STM_WindowPrinter {
-public:
-    int16_t readStatus(_ZRKStatus& record) override
-    {
-        record.statusCode = static_cast<int16_t>(1000 + (++reads % 2));
-        return 0;
-    }
-    int16_t openConnection() override { return 0; }
-    std::unique_ptr<STM_CheckJobInfo> checkJobs(const STM_JobEdits&, int16_t) override
-    {
-        return jobs_.stm_copyForDisplay();
-    }
-    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits&, int16_t) override
-    {
-        return jobs_.stm_copyForDisplay();
-    }
-    std::unique_ptr<STM_CheckJobInfo> sortJobs(const STM_JobEdits&) override { return jobs_.stm_copyForDisplay(); }
-    void readDocInfo() override {}
-    void sendCommand(int16_t) override {}
-
-    std::atomic<int> reads{0};
-
-private:
-    STM_CheckJobInfo jobs_;
-};
-
 // CPU time is the main thread's: the read runs on the window's worker; the
 // evaluation, the popup decision and the views' updates on the main loop.
 void BM_StatusCheckMainThread(benchmark::State& state)
@@ -177,18 +131,12 @@ void BM_StatusCheckMainThread(benchmark::State& state)
     statora3_test::Rig rig(root, 160, 1, platform::cf::Dict{});
     const platform::locale::LocalizedStrings strings;
     STM_StatusWindowViews views(gApp->views(), strings, nullptr, nullptr, [](std::string_view) {}, {});
-    STM_WindowState parts;
-    parts.model = &rig.tabrix;
-    parts.status = &rig.zrk;
-    parts.evaluator = &rig.check;
-    parts.settings = &rig.settings;
-    parts.ioType = 1;
-    parts.queue = "Q";
-    parts.displayName = "Office";
-    views.stm_setInformation(std::move(parts));
+    views.stm_setInformation(statora3_test::windowState(rig, 1));
     platform::ui::SerialWorker worker(gApp->loop());
     views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
-    AlternatingPrinter printer;
+    // Each read differs from the last, so the main loop's holder shows when
+    // a check's main-thread steps have run.
+    statora3_test::AnsweringPrinter printer(true);
     STM_WindowRequest request;
     request.launchedByUser = true;
     request.printerID = 160;

@@ -23,6 +23,7 @@
 #include "monitor/older/stm_window_views.h"
 #include "monitor/older/vpw_how_to_window.h"
 #include "older_check_rig.h"
+#include "older_window_doubles.h"
 #include "platform/ui/layout.h"
 #include "test_support/scoped_env.h"
 #include "ui_qt_testing/window_harness.h"
@@ -225,16 +226,7 @@ TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
         rig.run(1000);
         platform::locale::LocalizedStrings strings;
         STM_StatusWindowViews views(application().views(), strings, nullptr, nullptr, {}, {});
-        STM_WindowState state;
-        state.model = &rig.tabrix;
-        state.status = &rig.zrk;
-        state.evaluator = &rig.check;
-        state.settings = &rig.settings;
-        state.ioType = 4;
-        state.queue = "Q";
-        state.displayName = "Office";
-        state.jobControlMode = 1;
-        views.stm_setInformation(std::move(state));
+        views.stm_setInformation(windowState(rig, 4, 1));
         ui::SerialWorker worker(application().loop());
         views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
         views.updateTabs();

@@ -19,6 +19,7 @@
 #include "common/os_version.h"
 #include "monitor/older/stm_menu.h"
 #include "older_check_rig.h"
+#include "older_window_doubles.h"
 #include "older_window_host.h"
 #include "platform/printcore/fake_print_core.h"
 #include "simulated_loop.h"
@@ -106,7 +107,7 @@ TEST_F(OlderStatusWindowTest, MissingModelDataShowsTheEndAlertAndAsksForTheWindo
 
 // The delegate's tray over whole windows: the Printers menu lists the
 // older models' queues, and choosing one opens its window as the user's.
-class OlderTrayTest : public OlderStatusWindowTest, public statora::STM_MenuHost {
+class OlderTrayTest : public OlderStatusWindowTest {
 protected:
     OlderTrayTest()
     {
@@ -132,36 +133,22 @@ protected:
         printCore_.addQueue("Q", queue);
     }
 
-    std::unique_ptr<statora::STM_StatusWindow> stm_Manager(const statora::STM_ManagerRequest& r) override
-    {
-        auto window = std::make_unique<STM_OlderStatusWindow>(r, context_);
-        made_ = window.get();
-        return window;
-    }
-    bool stm_noticeWindowVisible() const override { return false; }
-    bool stm_noticeWindowIsKey() const override { return false; }
-    void stm_showNoticeWindow() override {}
-    void stm_addPopupList(const char*) override {}
-    void stm_removePopupList(const char*) override {}
-    void stm_activate() override {}
-    void stm_terminateApplication() override {}
-
     platform::printcore::FakePrintCore printCore_;
     statora::STM_MenuServices services_;
-    STM_OlderStatusWindow* made_ = nullptr;
+    statora3_test::WholeWindowHost host_{context_};
 };
 
 TEST_F(OlderTrayTest, ThePrintersMenuInTheTrayOpensTheOlderWindowAsTheUsers)
 {
     statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
     root_.writeFile(test_support::modelStringsFile(160, "English"), "");
-    statora3::STM_Menu menu(sim_.loop, *this, printCore_, strings_, recording_, center_, services_);
+    statora3::STM_Menu menu(sim_.loop, host_, printCore_, strings_, recording_, center_, services_);
     menu.menu().stm_SetupPSUList();
     ASSERT_NE(recording_.find<platform::ui::TrayIcon>("tray"), nullptr);
     recording_.chooseTrayItem("tray", "printer:0");
-    ASSERT_NE(made_, nullptr);
-    sim_.runUntil([&] { return made_->views().isVisible(); });
-    EXPECT_EQ(made_->views().vpw_ArrowBtn(), 1);
+    ASSERT_NE(host_.made, nullptr);
+    sim_.runUntil([&] { return host_.made->views().isVisible(); });
+    EXPECT_EQ(host_.made->views().vpw_ArrowBtn(), 1);
     ASSERT_EQ(menu.menu().windows().size(), 1u);
     // A second choice brings the same window forward.
     recording_.chooseTrayItem("tray", "printer:0");
@@ -170,7 +157,7 @@ TEST_F(OlderTrayTest, ThePrintersMenuInTheTrayOpensTheOlderWindowAsTheUsers)
 
 // A status read the window's end cannot wait for: held until the test lets
 // it go; its end is told through a promise.
-class HeldRead final : public STM_WindowPrinter {
+class HeldRead final : public statora3_test::AnsweringPrinter {
 public:
     HeldRead(std::shared_future<void> release, std::promise<void>& started, std::promise<void>& gone)
         : release_(std::move(release)), started_(started), gone_(gone)
@@ -183,12 +170,6 @@ public:
         record.statusCode = 1000;
         return 0;
     }
-    int16_t openConnection() override { return 0; }
-    std::unique_ptr<STM_CheckJobInfo> checkJobs(const STM_JobEdits&, int16_t) override { return nullptr; }
-    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits&, int16_t) override { return nullptr; }
-    std::unique_ptr<STM_CheckJobInfo> sortJobs(const STM_JobEdits&) override { return nullptr; }
-    void readDocInfo() override {}
-    void sendCommand(int16_t) override {}
 
 private:
     std::shared_future<void> release_;

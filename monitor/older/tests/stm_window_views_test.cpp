@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "common/os_version.h"
 #include "monitor/older/stm_window_controller.h"
 #include "older_check_rig.h"
+#include "older_window_doubles.h"
 #include "platform/locale/localized_strings.h"
 #include "simulated_loop.h"
 #include "test_support/recording_views.h"
@@ -27,33 +27,6 @@ using namespace statora3;
 using platform::gfx::Rect;
 using statora3_test::Rig;
 using Lines = std::vector<std::string>;
-
-// The printer answers the status code it is given; its job list stays empty.
-class StatusPrinter : public STM_WindowPrinter {
-public:
-    int16_t readStatus(_ZRKStatus& record) override
-    {
-        record.statusCode = code;
-        return 0;
-    }
-    int16_t openConnection() override { return 0; }
-    std::unique_ptr<STM_CheckJobInfo> checkJobs(const STM_JobEdits&, int16_t) override
-    {
-        return jobs_.stm_copyForDisplay();
-    }
-    std::unique_ptr<STM_CheckJobInfo> clearJobs(const STM_JobEdits&, int16_t) override
-    {
-        return jobs_.stm_copyForDisplay();
-    }
-    std::unique_ptr<STM_CheckJobInfo> sortJobs(const STM_JobEdits&) override { return jobs_.stm_copyForDisplay(); }
-    void readDocInfo() override {}
-    void sendCommand(int16_t) override {}
-
-    std::atomic<int16_t> code{1000};
-
-private:
-    STM_CheckJobInfo jobs_;
-};
 
 class WindowViewsTest : public ::testing::Test {
 protected:
@@ -69,16 +42,7 @@ protected:
     void open(bool byUser, int32_t jobMode = 0)
     {
         rig_ = std::make_unique<Rig>(root_, 160, 1, platform::cf::Dict{});
-        STM_WindowState state;
-        state.model = &rig_->tabrix;
-        state.status = &rig_->zrk;
-        state.evaluator = &rig_->check;
-        state.settings = &rig_->settings;
-        state.ioType = 4;
-        state.queue = "Q";
-        state.displayName = "Office";
-        state.jobControlMode = jobMode;
-        views_.stm_setInformation(std::move(state));
+        views_.stm_setInformation(statora3_test::windowState(*rig_, 4, jobMode));
         views_.tab2().stm_setInformation(rig_->tabrix, rig_->check, rig_->zrk, "Q", worker_, [](TonerResetResult) {});
         STM_WindowRequest request;
         request.windowID = 1;
@@ -124,7 +88,7 @@ protected:
                                  nullptr,
                                  [this](std::string_view name) { post(name); },
                                  [this](std::string_view name) { sounds_.emplace_back(name); }};
-    StatusPrinter printer_;
+    statora3_test::AnsweringPrinter printer_;
     std::unique_ptr<STM_MainWindow> window_;
 };
 
