@@ -138,6 +138,17 @@ TEST_F(WindowViewsTest, TheDetailsCloseAndOpenOnTheTriangleWithTheTopEdgeKept)
     EXPECT_EQ(std::ranges::count(posted_, std::string("vpw_resizeWindow_notify")), 2);
 }
 
+TEST_F(WindowViewsTest, ABlinkThatShowsTheSamePicturesSetsNothingAgain)
+{
+    open(true);
+    window_->stm_start();
+    check();
+    views_.blink(1);
+    recording_.clear();
+    views_.blink(1);
+    EXPECT_EQ(recording_.takeLines(), Lines{});
+}
+
 TEST_F(WindowViewsTest, AFinishedJobShowsItsOwnNoticeWindowUntilItIsClosed)
 {
     open(false, 1);
