@@ -29,13 +29,25 @@ public:
 
 }  // namespace
 
+std::optional<platform::bundle::Bundle> STM_StatusWindowParts::loadModel(int32_t printerID)
+{
+    model.stm_Tabrix(printerID);
+    std::string path;
+    if (!model.stm_IsOK() || stm_SetDependFile(printerID, path) != 0) {
+        return std::nullopt;
+    }
+    usable = true;
+    return platform::bundle::Bundle::open(path);
+}
+
 STM_StatusWindowParts::STM_StatusWindowParts(const STM_WindowRequest& request, STM_WindowContext& context,
                                              std::function<void(std::string_view)> notify)
-    : views(context.views, context.strings, nullptr, nullptr, notify, context.playSound)
+    : dataBundle(loadModel(request.printerID)),
+      modelStrings(dataBundle ? platform::locale::LocalizedStrings::load(*dataBundle)
+                              : platform::locale::LocalizedStrings()),
+      pictures(dataBundle ? std::make_unique<platform::ui::BundleImages>(*dataBundle) : nullptr),
+      views(context.views, context.strings, &modelStrings, pictures.get(), notify, context.playSound)
 {
-    model.stm_Tabrix(request.printerID);
-    std::string dataBundle;
-    usable = model.stm_IsOK() && stm_SetDependFile(request.printerID, dataBundle) == 0;
     if (!usable) {
         printer = std::make_unique<NoPrinter>();
         return;
@@ -44,7 +56,7 @@ STM_StatusWindowParts::STM_StatusWindowParts(const STM_WindowRequest& request, S
     parvo = ::isParvoMode(queue) != 0;
     evaluator.stm_setInformation([notify](const char* name) { notify(name); }, request.ioType, &model, &status,
                                  &settings);
-    evaluator.setStrings(&context.strings, nullptr);
+    evaluator.setStrings(&context.strings, &modelStrings);
     jobMode = stm_getJobMode(model, request.ioType);
     hostBaseKind = model.stm_IsHostBase();
     jobCompleteType = model.stm_JobCompleteIndicationType();

@@ -80,7 +80,7 @@ TEST_F(OlderStatusWindowTest, AUserRequestIsShownWithItsDetailsAfterTheFirstChec
     statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
     root_.writeFile(test_support::modelStringsFile(160, "English"), "");
     std::unique_ptr<STM_OlderStatusWindow> window = open();
-    EXPECT_TRUE(logged("window STM_MainWindow: title  Office  USB")) << recording_.text();
+    EXPECT_TRUE(logged("window STM_MainWindow: title  Office  USB"));
     sim_.runUntil([&] { return window->views().isVisible(); });
     EXPECT_EQ(window->views().vpw_ArrowBtn(), 1);
     EXPECT_TRUE(logged("box noTab: content column [box STM_Tab2View]"));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "monitor/older/stm_check_status.h"
@@ -17,6 +18,8 @@
 #include "monitor/older/stm_window_views.h"
 #include "monitor/older/stm_zrk_status.h"
 #include "monitor/older/vpw_plist.h"
+#include "platform/bundle/bundle.h"
+#include "platform/ui/bundle_images.h"
 #include "platform/ui/notification_center.h"
 
 namespace statora3 {
@@ -46,16 +49,25 @@ struct STM_StatusWindowParts {
     STM_StatusWindowParts(const STM_WindowRequest& request, STM_WindowContext& context,
                           std::function<void(std::string_view)> notify);
 
+private:
+    // Loads the model; its printer data bundle when there is one.
+    std::optional<platform::bundle::Bundle> loadModel(int32_t printerID);
+
+public:
     std::shared_ptr<STM_PrinterSide> side = std::make_shared<STM_PrinterSide>();
     STM_Tabrix& model = side->model;
     STM_SNMPControl& snmp = side->snmp;
     STM_CheckJobInfo& jobs = side->jobs;
     std::unique_ptr<STM_WindowPrinter>& printer = side->printer;
+    // The model's data and printer data bundle are there; the bundle's
+    // strings and pictures.
+    bool usable = false;
+    std::optional<platform::bundle::Bundle> dataBundle;
+    platform::locale::LocalizedStrings modelStrings;
+    std::unique_ptr<platform::ui::BundleImages> pictures;
     STM_ZRKStatus status;
     VPW_Plist settings;
     STM_CheckStatus evaluator;
-    // The model's data and printer data bundle are there.
-    bool usable = false;
     bool parvo = false;
     int32_t jobMode = 0;
     int16_t hostBaseKind = 0;
