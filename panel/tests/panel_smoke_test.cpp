@@ -27,10 +27,9 @@ TEST(PanelSmoke, EachPanelOpensPaintsAndEndsCleanlyUnderXvfb)
         test_support::Xvfb server;
         ASSERT_TRUE(server.ok()) << server.error();
         const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
+        test_support::RunOptions options{.environment = server.smokeEnvironment(), .boundMillis = budget.leftMillis()};
         options.environment.insert(options.environment.end(),
-                                   {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
-                                    "XDG_RUNTIME_DIR=" + runtime.string(),
+                                   {"XDG_RUNTIME_DIR=" + runtime.string(),
                                     "CUPS_SERVER=" + (root.dir() / "no-scheduler").string(),
                                     // Panelix links both common libraries, as the filter does.
                                     "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0"});

@@ -81,6 +81,13 @@ std::vector<std::string> Xvfb::environment() const
     return {"DISPLAY=" + display_, "XAUTHORITY=" + authority_.string(), "DBUS_SESSION_BUS_ADDRESS=disabled:"};
 }
 
+std::vector<std::string> Xvfb::smokeEnvironment() const
+{
+    std::vector<std::string> environment = this->environment();
+    environment.insert(environment.end(), {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1"});
+    return environment;
+}
+
 bool Xvfb::startOn(int number)
 {
     const std::string display = ":" + std::to_string(number);

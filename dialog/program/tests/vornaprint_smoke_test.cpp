@@ -45,11 +45,10 @@ TEST(VornaprintSmoke, OpensOnTheDriversQueuePaintsAndEndsUnderXvfb)
          {Case{"q", 0, "first paint after"}, Case{"raw", 1, "The queue \"raw\" is not a printer of this driver"}}) {
         SCOPED_TRACE(c.queue);
         const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
-        options.environment.insert(options.environment.end(),
-                                   {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
-                                    "XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd.server(),
-                                    "HOME=" + root.dir().string()});
+        test_support::RunOptions options{.environment = server.smokeEnvironment(), .boundMillis = budget.leftMillis()};
+        options.environment.insert(
+            options.environment.end(),
+            {"XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd.server(), "HOME=" + root.dir().string()});
         const test_support::CommandResult run = test_support::runCommand(
             {root.path(kProgram).string(), "-P", c.queue, root.path("/doc.pdf").string()}, {}, options);
         EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("vornaprint to open, paint and end") << "\n" << run.err;

@@ -266,6 +266,8 @@ void STM_Menu::stm_SetupPSUList()
         entry.stm_setLaunchFlag(current && *current == queue ? 1 : 0);
         iPSUPrinterArray.push_back(entry);
     }
+    // The tray's Printers menu lists the printers before any window opens.
+    menuBar_.stm_updateMenus();
     if (newer) {
         const bool anyFlagged = std::any_of(iPSUPrinterArray.begin(), iPSUPrinterArray.end(),
                                             [](const STM_LaunchPrefInfo& entry) { return entry.stm_LaunchFlag(); });

@@ -92,7 +92,7 @@ void STM_Descrodure::pointerReleased(gfx::Point, ui::Modifiers)
 
 STM_Tab1View::STM_Tab1View(ui::ViewFactory& views, const platform::locale::LocalizedStrings* mainStrings,
                            const platform::locale::LocalizedStrings* modelStrings, ui::BundleImages* pictures)
-    : iMainStrings(mainStrings), iModelStrings(modelStrings), iPictures(pictures),
+    : iMainStrings(mainStrings), iModelStrings(modelStrings), iPictures(pictures), iShownPictures(pictures),
       iCancelBtn(views.button("cancelHB", *this)), iContinuBtn(views.button("continueHB", *this)),
       iReprintBtn(views.button("retryHB", *this)), iCompName(views.label("computerName")),
       iCompText(views.label("computerNameLabel")), iMainMsg(views.label("mainMessage")),
@@ -272,7 +272,7 @@ std::string STM_Tab1View::pictureName(int16_t phase) const
 
 void STM_Tab1View::setPicture(ui::ImageView& view, const std::string& name)
 {
-    view.setImage(iPictures != nullptr && !name.empty() ? iPictures->named(name) : nullptr);
+    iShownPictures.set(view, name);
 }
 
 void STM_Tab1View::vpw_BlinkIcon(int16_t phase)
@@ -281,7 +281,7 @@ void STM_Tab1View::vpw_BlinkIcon(int16_t phase)
         return;
     }
     const char* icon = iCheckStatusClass->stm_StatusIcon(phase);
-    iStatusIcon->setImage(iPictures != nullptr && icon != nullptr ? iPictures->named(icon) : nullptr);
+    iShownPictures.set(*iStatusIcon, icon != nullptr ? icon : "");
     setPicture(*iPrinterImage, pictureName(phase));
 }
 

@@ -60,7 +60,7 @@ const char* fewColour(bool few)
 
 STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::LocalizedStrings* mainStrings,
                            const platform::locale::LocalizedStrings* modelStrings, ui::BundleImages* pictures)
-    : iMainStrings(mainStrings), iModelStrings(modelStrings), iPictures(pictures),
+    : iMainStrings(mainStrings), iModelStrings(modelStrings), iPictures(pictures), iShownPictures(pictures),
       iView(views.box("STM_Tab2View", ui::BoxStyle::Plain)), iPhotoMonoName(views.label("photoMonoName")),
       iWasteToner(views.imageView("wasteToner")), iWasterTonerrName(views.label("wasteTonerName")),
       iOilRollName(views.label("oilRollName")), iETCBox(views.box("etc", ui::BoxStyle::Titled)),
@@ -129,7 +129,7 @@ std::string STM_Tab2View::mainTextOr(std::string_view k, std::string_view fallba
 
 void STM_Tab2View::setPicture(ui::ImageView& view, std::string_view name)
 {
-    view.setImage(iPictures != nullptr ? iPictures->named(name) : nullptr);
+    iShownPictures.set(view, name);
 }
 
 void STM_Tab2View::setLevel(int bar, int16_t level)

@@ -140,16 +140,16 @@ void STM_MainWindow::stm_Status()
 // window goes on, and a job check waits for the answer at most the bound.
 void STM_MainWindow::openConnection()
 {
-    opening_.start(worker_, [this] { return printer_.openConnection(); });
+    opening_.start(worker_, [printer = &printer_, keep = keep_] { return printer->openConnection(); });
 }
 
 void STM_MainWindow::stm_TimerControl()
 {
     statusReading_.run(
         worker_,
-        [this] {
+        [printer = &printer_, keep = keep_] {
             StatusAnswer answer;
-            answer.result = printer_.readStatus(answer.record);
+            answer.result = printer->readStatus(answer.record);
             return answer;
         },
         [this](StatusAnswer answer) {
@@ -163,8 +163,8 @@ void STM_MainWindow::stm_TimerDocInfoControl()
 {
     docInfoReading_.run(
         worker_,
-        [this] {
-            printer_.readDocInfo();
+        [printer = &printer_, keep = keep_] {
+            printer->readDocInfo();
             return true;
         },
         [](bool) {});
@@ -172,7 +172,7 @@ void STM_MainWindow::stm_TimerDocInfoControl()
 
 void STM_MainWindow::stm_notifiedJobSort()
 {
-    jobRequest([this](const STM_JobEdits& edits) { return printer_.sortJobs(edits); },
+    jobRequest([printer = &printer_](const STM_JobEdits& edits) { return printer->sortJobs(edits); },
                [this] { host_.refreshJobsTab(); });
 }
 
@@ -180,8 +180,8 @@ void STM_MainWindow::jobRequest(std::function<std::unique_ptr<STM_CheckJobInfo>(
                                 std::function<void()> done)
 {
     using Jobs = std::unique_ptr<STM_CheckJobInfo>;
-    worker_.run<Jobs>([request = std::move(request), edits = host_.shownJobs().stm_takeEdits()](
-                          const platform::ui::CancelFlag&) { return request(edits); },
+    worker_.run<Jobs>([request = std::move(request), edits = host_.shownJobs().stm_takeEdits(),
+                       keep = keep_](const platform::ui::CancelFlag&) { return request(edits); },
                       [this, done = std::move(done)](Jobs jobs) {
                           if (!stopped_) {
                               host_.shownJobs().stm_replaceWithCopy(std::move(jobs));
@@ -259,7 +259,8 @@ void STM_MainWindow::stm_TimerJobControl()
     if (stm_isJobControlMode()) {
         if (stm_StmComErrpOrNoStatus()) {
             const int16_t setting = host_.endJobSetting();
-            jobRequest([this, setting](const STM_JobEdits& edits) { return printer_.clearJobs(edits, setting); },
+            jobRequest([printer = &printer_,
+                        setting](const STM_JobEdits& edits) { return printer->clearJobs(edits, setting); },
                        [this] { stm_CreateEndJobWindow(); });
         } else if (opening_.isOpening()) {
             checkWaiting_ = true;
@@ -276,7 +277,7 @@ void STM_MainWindow::stm_TimerJobControl()
 void STM_MainWindow::checkJobs()
 {
     const int16_t setting = host_.endJobSetting();
-    jobRequest([this, setting](const STM_JobEdits& edits) { return printer_.checkJobs(edits, setting); },
+    jobRequest([printer = &printer_, setting](const STM_JobEdits& edits) { return printer->checkJobs(edits, setting); },
                [this] { jobsChecked(); });
 }
 
@@ -392,9 +393,10 @@ void STM_MainWindow::vpw_sendHostBase()
     const int16_t status = host_.hbSendCommandStatus();
     const int32_t ioType = request_.ioType;
     worker_.run<STM_HostBaseSent>(
-        [this, status, ioType, queue = request_.queueName](const platform::ui::CancelFlag&) {
+        [printer = &printer_, keep = keep_, status, ioType,
+         queue = request_.queueName](const platform::ui::CancelFlag&) {
             return statora3::vpw_sendHostBase(status, ioType, queue.c_str(),
-                                              [this](int16_t command) { printer_.sendCommand(command); });
+                                              [printer](int16_t command) { printer->sendCommand(command); });
         },
         [this, status](STM_HostBaseSent sent) {
             if (!stopped_) {

@@ -2,7 +2,8 @@
 // as pictures (regenerate with VORNA_UPDATE_GOLDEN=1): the how-to page and
 // message windows, the end-of-job notice, the job view, the consumables
 // view of a colour model and of a mono model with an oil roll, and the
-// simple-status tab with the host-based error buttons.
+// simple-status tab with the host-based error buttons, and the status
+// window with its details in the box, in tabs and closed.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,10 @@
 #include "monitor/older/stm_tab1_view.h"
 #include "monitor/older/stm_tab2_view.h"
 #include "monitor/older/stm_tab3_view.h"
+#include "monitor/older/stm_window_views.h"
 #include "monitor/older/vpw_how_to_window.h"
 #include "older_check_rig.h"
+#include "older_window_doubles.h"
 #include "platform/ui/layout.h"
 #include "test_support/scoped_env.h"
 #include "ui_qt_testing/window_harness.h"
@@ -196,6 +199,49 @@ TEST(OlderViewsQt, SimpleStatusTabWithErrorButtons)
     ui_qt_testing::settle();
     EXPECT_EQ(ui_qt_testing::compareScreenshot(*host, pinned("STM_Tab1View-errors.png")), "");
     host->hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
+{
+    struct Case {
+        const char* picture;
+        STM_TabArea area;
+        bool detailsOpen;
+    };
+    const Case cases[] = {
+        {"STM_MainWindow-box.png", {.boxShown = true}, true},
+        {"STM_MainWindow-tabs.png", {.tabViewShown = true, .tabNumber = 2}, true},
+        {"STM_MainWindow-closed.png", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        test_support::TempRoot root;
+        root.setOSVersion("10.9.5");
+        test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+        Rig rig(root, 9669, 1, {{"ColorPrinter", Value(1)}, {"PaperSourceList", Value(Array{Value(2)})}});
+        rig.run(1000);
+        platform::locale::LocalizedStrings strings;
+        STM_StatusWindowViews views(application().views(), strings, nullptr, nullptr, {}, {});
+        views.stm_setInformation(windowState(rig, 4, 1));
+        ui::SerialWorker worker(application().loop());
+        views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
+        views.updateTabs();
+        views.vpw_setArrowBtnState(c.detailsOpen ? 1 : 0);
+        views.hideTabArea();
+        views.applyTabArea(c.area);
+        const double height =
+            STM_StatusWindowViews::kStatusHeight + (c.detailsOpen ? STM_StatusWindowViews::kDetailsHeight : 0.0);
+        views.setFrame(platform::gfx::Rect::make(100, 100, STM_StatusWindowViews::kWidth, height), false);
+        views.bringToFront();
+        ui_qt_testing::settle();
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(views.window(), pinned(c.picture)), "");
+        views.orderOut();
+        kernova::resetOSVersionCache();
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "monitor/older/stm_window_controller.h"
 #include "monitor/older/stm_window_entry.h"
 #include "older_check_rig.h"
+#include "older_window_doubles.h"
 #include "older_window_host.h"
 #include "platform/printcore/fake_print_core.h"
 #include "simulated_loop.h"
@@ -644,18 +645,6 @@ protected:
     {
         host_.onEnd = [this] { center_.post("stm_thisWindowEnd_notify", entry_); };
     }
-    // No printer list: windows come from launch events only.
-    static statora::STM_MenuServices services()
-    {
-        statora::STM_MenuServices services;
-        services.launchPrefInfo = [](const char*, _LaunchPrefInfo*) { return -1; };
-        services.dependEnvironment = [](int32_t, _TabrixEnvironment*) { return -1; };
-        services.readStatusFile = [](_ZRKStatus*, const char*, int16_t) { return -1; };
-        services.markTerminated = [](const char*, int16_t) { return 0; };
-        services.pdfViewerExists = [] { return false; };
-        return services;
-    }
-
     std::unique_ptr<statora::STM_StatusWindow> stm_Manager(const statora::STM_ManagerRequest& r) override
     {
         auto entry = std::make_unique<STM_MainWindowEntry>(sim_.loop, printer_, host_, r, 0, 0, 0);
@@ -700,7 +689,7 @@ protected:
     platform::locale::LocalizedStrings strings_;
     test_support::RecordingViews views_;
     platform::ui::NotificationCenter center_;
-    statora3::STM_Menu menu_{sim_.loop, *this, printCore_, strings_, views_, center_, services()};
+    statora3::STM_Menu menu_{sim_.loop, *this, printCore_, strings_, views_, center_, statora3_test::quietServices()};
 };
 
 TEST_F(OlderWindowInTheMenu, AQuietAutomaticWindowEndsItselfUnlessTheSettingsWindowIsOpen)

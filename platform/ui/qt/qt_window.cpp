@@ -13,8 +13,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "platform/ui/window_geometry.h"
 #include "qt_common.h"
 #include "qt_views.h"
+#include "qt_window_geometry.h"
 
 namespace platform::ui::qt {
 namespace {
@@ -119,7 +121,7 @@ Qt::WindowFlags flagsOf(WindowKind kind)
     return Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
 }
 
-class QtWindow : public Window, public QtElement {
+class QtWindow : public Window, public WindowGeometry, public QtElement {
 public:
     QtWindow(std::string name, WindowKind kind, Listener& listener, Window* parent)
         : Window(std::move(name)), kind_(kind), listener_(listener),
@@ -231,6 +233,21 @@ public:
         QRect frame = widget_->frameGeometry();
         frame.moveCenter(area.center());
         widget_->move(frame.topLeft());
+    }
+    gfx::Rect frame() const override
+    {
+        checkThread("frame");
+        return screenFrameOf(*widget_);
+    }
+    void setFrame(const gfx::Rect& frame, bool) override
+    {
+        checkThread("setFrame");
+        setScreenFrame(*widget_, frame);
+    }
+    gfx::Rect availableArea() const override
+    {
+        checkThread("availableArea");
+        return availableAreaOf(*widget_);
     }
     int runModal() override
     {

@@ -2,11 +2,14 @@
 // The recording windows and what runs beside them: menu bars, alerts,
 // progress sheets, file choosers, tray icons and notifications.
 
+#include <cstdio>
+
+#include "platform/ui/window_geometry.h"
 #include "recording_core.h"
 
 namespace test_support {
 
-class RecordingWindow : public Recorded<ui::Window> {
+class RecordingWindow : public Recorded<ui::Window>, public ui::WindowGeometry {
 public:
     RecordingWindow(std::shared_ptr<RecordingViews::Core> core, std::string name, ui::WindowKind kind,
                     Listener& listener, ui::Window* parent)
@@ -61,6 +64,16 @@ public:
     }
     bool isVisible() const override { return state().shown; }
     void center() override { log("center"); }
+    platform::gfx::Rect frame() const override { return frame_; }
+    void setFrame(const platform::gfx::Rect& frame, bool animate) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "frame %g,%g %gx%g%s", frame.origin.x, frame.origin.y, frame.size.width,
+                      frame.size.height, animate ? " animated" : "");
+        log(text);
+        frame_ = frame;
+    }
+    platform::gfx::Rect availableArea() const override { return core_->availableArea; }
     int runModal() override
     {
         log("run modal");
@@ -117,6 +130,7 @@ private:
     ui::Window* parent_;
     int modalDepth_ = 0;
     std::optional<int> modalCode_;
+    platform::gfx::Rect frame_;
 };
 
 class RecordingMenuBar : public Recorded<ui::MenuBar> {

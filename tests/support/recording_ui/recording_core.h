@@ -38,6 +38,7 @@ struct RecordingViews::Core {
     const ui::Element* keyWindow = nullptr;
     bool trayAvailable = true;
     bool desktopAnimates = true;
+    platform::gfx::Rect availableArea = platform::gfx::Rect::make(0, 0, 1440, 900);
     bool notificationsTaken = true;
 
     void log(std::string line);

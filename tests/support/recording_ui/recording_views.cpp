@@ -507,6 +507,11 @@ void RecordingViews::setDesktopAnimates(bool animates)
     core_->desktopAnimates = animates;
 }
 
+void RecordingViews::setAvailableArea(const platform::gfx::Rect& area)
+{
+    core_->availableArea = area;
+}
+
 void RecordingViews::setNotificationsTaken(bool taken)
 {
     core_->notificationsTaken = taken;

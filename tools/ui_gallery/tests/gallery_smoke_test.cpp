@@ -14,9 +14,7 @@ TEST(GallerySmoke, OpensPaintsAndEndsCleanlyUnderXvfb)
     test_support::Xvfb server;
     ASSERT_TRUE(server.ok()) << server.error();
     const test_support::WaitBudget budget(test_support::WaitKind::Window);
-    test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
-    options.environment.insert(options.environment.end(),
-                               {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1"});
+    test_support::RunOptions options{.environment = server.smokeEnvironment(), .boundMillis = budget.leftMillis()};
     const test_support::CommandResult run = test_support::runCommand({VORNA_GALLERY_PROGRAM}, {}, options);
     EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("the gallery to open, paint and end") << "\n" << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/ui/window_geometry.h"
 #include "qt_stage.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -63,6 +66,27 @@ TEST(QtWindows, TitleContentCloseRequestAndDefaultButton)
     EXPECT_EQ(s.spy.take(), (Lines{"close Main", "pressed OK", "pressed Cancel"}));
     s.window->hide();
     EXPECT_FALSE(s.window->isVisible());
+}
+
+TEST(QtWindows, AFrameIsCountedUpFromTheBottomOfTheScreen)
+{
+    QtStage s;
+    auto label = s.views.label("Status");
+    s.show({label});
+    WindowGeometry* geometry = windowGeometry(*s.window);
+    ASSERT_NE(geometry, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Grown by 100 with the top edge kept: the bottom goes down by 100.
+    geometry->setFrame(gfx::Rect::make(40, 300, 320, 200), true);
+    geometry->setFrame(gfx::Rect::make(40, 200, 320, 300), false);
+    settle();
+    auto* dialog = s.widget<QDialog>(*s.window);
+    EXPECT_EQ(dialog->geometry(), QRect(40, screen.height() - 500, 320, 300));
+    EXPECT_EQ(geometry->frame(), gfx::Rect::make(40, 200, 320, 300));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(geometry->availableArea(),
+              gfx::Rect::make(available.x(), screen.height() - available.y() - available.height(), available.width(),
+                              available.height()));
 }
 
 TEST(QtWindows, ModifierKeysHeldInTheWindowAreReportedOnce)

@@ -27,6 +27,10 @@ public:
     // "DISPLAY=:N", "XAUTHORITY=<file>" and no session bus, for a program
     // run on it.
     std::vector<std::string> environment() const;
+    // environment() and a smoke run's own: Qt on X without the desktop's
+    // theme, and the test builds' hook that ends the program once its first
+    // window has painted.
+    std::vector<std::string> smokeEnvironment() const;
 
 private:
     bool startOn(int number);

@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "platform/ui/window_geometry.h"
 #include "test_support/listener_spy.h"
 #include "test_support/recording_views.h"
 
@@ -85,6 +86,19 @@ TEST_F(RecordingWindowsTest, Window)
         EXPECT_EQ(views_.takeLines(), c.logged);
         EXPECT_EQ(spy_.take(), c.heard);
     }
+}
+
+TEST_F(RecordingWindowsTest, AWindowKeepsTheFrameItWasGivenOnTheAvailableArea)
+{
+    ui::WindowGeometry* geometry = ui::windowGeometry(*main_);
+    ASSERT_NE(geometry, nullptr);
+    views_.setAvailableArea(platform::gfx::Rect::make(0, 40, 1280, 984));
+    geometry->setFrame(platform::gfx::Rect::make(100, 500, 360, 200.5), true);
+    geometry->setFrame(platform::gfx::Rect::make(100, 450, 360, 250), false);
+    EXPECT_EQ(views_.takeLines(),
+              (Lines{"window Main: frame 100,500 360x200.5 animated", "window Main: frame 100,450 360x250"}));
+    EXPECT_EQ(geometry->frame(), platform::gfx::Rect::make(100, 450, 360, 250));
+    EXPECT_EQ(geometry->availableArea(), platform::gfx::Rect::make(0, 40, 1280, 984));
 }
 
 TEST_F(RecordingWindowsTest, ASheetBlocksItsWindowWhileItShows)

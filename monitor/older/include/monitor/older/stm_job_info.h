@@ -190,6 +190,7 @@ public:
     void stm_setJobListJobStatus(int index, int16_t status);
 
     STM_DocInfo& stm_DocInfoClass() { return iDocInfoClass; }
+    const STM_DocInfo& stm_DocInfoClass() const { return iDocInfoClass; }
     void stm_vAddCopyJobEndWindow(int index, int64_t jobNo);
     int16_t stm_NoticesCount() const { return iDocInfoClass.stm_NoticesCount(); }
     int16_t stm_DocInfoIdfromIndex(int index) const { return iDocInfoClass.stm_DocInfoIdfromIndex(index); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "monitor/older/shown_pictures.h"
 #include "monitor/older/vpw_how_to_window.h"
 #include "platform/gfx/graphics_state.h"
 #include "platform/ui/view_factory.h"
@@ -119,6 +120,7 @@ private:
     const platform::locale::LocalizedStrings* iMainStrings;
     const platform::locale::LocalizedStrings* iModelStrings;
     platform::ui::BundleImages* iPictures;
+    ShownPictures iShownPictures;
     STM_CheckStatus* iCheckStatusClass = nullptr;
     STM_Tabrix* iTabrixClass = nullptr;
     TabNotify iNotify;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "monitor/older/shown_pictures.h"
 #include "monitor/older/vpw_toner_reset.h"
 #include "platform/ui/serial_worker.h"
 #include "platform/ui/view_factory.h"
@@ -101,6 +102,7 @@ private:
     const platform::locale::LocalizedStrings* iMainStrings;
     const platform::locale::LocalizedStrings* iModelStrings;
     platform::ui::BundleImages* iPictures;
+    ShownPictures iShownPictures;
     STM_CheckStatus* iCheckStatusClass = nullptr;
     STM_Tabrix* iTabrixClass = nullptr;
     STM_ZRKStatus* iZRKStatusClass = nullptr;

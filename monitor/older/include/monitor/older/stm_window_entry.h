@@ -28,7 +28,7 @@ public:
     virtual void vpw_enableTroubleBtn() = 0;
 };
 
-class STM_MainWindowEntry final : public STM_StatusWindow {
+class STM_MainWindowEntry : public STM_StatusWindow {
 public:
     // printer and views outlive the entry.
     STM_MainWindowEntry(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowViews& views,

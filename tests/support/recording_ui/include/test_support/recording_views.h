@@ -105,6 +105,8 @@ public:
     void setNotificationsTaken(bool taken);
     // Whether the desktop animates widgets (default true).
     void setDesktopAnimates(bool animates);
+    // The screen's area for windows (default 1440 by 900 from the origin).
+    void setAvailableArea(const platform::gfx::Rect& area);
 
     // The live view at the path, of the kind asked; nullptr (and a test
     // failure) when there is none.

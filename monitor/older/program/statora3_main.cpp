@@ -1,0 +1,143 @@
+// Statora3, the older status monitor: one status window per printer, opened
+// by launch events of the relay and the launchers, or by the user.
+// Statora3 [-P queue]
+// With -P the queue's user request goes to the running monitor, or this one
+// starts and opens it.
+
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cmdaccess/launch_pref.h"
+#include "common/launch_event.h"
+#include "common/launch_params.h"
+#include "monitor/older/stm_menu.h"
+#include "monitor/older/stm_status_window.h"
+#include "platform/bundle/bundle.h"
+#include "platform/events/launch.h"
+#include "platform/events/receiver.h"
+#include "platform/printcore/printer.h"
+#include "platform/ui/qt/application.h"
+
+namespace {
+
+namespace ev = platform::events;
+namespace launch = kernova::launch;
+
+// The program's side of the delegate: its windows and the application.
+class Statora3Host final : public statora::STM_MenuHost {
+public:
+    Statora3Host(statora3::STM_WindowContext context, platform::ui::qt::Application& app)
+        : context_(std::move(context)), app_(app)
+    {}
+
+    std::unique_ptr<statora::STM_StatusWindow> stm_Manager(const statora::STM_ManagerRequest& request) override
+    {
+        return std::make_unique<statora3::STM_OlderStatusWindow>(request, context_);
+    }
+    // The monitoring settings window is not part of this program yet: it
+    // never shows.
+    bool stm_noticeWindowVisible() const override { return false; }
+    bool stm_noticeWindowIsKey() const override { return false; }
+    void stm_showNoticeWindow() override {}
+    void stm_addPopupList(const char*) override {}
+    void stm_removePopupList(const char*) override {}
+    void stm_activate() override { app_.activate(); }
+    void stm_terminateApplication() override { app_.quit(0); }
+
+private:
+    statora3::STM_WindowContext context_;
+    platform::ui::qt::Application& app_;
+};
+
+// The user request for the queue, in event byte order; nullopt with a line
+// on standard error when the queue is not a printer of this driver.
+std::optional<ev::Event> userRequest(const std::string& queue)
+{
+    _LaunchPrefInfo info;
+    std::memset(&info, 0, sizeof info);
+    // A queue of another driver has no model number.
+    const int32_t result = getQueueNameToLaunchPrefInfo(queue.c_str(), &info, true);
+    if (result != 0 || info.LaunchParamInfo.ID <= 0) {
+        std::fprintf(stderr, "Statora3: the queue \"%s\" is not a printer of this driver (%d)\n", queue.c_str(),
+                     static_cast<int>(result));
+        return std::nullopt;
+    }
+    _LaunchParam2& record = info.LaunchParamInfo;
+    record.Mode = launch::kModeUser;
+    record.Signature = launch::kStatusMonitorSignature;
+    LaunchParam2Swap(&record);
+    return launch::launchEvent(&record, sizeof record);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::ui::qt::Application app(argc, argv, "Statora3");
+    std::optional<std::string> queue;
+    if (argc == 3 && std::strcmp(argv[1], "-P") == 0) {
+        queue = argv[2];
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: Statora3 [-P queue]\n");
+        return 2;
+    }
+    std::optional<ev::Event> request;
+    if (queue) {
+        request = userRequest(*queue);
+        if (!request) {
+            return 1;
+        }
+    }
+
+    int32_t error = 0;
+    std::optional<ev::EventReceiver> receiver =
+        ev::EventReceiver::open(launch::kStatusMonitorSignature, launch::monitorKinds(), &error);
+    if (!receiver) {
+        if (error == ev::kAlreadyRunning) {
+            return request && ev::sendEvent(launch::kStatusMonitorSignature, *request) != 0 ? 1 : 0;
+        }
+        std::fprintf(stderr, "Statora3: no event socket (%d)\n", static_cast<int>(error));
+        return 1;
+    }
+    const std::optional<platform::bundle::Bundle> bundle = platform::bundle::Bundle::main();
+    const platform::locale::LocalizedStrings strings =
+        bundle ? platform::locale::LocalizedStrings::load(*bundle) : platform::locale::LocalizedStrings();
+
+    platform::ui::NotificationCenter center;
+    Statora3Host host(statora3::STM_WindowContext{app.loop(), app.views(), center, strings, {}}, app);
+    statora3::STM_Menu menu(app.loop(), host, platform::printcore::printCore(), strings, app.views(), center);
+    // The system ends the program: windows end but those showing error
+    // buttons.
+    const auto end = [&menu, &app] {
+        menu.applicationWillTerminate();
+        app.quit(0);
+    };
+    app.setTerminateHandler(end);
+
+    auto take = [&](int timeoutMillis) {
+        const ev::EventReceiver::Received received = receiver->receive(timeoutMillis);
+        if (received.outcome != ev::EventReceiver::Outcome::Event) {
+            return;
+        }
+        if (received.event == ev::quitApplicationEvent()) {
+            end();
+        } else {
+            menu.stm_myEventHandler(received.event);
+        }
+    };
+    QSocketNotifier notifier(receiver->fd(), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&take] { take(0); });
+    // The event a launch handed over, then the command line's request, come
+    // before the start-up's own choice of printer.
+    take(0);
+    if (request) {
+        menu.stm_myEventHandler(*request);
+    }
+    menu.applicationDidFinishLaunching();
+    return app.exec();
+}

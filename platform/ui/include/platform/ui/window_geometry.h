@@ -1,0 +1,32 @@
+#pragma once
+// Where a window stands on the screen: its frame and the screen's area for
+// windows, in points with the origin at the bottom left of the screen and y
+// going up, so that a presenter can keep an edge where it is while the
+// window grows or shrinks.
+
+#include "platform/gfx/geometry.h"
+
+namespace platform::ui {
+
+class Window;
+
+class WindowGeometry {
+public:
+    // The window's content area on the screen.
+    virtual gfx::Rect frame() const = 0;
+    // Moves and sizes the content area. animate is a hint for desktops that
+    // animate; frame() answers the new frame at once either way.
+    virtual void setFrame(const gfx::Rect& frame, bool animate) = 0;
+    // The part of the window's screen that windows may take (without panels
+    // and docks).
+    virtual gfx::Rect availableArea() const = 0;
+
+protected:
+    ~WindowGeometry() = default;
+};
+
+// The geometry of a window of the Qt or recording factory; nullptr for a
+// window that has none. It lives as long as the window.
+WindowGeometry* windowGeometry(Window& window);
+
+}  // namespace platform::ui
