@@ -15,6 +15,7 @@
 #include "render/geometry/trapezoids.h"
 #include "render/image/pcode_turns.h"
 #include "render/image/rotate.h"
+#include "render/pcode/encoders.h"
 #include "render/pcode/page_values.h"
 #include "render/pcode/paint_prep.h"
 
@@ -253,7 +254,11 @@ Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, D
     const int32_t height = image->height;
     VORAImage held = *image;
     GDMatrix fixed{};
-    if ((dev->flags & kFlagIntegerImages) != 0 && integerMagnified != 0) {
+    // A mirror placed on a page of another pixel rule (a caller's mirror
+    // matrix on an unmirrored page) has no whole-number walk: it takes the
+    // general road. A page of rule -1 paints no image on either road.
+    const bool walked = dev->gdiRule == -1 || wholeNumberWalks(dev->matType, dev->gdiRule);
+    if ((dev->flags & kFlagIntegerImages) != 0 && integerMagnified != 0 && walked) {
         const Factors f = integerFactors(*placement, dev->matType);
         // The encoders divide by the factors.
         if (!f.served || f.x <= 0 || f.y <= 0) {

@@ -2,6 +2,8 @@
 
 #include "placement.h"
 
+#include "render/pcode/encoders.h"
+
 namespace render::pcode::encode {
 
 namespace {
@@ -19,6 +21,9 @@ void runOf(int32_t offset, int32_t rep, int32_t& run, int32_t& phase)
 bool chooseRoad(const device* dev, int32_t x, int32_t y, Road& road)
 {
     const ImagePlacement p = placementOf(dev);
+    if (!wholeNumberWalks(p.orientation, dev->gdiRule)) {
+        return false;
+    }
     Walk walk{};
     switch (p.orientation) {
     case 3:
@@ -34,19 +39,11 @@ bool chooseRoad(const device* dev, int32_t x, int32_t y, Road& road)
         walk = kWalk270;
         break;
     case 1:
-        if (dev->gdiRule != 1 && dev->gdiRule != 3) {
-            return false;
-        }
         walk = dev->gdiRule == 1 ? kWalkR0 : kWalkR180;
         break;
-    case -1:
-        if (dev->gdiRule != 0 && dev->gdiRule != 2) {
-            return false;
-        }
+    default:  // -1
         walk = dev->gdiRule == 0 ? kWalkR90 : kWalkR270;
         break;
-    default:
-        return false;
     }
     // Runs are divided by the scales, and a magnified side must stay a
     // 32-bit device length.

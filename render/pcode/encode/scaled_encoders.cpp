@@ -79,15 +79,35 @@ Rows rowsOf(const device* dev, int32_t top, int32_t rows, bool wide)
     return {static_cast<int32_t>(first), static_cast<int32_t>(count), static_cast<uint16_t>(phase)};
 }
 
+// The device pixels, of at most wanted, that a record of the given source
+// pixels shows from phase at scale (16.16): the printer shows source pixel
+// (phase + i x scale) / 65536 for output pixel i and must not read past the
+// block. Spans reaching a fraction past the image's edge end at it.
+int32_t shownPixels(int32_t wanted, int32_t count, int64_t phase, int32_t scale)
+{
+    if (scale <= 0) {
+        return wanted;
+    }
+    const int64_t shown = (int64_t{count} * 65536 - phase + scale - 1) / scale;
+    return static_cast<int32_t>(std::clamp<int64_t>(shown, 0, wanted));
+}
+
 Result encodeScaled(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, bool wide)
 {
     const vora::VORAImage& image = dev->image;
     const uint8_t dataType = image.depth == 124 ? 0xB0 : 0x40;
     const Columns columns = columnsOf(dev, x0, x1, wide);
     const bool wholeRows = columns.count == image.width;
-    const int32_t outWidth = x1 - x0 + 1;
+    const int32_t outWidth = shownPixels(x1 - x0 + 1, columns.count, columns.phase, dev->scaleMatrix.a);
+    if (outWidth == 0) {
+        return kOK;
+    }
     return forEachBand(dev, x0, y0, y1, [&](const BandChunk& chunk) {
         const Rows rows = rowsOf(dev, chunk.top, chunk.rows, wide);
+        const int32_t outRows = shownPixels(chunk.rows, rows.count, rows.phase, dev->scaleMatrix.d);
+        if (outRows == 0) {
+            return kOK;
+        }
         OwnedBlock<uint8_t> copy;
         const uint8_t* inPlace = nullptr;
         if (wholeRows) {
@@ -105,7 +125,7 @@ Result encodeScaled(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1,
         }
         const auto make = [&](const void* data, uint8_t cmpType) {
             return chunk.table->GetPcode()->MakePcodeScaledImage(
-                &chunk.pos, static_cast<uint16_t>(outWidth), static_cast<uint8_t>(chunk.rows),
+                &chunk.pos, static_cast<uint16_t>(outWidth), static_cast<uint8_t>(outRows),
                 static_cast<uint16_t>(columns.count), static_cast<uint8_t>(rows.count), dataType, cmpType,
                 dev->scaleMatrix.a, dev->scaleMatrix.d, data, dev->alphaBlend, dev->pageSpace);
         };

@@ -289,7 +289,10 @@ TEST(TessaPC2Images, TheWholeNumberRouteRefusesWhatItCannotWalkOrDivideBy)
         {"type -1 with both factors positive", {0, 2, 2, 0, 0, 0}, 1, 32, 0, false},
         {"type -1 with mixed signs", {0, 2, -2, 0, 90, 0}, 1, 32, kBad, true},
         {"a factor of 0", {1, 0, 0, 1, 0, 0}, 1, 0, kNoMemory, false},
-        {"a factor truncated to 0", {-1, 0, 0, 1, 90, 0}, 0.5F, 16, kNoMemory, false},
+        {"a factor truncated to 0", {0, 1, 1, 0, 0, 0}, 0.5F, 16, kNoMemory, false},
+        // The page's rule has no whole-number walk for a mirror: the general
+        // road paints it at any scale.
+        {"type 1 mirrored at half a column a pixel", {-1, 0, 0, 1, 90, 0}, 0.5F, 16, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

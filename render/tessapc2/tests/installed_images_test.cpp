@@ -181,9 +181,6 @@ std::vector<int64_t> photographPage(uint32_t flags, bool standins)
     };
     TrackedHeap heap;
     for (const Placement& p : placements) {
-        if (flags != 0 && p.m.a < 0 && p.m.d > 0) {
-            continue;  // the mirror is the plain road's here (see the test)
-        }
         vora::VORAMatrix m = p.m;
         EXPECT_EQ(VORASetMatrix(&m, job.handle), 0);
         VORAImage image = photograph(heap, 120, 80);
@@ -198,9 +195,9 @@ std::vector<int64_t> photographPage(uint32_t flags, bool standins)
 TEST(TessaPC2InstalledImages, APageOfPhotographsPaintsWhatTheStandInsPaint)
 {
     // Without and with flag 0x20: the scaled road, then the whole-number one.
-    // A mirrored image sent down the whole-number road is refused there: the
-    // page's gdiRule (0) has no walk for orientation 1, and the stand-ins,
-    // which take every orientation, are no oracle for it.
+    // The mirror doubled in height is magnified by whole numbers, but the
+    // page (rule 0) has no whole-number walk for it: it goes the general
+    // road and must still be painted.
     for (const uint32_t flags : {0u, 0x20u}) {
         SCOPED_TRACE(::testing::Message() << "flags " << flags);
         const std::vector<int64_t> installed = photographPage(flags, false);

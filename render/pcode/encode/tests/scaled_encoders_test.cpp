@@ -49,6 +49,8 @@ TEST(ScaledEncoders, RecordsCarryTheSourceBlockItsScalesAndPhases)
     const Case cases[] = {
         // A row through an image enlarged three times, half a source column
         // in: the whole width in place, the phase the full start position.
+        // The span reaches a sixth of a column past the image: the record
+        // ends with the last column.
         {"whole width",
          {third, 0, 0, third, 8, 0},
          0,
@@ -57,7 +59,7 @@ TEST(ScaledEncoders, RecordsCarryTheSourceBlockItsScalesAndPhases)
          4,
          false,
          2,
-         "band 0 phase top=20480 left=32768\nband 0 row=4 x=0 out=30x1 in=10x1\n"},
+         "band 0 phase top=20480 left=32768\nband 0 row=4 x=0 out=29x1 in=10x1\n"},
         {"whole width, 64",
          {third, 0, 0, third, 8, 0},
          0,
@@ -66,7 +68,16 @@ TEST(ScaledEncoders, RecordsCarryTheSourceBlockItsScalesAndPhases)
          4,
          true,
          2,
-         "band 0 phase top=21844 left=32768\nband 0 row=4 x=0 out=30x1 in=10x1\n"},
+         "band 0 phase top=21844 left=32768\nband 0 row=4 x=0 out=29x1 in=10x1\n"},
+        {"a part past the last column",
+         {third, 0, 0, third, 8, 0},
+         3,
+         29,
+         4,
+         4,
+         false,
+         0,
+         "band 0 phase top=20480 left=28672\nband 0 row=4 x=3 out=26x1 in=9x1\n"},
         {"one pixel",
          {third, 0, 0, third, 0, 0},
          7,
@@ -96,9 +107,9 @@ TEST(ScaledEncoders, RecordsCarryTheSourceBlockItsScalesAndPhases)
          false,
          0,
          "band 0 phase top=49152 left=0\nband 0 row=0 x=0 out=4x1 in=2x1\n"},
-        // The image's last two rows: fewer than the enlargement needs. The
-        // band starts at phase 0, so none is sent.
-        {"bottom edge", {16384, 0, 0, 16384, 0, 13 * 16}, 0, 3, 0, 9, false, 0, "band 0 row=0 x=0 out=4x10 in=2x2\n"},
+        // The image's last two rows under ten device rows: the record ends
+        // with the last row. The band starts at phase 0, so none is sent.
+        {"bottom edge", {16384, 0, 0, 16384, 0, 13 * 16}, 0, 3, 0, 9, false, 0, "band 0 row=0 x=0 out=4x8 in=2x2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +126,8 @@ TEST(ScaledEncoders, RecordsCarryTheSourceBlockItsScalesAndPhases)
         const Listed l = listed(job);
         EXPECT_EQ(l.text, c.text);
         ASSERT_EQ(l.records.size(), 1u);
+        // The replay fails a record that would read past its block.
+        test_support::replayImages(writtenRecords(job), 64, 16, 16);
     }
 }
 

@@ -17,6 +17,27 @@ struct PcodeEmitters {
     LineEmitter raster;
 };
 
+// Whether the pairs for images magnified by whole numbers have a walk for
+// an image placed at orientation (the device's matrix type) on a page of
+// the given pixel rule: the right-angle turns under any rule, the mirrors
+// only under the rules a page printed mirrored pairs them with.
+constexpr bool wholeNumberWalks(int32_t orientation, int32_t gdiRule)
+{
+    switch (orientation) {
+    case 3:
+    case -3:
+    case 2:
+    case -2:
+        return true;
+    case 1:
+        return gdiRule == 1 || gdiRule == 3;
+    case -1:
+        return gdiRule == 0 || gdiRule == 2;
+    default:
+        return false;
+    }
+}
+
 struct PcodeEncoders {
     // 1-bit bitmaps by placement: unturned, turned by 90, 180 and 270
     // degrees, any other matrix (the 64 form for pages past 32767 pixels).
