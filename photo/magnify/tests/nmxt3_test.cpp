@@ -1,8 +1,16 @@
 // The second tripling magnifiers called directly on one window and through
 // the edge-directed unit's contract.
 #include "magnify_fixtures.h"
+#include "platform/gfx/image.h"
+#include "test_support/fnv1a.h"
+#include "test_support/photo_scenes.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -135,6 +143,58 @@ TEST(Nmxt3Magnifiers, ArgumentsTheyDoNotReadChangeNothing)
         const auto odd = magnify_driver::run(Unit::EdgeDirected, m.proc, image, 3, area, tables.list(),
                                              {.format = 0, .canary = 0xA5, .scrambleUnread = true});
         EXPECT_EQ(plain.bytes, odd.bytes);
+    }
+}
+
+// Two photograph-like scenes tripled by types B, C and D: the pictures were
+// looked at once and are pinned by the hash of their bytes. A changed picture
+// (or VORNA_UPDATE_GOLDEN=1) is written to the test's temporary folder to be
+// looked at again before its new hash is pinned.
+TEST(Nmxt3Magnifiers, PhotographsTripleAsReviewed)
+{
+    struct Case {
+        test_support::PhotoScene scene;
+        const char* sceneName;
+        char type;
+        const char* hash;
+    };
+    const Case cases[] = {
+        {test_support::PhotoScene::Landscape, "landscape", 'B', "2214fe316cd4a486"},
+        {test_support::PhotoScene::Landscape, "landscape", 'C', "440568d8c6f207de"},
+        {test_support::PhotoScene::Landscape, "landscape", 'D', "3fb2b78d806c546d"},
+        {test_support::PhotoScene::Desk, "desk", 'B', "1f94e9a8d8ba9700"},
+        {test_support::PhotoScene::Desk, "desk", 'C', "a488291e9fc26d05"},
+        {test_support::PhotoScene::Desk, "desk", 'D', "a430d57c54285624"},
+    };
+    const bool updating = std::getenv("VORNA_UPDATE_GOLDEN") != nullptr;
+    magnify_driver::Options rgbOrder;
+    rgbOrder.format = 1;  // red, green, blue, as the picture file stores them
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.sceneName) + "_x3_" + c.type;
+        SCOPED_TRACE(name);
+        const magnify_driver::Image image{96, 64, test_support::makePhotoScene(c.scene, 96, 64, 86)};
+        const auto m = magnify_test::nmxt3Magnifiers()[static_cast<size_t>(c.type - 'A')];
+        magnify_test::JobTables tables(3, magnify_test::ownRow(c.type));
+        const auto out = magnify_driver::run(Unit::EdgeDirected, m.proc, image, 3, magnify_driver::wholeImage(image, 3),
+                                             tables.list(), rgbOrder);
+        ASSERT_EQ(out.pixelSize, 3);
+        ASSERT_EQ(out.width, 288);
+        ASSERT_EQ(out.height, 192);
+        std::ostringstream hash;
+        hash << std::hex << test_support::fnv1a(out.bytes.data(), out.bytes.size());
+        if (updating || hash.str() != c.hash) {
+            const auto png = std::filesystem::path(::testing::TempDir()) / (name + ".png");
+            std::vector<unsigned char> rgbx;
+            for (size_t i = 0; i < out.bytes.size(); i += 3)
+                rgbx.insert(rgbx.end(), {out.bytes[i], out.bytes[i + 1], out.bytes[i + 2], 255});
+            ASSERT_TRUE(platform::gfx::writePNGFile(png.string(), rgbx.data(), out.width, out.height,
+                                                    static_cast<size_t>(out.width) * 4,
+                                                    platform::gfx::PixelLayout::RGBX));
+            std::cout << name << " " << hash.str() << " " << png.string() << "\n";
+        }
+        if (!updating) {
+            EXPECT_EQ(hash.str(), c.hash) << "look at the new picture before pinning its hash";
+        }
     }
 }
 
