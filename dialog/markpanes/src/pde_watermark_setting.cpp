@@ -86,40 +86,12 @@ bool opensAsImage(const std::string& path, int32_t type)
 
 }  // namespace
 
-template <>
-PDEWatermarkSetting::AngleControl<shell::PDETextField>::AngleControl(shell::PDETextField& view)
-    : ViewControl(view.view()), angle_(view)
-{}
-template <>
-int PDEWatermarkSetting::AngleControl<shell::PDETextField>::intValue() const
-{
-    return model::choiceInteger(angle_.stringValue());
-}
-template <>
-void PDEWatermarkSetting::AngleControl<shell::PDETextField>::setStringValue(std::string_view value)
-{
-    angle_.setStringValue(value);
-}
-template <>
-PDEWatermarkSetting::AngleControl<ui::Stepper>::AngleControl(ui::Stepper& view) : ViewControl(view), angle_(view)
-{}
-template <>
-int PDEWatermarkSetting::AngleControl<ui::Stepper>::intValue() const
-{
-    return angle_.value();
-}
-template <>
-void PDEWatermarkSetting::AngleControl<ui::Stepper>::setStringValue(std::string_view value)
-{
-    angle_.setValue(model::choiceInteger(value));
-}
-
 PDEWatermarkSetting::PDEWatermarkSetting(MarkPaneHost& host) : PDEUIManager(host.choices()), iTabView(host)
 {
     nameFormatter_.setLength(kMaxTextBytes);
     if (loadNib(host.views(), host.layouts())) {
-        angleText_ = std::make_unique<AngleControl<shell::PDETextField>>(*o_.iRotateAngleText);
-        angleStep_ = std::make_unique<AngleControl<ui::Stepper>>(*o_.iRotateAngleStep);
+        angleText_ = std::make_unique<MarkValueViewControl<shell::PDETextField>>(*o_.iRotateAngleText);
+        angleStep_ = std::make_unique<MarkValueViewControl<ui::Stepper>>(*o_.iRotateAngleStep);
         host.dataManager().setWaterMarkRotateAngleText(angleText_.get());
         host.dataManager().setWaterMarkRotateAngleStep(angleStep_.get());
         o_.iUserStampList->setColumns({{"icon", "", 24, false, false}, {"value", "", 0, true, false}});

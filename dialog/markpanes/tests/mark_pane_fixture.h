@@ -28,6 +28,7 @@ struct MarkPaneHostFixture : MarkPaneHost {
     panes::PaneChoices& choices() override { return modelChoices; }
     platform::ui::ViewFactory& views() override { return viewFactory; }
     const panes::LayoutTable& layouts() const override { return table; }
+    platform::ui::Window* window() override { return hostWindow; }
     void myAction(const Choice& choice, std::string_view keyword) override
     {
         relayed.emplace_back(choice.value_or("<none>"), std::string(keyword));
@@ -44,6 +45,7 @@ struct MarkPaneHostFixture : MarkPaneHost {
     panes::LayoutTable table;
     std::vector<std::pair<std::string, std::string>> relayed;
     panes::PDEUIManager* pane = nullptr;
+    platform::ui::Window* hostWindow = nullptr;
 };
 
 }  // namespace dialog::markpanes
