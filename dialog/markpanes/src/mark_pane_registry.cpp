@@ -7,6 +7,7 @@
 
 #include "dialog/markpanes/pde_tint_block_function.h"
 #include "dialog/markpanes/pde_watermark_setting.h"
+#include "dialog/markpanes/pde_watermark_setting2.h"
 #include "dialog/preview/mark_resources.h"
 
 namespace dialog::markpanes {
@@ -27,7 +28,7 @@ const panes::SecuritySubPanes& markSubPanes()
         };
         made.stampMark = [](panes::PDETabView& tabView, bool second) -> std::unique_ptr<panes::PDEUIManager> {
             if (second) {
-                return nullptr;
+                return std::make_unique<PDEWatermarkSetting2>(tabView);
             }
             return std::make_unique<PDEWatermarkSetting>(tabView);
         };
@@ -54,6 +55,7 @@ const panes::LayoutTable& markLayouts()
         panes::LayoutTable made = panes::standardLayouts();
         made.insert_or_assign("PDETintBlockFunction", tintBlockFunctionLayout());
         made.insert_or_assign("PDEWatermarkSetting", watermarkSettingLayout());
+        made.insert_or_assign("PDEWatermarkSetting2", watermarkSetting2Layout());
         return made;
     }();
     return layouts;

@@ -17,9 +17,10 @@
 namespace dialog::markpanes {
 
 struct MarkPaneHostFixture : MarkPaneHost {
-    MarkPaneHostFixture(model::PDEDataManager& m, int32_t printerID, platform::ui::ViewFactory& v, panes::LayoutTable t)
-        : model(m), modelChoices(m),
-          store(model::kPrefStampMarks, m.getModelName(), "Queue", printerID, security::markModels()), hub(m, store),
+    MarkPaneHostFixture(model::PDEDataManager& m, int32_t printerID, platform::ui::ViewFactory& v, panes::LayoutTable t,
+                        int32_t storeModes = model::kPrefStampMarks)
+        : model(m), modelChoices(m), store(storeModes, m.getModelName(), "Queue", printerID, security::markModels()),
+          hub(m, store),
           viewFactory(v), table(std::move(t))
     {}
 
