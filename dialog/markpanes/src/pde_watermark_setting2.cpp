@@ -11,6 +11,7 @@
 
 #include "common/system_queries.h"
 #include "dialog/markpanes/font_menu.h"
+#include "tiling_pane_support.h"
 #include "dialog/model/alert_panel.h"
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_util.h"
@@ -22,6 +23,9 @@
 
 namespace dialog::markpanes {
 namespace {
+
+using tiling::kFirstUserMark;
+using tiling::kPopupColumn;
 
 constexpr std::string_view kSwitch = "KlxpageStampMarkSwitch";
 constexpr std::string_view kNumber = "KlxpageStampMarkNo";
@@ -46,16 +50,12 @@ constexpr std::string_view kPlain = "_StampTextStylePlain";
 constexpr std::string_view kUnderline = "_StampTextStyleUnderliney";
 constexpr std::string_view kRect = "_StampTextStyleRect";
 constexpr std::string_view kRRect = "_StampTextStyleRRect";
-constexpr std::string_view kPopupColumn = "popup";
 constexpr std::string_view kDefaultFontSize = "64";
-constexpr int32_t kFirstUserMark = 31;
-constexpr int32_t kSheetBytes = 32;
 constexpr int32_t kTableRowHeight = 15;
 constexpr uint32_t kOS107 = 0x100700;
 // The default angle a new user mark takes is that of this mark code.
 constexpr int32_t kUserMarkAngleCode = 99;
 
-constexpr int32_t kAlertNameInUse = 7993;
 constexpr int32_t kAlertDelete = 8101;
 constexpr int32_t kAlertNoFreeMark = 8102;
 constexpr int32_t kAlertReset = 8121;
@@ -68,27 +68,6 @@ bool from107()
 std::string wholeNumber(double value)
 {
     return std::to_string(static_cast<int64_t>(std::trunc(value)));
-}
-
-// The (value, display text) pairs of a keyword's choices.
-std::vector<std::pair<std::string, std::string>> choicePairs(panes::PaneChoices& choices, std::string_view keyword)
-{
-    const std::vector<std::string> values = choices.allChoices(keyword).value_or(std::vector<std::string>{});
-    const std::vector<std::string> titles = choices.allTitles(keyword).value_or(std::vector<std::string>{});
-    std::vector<std::pair<std::string, std::string>> pairs;
-    if (values.size() != titles.size()) {
-        return pairs;
-    }
-    for (size_t i = 0; i < values.size(); ++i) {
-        pairs.emplace_back(values[i], titles[i]);
-    }
-    return pairs;
-}
-
-std::string titleOf(const std::vector<std::pair<std::string, std::string>>& pairs, std::string_view value)
-{
-    const auto at = std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == value; });
-    return at != pairs.end() ? at->second : std::string();
 }
 
 }  // namespace
@@ -148,7 +127,7 @@ std::string PDEWatermarkSetting2::pdeName() const
 
 security::PDETilingSecurityInfo* PDEWatermarkSetting2::tiling() const
 {
-    return dynamic_cast<security::PDETilingSecurityInfo*>(iTabView.pdeBase().getTilingSecurityInfo());
+    return tiling::tilingModel(iTabView);
 }
 
 std::string PDEWatermarkSetting2::choice(std::string_view keyword) const
@@ -158,24 +137,17 @@ std::string PDEWatermarkSetting2::choice(std::string_view keyword) const
 
 int32_t PDEWatermarkSetting2::currentNumber() const
 {
-    security::PDETilingSecurityInfo* info = tiling();
-    return info != nullptr ? static_cast<int32_t>(model::choiceInteger(info->getCurrentMarkNo().value_or("0"))) : 0;
+    return tiling::currentMarkNumber(tiling());
 }
 
 int32_t PDEWatermarkSetting2::securityType() const
 {
-    security::PDETilingSecurityInfo* info = tiling();
-    return info != nullptr
-               ? static_cast<int32_t>(model::choiceInteger(info->getCurrentStampmarkforSecurityType().value_or("0")))
-               : 0;
+    return tiling::currentSecurityType(tiling());
 }
 
 int32_t PDEWatermarkSetting2::stringCount() const
 {
-    security::PDETilingSecurityInfo* info = tiling();
-    return info != nullptr
-               ? static_cast<int32_t>(model::choiceInteger(info->getCurrentStampmarkforstringCount().value_or("0")))
-               : 0;
+    return tiling::currentStringCount(tiling());
 }
 
 bool PDEWatermarkSetting2::colorPrinter() const
@@ -262,16 +234,9 @@ void PDEWatermarkSetting2::checkDensityText(std::string_view keyword)
         return;
     }
     // The stepper's minimum: the smallest density choice.
-    const std::vector<std::string> densities = dataManager().allChoices(kDensity).value_or(std::vector<std::string>{});
-    if (densities.empty()) {
-        return;
-    }
-    int64_t minimum = model::choiceInteger(densities.front());
-    for (const std::string& density : densities) {
-        minimum = std::min(minimum, model::choiceInteger(density));
-    }
-    if (model::choiceInteger(o_.iStampMarkDensityText->stringValue()) < minimum) {
-        const std::string value = std::to_string(minimum);
+    const std::optional<int64_t> minimum = tiling::smallestChoice(dataManager(), kDensity);
+    if (minimum && model::choiceInteger(o_.iStampMarkDensityText->stringValue()) < *minimum) {
+        const std::string value = std::to_string(*minimum);
         if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
             info->setCurrentStampmarkforDensity(value);
         }
@@ -569,18 +534,6 @@ void PDEWatermarkSetting2::aStampPosition()
 
 // Marks: add, rename, delete, reset.
 
-std::optional<MarkTextSheet::Result> PDEWatermarkSetting2::runSheet(std::string_view text)
-{
-    ui::Window* window = iTabView.window();
-    if (window == nullptr) {
-        return std::nullopt;
-    }
-    panes::PaneChoices& choices = dataManager();
-    MarkTextSheet sheet(iTabView.views(), choices.localizedString("OK Button"),
-                        choices.localizedString("Cancel Button"));
-    return sheet.run(*window, text);
-}
-
 void PDEWatermarkSetting2::aAddMarkTextName()
 {
     textInput = false;
@@ -618,26 +571,8 @@ void PDEWatermarkSetting2::aAddMarkTextName()
 
 void PDEWatermarkSetting2::aChangeMarkName()
 {
-    security::PDETilingSecurityInfo* info = tiling();
-    if (info == nullptr) {
-        return;
-    }
-    const std::string current = info->getCurrentStampmarkforMarkName().value_or("");
-    const std::optional<MarkTextSheet::Result> ended = runSheet(current);
-    if (!ended) {
-        refresh();
-        return;
-    }
-    if (ended->code == MarkTextSheet::kOK && ended->text != current && !ended->text.empty() &&
-        static_cast<int32_t>(ended->text.size()) <= kSheetBytes) {
-        const std::vector<std::pair<std::string, std::string>> presets = choicePairs(dataManager(), kNumber);
-        const bool preset = std::any_of(presets.begin(), presets.end(),
-                                        [&](const auto& pair) { return pair.second == ended->text; });
-        if (!info->checkTilingSecurityName(ended->text) && !preset) {
-            info->setCurrentStampmarkforMarkName(ended->text);
-        } else {
-            iTabView.pdeBase().okAlertPanel(kAlertNameInUse);
-        }
+    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
+        tiling::renameCurrentMark(iTabView, *info, kNumber);
     }
     setTilingSecurityInfoChoiceDict();
     myAction(std::nullopt, {});
@@ -719,59 +654,15 @@ int32_t PDEWatermarkSetting2::numberOfRowsInTableView()
 std::string PDEWatermarkSetting2::objectValue(int32_t row)
 {
     security::PDETilingSecurityInfo* info = tiling();
-    if (info == nullptr || row < 0) {
-        return {};
-    }
-    const int32_t number = currentNumber();
-    if (number < kFirstUserMark) {
-        return titleOf(choicePairs(dataManager(), kNumber), std::to_string(number));
-    }
-    const std::string textNo = info->getCurrentStampmarkforTextNo(static_cast<size_t>(row)).value_or("");
-    if (model::choiceInteger(textNo) < kFirstUserMark) {
-        return titleOf(choicePairs(dataManager(), kSecurityString), textNo);
-    }
-    return info->getCurrentStampmarkforUserStampText(static_cast<size_t>(row)).value_or("");
-}
-
-bool PDEWatermarkSetting2::shouldSelectRow(int32_t row)
-{
-    security::PDETilingSecurityInfo* info = tiling();
-    if (row < 0 || !markOn() || info == nullptr) {
-        return false;
-    }
-    const size_t index = static_cast<size_t>(row);
-    RowChoices made =
-        rowChoices(choicePairs(dataManager(), kSecurityString), currentNumber(), securityType(),
-                   info->getCurrentStampmarkforMarkName().value_or(""),
-                   info->getCurrentStampmarkforTextStamp(index).value_or(""),
-                   static_cast<int32_t>(model::choiceInteger(info->getCurrentStampmarkforTextNo(index).value_or("0"))),
-                   dataManager().localizedString("Security String_900"));
-    const bool selectable = made.selectable;
-    iMenuListArray[std::to_string(row)] = std::move(made);
-    return selectable;
+    return info != nullptr ? tiling::lineText(iTabView, *info, kNumber, kSecurityString, row) : std::string();
 }
 
 void PDEWatermarkSetting2::reloadTable()
 {
-    const int32_t rows = numberOfRowsInTableView();
-    const int32_t selected = selectedRow();
-    std::vector<std::vector<std::string>> cells;
-    for (int32_t row = 0; row < rows; ++row) {
-        cells.push_back({objectValue(row)});
-    }
-    o_.iSecurityStringTable->setRows(std::move(cells));
-    iMenuListArray.clear();
-    bool anySelectable = false;
-    for (int32_t row = 0; row < rows; ++row) {
-        if (shouldSelectRow(row)) {
-            anySelectable = true;
-            o_.iSecurityStringTable->setCellChoices(row, iMenuListArray[std::to_string(row)].texts);
-        }
-    }
-    o_.iSecurityStringTable->setSelectionMode(anySelectable ? ui::SelectionMode::Single : ui::SelectionMode::None);
-    if (anySelectable && selected >= 0 && selected < rows) {
-        o_.iSecurityStringTable->setSelection({selected});
-    }
+    tiling::fillLineTable(
+        *o_.iSecurityStringTable, numberOfRowsInTableView(), [this](int32_t row) { return objectValue(row); },
+        [this](int32_t row) { return tiling::lineChoices(iTabView, tiling(), kSecurityString, markOn(), row); },
+        iMenuListArray);
 }
 
 void PDEWatermarkSetting2::tableSelectionChanged(ui::TableView&)
@@ -781,20 +672,20 @@ void PDEWatermarkSetting2::tableSelectionChanged(ui::TableView&)
 
 void PDEWatermarkSetting2::tableCellChose(ui::TableView& sender, int row, const std::string& columnId, int index)
 {
-    const auto entry = iMenuListArray.find(std::to_string(row));
-    if (columnId != kPopupColumn || entry == iMenuListArray.end() || index < 0 ||
-        static_cast<size_t>(index) >= entry->second.numbers.size()) {
+    if (columnId != kPopupColumn) {
+        return;
+    }
+    const std::optional<std::string> number =
+        tiling::pickedNumber(iMenuListArray, row, index, dataManager().localizedString("Security String_900"));
+    if (!number) {
         return;
     }
     sender.setSelection({row});
-    const std::string number = entry->second.numbers[static_cast<size_t>(index)];
-    if (number == kUserTextItem) {
+    if (*number == kUserTextItem) {
         aChangeUserText();
-        return;
+    } else {
+        aSecurityStringAction(*number);
     }
-    offerUserTextItem(entry->second, static_cast<int32_t>(model::choiceInteger(number)),
-                      dataManager().localizedString("Security String_900"));
-    aSecurityStringAction(number);
 }
 
 void PDEWatermarkSetting2::aSecurityStringAction(const std::string& number)
@@ -813,18 +704,8 @@ void PDEWatermarkSetting2::aChangeUserText()
 {
     security::PDETilingSecurityInfo* info = tiling();
     const int32_t row = selectedRow();
-    if (info == nullptr || row < 0) {
+    if (info == nullptr || row < 0 || !tiling::changeUserText(iTabView, *info, static_cast<size_t>(row))) {
         return;
-    }
-    const size_t index = static_cast<size_t>(row);
-    const std::string current = info->getCurrentStampmarkforUserStampText(index).value_or("");
-    const std::optional<MarkTextSheet::Result> ended = runSheet(current);
-    if (!ended || ended->code != MarkTextSheet::kOK) {
-        refresh();
-        return;
-    }
-    if (ended->text != current && !ended->text.empty() && static_cast<int32_t>(ended->text.size()) <= kSheetBytes) {
-        info->setCurrentStampmarkforTextStamp(ended->text, info->getCurrentStampmarkforTextNo(index), index);
     }
     info->setCurrentStampmarkforFrameRect({});
     const std::string number = info->getCurrentMarkNo().value_or("");
@@ -867,37 +748,8 @@ void PDEWatermarkSetting2::aSecurityStringDelButton()
 
 void PDEWatermarkSetting2::setUserStampMarkItem()
 {
-    security::PDETilingSecurityInfo* info = tiling();
-    panes::PaneChoices& choices = dataManager();
-    std::vector<std::pair<std::string, std::string>> users;
-    if (info != nullptr) {
-        for (const std::string& number : info->getDataUserKeyList()) {
-            info->setCurrentMarkNo(number);
-            users.emplace_back(number, info->getCurrentStampmarkforMarkName().value_or(""));
-        }
-    }
-    std::vector<std::pair<std::string, std::string>> commands;
-    for (const std::string& command : stampMenuCommands(from107())) {
-        commands.emplace_back(command, choices.localizedString("Stamp Mark_" + command));
-    }
-    const std::string chosen = choice(kNumber);
-    std::vector<ui::MenuItem> items;
-    for (const MarkMenuEntry& entry : tilingMarkMenu(choicePairs(choices, kNumber), users, commands,
-                                                     static_cast<int32_t>(model::choiceInteger(chosen)))) {
-        if (entry.separator) {
-            items.push_back(ui::MenuItem::separatorItem());
-            continue;
-        }
-        ui::MenuItem item;
-        item.title = entry.title;
-        item.represented = entry.value;
-        item.enabled = entry.enabled;
-        items.push_back(std::move(item));
-    }
-    o_.iStampMarkName->setItems(std::move(items));
-    if (info != nullptr) {
-        info->setCurrentMarkNo(chosen);
-    }
+    o_.iStampMarkName->setItems(
+        tiling::markMenuItems(iTabView, tiling(), kNumber, stampMenuCommands(from107()), "Stamp Mark_"));
 }
 
 void PDEWatermarkSetting2::updateStampTextStyleMenu()

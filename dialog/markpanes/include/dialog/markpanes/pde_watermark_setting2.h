@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "dialog/markpanes/mark_pane_host.h"
-#include "dialog/markpanes/mark_text_sheet.h"
 #include "dialog/markpanes/mark_value_control.h"
 #include "dialog/markpanes/tiling_pane_rules.h"
 #include "dialog/panes/pde_ui_manager.h"
@@ -65,8 +64,6 @@ public:
     // The line table's data source.
     int32_t numberOfRowsInTableView();
     std::string objectValue(int32_t row);
-    // Fills the row's combo choices (iMenuListArray); whether it selects.
-    bool shouldSelectRow(int32_t row);
 
     // Field actions (the fields commit through these).
     void aStampMarkDensityText();
@@ -135,9 +132,6 @@ private:
     void aSecurityStringDelButton();
     void aSecurityStringAction(const std::string& number);
     void aStampReset();
-    // Runs the name or user-text sheet on the host's window; none without
-    // one.
-    std::optional<MarkTextSheet::Result> runSheet(std::string_view text);
     void refresh();
 
     void updateStampmarkSetting();
