@@ -9,113 +9,28 @@
 #include <string>
 #include <vector>
 
-#include "common/os_version.h"
 #include "dialog/markpanes/pde_watermark_setting2.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/security/tiling_security_info.h"
-#include "mark_pane_fixture.h"
-#include "model_fixture.h"
-#include "test_support/recording_views.h"
+#include "tiling_pane_fixture.h"
 
 namespace dialog::markpanes {
 namespace {
 
-namespace ui = platform::ui;
-using platform::gfx::Rect;
-
-struct Host : test_support::RecordingViews, MarkPaneHostFixture, ui::Window::Listener {
-    Host(model::PDEDataManager& m, int32_t id)
-        : MarkPaneHostFixture(m, id, static_cast<test_support::RecordingViews&>(*this),
-                              {{"PDEWatermarkSetting2", watermarkSetting2Layout()}}, model::kPrefTilingStampMarks)
-    {}
-    void windowShouldClose(ui::Window&) override {}
-};
-
-class TilingStampPane : public ::testing::Test {
+class TilingStampPane : public TilingPaneTest<PDEWatermarkSetting2> {
 protected:
-    ~TilingStampPane() override { kernova::resetOSVersionCache(); }
-
     void make(int32_t id = 179, const char* osVersion = "10.12.6")
     {
-        pane.reset();
-        host.reset();
-        harness.root().setOSVersion(osVersion);
-        kernova::resetOSVersionCache();
-        model = harness.createModel(id);
-        ASSERT_NE(model, nullptr);
-        host = std::make_unique<Host>(*model, id);
-        window = views().window("Print", ui::WindowKind::Normal, *host);
-        host->hostWindow = window.get();
-        security::PDETilingSecurityInfo* info = tiling();
-        ASSERT_NE(info, nullptr);
-        info->setCurrentTarget(security::kStampMarkTarget);
-        info->setJobName("Job");
-        info->setDensity(10, 100, 50);
-        info->setMarkSize(8, 300);
-        info->setOverseasFlag(false);
-        info->setPaperRect(Rect::make(0, 0, 210, 297));
-        info->set72dpiPageRect(Rect::make(0, 0, 595, 842));
-        info->setEncoding(4);
-        model::SecurityInfoDefaults d;
-        d.numbers = model->allDataRangeArrayFromKeyword("KlxpageStampMarkNo");
-        d.names = model->allDataStringsFromKeyword("KlxpageStampMarkNo");
-        d.angles.assign(d.numbers.size(), "45");
-        d.type = "7";
-        d.isColor = true;
-        info->createSecurityInfo(d);
-        info->setCurrentMarkNo(model->choiceFromKeyword("KlxpageStampMarkNo"));
-        pane = std::make_unique<PDEWatermarkSetting2>(*host);
-        host->pane = pane.get();
-        ASSERT_NE(pane->getView(), nullptr);
+        TilingPaneTest::make(id, osVersion, security::kStampMarkTarget, "KlxpageStampMarkNo",
+                             {"PDEWatermarkSetting2", watermarkSetting2Layout()});
     }
-    security::PDETilingSecurityInfo* tiling()
-    {
-        return dynamic_cast<security::PDETilingSecurityInfo*>(host->hub.getTilingSecurityInfo());
-    }
-    test_support::RecordingViews& views() { return *host; }
-    std::string setting(std::string_view keyword) const { return model->choiceFromKeyword(keyword).value_or("<none>"); }
-    std::string current() { return tiling()->getCurrentMarkNo().value_or("<none>"); }
-    std::string name() { return tiling()->getCurrentStampmarkforMarkName().value_or("<none>"); }
-    int lines() { return static_cast<int>(model::choiceInteger(tiling()->getCurrentStampmarkforstringCount())); }
-    bool enabled(const char* kindAndName) const
-    {
-        const auto& all = host->lines();
-        for (auto it = all.rbegin(); it != all.rend(); ++it) {
-            if (it->rfind(std::string(kindAndName) + ": enabled ", 0) == 0) {
-                return it->ends_with(" on");
-            }
-        }
-        return true;
-    }
-    void setChecked(const char* box, bool on)
-    {
-        if (views().find<ui::CheckBox>(box)->isChecked() != on) {
-            views().click(box);
-        }
-    }
-    void chooseMark(std::string_view value)
-    {
-        auto* popup = views().find<ui::Popup>("StampMarkName");
-        for (const ui::MenuItem& item : popup->items()) {
-            if (item.represented == value) {
-                views().choose("StampMarkName", item.title);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no mark item " << value;
-    }
-    // A new user text mark, current and placed over the page.
+    void chooseMark(std::string_view value) { choose("StampMarkName", value); }
+    // A new user text mark, current.
     void addTextMark()
     {
         model->setObjectForDataDict("1", "_StampTypeInd");
         chooseMark(kAddTextMark);
     }
-
-    dialog_test::ModelHarness harness;
-    std::unique_ptr<model::PDEDataManager> model;
-    std::unique_ptr<Host> host;
-    std::unique_ptr<ui::Window> window;
-    std::unique_ptr<PDEWatermarkSetting2> pane;
 };
 
 TEST_F(TilingStampPane, TheSwitchOffLeavesOnlyItselfEnabled)
@@ -211,14 +126,7 @@ TEST_F(TilingStampPane, RenameAndDeleteAreOfferedForUserMarksOnly)
 {
     make();
     setChecked("StampMarkMode", true);
-    const auto offered = [&](std::string_view value) {
-        for (const ui::MenuItem& item : views().find<ui::Popup>("StampMarkName")->items()) {
-            if (item.represented == value) {
-                return item.enabled;
-            }
-        }
-        return false;
-    };
+    const auto offered = [&](std::string_view value) { return TilingPaneTest::offered("StampMarkName", value); };
     EXPECT_TRUE(offered(kAddTextMark));
     EXPECT_FALSE(offered(kRenameMark));
     EXPECT_FALSE(offered(kDeleteMark));
@@ -321,15 +229,7 @@ TEST_F(TilingStampPane, PlainClearsTheDecorationsAndNeverEmptiesTheFrame)
     make();
     setChecked("StampMarkMode", true);
     const Rect frame = Rect::make(10, 20, 100, 50);
-    const auto chooseStyle = [&](std::string_view value) {
-        for (const ui::MenuItem& item : views().find<ui::Popup>("TextStyle")->items()) {
-            if (item.represented == value) {
-                views().choose("TextStyle", item.title);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no style " << value;
-    };
+    const auto chooseStyle = [&](std::string_view value) { choose("TextStyle", value); };
     chooseMark("2");
     tiling()->setCurrentStampmarkforFrameRect(frame);
     tiling()->setCurrentStampmarkforStyleUnderLine("1");
