@@ -371,8 +371,9 @@ void PDEWatermarkSetting2::aStampMarkSize(const std::string& value, bool fromFie
 
 void PDEWatermarkSetting2::aStampMarkOriginText(bool x)
 {
+    // A sign or an emptied field is no number yet.
     const std::string text = (x ? o_.iStampMarkOriginXText : o_.iStampMarkOriginYText)->stringValue();
-    if (text != "-") {
+    if (text != "-" && !text.empty()) {
         aStampMarkOrigin(text, x);
     }
 }

@@ -305,6 +305,36 @@ TEST_F(TilingStampPane, ATypedAngleSurvivesARefreshAndALowDensityIsNotTaken)
     EXPECT_EQ(views().find<ui::TextField>("StampMarkDensityText")->text(), "10");
 }
 
+TEST_F(TilingStampPane, SizeAndOriginEditAPlacedMarkAboutItsCentre)
+{
+    make();
+    setChecked("StampMarkMode", true);
+    chooseMark("2");
+    setChecked("StampPosition", false);
+    tiling()->setCurrentStampmarkforPaperCenterFrameRect(Rect::make(5, -5, 100, 40));
+    const auto expectRect = [&](double x, double y, double width, double height) {
+        const Rect rect = tiling()->getCurrentStampmarkforPaperCenterFrameRect();
+        EXPECT_EQ(rect.origin.x, x);
+        EXPECT_EQ(rect.origin.y, y);
+        EXPECT_EQ(rect.size.width, width);
+        EXPECT_NEAR(rect.size.height, height, 1e-5);  // the ratio is kept in single precision
+    };
+    views().type("StampMarkSizeText", "50");
+    expectRect(5, -5, 50, 20);
+    views().type("StampMarkOriginXText", "12");
+    for (const char* notYet : {"-", ""}) {
+        views().edit("StampMarkOriginYText", notYet);
+    }
+    expectRect(12, -5, 50, 20);
+    EXPECT_EQ(views().find<ui::TextField>("StampMarkSizeText")->text(), "50");
+    // Over the whole page the size is the font's, and the origin shows 0.
+    setChecked("StampPosition", true);
+    views().type("StampMarkSizeText", "72");
+    EXPECT_EQ(tiling()->getCurrentStampmarkforFontSize(), "72");
+    EXPECT_EQ(views().find<ui::TextField>("StampMarkOriginXText")->text(), "0");
+    EXPECT_FALSE(enabled("field StampMarkOriginXText"));
+}
+
 TEST_F(TilingStampPane, WithoutAWindowNoSheetOpensAndNothingChanges)
 {
     make();
