@@ -201,6 +201,27 @@ TEST_F(Window, AQueueOfTheSameModelKeepsThePanel)
     EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageResolution"), "3");
 }
 
+TEST_F(Window, TheMarkPanesSheetsOpenOnTheWindow)
+{
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    ASSERT_TRUE(views_.has("PDEWatermarkSetting2"));
+    ASSERT_TRUE(views_.has("PDETintBlockFunction2"));
+    views_.click("MenuButton3");
+    views_.choose("SecurityItemTab", "Security Pattern");
+    if (!views_.find<platform::ui::CheckBox>("TintBlockMode")->isChecked()) {
+        views_.click("TintBlockMode");
+    }
+    views_.choose("TintBlockString", "Add Mark…");
+    bool shown = false;
+    views_.whileModal("SheetDialog", [&] {
+        shown = true;
+        views_.click("SheetChancelButton");
+    });
+    views_.choose("TintBlockString", "Rename…");
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
 {
     const dialog::program::PrinterIDStore store(root_.path("/prefs/vornaprint.plist").string());

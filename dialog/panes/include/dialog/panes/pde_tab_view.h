@@ -76,9 +76,6 @@ public:
     platform::ui::ViewFactory& views() override { return parts_.views; }
     const LayoutTable& layouts() const override { return parts_.layouts; }
     platform::ui::Window* window() override { return window_; }
-    // The host's window that shows the panel, or null when it leaves it;
-    // the window must outlive its place here.
-    void setWindow(platform::ui::Window* window) { window_ = window; }
 
     // The interface's outlets, set by its layout function: one button per
     // menu row, the stacked panes, and the box the preview stands in.
@@ -128,6 +125,7 @@ public:
 
     // PanelTabView.
     platform::ui::View& getView() override;
+    void setWindow(platform::ui::Window* window) override { window_ = window; }
     int32_t updateUI() override;
 
 private:
