@@ -11,6 +11,8 @@
 
 #include "common/system_queries.h"
 #include "dialog/markpanes/font_menu.h"
+#include "dialog/markpanes/stamp_pane_rules.h"
+#include "dialog/markpanes/stamp_pictures.h"
 #include "tiling_pane_support.h"
 #include "dialog/model/alert_panel.h"
 #include "dialog/model/data_manager.h"
@@ -19,6 +21,7 @@
 #include "dialog/security/tiling_security_info.h"
 #include "dialog/shell/pde_base.h"
 #include "lexwrin/dialog_strings.h"
+#include "platform/cf/url.h"
 #include "platform/ui/layout.h"
 
 namespace dialog::markpanes {
@@ -279,6 +282,8 @@ void PDEWatermarkSetting2::popupChose(ui::Popup& sender)
     if (&sender == o_.iStampMarkName.get()) {
         if (value == kAddTextMark) {
             aAddMarkTextName();
+        } else if (value == kAddPictureMark) {
+            aAddMarkImageName();
         } else if (value == kRenameMark) {
             aChangeMarkName();
         } else if (value == kDeleteMark) {
@@ -568,6 +573,62 @@ void PDEWatermarkSetting2::aAddMarkTextName()
         setTilingSecurityInfoChoiceDict();
     }
     refresh();
+}
+
+void PDEWatermarkSetting2::aAddMarkImageName()
+{
+    textInput = false;
+    security::PDETilingSecurityInfo* info = tiling();
+    if (info == nullptr) {
+        return;
+    }
+    const std::string number = info->getNextTilingSecurityNo();
+    if (number.empty()) {
+        iTabView.pdeBase().openAlertPanel(kAlertNoFreeMark, model::kAlertOK, "32", std::nullopt, std::nullopt,
+                                          std::nullopt);
+    } else {
+        addPictureMark(*info, number);
+    }
+    setTilingSecurityInfoChoiceDict();
+    refresh();
+}
+
+bool PDEWatermarkSetting2::addPictureMark(security::PDETilingSecurityInfo& info, const std::string& number)
+{
+    const std::optional<std::string> source = selectStampPicture(iTabView.views());
+    if (!source) {
+        return false;
+    }
+    model::PDEDataManager& settings = iTabView.dataManager();
+    const int32_t type = getStampMarkType(*source);
+    const std::optional<std::string> copy = copyStampmarkImage(*source, settings.getModelName().value_or(""), number);
+    if (!copy) {
+        iTabView.views().beep();
+        return false;
+    }
+    const std::string url = platform::cf::fileURLFromPath(*copy);
+    if (!checkStampPicture(iTabView.pdeBase(), type, url)) {
+        removeStampmarkImage(*copy);
+        return false;
+    }
+    const std::string name = info.getNextTilingSecurityName(pictureBaseName(*source));
+    model::SecurityInfoDefaults defaults;
+    defaults.numbers = {number};
+    defaults.names = {name};
+    defaults.betweenLine = settings.defaultChoiceFromKeyword(kBetweenLine);
+    defaults.deisity = settings.defaultChoiceFromKeyword(kDensity);
+    const model::FrameworkText angle(PDEWPgetStampMarkDefaultAngle(kUserMarkAngleCode));
+    defaults.angles = {angle ? angle.get() : ""};
+    defaults.type = std::to_string(type);
+    defaults.isColor = colorPrinter();
+    info.createSecurityInfo(defaults);
+    info.setCurrentMarkNo(number);
+    info.setCurrentStampmarkforMarkName(name);
+    info.setCurrentStampmarkforSecurityType(std::to_string(type));
+    info.setCurrentStampmarkforFileName(url);
+    setUIValueToPopupButton(*o_.iStampMarkName, number);
+    settings.setObjectForDataDict(number, kNumber);
+    return true;
 }
 
 void PDEWatermarkSetting2::aChangeMarkName()

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "dialog/markpanes/pde_watermark_setting2.h"
+#include "dialog/markpanes/stamp_pictures.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
+#include "test_support/scoped_env.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/security/tiling_security_info.h"
 #include "tiling_pane_fixture.h"
@@ -333,6 +339,41 @@ TEST_F(TilingStampPane, SizeAndOriginEditAPlacedMarkAboutItsCentre)
     EXPECT_EQ(tiling()->getCurrentStampmarkforFontSize(), "72");
     EXPECT_EQ(views().find<ui::TextField>("StampMarkOriginXText")->text(), "0");
     EXPECT_FALSE(enabled("field StampMarkOriginXText"));
+}
+
+TEST_F(TilingStampPane, BelowTenSevenAPictureBecomesAMarkAndABrokenOneIsRefusedOnce)
+{
+    const test_support::ScopedEnv user{"VORNA_CONSOLE_USER", "tester"};
+    make(179, "10.6.8");
+    setChecked("StampMarkMode", true);
+    ASSERT_TRUE(offered("StampMarkName", kAddPictureMark));
+    const std::filesystem::path chosen = harness.root().path("/tmp/chosen");
+    std::filesystem::create_directories(chosen);
+    {
+        std::ofstream(chosen / "Broken.png") << "not a picture";
+    }
+    views().answerFileChooser("StampImageChooser", (chosen / "Broken.png").string());
+    chooseMark(kAddPictureMark);
+    EXPECT_EQ(harness.alerts().numbers(), std::vector<int32_t>{7991});
+    EXPECT_TRUE(tiling()->getDataUserKeyList().empty());
+
+    const std::vector<uint8_t> pixels(4 * 4 * 4, 0x80);
+    ASSERT_TRUE(platform::gfx::writePNGFile((chosen / "Logo.PNG").string(), pixels.data(), 4, 4, 16,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    views().answerFileChooser("StampImageChooser", (chosen / "Logo.PNG").string());
+    chooseMark(kAddPictureMark);
+    EXPECT_EQ(current(), "31");
+    EXPECT_EQ(name(), "Logo");
+    EXPECT_EQ(tiling()->getCurrentStampmarkforSecurityType(), "5");
+    const std::optional<std::string> folder = stampPictureFolder(model->getModelName().value_or(""));
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_EQ(tiling()->getCurrentStampmarkforFileName(), platform::cf::fileURLFromPath(*folder + "/31.png"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(*folder + "/31.png"));
+    EXPECT_FALSE(enabled("popup FontMenu"));  // a picture mark has no text
+    // Cancelling the panel adds nothing.
+    views().answerFileChooser("StampImageChooser", std::nullopt);
+    chooseMark(kAddPictureMark);
+    EXPECT_EQ(tiling()->getDataUserKeyList(), std::vector<std::string>{"31"});
 }
 
 TEST_F(TilingStampPane, WithoutAWindowNoSheetOpensAndNothingChanges)

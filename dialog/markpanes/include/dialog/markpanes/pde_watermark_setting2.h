@@ -118,6 +118,10 @@ private:
 
     void aStampMarkName();
     void aAddMarkTextName();
+    void aAddMarkImageName();
+    // A picture the user chooses, copied into the user's picture folder and
+    // checked, as the new mark; false when none was added.
+    bool addPictureMark(security::PDETilingSecurityInfo& info, const std::string& number);
     void aChangeMarkName();
     void aDelButton();
     void aChangeUserText();
