@@ -840,7 +840,7 @@ panes::LayoutFunction tintBlockFunction2Layout()
 
         auto view = views.box("PDETintBlockFunction2", ui::BoxStyle::Plain);
         view->setContent(ui::column({
-            o.iTintBlockMode,
+            ui::row({o.iTintBlockMode, ui::stretch()}),
             ui::row({o.iTintBlockStringTitle, o.iTintBlockString, o.iTintBlockAddButton, o.iTintBlockDelButton}),
             ui::grid(2, {o.iTintBlockColorTitle, o.iTintBlockColor, o.iTintBlockAlignmentTitle, o.iTintBlockAlignment}),
             ui::row({o.iTintBlockDensityTitle, o.iTintBlockDensityMinTitle, o.iTintBlockDensitySlider,

@@ -1041,7 +1041,7 @@ panes::LayoutFunction watermarkSetting2Layout()
 
         auto view = views.box("PDEWatermarkSetting2", ui::BoxStyle::Plain);
         view->setContent(ui::column({
-            o.iStampMarkMode,
+            ui::row({o.iStampMarkMode, ui::stretch()}),
             ui::grid(2, {o.iStampMarkNameTitle, o.iStampMarkName, o.iStampMarkColorTitle, o.iStampMarkColor}),
             ui::row({o.iAddModeRadioButton, o.iAddButton, o.iDelButton}),
             ui::row({o.iStampMarkDensityTitle, o.iStampMarkDensityMinTitle, o.iStampMarkDensitySlider,
@@ -1056,11 +1056,11 @@ panes::LayoutFunction watermarkSetting2Layout()
             o.iSecurityStringTitle,
             o.iSecurityStringTable,
             ui::row({o.iSecurityStringAddButton, o.iSecurityStringDelButton, o.iTextOrderChange}),
-            o.iStampPosition,
+            ui::row({o.iStampPosition, ui::stretch()}),
             ui::row({o.iStampBetweenLineTitle, o.iStampBetweenLineMinTitle, o.iStampBetweenLineSlider,
                      o.iStampBetweenLineMaxTitle, ui::LayoutItem(o.iStampBetweenLineText->view()),
                      o.iStampBetweenLineStep}),
-            o.iStampOnlyOne,
+            ui::row({o.iStampOnlyOne, ui::stretch()}),
             ui::row({ui::stretch(), o.iStampResetButton}),
             ui::stretch(),
         }));

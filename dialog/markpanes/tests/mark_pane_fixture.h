@@ -49,4 +49,27 @@ struct MarkPaneHostFixture : MarkPaneHost {
     platform::ui::Window* hostWindow = nullptr;
 };
 
+// The tiling model's target set up as the panel sets it up, with a mark
+// for each choice of the number keyword, and the keyword's choice current.
+inline void prepareTilingMarks(model::PDEDataManager& model, security::PDETilingSecurityInfo& info,
+                               std::string_view target, std::string_view numberKeyword)
+{
+    info.setCurrentTarget(target);
+    info.setJobName("Job");
+    info.setDensity(10, 100, 50);
+    info.setMarkSize(8, 300);
+    info.setOverseasFlag(false);
+    info.setPaperRect(platform::gfx::Rect::make(0, 0, 210, 297));
+    info.set72dpiPageRect(platform::gfx::Rect::make(0, 0, 595, 842));
+    info.setEncoding(4);
+    model::SecurityInfoDefaults d;
+    d.numbers = model.allDataRangeArrayFromKeyword(numberKeyword);
+    d.names = model.allDataStringsFromKeyword(numberKeyword);
+    d.angles.assign(d.numbers.size(), "45");
+    d.type = "7";
+    d.isColor = true;
+    info.createSecurityInfo(d);
+    info.setCurrentMarkNo(model.choiceFromKeyword(numberKeyword));
+}
+
 }  // namespace dialog::markpanes
