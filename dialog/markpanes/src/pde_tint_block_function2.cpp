@@ -202,9 +202,17 @@ void PDETintBlockFunction2::setupFontMenu(const std::vector<std::string>& famili
 
 // The action chain.
 
+void PDETintBlockFunction2::checkDensityText(std::string_view keyword)
+{
+    if (tiling::clampDensityField(iTabView, *o_.iTintBlockDensityText, kDensity, keyword)) {
+        setTilingSecurityInfoChoiceDict();
+    }
+}
+
 void PDETintBlockFunction2::myAction(const Choice& choice, std::string_view keyword)
 {
     angleTextInput = false;
+    checkDensityText(keyword);
     if (!keyword.empty()) {
         iTabView.dataManager().requestNewChoice(choice, keyword);
     }
@@ -319,6 +327,7 @@ void PDETintBlockFunction2::aTintBlockRotateAngleText()
         info->setCurrentStampmarkforAngle(o_.iTintBlockRotateAngleText->stringValue());
     }
     setTilingSecurityInfoChoiceDict();
+    checkDensityText(kAngle);
     refresh();
 }
 
@@ -332,6 +341,7 @@ void PDETintBlockFunction2::aTintBlockFontSizeText()
     }
     info->setCurrentStampmarkforFontSize(text);
     setTilingSecurityInfoChoiceDict();
+    checkDensityText(kFontSize);
     refresh();
 }
 

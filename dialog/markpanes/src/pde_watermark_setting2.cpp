@@ -233,17 +233,7 @@ void PDEWatermarkSetting2::setupFontMenu(const std::vector<std::string>& familie
 
 void PDEWatermarkSetting2::checkDensityText(std::string_view keyword)
 {
-    if (keyword == "KlxpageTrustMarkDensity") {
-        return;
-    }
-    // The stepper's minimum: the smallest density choice.
-    const std::optional<int64_t> minimum = tiling::smallestChoice(dataManager(), kDensity);
-    if (minimum && model::choiceInteger(o_.iStampMarkDensityText->stringValue()) < *minimum) {
-        const std::string value = std::to_string(*minimum);
-        if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-            info->setCurrentStampmarkforDensity(value);
-        }
-        o_.iStampMarkDensityText->setStringValue(value);
+    if (tiling::clampDensityField(iTabView, *o_.iStampMarkDensityText, kDensity, keyword)) {
         setTilingSecurityInfoChoiceDict();
     }
 }

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int32_t kAlertNameInUse = 7993;
 constexpr size_t kSheetBytes = 32;
+constexpr std::string_view kTrustDensity = "KlxpageTrustMarkDensity";
 
 bool qualifies(const std::string& text, std::string_view current)
 {
@@ -54,6 +55,24 @@ std::optional<int64_t> smallestChoice(panes::PaneChoices& choices, std::string_v
         smallest = std::min(smallest, model::choiceInteger(value));
     }
     return smallest;
+}
+
+bool clampDensityField(MarkPaneHost& host, shell::PDETextField& field, std::string_view densityKeyword,
+                       std::string_view keyword)
+{
+    if (keyword == kTrustDensity) {
+        return false;
+    }
+    const std::optional<int64_t> minimum = smallestChoice(host.choices(), densityKeyword);
+    if (!minimum || model::choiceInteger(field.stringValue()) >= *minimum) {
+        return false;
+    }
+    const std::string value = std::to_string(*minimum);
+    if (security::PDETilingSecurityInfo* info = tilingModel(host); info != nullptr) {
+        info->setCurrentStampmarkforDensity(value);
+    }
+    field.setStringValue(value);
+    return true;
 }
 
 security::PDETilingSecurityInfo* tilingModel(MarkPaneHost& host)

@@ -14,6 +14,7 @@
 #include "dialog/markpanes/mark_pane_host.h"
 #include "dialog/markpanes/mark_text_sheet.h"
 #include "dialog/markpanes/tiling_pane_rules.h"
+#include "dialog/shell/text_fields.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/table_view.h"
 
@@ -37,6 +38,12 @@ Pairs choicePairs(panes::PaneChoices& choices, std::string_view keyword);
 std::string titleOf(const Pairs& pairs, std::string_view value);
 // The smallest of a keyword's numeric choices; none without choices.
 std::optional<int64_t> smallestChoice(panes::PaneChoices& choices, std::string_view keyword);
+
+// checkDensityText: unless the keyword is the trust marks' density, a
+// density field below the smallest density choice (the stepper's minimum)
+// is set to it, in the field and the current mark. True when it was.
+bool clampDensityField(MarkPaneHost& host, shell::PDETextField& field, std::string_view densityKeyword,
+                       std::string_view keyword);
 
 // The hub's tiling model; null without one.
 security::PDETilingSecurityInfo* tilingModel(MarkPaneHost& host);

@@ -376,6 +376,20 @@ TEST_F(TilingStampPane, BelowTenSevenAPictureBecomesAMarkAndABrokenOneIsRefusedO
     EXPECT_EQ(tiling()->getDataUserKeyList(), std::vector<std::string>{"31"});
 }
 
+TEST_F(TilingStampPane, ADensityBelowTheStepperIsSetBackByTheNextAction)
+{
+    make();
+    setChecked("StampMarkMode", true);
+    chooseMark("2");
+    // A mark stored with less than the density choices allow.
+    tiling()->setCurrentStampmarkforDensity("5");
+    pane->updateUI();
+    ASSERT_EQ(views().find<ui::TextField>("StampMarkDensityText")->text(), "5");
+    views().click("StampOnlyOne");
+    EXPECT_EQ(tiling()->getCurrentStampmarkforDensity(), "10");
+    EXPECT_EQ(views().find<ui::TextField>("StampMarkDensityText")->text(), "10");
+}
+
 TEST_F(TilingStampPane, WithoutAWindowNoSheetOpensAndNothingChanges)
 {
     make();

@@ -57,6 +57,9 @@ public:
     void setUserStampMarkItem();
     void resetParameterForTilingSecurityInfo();
     void setTilingSecurityInfoChoiceDict();
+    // The density field back to the stepper's minimum when below it; not
+    // for the density's own keyword.
+    void checkDensityText(std::string_view keyword);
     // The display text of the paper source that is the model's feeder tray.
     std::string getTryName();
     // Shows the picture of pattern 1 to 6; -1, the picture unchanged, for
