@@ -1030,27 +1030,42 @@ panes::LayoutFunction watermarkSetting2Layout()
         o.iStampResetButton = button("StampResetButton", choices.localizedString("Stamp Reset"));
 
         auto view = views.box("PDEWatermarkSetting2", ui::BoxStyle::Plain);
+        // One control per line, so that the pane is no wider than the
+        // dialog's other panes.
+        const auto number = [](const std::unique_ptr<shell::PDETextField>& field,
+                               const std::unique_ptr<ui::Stepper>& stepper) {
+            return ui::row({ui::LayoutItem(field->view()), stepper});
+        };
         view->setContent(ui::column({
             ui::row({o.iStampMarkMode, ui::stretch()}),
-            ui::grid(2, {o.iStampMarkNameTitle, o.iStampMarkName, o.iStampMarkColorTitle, o.iStampMarkColor}),
-            ui::row({o.iAddModeRadioButton, o.iAddButton, o.iDelButton}),
-            ui::row({o.iStampMarkDensityTitle, o.iStampMarkDensityMinTitle, o.iStampMarkDensitySlider,
-                     o.iStampMarkDensityMaxTitle, ui::LayoutItem(o.iStampMarkDensityText->view()),
-                     o.iStampMarkDensityStep}),
-            ui::row({o.iRotateAngleTitle, ui::LayoutItem(o.iRotateAngleText->view()), o.iRotateAngleStep,
-                     o.iStampMarkSizeTitle, ui::LayoutItem(o.iStampMarkSizeText->view()), o.iStampMarkSizeStep}),
-            ui::row({o.iStampMarkOriginXTitle, ui::LayoutItem(o.iStampMarkOriginXText->view()),
-                     o.iStampMarkOriginXStep, o.iStampMarkOriginYTitle,
-                     ui::LayoutItem(o.iStampMarkOriginYText->view()), o.iStampMarkOriginYStep}),
-            ui::grid(2, {o.iFontMenuTitle, o.iFontMenu, o.iTextStyleTitle, o.iTextStyle}),
+            ui::grid(2, {o.iStampMarkNameTitle,
+                         o.iStampMarkName,
+                         o.iAddModeRadioButton,
+                         ui::row({o.iAddButton, o.iDelButton}),
+                         o.iStampMarkColorTitle,
+                         o.iStampMarkColor,
+                         o.iStampMarkDensityTitle,
+                         ui::row({o.iStampMarkDensityMinTitle, o.iStampMarkDensitySlider, o.iStampMarkDensityMaxTitle,
+                                  ui::LayoutItem(o.iStampMarkDensityText->view()), o.iStampMarkDensityStep}),
+                         o.iRotateAngleTitle,
+                         number(o.iRotateAngleText, o.iRotateAngleStep),
+                         o.iStampMarkSizeTitle,
+                         number(o.iStampMarkSizeText, o.iStampMarkSizeStep),
+                         o.iStampMarkOriginXTitle,
+                         number(o.iStampMarkOriginXText, o.iStampMarkOriginXStep),
+                         o.iStampMarkOriginYTitle,
+                         number(o.iStampMarkOriginYText, o.iStampMarkOriginYStep),
+                         o.iFontMenuTitle,
+                         o.iFontMenu,
+                         o.iTextStyleTitle,
+                         o.iTextStyle}),
             o.iSecurityStringTitle,
             o.iSecurityStringTable,
             ui::row({o.iSecurityStringAddButton, o.iSecurityStringDelButton, o.iTextOrderChange}),
-            ui::row({o.iStampPosition, ui::stretch()}),
-            ui::row({o.iStampBetweenLineTitle, o.iStampBetweenLineMinTitle, o.iStampBetweenLineSlider,
-                     o.iStampBetweenLineMaxTitle, ui::LayoutItem(o.iStampBetweenLineText->view()),
-                     o.iStampBetweenLineStep}),
-            ui::row({o.iStampOnlyOne, ui::stretch()}),
+            ui::row({o.iStampPosition, o.iStampOnlyOne, ui::stretch()}),
+            ui::grid(2, {o.iStampBetweenLineTitle,
+                         ui::row({o.iStampBetweenLineMinTitle, o.iStampBetweenLineSlider, o.iStampBetweenLineMaxTitle,
+                                  ui::LayoutItem(o.iStampBetweenLineText->view()), o.iStampBetweenLineStep})}),
             ui::row({ui::stretch(), o.iStampResetButton}),
             ui::stretch(),
         }));
