@@ -59,8 +59,6 @@ constexpr uint32_t kOS107 = 0x100700;
 constexpr std::array<const char*, 6> kPatternPictures = {"Random.tiff", "Circle.tiff", "Chain.tiff",
                                                          "Laser.tiff",  "Roll.tiff",   "Mesh.tiff"};
 
-constexpr int32_t kAlertDelete = 8101;
-constexpr int32_t kAlertNoFreeMark = 8102;
 constexpr int32_t kAlertLongPaperTrustMark = 8109;
 constexpr int32_t kAlertReset = 8120;
 
@@ -437,12 +435,9 @@ void PDETintBlockFunction2::aAddButton()
     if (info == nullptr) {
         return;
     }
-    const std::string number = info->getNextTilingSecurityNo();
     model::PDEDataManager& settings = iTabView.dataManager();
-    if (number.empty()) {
-        iTabView.pdeBase().openAlertPanel(kAlertNoFreeMark, model::kAlertOK, "32", std::nullopt, std::nullopt,
-                                          std::nullopt);
-    } else {
+    if (const std::optional<std::string> next = tiling::nextUserMarkNumber(iTabView, *info)) {
+        const std::string& number = *next;
         const std::string base = settings.getLocalizedString("Trust Mark User String");
         const std::string name = info->getNextTilingSecurityName(base);
         model::SecurityInfoDefaults defaults;
@@ -478,14 +473,8 @@ void PDETintBlockFunction2::aChangeMarkName()
 
 void PDETintBlockFunction2::aDelButton()
 {
-    security::PDETilingSecurityInfo* info = tiling();
-    if (info != nullptr &&
-        iTabView.pdeBase().openAlertPanel(kAlertDelete, model::kAlertOKCancel) == model::kAlertButtonOK) {
-        model::PDEDataManager& settings = iTabView.dataManager();
-        info->deleteCurrentTilingSecurityInfo();
-        const std::string next = settings.defaultChoiceFromKeyword(kString).value_or("");
-        info->setCurrentMarkNo(next);
-        settings.setObjectForDataDict(next, kString);
+    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
+        tiling::deleteCurrentMark(iTabView, *info, kString);
     }
     setTilingSecurityInfoChoiceDict();
     myAction(std::nullopt, {});

@@ -59,8 +59,6 @@ constexpr uint32_t kOS107 = 0x100700;
 // The default angle a new user mark takes is that of this mark code.
 constexpr int32_t kUserMarkAngleCode = 99;
 
-constexpr int32_t kAlertDelete = 8101;
-constexpr int32_t kAlertNoFreeMark = 8102;
 constexpr int32_t kAlertReset = 8121;
 
 bool from107()
@@ -537,32 +535,36 @@ void PDEWatermarkSetting2::aAddMarkTextName()
     if (info == nullptr) {
         return;
     }
-    const std::string number = info->getNextTilingSecurityNo();
-    if (number.empty()) {
-        iTabView.pdeBase().openAlertPanel(kAlertNoFreeMark, model::kAlertOK, "32", std::nullopt, std::nullopt,
-                                          std::nullopt);
-    } else if (choice(kTypeInd) == "1") {
-        model::PDEDataManager& settings = iTabView.dataManager();
-        const std::string base = settings.getLocalizedString("stamp User String");
-        const std::string name = info->getNextTilingSecurityName(base);
-        model::SecurityInfoDefaults defaults;
-        defaults.numbers = {number};
-        defaults.names = {base};
-        defaults.betweenLine = settings.defaultChoiceFromKeyword(kBetweenLine);
-        defaults.deisity = settings.defaultChoiceFromKeyword(kDensity);
-        const model::FrameworkText angle(PDEWPgetStampMarkDefaultAngle(kUserMarkAngleCode));
-        defaults.angles = {angle ? angle.get() : ""};
-        defaults.type = std::to_string(kTilingTypeText);
-        defaults.isColor = colorPrinter();
-        info->createSecurityInfo(defaults);
-        info->setCurrentMarkNo(number);
-        info->setCurrentStampmarkforMarkName(name);
-        info->setCurrentStampmarkforSecurityType(std::to_string(kTilingTypeText));
-        setUIValueToPopupButton(*o_.iStampMarkName, number);
-        settings.setObjectForDataDict(number, kNumber);
+    if (const std::optional<std::string> number = tiling::nextUserMarkNumber(iTabView, *info);
+        number && choice(kTypeInd) == "1") {
+        const std::string base = iTabView.dataManager().getLocalizedString("stamp User String");
+        addUserMark(*info, *number, base, info->getNextTilingSecurityName(base), kTilingTypeText);
         setTilingSecurityInfoChoiceDict();
     }
     refresh();
+}
+
+// A new user mark of the type, current and chosen, with the defaults of
+// the stamp keywords.
+void PDEWatermarkSetting2::addUserMark(security::PDETilingSecurityInfo& info, const std::string& number,
+                                       const std::string& listName, const std::string& name, int32_t type)
+{
+    model::PDEDataManager& settings = iTabView.dataManager();
+    model::SecurityInfoDefaults defaults;
+    defaults.numbers = {number};
+    defaults.names = {listName};
+    defaults.betweenLine = settings.defaultChoiceFromKeyword(kBetweenLine);
+    defaults.deisity = settings.defaultChoiceFromKeyword(kDensity);
+    const model::FrameworkText angle(PDEWPgetStampMarkDefaultAngle(kUserMarkAngleCode));
+    defaults.angles = {angle ? angle.get() : ""};
+    defaults.type = std::to_string(type);
+    defaults.isColor = colorPrinter();
+    info.createSecurityInfo(defaults);
+    info.setCurrentMarkNo(number);
+    info.setCurrentStampmarkforMarkName(name);
+    info.setCurrentStampmarkforSecurityType(std::to_string(type));
+    setUIValueToPopupButton(*o_.iStampMarkName, number);
+    settings.setObjectForDataDict(number, kNumber);
 }
 
 void PDEWatermarkSetting2::aAddMarkImageName()
@@ -572,12 +574,8 @@ void PDEWatermarkSetting2::aAddMarkImageName()
     if (info == nullptr) {
         return;
     }
-    const std::string number = info->getNextTilingSecurityNo();
-    if (number.empty()) {
-        iTabView.pdeBase().openAlertPanel(kAlertNoFreeMark, model::kAlertOK, "32", std::nullopt, std::nullopt,
-                                          std::nullopt);
-    } else {
-        addPictureMark(*info, number);
+    if (const std::optional<std::string> number = tiling::nextUserMarkNumber(iTabView, *info)) {
+        addPictureMark(*info, *number);
     }
     setTilingSecurityInfoChoiceDict();
     refresh();
@@ -589,9 +587,9 @@ bool PDEWatermarkSetting2::addPictureMark(security::PDETilingSecurityInfo& info,
     if (!source) {
         return false;
     }
-    model::PDEDataManager& settings = iTabView.dataManager();
     const int32_t type = getStampMarkType(*source);
-    const std::optional<std::string> copy = copyStampmarkImage(*source, settings.getModelName().value_or(""), number);
+    const std::optional<std::string> copy =
+        copyStampmarkImage(*source, iTabView.dataManager().getModelName().value_or(""), number);
     if (!copy) {
         iTabView.views().beep();
         return false;
@@ -602,22 +600,8 @@ bool PDEWatermarkSetting2::addPictureMark(security::PDETilingSecurityInfo& info,
         return false;
     }
     const std::string name = info.getNextTilingSecurityName(pictureBaseName(*source));
-    model::SecurityInfoDefaults defaults;
-    defaults.numbers = {number};
-    defaults.names = {name};
-    defaults.betweenLine = settings.defaultChoiceFromKeyword(kBetweenLine);
-    defaults.deisity = settings.defaultChoiceFromKeyword(kDensity);
-    const model::FrameworkText angle(PDEWPgetStampMarkDefaultAngle(kUserMarkAngleCode));
-    defaults.angles = {angle ? angle.get() : ""};
-    defaults.type = std::to_string(type);
-    defaults.isColor = colorPrinter();
-    info.createSecurityInfo(defaults);
-    info.setCurrentMarkNo(number);
-    info.setCurrentStampmarkforMarkName(name);
-    info.setCurrentStampmarkforSecurityType(std::to_string(type));
+    addUserMark(info, number, name, name, type);
     info.setCurrentStampmarkforFileName(url);
-    setUIValueToPopupButton(*o_.iStampMarkName, number);
-    settings.setObjectForDataDict(number, kNumber);
     return true;
 }
 
@@ -633,14 +617,8 @@ void PDEWatermarkSetting2::aChangeMarkName()
 void PDEWatermarkSetting2::aDelButton()
 {
     textInput = false;
-    security::PDETilingSecurityInfo* info = tiling();
-    if (info != nullptr &&
-        iTabView.pdeBase().openAlertPanel(kAlertDelete, model::kAlertOKCancel) == model::kAlertButtonOK) {
-        model::PDEDataManager& settings = iTabView.dataManager();
-        info->deleteCurrentTilingSecurityInfo();
-        const std::string next = settings.defaultChoiceFromKeyword(kNumber).value_or("");
-        info->setCurrentMarkNo(next);
-        settings.setObjectForDataDict(next, kNumber);
+    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
+        tiling::deleteCurrentMark(iTabView, *info, kNumber);
     }
     setTilingSecurityInfoChoiceDict();
     refresh();

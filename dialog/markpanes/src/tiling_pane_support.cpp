@@ -14,6 +14,9 @@ namespace dialog::markpanes::tiling {
 namespace {
 
 constexpr int32_t kAlertNameInUse = 7993;
+constexpr int32_t kAlertDelete = 8101;
+constexpr int32_t kAlertNoFreeMark = 8102;
+constexpr std::string_view kUserMarkCount = "32";
 constexpr size_t kSheetBytes = 32;
 constexpr std::string_view kTrustDensity = "KlxpageTrustMarkDensity";
 
@@ -134,6 +137,28 @@ std::vector<platform::ui::MenuItem> markMenuItems(MarkPaneHost& host, security::
         info->setCurrentMarkNo(chosen);
     }
     return items;
+}
+
+std::optional<std::string> nextUserMarkNumber(MarkPaneHost& host, security::PDETilingSecurityInfo& info)
+{
+    std::string number = info.getNextTilingSecurityNo();
+    if (number.empty()) {
+        host.pdeBase().openAlertPanel(kAlertNoFreeMark, model::kAlertOK, kUserMarkCount, std::nullopt, std::nullopt,
+                                      std::nullopt);
+        return std::nullopt;
+    }
+    return number;
+}
+
+void deleteCurrentMark(MarkPaneHost& host, security::PDETilingSecurityInfo& info, std::string_view numberKeyword)
+{
+    if (host.pdeBase().openAlertPanel(kAlertDelete, model::kAlertOKCancel) != model::kAlertButtonOK) {
+        return;
+    }
+    info.deleteCurrentTilingSecurityInfo();
+    const std::string next = host.dataManager().defaultChoiceFromKeyword(numberKeyword).value_or("");
+    info.setCurrentMarkNo(next);
+    host.dataManager().setObjectForDataDict(next, numberKeyword);
 }
 
 std::optional<MarkTextSheet::Result> runMarkTextSheet(MarkPaneHost& host, std::string_view text)

@@ -59,6 +59,14 @@ std::vector<platform::ui::MenuItem> markMenuItems(MarkPaneHost& host, security::
                                                   const std::vector<std::string>& commands,
                                                   std::string_view titlePrefix);
 
+// The next free user mark number of the target; none, after alert 8102
+// with "32", when every one is in use.
+std::optional<std::string> nextUserMarkNumber(MarkPaneHost& host, security::PDETilingSecurityInfo& info);
+
+// After alert 8101 answered OK, the current mark is deleted and the
+// keyword's default becomes current, in the model and the keyword.
+void deleteCurrentMark(MarkPaneHost& host, security::PDETilingSecurityInfo& info, std::string_view numberKeyword);
+
 // The sheet on the host's window with the text; none without a window.
 std::optional<MarkTextSheet::Result> runMarkTextSheet(MarkPaneHost& host, std::string_view text);
 // The rename sheet: a new name that is not empty, at most 32 bytes and

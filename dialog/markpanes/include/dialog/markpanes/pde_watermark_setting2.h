@@ -122,6 +122,8 @@ private:
     // A picture the user chooses, copied into the user's picture folder and
     // checked, as the new mark; false when none was added.
     bool addPictureMark(security::PDETilingSecurityInfo& info, const std::string& number);
+    void addUserMark(security::PDETilingSecurityInfo& info, const std::string& number, const std::string& listName,
+                     const std::string& name, int32_t type);
     void aChangeMarkName();
     void aDelButton();
     void aChangeUserText();
