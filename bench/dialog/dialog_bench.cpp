@@ -650,8 +650,9 @@ struct MarkTabViewRun {
         for (size_t i = 0; tabs != nullptr && i < tabs->paneCount(); ++i) {
             if (auto* security = dynamic_cast<dialog::panes::PDESecuritySetting*>(tabs->pane(i))) {
                 for (size_t j = 0; j < security->subPaneCount(); ++j) {
-                    stamp = stamp != nullptr ? stamp
-                                             : dynamic_cast<dialog::markpanes::PDEWatermarkSetting2*>(security->subPane(j));
+                    stamp = stamp != nullptr
+                                ? stamp
+                                : dynamic_cast<dialog::markpanes::PDEWatermarkSetting2*>(security->subPane(j));
                 }
             }
         }

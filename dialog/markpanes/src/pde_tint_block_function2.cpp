@@ -147,16 +147,16 @@ int32_t PDETintBlockFunction2::setTintBlockBackPatternImadge(std::string_view pa
     const int64_t number = model::choiceInteger(pattern);
     const auto& bundle = iTabView.dataManager().getBundleAccess().pluginBundle();
     if (number < 1 || number > static_cast<int64_t>(kPatternPictures.size()) || !bundle) {
-        return -1;
+        return kNoPatternPicture;
     }
     const std::filesystem::path path =
         std::filesystem::path(bundle->resourcesPath()) / kPatternPictures[static_cast<size_t>(number - 1)];
     std::shared_ptr<const platform::gfx::Image> picture = platform::gfx::Image::fromTIFFFile(path.string());
     if (!picture) {
-        return -1;
+        return kNoPatternPicture;
     }
     o_.iTintBlockBackPatternImage->setImage(std::move(picture));
-    return 0;
+    return kPatternShown;
 }
 
 // Set-up.
@@ -494,7 +494,9 @@ void PDETintBlockFunction2::resetParameterForTilingSecurityInfo()
         return;
     }
     model::PDEDataManager& settings = iTabView.dataManager();
-    const auto byDefault = [&](std::string_view keyword) { return settings.defaultChoiceFromKeyword(keyword).value_or(""); };
+    const auto byDefault = [&](std::string_view keyword) {
+        return settings.defaultChoiceFromKeyword(keyword).value_or("");
+    };
     info->setCurrentStampmarkforChangeString("0");
     info->setCurrentStampmarkforStrBlank(byDefault(kBetweenLine));
     info->setCurrentStampmarkforCopyResult(byDefault(kResult));
@@ -547,7 +549,8 @@ void PDETintBlockFunction2::reloadTable()
         iMenuListArray);
 }
 
-void PDETintBlockFunction2::tableSelectionChanged(ui::TableView&) {}
+void PDETintBlockFunction2::tableSelectionChanged(ui::TableView&)
+{}
 
 void PDETintBlockFunction2::tableCellChose(ui::TableView& sender, int row, const std::string& columnId, int index)
 {
@@ -624,7 +627,8 @@ void PDETintBlockFunction2::aTintBlockSecurityStringDelButton()
 
 void PDETintBlockFunction2::setUserStampMarkItem()
 {
-    o_.iTintBlockString->setItems(tiling::markMenuItems(iTabView, tiling(), kString, trustMenuCommands(), "Trust Mark_"));
+    o_.iTintBlockString->setItems(
+        tiling::markMenuItems(iTabView, tiling(), kString, trustMenuCommands(), "Trust Mark_"));
 }
 
 void PDETintBlockFunction2::validateTrustMarkAlignment()
@@ -687,9 +691,9 @@ int32_t PDETintBlockFunction2::updateUI()
     validateTrustMarkAlignment();
     setupPopupButtonRange(*o_.iTintBlockAlignment, kAlignment);
     setUIValueToPopupButton(*o_.iTintBlockAlignment, settings.choiceFromKeyword(kAlignment));
-    for (const auto& [popup, keyword] : {std::pair{o_.iTintBlockSizeList.get(), kTileSize},
-                                         std::pair{o_.iTintBlockBackPatternList.get(), kPattern},
-                                         std::pair{o_.iTintBlockResultList.get(), kResult}}) {
+    for (const auto& [popup, keyword] :
+         {std::pair{o_.iTintBlockSizeList.get(), kTileSize}, std::pair{o_.iTintBlockBackPatternList.get(), kPattern},
+          std::pair{o_.iTintBlockResultList.get(), kResult}}) {
         constraintPopupButton(*popup, keyword);
         setUIValueToPopupButton(*popup, settings.choiceFromKeyword(keyword));
     }
@@ -713,8 +717,7 @@ void PDETintBlockFunction2::updateTrustMarkColor()
     state.colorMode = choice(kColorMode) == "1";
     state.printerShared = choice(kPrinterSharing) == "1";
     state.from107 = from107();
-    const TilingEnabling e =
-        tilingTrustEnabling(state, static_cast<int32_t>(model::choiceInteger(choice(kPosition))));
+    const TilingEnabling e = tilingTrustEnabling(state, static_cast<int32_t>(model::choiceInteger(choice(kPosition))));
     const auto enable = [](std::initializer_list<ui::View*> views, bool on) {
         for (ui::View* view : views) {
             view->setEnabled(on);
@@ -731,19 +734,24 @@ void PDETintBlockFunction2::updateTrustMarkColor()
              o_.iTintBlockFontSizeStep.get()}) {
         view->setHidden(!numeric);
     }
-    enable({o_.iTintBlockAlignment.get(), o_.iTintBlockAlignmentTitle.get(), o_.iTintBlockString.get(),
-            o_.iTintBlockStringTitle.get(), o_.iTintBlockDensityTitle.get(), &o_.iTintBlockDensityText->view(),
-            o_.iTintBlockDensityStep.get(), o_.iTintBlockDensitySlider.get(), o_.iTintBlockDensityMinTitle.get(),
-            o_.iTintBlockDensityMaxTitle.get(), o_.iTintBlockRotateAngleTitle.get(),
-            &o_.iTintBlockRotateAngleText->view(), o_.iTintBlockRotateAngleStep.get(), o_.iTintBlockAddButton.get(),
-            o_.iTintBlockFontMenu.get(), o_.iTintBlockFontMenuTitle.get(), o_.iTintBlockTextStyle.get(),
-            o_.iTintBlockTextStyleTitle.get(), o_.iTintBlockPositionList.get(), o_.iTintBlockPositionTitle.get(),
-            o_.iTintBlockBackPatternList.get(), o_.iTintBlockBackPatternTitle.get(),
-            o_.iTintBlockBackPatternImage.get(), o_.iTintBlockBackPatternButton.get(), o_.iTintBlockResultList.get(),
-            o_.iTintBlockResultTitle.get(), o_.iTintBlockBetweenTitle.get(), &o_.iTintBlockBetweenText->view(),
-            o_.iTintBlockBetweenStep.get(), o_.iTintBlockBetweenSlider.get(), o_.iTintBlockBetweenMinTitle.get(),
-            o_.iTintBlockBetweenMaxTitle.get(), o_.iTintBlockFontSizeTitle.get(), &o_.iTintBlockFontSizeText->view(),
-            o_.iTintBlockFontSizeStep.get(), o_.iTintBlockResetButton.get()},
+    enable({o_.iTintBlockAlignment.get(),        o_.iTintBlockAlignmentTitle.get(),
+            o_.iTintBlockString.get(),           o_.iTintBlockStringTitle.get(),
+            o_.iTintBlockDensityTitle.get(),     &o_.iTintBlockDensityText->view(),
+            o_.iTintBlockDensityStep.get(),      o_.iTintBlockDensitySlider.get(),
+            o_.iTintBlockDensityMinTitle.get(),  o_.iTintBlockDensityMaxTitle.get(),
+            o_.iTintBlockRotateAngleTitle.get(), &o_.iTintBlockRotateAngleText->view(),
+            o_.iTintBlockRotateAngleStep.get(),  o_.iTintBlockAddButton.get(),
+            o_.iTintBlockFontMenu.get(),         o_.iTintBlockFontMenuTitle.get(),
+            o_.iTintBlockTextStyle.get(),        o_.iTintBlockTextStyleTitle.get(),
+            o_.iTintBlockPositionList.get(),     o_.iTintBlockPositionTitle.get(),
+            o_.iTintBlockBackPatternList.get(),  o_.iTintBlockBackPatternTitle.get(),
+            o_.iTintBlockBackPatternImage.get(), o_.iTintBlockBackPatternButton.get(),
+            o_.iTintBlockResultList.get(),       o_.iTintBlockResultTitle.get(),
+            o_.iTintBlockBetweenTitle.get(),     &o_.iTintBlockBetweenText->view(),
+            o_.iTintBlockBetweenStep.get(),      o_.iTintBlockBetweenSlider.get(),
+            o_.iTintBlockBetweenMinTitle.get(),  o_.iTintBlockBetweenMaxTitle.get(),
+            o_.iTintBlockFontSizeTitle.get(),    &o_.iTintBlockFontSizeText->view(),
+            o_.iTintBlockFontSizeStep.get(),     o_.iTintBlockResetButton.get()},
            e.common);
     enable({o_.iTintBlockSizeList.get(), o_.iTintBlockSizeTitle.get()}, e.common && e.tileSize);
     enable({o_.iTintBlockTextOrderChange.get()}, e.orderChange);
@@ -846,36 +854,26 @@ panes::LayoutFunction tintBlockFunction2Layout()
         };
         view->setContent(ui::column({
             ui::row({o.iTintBlockMode, ui::stretch()}),
-            ui::grid(2, {o.iTintBlockStringTitle,
-                         o.iTintBlockString,
-                         ui::stretch(),
-                         ui::row({o.iTintBlockAddButton, o.iTintBlockDelButton}),
-                         o.iTintBlockColorTitle,
-                         o.iTintBlockColor,
-                         o.iTintBlockAlignmentTitle,
-                         o.iTintBlockAlignment,
-                         o.iTintBlockDensityTitle,
+            ui::grid(2, {o.iTintBlockStringTitle, o.iTintBlockString, ui::stretch(),
+                         ui::row({o.iTintBlockAddButton, o.iTintBlockDelButton}), o.iTintBlockColorTitle,
+                         o.iTintBlockColor, o.iTintBlockAlignmentTitle, o.iTintBlockAlignment, o.iTintBlockDensityTitle,
                          ui::row({o.iTintBlockDensityMinTitle, o.iTintBlockDensitySlider, o.iTintBlockDensityMaxTitle,
                                   ui::LayoutItem(o.iTintBlockDensityText->view()), o.iTintBlockDensityStep}),
-                         o.iTintBlockRotateAngleTitle,
-                         number(o.iTintBlockRotateAngleText, o.iTintBlockRotateAngleStep),
-                         o.iTintBlockFontSizeTitle,
-                         number(o.iTintBlockFontSizeText, o.iTintBlockFontSizeStep),
-                         o.iTintBlockFontMenuTitle,
-                         o.iTintBlockFontMenu,
-                         o.iTintBlockTextStyleTitle,
+                         o.iTintBlockRotateAngleTitle, number(o.iTintBlockRotateAngleText, o.iTintBlockRotateAngleStep),
+                         o.iTintBlockFontSizeTitle, number(o.iTintBlockFontSizeText, o.iTintBlockFontSizeStep),
+                         o.iTintBlockFontMenuTitle, o.iTintBlockFontMenu, o.iTintBlockTextStyleTitle,
                          o.iTintBlockTextStyle}),
             o.iTintBlockSecurityStringTitle,
             o.iTintBlockSecurityStringTable,
             ui::row({o.iTintBlockSecurityStringAddButton, o.iTintBlockSecurityStringDelButton,
                      o.iTintBlockTextOrderChange}),
-            ui::grid(2, {o.iTintBlockPositionTitle, o.iTintBlockPositionList, o.iTintBlockSizeTitle,
-                         o.iTintBlockSizeList, o.iTintBlockBackPatternTitle,
-                         ui::row({o.iTintBlockBackPatternList, o.iTintBlockBackPatternImage,
-                                  o.iTintBlockBackPatternButton}),
-                         o.iTintBlockResultTitle, o.iTintBlockResultList, o.iTintBlockBetweenTitle,
-                         ui::row({o.iTintBlockBetweenMinTitle, o.iTintBlockBetweenSlider, o.iTintBlockBetweenMaxTitle,
-                                  ui::LayoutItem(o.iTintBlockBetweenText->view()), o.iTintBlockBetweenStep})}),
+            ui::grid(
+                2, {o.iTintBlockPositionTitle, o.iTintBlockPositionList, o.iTintBlockSizeTitle, o.iTintBlockSizeList,
+                    o.iTintBlockBackPatternTitle,
+                    ui::row({o.iTintBlockBackPatternList, o.iTintBlockBackPatternImage, o.iTintBlockBackPatternButton}),
+                    o.iTintBlockResultTitle, o.iTintBlockResultList, o.iTintBlockBetweenTitle,
+                    ui::row({o.iTintBlockBetweenMinTitle, o.iTintBlockBetweenSlider, o.iTintBlockBetweenMaxTitle,
+                             ui::LayoutItem(o.iTintBlockBetweenText->view()), o.iTintBlockBetweenStep})}),
             ui::row({ui::stretch(), o.iTintBlockResetButton}),
             ui::stretch(),
         }));

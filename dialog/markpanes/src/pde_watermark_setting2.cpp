@@ -13,7 +13,6 @@
 #include "dialog/markpanes/font_menu.h"
 #include "dialog/markpanes/stamp_pane_rules.h"
 #include "dialog/markpanes/stamp_pictures.h"
-#include "tiling_pane_support.h"
 #include "dialog/model/alert_panel.h"
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_util.h"
@@ -23,6 +22,7 @@
 #include "lexwrin/dialog_strings.h"
 #include "platform/cf/url.h"
 #include "platform/ui/layout.h"
+#include "tiling_pane_support.h"
 
 namespace dialog::markpanes {
 namespace {
@@ -342,8 +342,8 @@ void PDEWatermarkSetting2::aStampMarkSize(const std::string& value, bool fromFie
         return;
     }
     if (positionOn()) {
-        if (fromField &&
-            model::choiceInteger(value) < model::choiceInteger(info->getCurrentStampmakforMinMarkSize().value_or("0"))) {
+        if (fromField && model::choiceInteger(value) <
+                             model::choiceInteger(info->getCurrentStampmakforMinMarkSize().value_or("0"))) {
             return;
         }
         info->setCurrentStampmarkforFontSize(value);
@@ -356,8 +356,8 @@ void PDEWatermarkSetting2::aStampMarkSize(const std::string& value, bool fromFie
         }
         return;
     }
-    info->setCurrentStampmarkforPaperCenterFrameRect(
-        resizedToWidth(info->getCurrentStampmarkforPaperCenterFrameRect(), static_cast<double>(model::choiceInteger(value))));
+    info->setCurrentStampmarkforPaperCenterFrameRect(resizedToWidth(info->getCurrentStampmarkforPaperCenterFrameRect(),
+                                                                    static_cast<double>(model::choiceInteger(value))));
     setTilingSecurityInfoChoiceDict();
     myAction(value, kSizeWidth);
 }
@@ -467,9 +467,8 @@ void PDEWatermarkSetting2::aTextStyle()
     security::PDETilingSecurityInfo* info = tiling();
     model::PDEDataManager& settings = iTabView.dataManager();
     const int32_t oldStyle = static_cast<int32_t>(model::choiceInteger(choice(kStyle)));
-    const std::optional<DecorationChange> change =
-        decorationChange(oldStyle, static_cast<int32_t>(model::choiceInteger(uiValueFromPopupButton(*o_.iTextStyle))),
-                         positionOn());
+    const std::optional<DecorationChange> change = decorationChange(
+        oldStyle, static_cast<int32_t>(model::choiceInteger(uiValueFromPopupButton(*o_.iTextStyle))), positionOn());
     if (!change || info == nullptr) {
         updateStampTextStyleMenu();
         return;

@@ -227,11 +227,11 @@ RowChoices lineChoices(MarkPaneHost& host, security::PDETilingSecurityInfo* info
         return {};
     }
     const size_t index = static_cast<size_t>(line);
-    return rowChoices(choicePairs(host.choices(), stringKeyword), currentMarkNumber(info), currentSecurityType(info),
-                      info->getCurrentStampmarkforMarkName().value_or(""),
-                      info->getCurrentStampmarkforTextStamp(index).value_or(""),
-                      static_cast<int32_t>(model::choiceInteger(info->getCurrentStampmarkforTextNo(index).value_or("0"))),
-                      host.choices().localizedString("Security String_900"));
+    return rowChoices(
+        choicePairs(host.choices(), stringKeyword), currentMarkNumber(info), currentSecurityType(info),
+        info->getCurrentStampmarkforMarkName().value_or(""), info->getCurrentStampmarkforTextStamp(index).value_or(""),
+        static_cast<int32_t>(model::choiceInteger(info->getCurrentStampmarkforTextNo(index).value_or("0"))),
+        host.choices().localizedString("Security String_900"));
 }
 
 void fillLineTable(platform::ui::TableView& table, int32_t rows, const std::function<std::string(int32_t)>& text,

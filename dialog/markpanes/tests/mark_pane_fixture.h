@@ -20,8 +20,7 @@ struct MarkPaneHostFixture : MarkPaneHost {
     MarkPaneHostFixture(model::PDEDataManager& m, int32_t printerID, platform::ui::ViewFactory& v, panes::LayoutTable t,
                         int32_t storeModes = model::kPrefStampMarks)
         : model(m), modelChoices(m), store(storeModes, m.getModelName(), "Queue", printerID, security::markModels()),
-          hub(m, store),
-          viewFactory(v), table(std::move(t))
+          hub(m, store), viewFactory(v), table(std::move(t))
     {}
 
     model::PDEDataManager& dataManager() override { return model; }

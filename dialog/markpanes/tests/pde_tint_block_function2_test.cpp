@@ -147,8 +147,8 @@ TEST_F(TilingTrustPane, LinesFollowTheArrangementAndTheSystem)
         const char* position;
         int limit;
     };
-    for (const Case c : {Case{"10.12.6", "1", 3}, Case{"10.12.6", "0", 3}, Case{"10.6.8", "1", 16},
-                         Case{"10.6.8", "2", 3}}) {
+    for (const Case c :
+         {Case{"10.12.6", "1", 3}, Case{"10.12.6", "0", 3}, Case{"10.6.8", "1", 16}, Case{"10.6.8", "2", 3}}) {
         SCOPED_TRACE(std::string(c.os) + " position " + c.position);
         make(179, c.os);
         switchOn();

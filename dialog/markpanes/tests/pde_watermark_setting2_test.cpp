@@ -13,11 +13,11 @@
 
 #include "dialog/markpanes/pde_watermark_setting2.h"
 #include "dialog/markpanes/stamp_pictures.h"
+#include "dialog/model/pde_util.h"
+#include "dialog/security/tiling_security_info.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/image.h"
 #include "test_support/scoped_env.h"
-#include "dialog/model/pde_util.h"
-#include "dialog/security/tiling_security_info.h"
 #include "tiling_pane_fixture.h"
 
 namespace dialog::markpanes {
@@ -107,8 +107,8 @@ TEST_F(TilingStampPane, RenamingGoesThroughTheSheet)
              Case{"Cancel changes nothing", "Payroll", false, "User stamps", {}},
              Case{"another mark's name", "User stamps1", true, "User stamps", {7993}},
              Case{"the same name", "User stamps", true, "User stamps", {}},
-             Case{"33 bytes keep 32", "abcdefghijklmnopqrstuvwxyz0123456", true, "abcdefghijklmnopqrstuvwxyz012345",
-                  {}},
+             Case{
+                 "33 bytes keep 32", "abcdefghijklmnopqrstuvwxyz0123456", true, "abcdefghijklmnopqrstuvwxyz012345", {}},
          }) {
         SCOPED_TRACE(c.name);
         make();

@@ -65,10 +65,9 @@ TEST(TilingPanesQt, AMarkIsAddedAndRenamedThroughTheWidgetsAndThePanesMatchTheir
         int32_t id;
         const char* picture;
     };
-    for (const Case& c : {Case{&stamp, 179, "PDEWatermarkSetting2-colour.png"},
-                          Case{&stamp, 196, "PDEWatermarkSetting2-mono.png"},
-                          Case{&trust, 179, "PDETintBlockFunction2-colour.png"},
-                          Case{&trust, 196, "PDETintBlockFunction2-mono.png"}}) {
+    for (const Case& c :
+         {Case{&stamp, 179, "PDEWatermarkSetting2-colour.png"}, Case{&stamp, 196, "PDEWatermarkSetting2-mono.png"},
+          Case{&trust, 179, "PDETintBlockFunction2-colour.png"}, Case{&trust, 196, "PDETintBlockFunction2-mono.png"}}) {
         SCOPED_TRACE(c.picture);
         dialog_test::ModelHarness harness;
         const auto model = harness.createModel(c.id);

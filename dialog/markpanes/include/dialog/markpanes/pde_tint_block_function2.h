@@ -31,6 +31,10 @@ namespace dialog::markpanes {
 namespace ui = platform::ui;
 using panes::Choice;
 
+// setTintBlockBackPatternImadge's answers.
+inline constexpr int32_t kPatternShown = 0;
+inline constexpr int32_t kNoPatternPicture = -1;
+
 class PDETintBlockFunction2 final : public panes::PDEUIManager,
                                     private ui::Popup::Listener,
                                     private ui::CheckBox::Listener,
@@ -62,8 +66,8 @@ public:
     void checkDensityText(std::string_view keyword);
     // The display text of the paper source that is the model's feeder tray.
     std::string getTryName();
-    // Shows the picture of pattern 1 to 6; -1, the picture unchanged, for
-    // another value or a picture that does not load.
+    // Shows the picture of pattern 1 to 6; kNoPatternPicture, the picture
+    // unchanged, for another value or a picture that does not load.
     int32_t setTintBlockBackPatternImadge(std::string_view pattern);
     int32_t numberOfRowsInTableView();
     std::string objectValue(int32_t row);

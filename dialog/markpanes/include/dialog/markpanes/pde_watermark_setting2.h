@@ -82,8 +82,8 @@ public:
         std::unique_ptr<ui::Slider> iStampMarkDensitySlider, iStampBetweenLineSlider;
         std::unique_ptr<shell::PDETextField> iStampMarkDensityText, iRotateAngleText, iStampMarkSizeText,
             iStampMarkOriginXText, iStampMarkOriginYText, iStampBetweenLineText;
-        std::unique_ptr<ui::Stepper> iStampMarkDensityStep, iRotateAngleStep, iStampMarkSizeStep,
-            iStampMarkOriginXStep, iStampMarkOriginYStep, iStampBetweenLineStep;
+        std::unique_ptr<ui::Stepper> iStampMarkDensityStep, iRotateAngleStep, iStampMarkSizeStep, iStampMarkOriginXStep,
+            iStampMarkOriginYStep, iStampBetweenLineStep;
         std::unique_ptr<ui::RadioGroup> iAddModeRadioButton;
         std::unique_ptr<ui::Button> iAddButton, iDelButton, iSecurityStringAddButton, iSecurityStringDelButton,
             iStampResetButton;
