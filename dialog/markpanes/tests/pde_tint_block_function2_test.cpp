@@ -242,6 +242,55 @@ TEST_F(TilingTrustPane, ResetAfterConfirmingGivesColourZeroSize120AndNoUnderline
     EXPECT_EQ(tiling()->getCurrentStampmarkforPosition(), model->defaultChoiceFromKeyword("KlxpageTrustMarkAlignment"));
 }
 
+TEST_F(TilingTrustPane, AUserTextIsStoredThroughTheSheetAndLeavesTheFrame)
+{
+    make();
+    switchOn();
+    chooseMark(kAddTrustMark);
+    const Rect frame = Rect::make(10, 20, 100, 50);
+    tiling()->setCurrentStampmarkforFrameRect(frame);
+    views().whileModal("SheetDialog", [&] {
+        views().type("SheetText", "Only for Ann");
+        views().click("SheetOkButton");
+    });
+    views().chooseCell("TintBlockSecurityStringTable", 0, "popup", "Edit Text…");
+    EXPECT_EQ(tiling()->getCurrentStampmarkforUserStampText(0), "Only for Ann");
+    EXPECT_EQ(tiling()->getCurrentStampmarkforFrameRect(), frame);
+    // Cancel keeps the text.
+    views().whileModal("SheetDialog", [&] {
+        views().type("SheetText", "Someone else");
+        views().click("SheetChancelButton");
+    });
+    views().chooseCell("TintBlockSecurityStringTable", 0, "popup", "Edit Text…");
+    EXPECT_EQ(tiling()->getCurrentStampmarkforUserStampText(0), "Only for Ann");
+}
+
+TEST_F(TilingTrustPane, ModelsWithoutNumericSettingsHideTheNumbersAndMonoHidesTheColour)
+{
+    struct Case {
+        int32_t id;
+        bool numbersShown;
+        bool colourShown;
+    };
+    for (const Case c : {Case{179, true, true}, Case{196, false, false}}) {
+        SCOPED_TRACE(c.id);
+        make(c.id);
+        const auto hidden = [&](const std::string& kindAndName) {
+            const auto& all = host->lines();
+            for (auto it = all.rbegin(); it != all.rend(); ++it) {
+                if (it->rfind(kindAndName + ": hidden ", 0) == 0) {
+                    return it->ends_with(" on");
+                }
+            }
+            return false;
+        };
+        EXPECT_EQ(hidden("field TintBlockDensityText"), !c.numbersShown);
+        EXPECT_EQ(hidden("field TintBlockFontSizeText"), !c.numbersShown);
+        EXPECT_FALSE(hidden("slider TintBlockDensitySlider"));
+        EXPECT_EQ(hidden("popup TintBlockColor"), !c.colourShown);
+    }
+}
+
 TEST_F(TilingTrustPane, PresetMarksShowOneLine)
 {
     make();
