@@ -641,7 +641,7 @@ struct MarkTabViewRun {
         run.model->setObjectForDataDict("2", "KlxpageStampMarkNo");
         run.model->setObjectForDataDict("1", "KlxpageStampMarkSwitch");
         hub = std::make_unique<dialog::shell::PDEBase>(*run.model, store);
-        tabView = dialog::markpanes::markTabViews(gApp->views())(*hub);
+        tabView = dialog::markpanes::markTabViews(gApp->views(), dialog::panes::blankSheetPreviews())(*hub);
         window = gApp->views().window("Main", platform::ui::WindowKind::Normal, spy);
         window->setContent(platform::ui::column({tabView->getView()}));
         window->show();
