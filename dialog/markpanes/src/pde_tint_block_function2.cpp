@@ -191,11 +191,7 @@ int32_t PDETintBlockFunction2::setupControlRange()
 
 void PDETintBlockFunction2::setupFontMenu(const std::vector<std::string>& families)
 {
-    if (!iIsStart) {
-        return;
-    }
-    iIsStart = false;
-    o_.iTintBlockFontMenu->setItems(markFontMenu(families));
+    setupMarkFontMenu(iIsStart, *o_.iTintBlockFontMenu, families);
 }
 
 // The action chain.
@@ -211,10 +207,7 @@ void PDETintBlockFunction2::myAction(const Choice& choice, std::string_view keyw
 {
     angleTextInput = false;
     checkDensityText(keyword);
-    if (!keyword.empty()) {
-        iTabView.dataManager().requestNewChoice(choice, keyword);
-    }
-    iTabView.myAction(choice, keyword);
+    tiling::proposeAndRelay(iTabView, choice, keyword);
 }
 
 void PDETintBlockFunction2::recordAndAct(ui::Popup& popup,

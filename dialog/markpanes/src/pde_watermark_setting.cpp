@@ -578,11 +578,7 @@ void PDEWatermarkSetting::setUserStampMarkItem()
 
 void PDEWatermarkSetting::setupFontMenu(const std::vector<std::string>& families)
 {
-    if (!iIsStart) {
-        return;
-    }
-    iIsStart = false;
-    o_.iFontMenu->setItems(markFontMenu(families));
+    setupMarkFontMenu(iIsStart, *o_.iFontMenu, families);
 }
 
 void PDEWatermarkSetting::updateStampTextStyleMenu()

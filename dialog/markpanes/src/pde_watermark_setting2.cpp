@@ -220,11 +220,7 @@ int32_t PDEWatermarkSetting2::setupControlRange()
 
 void PDEWatermarkSetting2::setupFontMenu(const std::vector<std::string>& families)
 {
-    if (!iIsStart) {
-        return;
-    }
-    iIsStart = false;
-    o_.iFontMenu->setItems(markFontMenu(families));
+    setupMarkFontMenu(iIsStart, *o_.iFontMenu, families);
 }
 
 // The action chain.
@@ -240,10 +236,7 @@ void PDEWatermarkSetting2::myAction(const Choice& choice, std::string_view keywo
 {
     textInput = false;
     checkDensityText(keyword);
-    if (!keyword.empty()) {
-        iTabView.dataManager().requestNewChoice(choice, keyword);
-    }
-    iTabView.myAction(choice, keyword);
+    tiling::proposeAndRelay(iTabView, choice, keyword);
 }
 
 void PDEWatermarkSetting2::checkBoxToggled(ui::CheckBox& sender)

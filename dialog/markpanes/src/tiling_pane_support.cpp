@@ -78,6 +78,14 @@ bool clampDensityField(MarkPaneHost& host, shell::PDETextField& field, std::stri
     return true;
 }
 
+void proposeAndRelay(MarkPaneHost& host, const panes::Choice& choice, std::string_view keyword)
+{
+    if (!keyword.empty()) {
+        host.dataManager().requestNewChoice(choice, keyword);
+    }
+    host.myAction(choice, keyword);
+}
+
 security::PDETilingSecurityInfo* tilingModel(MarkPaneHost& host)
 {
     return dynamic_cast<security::PDETilingSecurityInfo*>(host.pdeBase().getTilingSecurityInfo());

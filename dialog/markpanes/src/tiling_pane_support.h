@@ -45,6 +45,10 @@ std::optional<int64_t> smallestChoice(panes::PaneChoices& choices, std::string_v
 bool clampDensityField(MarkPaneHost& host, shell::PDETextField& field, std::string_view densityKeyword,
                        std::string_view keyword);
 
+// The end of myAction: the settings model asked to take the choice for
+// the keyword (none without one), then the tab view's relay.
+void proposeAndRelay(MarkPaneHost& host, const panes::Choice& choice, std::string_view keyword);
+
 // The hub's tiling model; null without one.
 security::PDETilingSecurityInfo* tilingModel(MarkPaneHost& host);
 int32_t currentMarkNumber(const security::PDETilingSecurityInfo* info);
