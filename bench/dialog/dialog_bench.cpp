@@ -27,6 +27,10 @@
 #include <vector>
 
 #include "bench/rate_reporter.h"
+#include "dialog/markpanes/font_menu.h"
+#include "dialog/markpanes/mark_pane_registry.h"
+#include "dialog/markpanes/pde_tint_block_function2.h"
+#include "dialog/markpanes/pde_watermark_setting2.h"
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_log.h"
 #include "dialog/model/pde_util.h"
@@ -38,10 +42,12 @@
 #include "dialog/panes/pde_extended_setting.h"
 #include "dialog/panes/pde_lumafix.h"
 #include "dialog/panes/pde_security_setting.h"
+#include "dialog/security/tiling_security_info.h"
 #include "dialog/shell/help_access.h"
 #include "modeltables/tabrix.h"
 #include "platform/help/help_service.h"
 #include "platform/printcore/scheduler.h"
+#include "platform/text/font.h"
 #include "platform/ui/qt/application.h"
 #include "qwd_standin/stage_qwd_standin.h"
 #include "qwdaccess/qwd_access.h"
@@ -599,6 +605,129 @@ extern "C" __attribute__((visibility("default"))) int32_t vornaOpenHelpURL(const
     ++helpPagesOpened;
     return 0;
 }
+
+// The tab view with the mark panes over sample 179's settings model, its
+// tiling marks set up for both targets as the panel sets them up, in a
+// shown Qt window.
+struct MarkTabViewRun {
+    MarkTabViewRun()
+    {
+        if (!run.model) {
+            return;
+        }
+        auto* tiling = dynamic_cast<dialog::security::PDETilingSecurityInfo*>(store.getTilingSecurityInfo());
+        if (tiling == nullptr) {
+            return;
+        }
+        for (const auto& [target, keyword] : {std::pair{dialog::security::kTintBlockTarget, "KlxpageTrustMarkString"},
+                                              std::pair{dialog::security::kStampMarkTarget, "KlxpageStampMarkNo"}}) {
+            tiling->setCurrentTarget(target);
+            tiling->setJobName("Job");
+            tiling->setDensity(10, 100, 50);
+            tiling->setMarkSize(8, 300);
+            tiling->setOverseasFlag(false);
+            tiling->setPaperRect(platform::gfx::Rect::make(0, 0, 210, 297));
+            tiling->set72dpiPageRect(platform::gfx::Rect::make(0, 0, 595, 842));
+            tiling->setEncoding(4);
+            dialog::model::SecurityInfoDefaults d;
+            d.numbers = run.model->allDataRangeArrayFromKeyword(keyword);
+            d.names = run.model->allDataStringsFromKeyword(keyword);
+            d.angles.assign(d.numbers.size(), "45");
+            d.type = "7";
+            d.isColor = true;
+            tiling->createSecurityInfo(d);
+            tiling->setCurrentMarkNo("2");
+        }
+        run.model->setObjectForDataDict("2", "KlxpageStampMarkNo");
+        run.model->setObjectForDataDict("1", "KlxpageStampMarkSwitch");
+        hub = std::make_unique<dialog::shell::PDEBase>(*run.model, store);
+        tabView = dialog::markpanes::markTabViews(gApp->views(), dialog::panes::blankSheetPreviews())(*hub);
+        window = gApp->views().window("Main", platform::ui::WindowKind::Normal, spy);
+        window->setContent(platform::ui::column({tabView->getView()}));
+        window->show();
+        gApp->loop().runPending();
+        tabs = dynamic_cast<dialog::panes::PDETabView*>(tabView.get());
+        for (size_t i = 0; tabs != nullptr && i < tabs->paneCount(); ++i) {
+            if (auto* security = dynamic_cast<dialog::panes::PDESecuritySetting*>(tabs->pane(i))) {
+                for (size_t j = 0; j < security->subPaneCount(); ++j) {
+                    stamp = stamp != nullptr
+                                ? stamp
+                                : dynamic_cast<dialog::markpanes::PDEWatermarkSetting2*>(security->subPane(j));
+                }
+            }
+        }
+    }
+
+    SettingsModelRun run{VORNA_STAGE_DIR};
+    dialog::model::PDEPrefAccess store{dialog::model::kPrefPrinterInfo | dialog::model::kPrefTilingStampMarks |
+                                           dialog::model::kPrefTintBlocks,
+                                       "Model179", "Model179", kSample, dialog::security::markModels()};
+    std::unique_ptr<dialog::shell::PDEBase> hub;
+    std::unique_ptr<dialog::shell::PanelTabView> tabView;
+    test_support::ListenerSpy spy;
+    std::unique_ptr<platform::ui::Window> window;
+    dialog::panes::PDETabView* tabs = nullptr;
+    dialog::markpanes::PDEWatermarkSetting2* stamp = nullptr;
+};
+
+// Opening a tiling mark pane: its interface made, set up and refreshed.
+template <class Pane>
+void openTilingPane(benchmark::State& state)
+{
+    MarkTabViewRun run;
+    if (run.tabs == nullptr) {
+        state.SkipWithError("no tab view with the mark panes");
+        return;
+    }
+    for (auto _ : state) {
+        Pane pane(*run.tabs);
+        benchmark::DoNotOptimize(pane.getView());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TilingStampPaneOpenQt(benchmark::State& state)
+{
+    openTilingPane<dialog::markpanes::PDEWatermarkSetting2>(state);
+}
+BENCHMARK(BM_TilingStampPaneOpenQt)->Unit(benchmark::kMillisecond);
+
+void BM_TilingTrustPaneOpenQt(benchmark::State& state)
+{
+    openTilingPane<dialog::markpanes::PDETintBlockFunction2>(state);
+}
+BENCHMARK(BM_TilingTrustPaneOpenQt)->Unit(benchmark::kMillisecond);
+
+// The stamp pane's position box toggled: the mark's geometry kept and
+// restored, the keyword stored and every pane and the preview refreshed.
+void BM_TilingStampActionQt(benchmark::State& state)
+{
+    MarkTabViewRun run;
+    if (run.stamp == nullptr) {
+        state.SkipWithError("no tiling stamp pane");
+        return;
+    }
+    platform::ui::CheckBox& position = *run.stamp->outlets().iStampPosition;
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        position.setChecked(flip);
+        run.stamp->checkBoxListener().checkBoxToggled(position);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TilingStampActionQt)->Unit(benchmark::kMillisecond);
+
+// The mark panes' font menu over every installed family.
+void BM_MarkFontMenu(benchmark::State& state)
+{
+    const std::vector<std::string> families = platform::text::availableFontFamilies();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dialog::markpanes::markFontMenu(families));
+    }
+    state.counters["families"] = static_cast<double>(families.size());
+}
+BENCHMARK(BM_MarkFontMenu)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

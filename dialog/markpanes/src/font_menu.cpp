@@ -43,4 +43,13 @@ std::vector<platform::ui::MenuItem> markFontMenu(const std::vector<std::string>&
     return items;
 }
 
+void setupMarkFontMenu(bool& isStart, platform::ui::Popup& popup, const std::vector<std::string>& families)
+{
+    if (!isStart) {
+        return;
+    }
+    isStart = false;
+    popup.setItems(markFontMenu(families));
+}
+
 }  // namespace dialog::markpanes

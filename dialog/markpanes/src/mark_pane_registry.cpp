@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "dialog/markpanes/pde_tint_block_function.h"
+#include "dialog/markpanes/pde_tint_block_function2.h"
 #include "dialog/markpanes/pde_watermark_setting.h"
+#include "dialog/markpanes/pde_watermark_setting2.h"
 #include "dialog/preview/mark_resources.h"
 
 namespace dialog::markpanes {
@@ -17,7 +19,7 @@ const panes::SecuritySubPanes& markSubPanes()
         panes::SecuritySubPanes made = panes::standardSecuritySubPanes();
         made.tintBlock = [](panes::PDETabView& tabView, bool second) -> std::unique_ptr<panes::PDEUIManager> {
             if (second) {
-                return nullptr;
+                return std::make_unique<PDETintBlockFunction2>(tabView);
             }
             auto resources = std::make_shared<preview::MarkResources>();
             return std::make_unique<PDETintBlockFunction>(
@@ -27,7 +29,7 @@ const panes::SecuritySubPanes& markSubPanes()
         };
         made.stampMark = [](panes::PDETabView& tabView, bool second) -> std::unique_ptr<panes::PDEUIManager> {
             if (second) {
-                return nullptr;
+                return std::make_unique<PDEWatermarkSetting2>(tabView);
             }
             return std::make_unique<PDEWatermarkSetting>(tabView);
         };
@@ -53,7 +55,9 @@ const panes::LayoutTable& markLayouts()
     static const panes::LayoutTable layouts = [] {
         panes::LayoutTable made = panes::standardLayouts();
         made.insert_or_assign("PDETintBlockFunction", tintBlockFunctionLayout());
+        made.insert_or_assign("PDETintBlockFunction2", tintBlockFunction2Layout());
         made.insert_or_assign("PDEWatermarkSetting", watermarkSettingLayout());
+        made.insert_or_assign("PDEWatermarkSetting2", watermarkSetting2Layout());
         return made;
     }();
     return layouts;

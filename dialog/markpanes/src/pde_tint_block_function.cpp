@@ -97,7 +97,11 @@ void PDETintBlockFunction::aTintBlockMode()
 
 std::string PDETintBlockFunction::getTryName()
 {
-    model::PDEDataManager& settings = iTabView.dataManager();
+    return feederTrayName(iTabView.dataManager());
+}
+
+std::string feederTrayName(model::PDEDataManager& settings)
+{
     const model::TabrixAccess* depend = settings.dependAccess();
     if (depend == nullptr) {
         return {};

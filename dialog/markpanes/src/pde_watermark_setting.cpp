@@ -4,10 +4,7 @@
 
 #include "dialog/markpanes/pde_watermark_setting.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 
@@ -20,12 +17,10 @@
 #include "dialog/model/mark_models.h"
 #include "dialog/model/pde_util.h"
 #include "dialog/model/tabrix_access.h"
-#include "dialog/preview/mark_geometry.h"
 #include "dialog/shell/pde_base.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
-#include "platform/ui/file_chooser.h"
 #include "platform/ui/layout.h"
 
 namespace dialog::markpanes {
@@ -44,11 +39,8 @@ constexpr std::string_view kTrustFontName = "KlxpageTrustMarkTextFontName";
 constexpr std::string_view kTextStampType = "1";
 constexpr int64_t kMaxTextBytes = 32;
 constexpr int32_t kMaxUserStamps = 32;
-constexpr uint32_t kOS106 = 0x100600;
 constexpr uint32_t kOS107 = 0x100700;
 
-constexpr int32_t kAlertBadURL = 7990;
-constexpr int32_t kAlertBadPicture = 7991;
 constexpr int32_t kAlertNameInUse = 7993;
 constexpr int32_t kAlertDelete = 8101;
 constexpr int32_t kAlertTooManyStamps = 8102;
@@ -61,65 +53,14 @@ bool isPictureType(int32_t type)
     return type == kStampTypePdf || type == kStampTypePng || type == kStampTypeJpg;
 }
 
-// The file's name without its folder and extension.
-std::string baseName(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-// Whether the picture opens: a PDF must be a readable file, the others
-// must decode.
-bool opensAsImage(const std::string& path, int32_t type)
-{
-    switch (type) {
-    case kStampTypePng:
-        return platform::gfx::Image::fromPNGFile(path) != nullptr;
-    case kStampTypeJpg:
-        return platform::gfx::Image::fromJPEGFile(path) != nullptr;
-    default:
-        return ::access(path.c_str(), R_OK) == 0;
-    }
-}
-
 }  // namespace
-
-template <>
-PDEWatermarkSetting::AngleControl<shell::PDETextField>::AngleControl(shell::PDETextField& view)
-    : ViewControl(view.view()), angle_(view)
-{}
-template <>
-int PDEWatermarkSetting::AngleControl<shell::PDETextField>::intValue() const
-{
-    return model::choiceInteger(angle_.stringValue());
-}
-template <>
-void PDEWatermarkSetting::AngleControl<shell::PDETextField>::setStringValue(std::string_view value)
-{
-    angle_.setStringValue(value);
-}
-template <>
-PDEWatermarkSetting::AngleControl<ui::Stepper>::AngleControl(ui::Stepper& view) : ViewControl(view), angle_(view)
-{}
-template <>
-int PDEWatermarkSetting::AngleControl<ui::Stepper>::intValue() const
-{
-    return angle_.value();
-}
-template <>
-void PDEWatermarkSetting::AngleControl<ui::Stepper>::setStringValue(std::string_view value)
-{
-    angle_.setValue(model::choiceInteger(value));
-}
 
 PDEWatermarkSetting::PDEWatermarkSetting(MarkPaneHost& host) : PDEUIManager(host.choices()), iTabView(host)
 {
     nameFormatter_.setLength(kMaxTextBytes);
     if (loadNib(host.views(), host.layouts())) {
-        angleText_ = std::make_unique<AngleControl<shell::PDETextField>>(*o_.iRotateAngleText);
-        angleStep_ = std::make_unique<AngleControl<ui::Stepper>>(*o_.iRotateAngleStep);
+        angleText_ = std::make_unique<MarkValueViewControl<shell::PDETextField>>(*o_.iRotateAngleText);
+        angleStep_ = std::make_unique<MarkValueViewControl<ui::Stepper>>(*o_.iRotateAngleStep);
         host.dataManager().setWaterMarkRotateAngleText(angleText_.get());
         host.dataManager().setWaterMarkRotateAngleStep(angleStep_.get());
         o_.iUserStampList->setColumns({{"icon", "", 24, false, false}, {"value", "", 0, true, false}});
@@ -438,37 +379,19 @@ bool PDEWatermarkSetting::addPictureStamp(const std::string& number)
     info->setCurrentStampmarkNo(number);
     info->setCurrentStampmarkforFileName(url);
     info->setCurrentStampmarkforStampType(std::to_string(type));
-    info->setCurrentStampmarkforStampName(info->getNextUserStampmarkName(baseName(*source)));
+    info->setCurrentStampmarkforStampName(info->getNextUserStampmarkName(pictureBaseName(*source)));
     setStampmarkInfoChoiceDict();
     return true;
 }
 
 std::optional<std::string> PDEWatermarkSetting::selectImageFile()
 {
-    ui::FileChooserOptions options;
-    options.mode = ui::FileChooserMode::Open;
-    options.extensions = {"pdf", "png", "jpg"};
-    if (getOSVersion(nullptr) < kOS106) {
-        if (const char* home = std::getenv("HOME"); home != nullptr) {
-            options.folder = home;
-        }
-    }
-    return iTabView.views().fileChooser("StampImageChooser")->run(options);
+    return selectStampPicture(iTabView.views());
 }
 
 bool PDEWatermarkSetting::checkImageFilePath(int32_t type, std::string_view url)
 {
-    const std::optional<std::string> path = url.empty() ? std::nullopt : platform::cf::pathFromFileURL(url);
-    if (!path) {
-        iTabView.pdeBase().okAlertPanel(kAlertBadURL);
-        return false;
-    }
-    const std::string text(url);
-    if (!opensAsImage(*path, type) || !checkImageFileData(text.c_str(), static_cast<int16_t>(type))) {
-        iTabView.pdeBase().okAlertPanel(kAlertBadPicture);
-        return false;
-    }
-    return true;
+    return checkStampPicture(iTabView.pdeBase(), type, url);
 }
 
 void PDEWatermarkSetting::aDelButton()
@@ -655,11 +578,7 @@ void PDEWatermarkSetting::setUserStampMarkItem()
 
 void PDEWatermarkSetting::setupFontMenu(const std::vector<std::string>& families)
 {
-    if (!iIsStart) {
-        return;
-    }
-    iIsStart = false;
-    o_.iFontMenu->setItems(markFontMenu(families));
+    setupMarkFontMenu(iIsStart, *o_.iFontMenu, families);
 }
 
 void PDEWatermarkSetting::updateStampTextStyleMenu()

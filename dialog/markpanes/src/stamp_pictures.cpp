@@ -10,9 +10,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 
 #include "common/shared_folder.h"
+#include "common/system_queries.h"
+#include "dialog/markpanes/stamp_pane_rules.h"
+#include "dialog/preview/mark_geometry.h"
 #include "dialog/preview/picture_folders.h"
+#include "dialog/shell/pde_base.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
+#include "platform/ui/file_chooser.h"
+#include "platform/ui/view_factory.h"
 
 namespace dialog::markpanes {
 namespace {
@@ -20,6 +29,23 @@ namespace {
 // Read by the filter and the queue's other users.
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kPictureMode = 0644;
+constexpr uint32_t kOS106 = 0x100600;
+constexpr int32_t kAlertBadURL = 7990;
+constexpr int32_t kAlertBadPicture = 7991;
+
+// Whether the picture opens: a PDF must be a readable file, the others
+// must decode.
+bool opensAsImage(const std::string& path, int32_t type)
+{
+    switch (type) {
+    case kStampTypePng:
+        return platform::gfx::Image::fromPNGFile(path) != nullptr;
+    case kStampTypeJpg:
+        return platform::gfx::Image::fromJPEGFile(path) != nullptr;
+    default:
+        return ::access(path.c_str(), R_OK) == 0;
+    }
+}
 
 bool isPlainName(std::string_view name)
 {
@@ -107,6 +133,42 @@ std::optional<std::string> copyStampmarkImage(const std::string& source, std::st
         return std::nullopt;
     }
     return *folderPath + "/" + name;
+}
+
+std::optional<std::string> selectStampPicture(platform::ui::ViewFactory& views)
+{
+    platform::ui::FileChooserOptions options;
+    options.mode = platform::ui::FileChooserMode::Open;
+    options.extensions = {"pdf", "png", "jpg"};
+    if (getOSVersion(nullptr) < kOS106) {
+        if (const char* home = std::getenv("HOME"); home != nullptr) {
+            options.folder = home;
+        }
+    }
+    return views.fileChooser("StampImageChooser")->run(options);
+}
+
+bool checkStampPicture(shell::PDEBase& hub, int32_t type, std::string_view url)
+{
+    const std::optional<std::string> path = url.empty() ? std::nullopt : platform::cf::pathFromFileURL(url);
+    if (!path) {
+        hub.okAlertPanel(kAlertBadURL);
+        return false;
+    }
+    const std::string text(url);
+    if (!opensAsImage(*path, type) || !checkImageFileData(text.c_str(), static_cast<int16_t>(type))) {
+        hub.okAlertPanel(kAlertBadPicture);
+        return false;
+    }
+    return true;
+}
+
+std::string pictureBaseName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 }  // namespace dialog::markpanes

@@ -8,8 +8,8 @@
 namespace dialog::markpanes {
 
 struct QtHost : MarkPaneHostFixture, platform::ui::Window::Listener {
-    QtHost(model::PDEDataManager& m, int32_t id, panes::LayoutTable table)
-        : MarkPaneHostFixture(m, id, ui_qt_testing::application().views(), std::move(table))
+    QtHost(model::PDEDataManager& m, int32_t id, panes::LayoutTable table, int32_t storeModes = model::kPrefStampMarks)
+        : MarkPaneHostFixture(m, id, ui_qt_testing::application().views(), std::move(table), storeModes)
     {}
     void windowShouldClose(platform::ui::Window& sender) override { sender.hide(); }
 };

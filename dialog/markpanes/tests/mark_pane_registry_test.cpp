@@ -1,6 +1,5 @@
 // The mark panes in the panel's tab view: the security pane's tabs hold
-// the first generation's panes; second-generation tabs keep their
-// placeholders.
+// the panes of the model's generation.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +15,7 @@
 namespace dialog::markpanes {
 namespace {
 
-TEST(MarkPaneRegistry, TheSecurityPaneShowsTheFirstGenerationPanes)
+TEST(MarkPaneRegistry, TheSecurityPaneShowsThePanesOfTheModelsGeneration)
 {
     struct Case {
         int32_t id;
@@ -33,10 +32,12 @@ TEST(MarkPaneRegistry, TheSecurityPaneShowsTheFirstGenerationPanes)
         test_support::RecordingViews views;
         const auto tabView = markTabViews(views, panes::blankSheetPreviews())(hub);
         ASSERT_NE(tabView, nullptr);
-        EXPECT_EQ(views.has("StampMarkMode"), c.firstGeneration);
+        EXPECT_EQ(views.has("UserStampList"), c.firstGeneration);
         EXPECT_EQ(views.has("PDEWatermarkSetting2"), !c.firstGeneration);
+        EXPECT_EQ(views.has("SecurityStringTable"), !c.firstGeneration);
     }
     EXPECT_TRUE(markLayouts().contains("PDEWatermarkSetting"));
+    EXPECT_TRUE(markLayouts().contains("PDEWatermarkSetting2"));
     EXPECT_TRUE(markLayouts().contains("PDETabView"));
 }
 

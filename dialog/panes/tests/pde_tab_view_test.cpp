@@ -114,6 +114,22 @@ protected:
     std::unique_ptr<PDETabView> tabView_;
 };
 
+TEST_F(TabViewTest, PanesReachTheWindowTheHostShowsThePanelIn)
+{
+    make();
+    ASSERT_NE(tabView_, nullptr);
+    PaneHost& host = *tabView_;
+    EXPECT_EQ(host.window(), nullptr);
+    struct NoClose : platform::ui::Window::Listener {
+        void windowShouldClose(platform::ui::Window&) override {}
+    } listener;
+    const auto window = views_.window("Print", platform::ui::WindowKind::Normal, listener);
+    tabView_->setWindow(window.get());
+    EXPECT_EQ(host.window(), window.get());
+    tabView_->setWindow(nullptr);
+    EXPECT_EQ(host.window(), nullptr);
+}
+
 TEST_F(TabViewTest, AnS04ModelWithoutSecurityGetsTwoButtons)
 {
     make({{"S04Printer", Value(1)}, {"TrustMarkSupportMode", Value(0)}, {"ReserveJobSupport", Value(0)}});

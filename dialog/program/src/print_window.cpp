@@ -223,6 +223,7 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
         return false;
     }
     printButton_->setEnabled(true);
+    panel_->setHostWindow(window_.get());
     // The panel takes the marks (the command line's among them) as a host
     // hands it saved settings.
     panel_->restoreValuesAndReturnError();

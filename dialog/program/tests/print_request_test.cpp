@@ -32,6 +32,7 @@ public:
     const std::string& panelName() override { return name_; }
     std::string_view panelKind() const override { return dialog::shell::kQuorbelPanelKind; }
     void panelViewDidResize() override {}
+    void setHostWindow(platform::ui::Window*) override {}
     std::optional<std::vector<std::string>> supportedPPDOptionKeys() override { return std::vector<std::string>{}; }
     void willShow() override {}
     bool shouldHide() override { return true; }

@@ -201,6 +201,27 @@ TEST_F(Window, AQueueOfTheSameModelKeepsThePanel)
     EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageResolution"), "3");
 }
 
+TEST_F(Window, TheMarkPanesSheetsOpenOnTheWindow)
+{
+    const auto window = open({});
+    ASSERT_NE(window, nullptr) << error_;
+    ASSERT_TRUE(views_.has("PDEWatermarkSetting2"));
+    ASSERT_TRUE(views_.has("PDETintBlockFunction2"));
+    views_.click("MenuButton3");
+    views_.choose("SecurityItemTab", "Security Pattern");
+    if (!views_.find<platform::ui::CheckBox>("TintBlockMode")->isChecked()) {
+        views_.click("TintBlockMode");
+    }
+    views_.choose("TintBlockString", "Add Mark…");
+    bool shown = false;
+    views_.whileModal("SheetDialog", [&] {
+        shown = true;
+        views_.click("SheetChancelButton");
+    });
+    views_.choose("TintBlockString", "Rename…");
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(Window, PrintKeepsThePrinterIDForTheNextRun)
 {
     const dialog::program::PrinterIDStore store(root_.path("/prefs/vornaprint.plist").string());
@@ -396,7 +417,7 @@ TEST_F(Window, AMarkedPrintCarriesItsRecordOrStaysOpenWithTheMarkOff)
 
     views_.clear();
     views_.click("PrintButton");
-    settle();
+    settle(*window);
     EXPECT_EQ(noticesShown(), 0U) << "the mark stayed off";
     ASSERT_EQ(core_.submissions().size(), 1U);
     EXPECT_EQ(choice(core_.submissions()[0].options, "KlxpageTrustMarkSwitch"), "0");
@@ -407,7 +428,7 @@ TEST_F(Window, AMarkedPrintCarriesItsRecordOrStaysOpenWithTheMarkOff)
     ASSERT_NE(again, nullptr) << error_;
     views_.answerAlert("Alert", kOK);
     views_.click("PrintButton");
-    settle();
+    settle(*again);
     EXPECT_EQ(noticesShown(), 1U);
     ASSERT_EQ(core_.submissions().size(), 2U);
     const auto& options = core_.submissions()[1].options;
@@ -431,7 +452,7 @@ TEST_F(Window, MarkFilesAreNeverKeptAsDefaultsOrInAPreset)
     ASSERT_NE(window, nullptr) << error_;
     EXPECT_EQ(choice(window->jobOptions(), "KlxpageStampMarkFile"), "stamp.pdf") << "this print takes them";
     views_.click("SaveAsDefaults");
-    settle();
+    settle(*window);
     views_.type("PresetName", "Marked");
     views_.click("SavePreset");
     const auto preset = store.options("Marked");

@@ -140,6 +140,14 @@ void Quorbel::shouldShowHelpAction()
     iHelpAccess->actionHelpButton("", iTabView->getHelpFileAnchor2());
 }
 
+void Quorbel::setHostWindow(platform::ui::Window* window)
+{
+    hostWindow_ = window;
+    if (iTabView) {
+        iTabView->setWindow(window);
+    }
+}
+
 platform::ui::View* Quorbel::panelView()
 {
     isErr = false;
@@ -154,6 +162,7 @@ platform::ui::View* Quorbel::panelView()
         return nullptr;
     }
     pdePanelView = &iTabView->getView();
+    iTabView->setWindow(hostWindow_);
     if (iDataManager->isTilingMode()) {
         // Once per target, as each target keeps its own preview paper.
         initTilingSecurityInfoSub();

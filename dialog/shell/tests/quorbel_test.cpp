@@ -38,6 +38,10 @@ public:
         : box_(views.box("Panes", platform::ui::BoxStyle::Plain)), log_(std::move(log))
     {}
     platform::ui::View& getView() override { return *box_; }
+    void setWindow(platform::ui::Window* window) override
+    {
+        log_->push_back(window != nullptr ? "setWindow" : "setWindow none");
+    }
     void setShouldHide(bool hide) override { log_->push_back(hide ? "setShouldHide YES" : "setShouldHide NO"); }
     void shouldHide() override { log_->push_back("shouldHide"); }
     int32_t updateUI() override
@@ -149,6 +153,21 @@ TEST_F(Panel, APanelNamesItselfAndDeclaresTheModelsKeywords)
     EXPECT_EQ(*keys, panel->dataManager().getOrderArray());
     ASSERT_NE(panel->panelView(), nullptr);
     EXPECT_EQ(panel->panelView(), &tabs_->getView());
+}
+
+TEST_F(Panel, TheTabViewLearnsTheHostWindowBeforeAndAfterItIsMade)
+{
+    struct NoClose : platform::ui::Window::Listener {
+        void windowShouldClose(platform::ui::Window&) override {}
+    } listener;
+    const auto window = views_.window("Print", platform::ui::WindowKind::Normal, listener);
+    auto panel = makePanel();
+    ASSERT_NE(panel, nullptr);
+    panel->setHostWindow(window.get());
+    ASSERT_NE(panel->panelView(), nullptr);
+    EXPECT_EQ(takeTabLog(), Lines{"setWindow"});
+    panel->setHostWindow(nullptr);
+    EXPECT_EQ(takeTabLog(), Lines{"setWindow none"});
 }
 
 TEST_F(Panel, AQueueWithoutATabViewAnswersNoView)

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "platform/ui/menu_item.h"
+#include "platform/ui/popup.h"
 
 namespace dialog::markpanes {
 
 std::vector<platform::ui::MenuItem> markFontMenu(const std::vector<std::string>& families);
+
+// setupFontMenu: the popup gets the font menu while the pane is starting
+// (its iIsStart), which it clears; later calls change nothing.
+void setupMarkFontMenu(bool& isStart, platform::ui::Popup& popup, const std::vector<std::string>& families);
 
 }  // namespace dialog::markpanes

@@ -8,8 +8,8 @@
 
 namespace dialog::markpanes {
 
-// The security pane's sub-panes: the first generation's tint-block and
-// stamp-mark panes; a second-generation tab keeps its placeholder.
+// The security pane's sub-panes: the trust-mark and stamp-mark panes of
+// the model's generation.
 const panes::SecuritySubPanes& markSubPanes();
 // The standard panes, the security pane with the mark sub-panes.
 const panes::PaneRegistry& markPanes();

@@ -67,6 +67,10 @@ private:
     Outlets o_;
 };
 
+// The display text of the paper source that is the model's feeder tray; ""
+// without one.
+std::string feederTrayName(model::PDEDataManager& settings);
+
 // The interface "PDETintBlockFunction".
 panes::LayoutFunction tintBlockFunctionLayout();
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "dialog/markpanes/mark_pane_host.h"
+#include "dialog/markpanes/mark_value_control.h"
 #include "dialog/panes/pde_ui_manager.h"
-#include "dialog/security/mark_text_view.h"
 #include "dialog/shell/formatters.h"
 #include "dialog/shell/text_fields.h"
 #include "platform/ui/table_view.h"
@@ -106,19 +106,6 @@ public:
     shell::PDEStringFormatter& nameFormatter() { return nameFormatter_; }
 
 private:
-    // The angle's field or stepper as the settings model hands it to the
-    // mark view, which writes a dragged angle into it.
-    template <class View>
-    class AngleControl final : public panes::ViewControl, public security::MarkValueControl {
-    public:
-        explicit AngleControl(View& view);
-        int intValue() const override;
-        void setStringValue(std::string_view value) override;
-
-    private:
-        View& angle_;
-    };
-
     void popupChose(ui::Popup& sender) override;
     void checkBoxToggled(ui::CheckBox& sender) override;
     void stepperStepped(ui::Stepper& sender) override;
@@ -157,8 +144,8 @@ private:
     std::vector<std::string> userStamps_;  // the list's rows
     std::map<std::string, std::shared_ptr<const platform::gfx::Image>> icons_;
     Outlets o_;
-    std::unique_ptr<AngleControl<shell::PDETextField>> angleText_;
-    std::unique_ptr<AngleControl<ui::Stepper>> angleStep_;
+    std::unique_ptr<MarkValueViewControl<shell::PDETextField>> angleText_;
+    std::unique_ptr<MarkValueViewControl<ui::Stepper>> angleStep_;
 };
 
 // The interface "PDEWatermarkSetting".

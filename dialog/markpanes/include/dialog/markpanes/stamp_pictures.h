@@ -4,9 +4,17 @@
 // number. The job filter and the queue's other users read them, so the
 // folders are 0755 and the copies 0644, all the user's own.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace dialog::shell {
+class PDEBase;
+}
+namespace platform::ui {
+class ViewFactory;
+}
 
 namespace dialog::markpanes {
 
@@ -28,5 +36,15 @@ bool removeStampmarkImage(const std::string& path);
 // (nothing is left behind).
 std::optional<std::string> copyStampmarkImage(const std::string& source, std::string_view modelName,
                                               std::string_view number);
+
+// selectImageFile: the picture the user chooses (pdf, png, jpg; below 10.6
+// starting in the home folder); none when cancelled.
+std::optional<std::string> selectStampPicture(platform::ui::ViewFactory& views);
+// checkImageFilePath: the picture's URL makes a path, and the file opens
+// and decodes as its type. Alert 7990 or 7991 (once) through the hub
+// otherwise.
+bool checkStampPicture(shell::PDEBase& hub, int32_t type, std::string_view url);
+// The file's name without its folder and extension.
+std::string pictureBaseName(const std::string& path);
 
 }  // namespace dialog::markpanes

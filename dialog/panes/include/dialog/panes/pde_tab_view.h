@@ -75,6 +75,7 @@ public:
     PaneChoices& choices() override { return choices_; }
     platform::ui::ViewFactory& views() override { return parts_.views; }
     const LayoutTable& layouts() const override { return parts_.layouts; }
+    platform::ui::Window* window() override { return window_; }
 
     // The interface's outlets, set by its layout function: one button per
     // menu row, the stacked panes, and the box the preview stands in.
@@ -124,6 +125,7 @@ public:
 
     // PanelTabView.
     platform::ui::View& getView() override;
+    void setWindow(platform::ui::Window* window) override { window_ = window; }
     int32_t updateUI() override;
 
 private:
@@ -146,6 +148,7 @@ private:
     std::vector<std::unique_ptr<platform::ui::Box>> blankItems_;  // for panes whose interface failed
     std::unique_ptr<platform::ui::Box> emptyView_;                // the view when the interface failed
     bool iShouldHide = false;
+    platform::ui::Window* window_ = nullptr;
 };
 
 // The tab view's interface "PDETabView": the menu column, the panes and

@@ -39,6 +39,10 @@ public:
     virtual const std::string& panelName() = 0;
     virtual std::string_view panelKind() const = 0;
     virtual void panelViewDidResize() = 0;
+    // The host's window that shows the panel's view, or null once it no
+    // longer does; the panel's window-modal sheets attach to it. The window
+    // must outlive its place here.
+    virtual void setHostWindow(platform::ui::Window* window) = 0;
     // The PPD option keys the panel handles; null after a lazy failure.
     virtual std::optional<std::vector<std::string>> supportedPPDOptionKeys() = 0;
     virtual void willShow() = 0;

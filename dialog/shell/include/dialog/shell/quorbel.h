@@ -30,6 +30,8 @@ class PanelTabView {
 public:
     virtual ~PanelTabView() = default;
     virtual platform::ui::View& getView() = 0;
+    // The window that shows the view, for the panes' sheets; null for none.
+    virtual void setWindow(platform::ui::Window* window) = 0;
     virtual void setShouldHide(bool hide) = 0;
     // Stops the preview.
     virtual void shouldHide() = 0;
@@ -77,6 +79,7 @@ public:
     const std::string& panelName() override;
     std::string_view panelKind() const override { return kQuorbelPanelKind; }
     void panelViewDidResize() override {}
+    void setHostWindow(platform::ui::Window* window) override;
     std::optional<std::vector<std::string>> supportedPPDOptionKeys() override;
     void willShow() override;
     bool shouldHide() override;
@@ -151,6 +154,7 @@ private:
     std::unique_ptr<PanelTabView> iTabView;
     std::unique_ptr<PPHelpAccess> iHelpAccess;
     platform::ui::View* pdePanelView = nullptr;
+    platform::ui::Window* hostWindow_ = nullptr;
     std::optional<std::string> iPDEName;
     bool isErr = false;
     bool isPrint = false;
