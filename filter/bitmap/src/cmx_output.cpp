@@ -138,6 +138,7 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
             sheet.support = g.getDependTrustMarkSupportMode();
             sheet.areaWidth = std::max(width, 0);
             sheet.areaHeight = std::max(height, 0);
+            sheet.expandsIndex = true;
             roads.trust = filter::security::TrustRoad::ImageTiles;
             roads.pagePass = sheet;
         }
@@ -785,8 +786,14 @@ void CMXOutput::sheetTrust(int alignment)
     }
     const auto [w, h] = bitmapSize();
     const int M = mBottomMargin + mTopMargin;
-    doTrustTilingPattern(&ctx, filter::security::trustPatternData(*pattern),
-                         platform::gfx::Rect::make(0, 0, pattern->width, pattern->height),
+    // Index patterns (the sample tables' one-bit ones) go through their
+    // palette; RGB ones as they are.
+    const std::optional<std::vector<uint8_t>> expanded =
+        filter::security::expandedTile(*pattern, params_.isPDEcolor() != 0);
+    const uint8_t* tile = expanded               ? expanded->data()
+                          : pattern->depth == 24 ? filter::security::trustPatternData(*pattern)
+                                                 : nullptr;
+    doTrustTilingPattern(&ctx, tile, platform::gfx::Rect::make(0, 0, pattern->width, pattern->height),
                          platform::gfx::Rect::make(0, 0, w + M, h + M));
     ctx.restoreGState();
     sheet_->flush();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -16,6 +17,9 @@
 
 #include "cmm_standin/stage_cmm_standin.h"
 #include "common/hex_text.h"
+#include "common/tint_block_data.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/security/security.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
 #include "road_scheduler.h"
@@ -247,6 +251,93 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
         EXPECT_LT(apart, 160.0) << "stamp at " << stamp.x << "," << stamp.y << ", bar at " << bar.x << "," << bar.y
                                 << " on a sheet of " << sheets[0].width << " x " << sheets[0].height;
     }
+}
+
+// The mono sample's trust pattern at 300 dpi as its jobs load it: ink
+// where the two-entry palette's colour is dark, rows from the top.
+struct Tile {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink;
+};
+
+Tile monoTrustTile()
+{
+    filter::job::testing::OfflineJob offline;
+    offline.options = "KlxpageResolution=1";
+    offline.ppd = filter::job::testing::samplePpd(169);
+    auto job = filter::job::testing::makeOfflineJob(offline);
+    filter::security::Security security(*job);
+    unsigned char* record = nullptr;
+    if (security.getTrustPattern(&record, 0) != 0) {
+        return {};
+    }
+    TintBlockDataImage head{};
+    std::memcpy(&head, record, sizeof head);
+    Tile tile;
+    if (head.depth == 1 && head.paletteOffset != 0) {
+        tile.width = static_cast<int>(head.width);
+        tile.height = static_cast<int>(head.height);
+        const size_t rowBytes = (head.width + 7) / 8;
+        for (uint32_t y = 0; y < head.height; ++y) {
+            for (uint32_t x = 0; x < head.width; ++x) {
+                const uint8_t bit = (record[head.dataOffset + y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
+                const uint8_t* colour = record + head.paletteOffset + 4 * bit;
+                tile.ink.push_back(colour[0] + colour[1] + colour[2] < 3 * 128 ? 1 : 0);
+            }
+        }
+    }
+    security.releaseTrustPattern(record);
+    return tile;
+}
+
+// The trust pattern on the bitmap road of the host-based mono sample, its
+// table's one-bit pattern through its palette: over the page (alignment 1)
+// every dot is the pattern's, tiled from the sheet's origin less the
+// margin. The sample lays no pattern under a page: alignment 0 is refused
+// before the first byte.
+TEST_F(MarksRoad, TheTrustPatternTilesTheSheetOverThePage)
+{
+    const Tile tile = monoTrustTile();
+    ASSERT_GT(tile.width, 0);
+    const fs::path pdf = root_->dir() / "marker.pdf";
+    pdf_files::onePage("0 g 0 0 72 72 re f").write(pdf);
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("trust169", 169, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const auto options = [](int alignment) {
+        return std::vector<std::string>{"KlxpagePrintingMode=4", "KlxpageResolution=1", "media=A6",
+                                        "KlxpageTrustMarkSwitch=1",
+                                        "KlxpageTrustMarkAlignment=" + std::to_string(alignment)};
+    };
+    const auto under = standalone("trust169", 1, pdf, options(0));
+    EXPECT_EQ(under.exitCode, 1);
+    EXPECT_NE(under.err.find("ERROR: The trust mark (KlxpageTrustMarkAlignment) cannot be printed"), std::string::npos)
+        << under.err;
+    EXPECT_EQ(under.out, "");
+
+    const auto over = standalone("trust169", 2, pdf, options(1));
+    ASSERT_EQ(over.exitCode, 0) << over.err;
+    const std::vector<BitPage> sheets = decodeMonoPages03(recordsOf(over.out), &error);
+    ASSERT_EQ(sheets.size(), 1u) << error;
+    const BitPage& sheet = sheets[0];
+    // The path's two margins at 300 dpi (M1 + M2), and the page's width
+    // (the table's A6 page, 2280 dots at 600 dpi); the band's last columns
+    // pad its rows to whole bytes and stay blank.
+    constexpr int kMargin = 60;
+    constexpr int kPageWidth = 1140;
+    size_t differing = 0;
+    size_t ink = 0;
+    for (int y = 0; y < sheet.height; ++y) {
+        for (int x = 0; x < sheet.width; ++x) {
+            const bool want =
+                x < kPageWidth &&
+                tile.ink[static_cast<size_t>(y % tile.height * tile.width + (x + kMargin) % tile.width)] != 0;
+            differing += sheet.at(x, y) != want ? 1 : 0;
+            ink += sheet.at(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(ink, static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height) / 8);
 }
 
 }  // namespace
