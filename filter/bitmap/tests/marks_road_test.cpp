@@ -193,14 +193,16 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
     };
     const std::string shipped169 = root_->readFile(modelFile(169));
     const std::string shipped167 = root_->readFile(modelFile(167));
+    const std::string sideways169 = sideways(shipped169);
+    const std::string sideways167 = sideways(shipped167);
+    ASSERT_FALSE(sideways169.empty());
+    ASSERT_FALSE(sideways167.empty());
+    // Nothing stops the test before the shipped model files are back.
     constexpr size_t kAtOnce = 4;
     for (size_t first = 0; first < rows.size(); first += kAtOnce) {
         if (rows[first].sideTransport && !rows[first > 0 ? first - 1 : 0].sideTransport) {
-            for (const auto& [model, shipped] : {std::pair{169, &shipped169}, std::pair{167, &shipped167}}) {
-                const std::string edited = sideways(*shipped);
-                ASSERT_FALSE(edited.empty());
-                root_->writeFile(modelFile(model), edited);
-            }
+            root_->writeFile(modelFile(169), sideways169);
+            root_->writeFile(modelFile(167), sideways167);
         }
         std::vector<std::future<test_support::CommandResult>> batch;
         for (size_t i = first; i < std::min(rows.size(), first + kAtOnce); ++i) {
