@@ -22,6 +22,7 @@
 #include "filter/security/security.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
+#include "road_document.h"
 #include "road_scheduler.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
@@ -153,8 +154,9 @@ std::string sideways(const std::string& shipped)
 // filter and the host-based bands, at that page's top left, next to the bar
 // the same place of the second sheet's first page carries: on every row of
 // the host-based orientation table, colour and mono, turned by 180 degrees
-// and not, 1-up, 2-up (a turned layout) and 4-up. Sheet one less sheet two
-// is the stamp, sheet two less sheet one the bar.
+// and not, 1-up, 2-up (a turned layout) and 4-up, and on the set 04 sample
+// through the rendering library. Sheet one less sheet two is the stamp,
+// sheet two less sheet one the bar.
 TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
 {
     struct Row {
@@ -172,8 +174,18 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
                 }
             }
         }
+        // The set 04 sample on the bitmap-to-library road (TessaHB4), whose
+        // placement is the colour models'. The library leaves the sheets
+        // of the other rows (turned by 180 degrees without sideways feed,
+        // landscape but for sideways and not turned) blank, content and
+        // all: only the rows it prints are checked.
+        for (const int orientation : side ? std::vector<int>{3, 6, 5} : std::vector<int>{3}) {
+            for (const int nUp : {1, 4}) {
+                rows.push_back({road_document::kLibraryRoadModel, nUp, orientation, side});
+            }
+        }
     }
-    for (const int model : {169, 167}) {
+    for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
         std::string error;
         ASSERT_TRUE(
             scheduler_->addQueue("corner" + std::to_string(model), model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
@@ -193,19 +205,31 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
     };
     const std::string shipped169 = root_->readFile(modelFile(169));
     const std::string shipped167 = root_->readFile(modelFile(167));
+    const std::string shipped384 = root_->readFile(modelFile(road_document::kLibraryRoadModel));
+    const std::string library384 = road_document::libraryRoadModel(shipped384, true);
     const std::string sideways169 = sideways(shipped169);
     const std::string sideways167 = sideways(shipped167);
+    const std::string sideways384 = sideways(library384);
     ASSERT_FALSE(sideways169.empty());
     ASSERT_FALSE(sideways167.empty());
+    ASSERT_FALSE(sideways384.empty());
     // Nothing stops the test before the shipped model files are back.
+    root_->writeFile(modelFile(road_document::kLibraryRoadModel), library384);
     constexpr size_t kAtOnce = 4;
-    for (size_t first = 0; first < rows.size(); first += kAtOnce) {
-        if (rows[first].sideTransport && !rows[first > 0 ? first - 1 : 0].sideTransport) {
+    size_t first = 0;
+    while (first < rows.size()) {
+        if (rows[first].sideTransport && (first == 0 || !rows[first - 1].sideTransport)) {
             root_->writeFile(modelFile(169), sideways169);
             root_->writeFile(modelFile(167), sideways167);
+            root_->writeFile(modelFile(road_document::kLibraryRoadModel), sideways384);
+        }
+        // A batch ends where the model files change.
+        size_t end = first;
+        while (end < rows.size() && end < first + kAtOnce && rows[end].sideTransport == rows[first].sideTransport) {
+            ++end;
         }
         std::vector<std::future<test_support::CommandResult>> batch;
-        for (size_t i = first; i < std::min(rows.size(), first + kAtOnce); ++i) {
+        for (size_t i = first; i < end; ++i) {
             const Row& row = rows[i];
             // A 1-up job takes its paper direction from the first page's shape.
             const bool lying = row.orientation == 4 || row.orientation == 5;
@@ -223,9 +247,11 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
         for (size_t i = 0; i < batch.size(); ++i) {
             runs[first + i] = batch[i].get();
         }
+        first = end;
     }
     root_->writeFile(modelFile(169), shipped169);
     root_->writeFile(modelFile(167), shipped167);
+    root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
 
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
@@ -238,7 +264,8 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
         if (row.model == 169) {
             sheets = decodeMonoPages03(recordsOf(run.out), &error);
         } else {
-            for (const ColourPage& page : decodeColourPages(recordsOf(run.out), 'F', &error)) {
+            const uint8_t pageStart = row.model == road_document::kLibraryRoadModel ? 'H' : 'F';
+            for (const ColourPage& page : decodeColourPages(recordsOf(run.out), pageStart, &error)) {
                 sheets.push_back(page.inked());
             }
         }
@@ -246,7 +273,8 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
         const Ink stamp = inkOf(inkOnlyIn(sheets[0], sheets[1]));
         const Ink bar = inkOf(inkOnlyIn(sheets[1], sheets[0]));
         EXPECT_GT(stamp.count, 200) << "no stamp";
-        EXPECT_GT(bar.count, 200) << "no bar";
+        EXPECT_GT(bar.count, 200) << "no bar; the sheets hold " << inkOf(sheets[0]).count << " and "
+                                  << inkOf(sheets[1]).count << " inked dots";
         // Text and bar centres lie 24 points apart at 1-up; a stamp placed
         // for another corner or turn lies a cell away.
         const double apart = std::hypot(stamp.x - bar.x, stamp.y - bar.y);
