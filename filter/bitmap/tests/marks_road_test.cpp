@@ -110,6 +110,38 @@ BitPage inkOnlyIn(const BitPage& a, const BitPage& b)
     return out;
 }
 
+// The ink both pages hold.
+BitPage inkOnBoth(const BitPage& a, const BitPage& b)
+{
+    BitPage out = a;
+    for (size_t i = 0; i < out.ink.size(); ++i) {
+        out.ink[i] = a.ink[i] != 0 && i < b.ink.size() && b.ink[i] != 0 ? 1 : 0;
+    }
+    return out;
+}
+
+// Quadrants in clockwise order: upper left, upper right, lower right,
+// lower left (band rows from the top).
+int quadrantOf(const BitPage& page, double x, double y)
+{
+    const bool left = x < page.width / 2.0;
+    const bool upper = y < page.height / 2.0;
+    return upper ? (left ? 0 : 1) : (left ? 3 : 2);
+}
+
+std::array<int64_t, 4> quadrantInk(const BitPage& page)
+{
+    std::array<int64_t, 4> ink{};
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            if (page.at(x, y)) {
+                ++ink[static_cast<size_t>(quadrantOf(page, x, y))];
+            }
+        }
+    }
+    return ink;
+}
+
 struct Ink {
     int64_t count = 0;
     double x = 0;
@@ -156,7 +188,8 @@ std::string sideways(const std::string& shipped)
 // the host-based orientation table, colour and mono, turned by 180 degrees
 // and not, 1-up, 2-up (a turned layout) and 4-up, and on the set 04 sample
 // through the rendering library. Sheet one less sheet two is the stamp,
-// sheet two less sheet one the bar.
+// sheet two less sheet one the bar. At 1-up a header and a footer on the
+// left keep to the page's left edge, the header at the bar's end.
 TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
 {
     struct Row {
@@ -235,13 +268,27 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
             const bool lying = row.orientation == 4 || row.orientation == 5;
             const fs::path pdf = root_->dir() / ("bars" + std::to_string(row.nUp) + (lying ? "l" : "u") + ".pdf");
             batch.push_back(std::async(std::launch::async, [row, pdf, job = i + 1] {
-                return standalone(
-                    "corner" + std::to_string(row.model), job, pdf,
-                    {"KlxpagePrintingMode=4", "KlxpageResolution=1", "media=A6", "number-up=" + std::to_string(row.nUp),
-                     "orientation-requested=" + std::to_string(row.orientation), "KlxpageStampMarkSwitch=1",
-                     "KlxpageStampType=3", "KlxpageStampTextString=" + nibbles("MMMM"),
-                     "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=24", "KlxpageStampOriginX=36",
-                     "KlxpageStampOriginY=36", "KlxpageStampOnlyOne=1"});
+                return standalone("corner" + std::to_string(row.model), job, pdf,
+                                  {"KlxpagePrintingMode=4",
+                                   "KlxpageResolution=1",
+                                   "media=A6",
+                                   "number-up=" + std::to_string(row.nUp),
+                                   "orientation-requested=" + std::to_string(row.orientation),
+                                   "KlxpageStampMarkSwitch=1",
+                                   "KlxpageStampType=3",
+                                   "KlxpageStampTextString=" + nibbles("MMMM"),
+                                   "KlxpageStampTextFontName=LiberationSans",
+                                   "KlxpageStampTextFontSize=24",
+                                   "KlxpageStampOriginX=36",
+                                   "KlxpageStampOriginY=36",
+                                   "KlxpageStampOnlyOne=1",
+                                   "KlxpagePrintHeader=1",
+                                   "KlxpageHeaderLeft=2",
+                                   "KlxpageHeaderCenter=1",
+                                   "KlxpageHeaderRight=1",
+                                   "KlxpageFooterLeft=4",
+                                   "KlxpageFooterCenter=1",
+                                   "KlxpageFooterRight=1"});
             }));
         }
         for (size_t i = 0; i < batch.size(); ++i) {
@@ -280,6 +327,19 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
         const double apart = std::hypot(stamp.x - bar.x, stamp.y - bar.y);
         EXPECT_LT(apart, 160.0) << "stamp at " << stamp.x << "," << stamp.y << ", bar at " << bar.x << "," << bar.y
                                 << " on a sheet of " << sheets[0].width << " x " << sheets[0].height;
+        if (row.nUp == 1 && row.model != road_document::kLibraryRoadModel) {
+            // The header (the user's name, top left) and the footer (the
+            // date, bottom left) on both sheets: ink in the bar's quadrant
+            // and the one below it on the page, none on the page's right.
+            // (The library road lays a sideways-fed page elsewhere on its
+            // sheet, so its quadrants say nothing.)
+            const std::array<int64_t, 4> headers = quadrantInk(inkOnBoth(sheets[0], sheets[1]));
+            const int top = quadrantOf(sheets[0], bar.x, bar.y);
+            EXPECT_GT(headers[static_cast<size_t>(top)], 100) << "no header";
+            EXPECT_GT(headers[static_cast<size_t>((top + 3) % 4)], 100) << "no footer";
+            EXPECT_EQ(headers[static_cast<size_t>((top + 1) % 4)], 0);
+            EXPECT_EQ(headers[static_cast<size_t>((top + 2) % 4)], 0);
+        }
     }
 }
 
