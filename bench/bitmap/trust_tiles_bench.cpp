@@ -48,14 +48,13 @@ std::vector<uint8_t> grayTile()
 void BM_TrustTiles(benchmark::State& state)
 {
     auto job = renderdev_test::makeModelJob();
-    filter::bitmap::CMXOutput out("-", nullptr, nullptr, *job, std::make_unique<BlankDocument>(),
-                                  [](filter::job::GlobalVPParams& params, void*) {
-                                      return std::unique_ptr<PageCommand>(
-                                          std::make_unique<filter::pagelang::testing::MemoryWriter>(&params));
-                                  });
+    filter::bitmap::CMXOutput out(
+        "-", nullptr, nullptr, *job, std::make_unique<BlankDocument>(), [](filter::job::GlobalVPParams& params, void*) {
+            return std::unique_ptr<PageCommand>(std::make_unique<filter::pagelang::testing::MemoryWriter>(&params));
+        });
     std::vector<uint8_t> sheet(size_t{kW} * kH * 4, 0xFF);
-    auto ctx = platform::gfx::Context::createBitmap(sheet.data(), kW, kH, size_t{kW} * 4,
-                                                    platform::gfx::PixelLayout::RGBX);
+    auto ctx =
+        platform::gfx::Context::createBitmap(sheet.data(), kW, kH, size_t{kW} * 4, platform::gfx::PixelLayout::RGBX);
     const std::vector<uint8_t> tile = grayTile();
     for (auto _ : state) {
         out.doTrustTilingPattern(ctx.get(), tile.data(), platform::gfx::Rect::make(0, 0, kTile, kTile),
