@@ -2,7 +2,10 @@
 // models: the bitmap-to-library path through the installed TessaHB4 (the
 // set 04 sample model in its colour form, on its own type flags) beside the
 // bitmap path on the set 02 sample model, each with the stand-in colour
-// module in the shipped module's exports and its writer into memory.
+// module in the shipped module's exports and its writer into memory. And
+// the same page on the host-based mono sample through the bitmap path,
+// without marks and with a text stamp, the six header positions and the
+// trust pattern over the page, in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "cmm_standin/stage_cmm_standin.h"
+#include "common/hex_text.h"
 #include "filter/bitmap/cmx_drv_output.h"
 #include "filter/bitmap/cmx_output.h"
 #include "filter/hostbase/host_based_sets.h"
@@ -51,9 +55,29 @@ Fixture& fixture()
     return f;
 }
 
-std::unique_ptr<filter::job::GlobalVPParams> job(int model)
+constexpr int kMarksModel = 169;  // host-based mono, set 03, a trust table
+
+// A free text as the options carry it.
+std::string nibbles(std::string text)
+{
+    text.resize(256);
+    HexToChar(text.data());
+    return text.c_str();
+}
+
+std::string markOptions(bool trust)
+{
+    return "KlxpageStampMarkSwitch=1 KlxpageStampType=3 KlxpageStampTextString=" + nibbles("Entwurf") +
+           " KlxpageStampTextFontName=LiberationSans KlxpageStampOriginX=72 KlxpageStampOriginY=72"
+           " KlxpagePrintHeader=1 KlxpageHeaderLeft=2 KlxpageHeaderCenter=3 KlxpageHeaderRight=4"
+           " KlxpageFooterLeft=5 KlxpageFooterCenter=6 KlxpageFooterRight=2" +
+           std::string(trust ? " KlxpageTrustMarkSwitch=1 KlxpageTrustMarkAlignment=1" : "");
+}
+
+std::unique_ptr<filter::job::GlobalVPParams> job(int model, const std::string& options = "")
 {
     filter::job::testing::OfflineJob offline;
+    offline.options = options;
     offline.ppd = filter::job::testing::samplePpd(model);
     auto j = filter::job::testing::makeOfflineJob(offline);
     j->printParams().setCurrentPrintMode(4);
@@ -62,13 +86,13 @@ std::unique_ptr<filter::job::GlobalVPParams> job(int model)
 }
 
 template <class Path, class Set>
-void printJob(benchmark::State& state, int model)
+void printJob(benchmark::State& state, int model, const std::string& options = "")
 {
     Fixture& f = fixture();
     size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto j = job(model);
+        auto j = job(model, options);
         hostbase_test::Sink sink;
         const auto makeWriter = [&sink](filter::job::GlobalVPParams& params, void*) {
             return std::unique_ptr<PageCommand>(std::make_unique<hostbase_test::SinkWriter<Set>>(params, sink));
@@ -104,6 +128,24 @@ void BM_WholeJobBitmapPath(benchmark::State& state)
     printJob<filter::bitmap::CMXOutput, HBS02Command>(state, kBitmapModel);
 }
 BENCHMARK(BM_WholeJobBitmapPath)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MonoPageWithoutMarks(benchmark::State& state)
+{
+    printJob<filter::bitmap::CMXOutput, HBS03Command>(state, kMarksModel);
+}
+BENCHMARK(BM_MonoPageWithoutMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MonoPageWithMarks(benchmark::State& state)
+{
+    printJob<filter::bitmap::CMXOutput, HBS03Command>(state, kMarksModel, markOptions(true));
+}
+BENCHMARK(BM_MonoPageWithMarks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MonoPageWithStampAndHeaders(benchmark::State& state)
+{
+    printJob<filter::bitmap::CMXOutput, HBS03Command>(state, kMarksModel, markOptions(false));
+}
+BENCHMARK(BM_MonoPageWithStampAndHeaders)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -164,17 +164,19 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
         if (md.host) {
             const bool L = md.landscape, T = md.rotate180, S = md.sideways;
             if (md.hostMono) {
-                if (!L && !T && S) {
-                    oY = W - oY;
-                } else if (!L && T && S) {
-                    oX = H - oX;
+                // A sheet turned a quarter turn swaps the context's x and y:
+                // both come back from the other axis, so that every
+                // orientation sees the upright sheet's offsets.
+                const float x0 = oX, y0 = oY;
+                if ((!L && !T && S) || (L && T && !S)) {
+                    oX = W - y0;
+                    oY = x0;
+                } else if ((!L && T && S) || (L && !T && !S)) {
+                    oX = y0;
+                    oY = H - x0;
                 } else if ((!L && T && !S) || (L && T && S)) {
                     oX = W - oX;
                     oY = H - oY;
-                } else if (L && !T && !S) {
-                    oX = H - oX;
-                } else if (L && T && !S) {
-                    oY = W - oY;
                 }
             } else if ((!L && T) || (L && T && S) || (L && !T && !S)) {
                 oX = W - oX;
@@ -225,13 +227,6 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
                 frame = N == 1 ? Rect::make(0, 0, W + M, H + M) : Rect::make(0, 0, rect.size.width, rect.size.height);
             }
             const float B = static_cast<float>(frame.size.height - 2 * M);
-            // Host-based mono 2-up and 6-up pages: which of oX and oY the
-            // cell's y is measured from; the two placements left open take
-            // the portrait rule.
-            const bool crossOrigin =
-                md.hostMono && pairUp(N) &&
-                ((!md.landscape && !md.rotate180 && md.sideways) || (md.landscape && md.rotate180 && !md.sideways));
-            const float oCell = crossOrigin ? oX : oY;
             if (t == 2 || t == 3) {
                 boundText(record);
                 record.fontSize = static_cast<float>(truncSaturated(R * record.fontSize / 72));
@@ -256,21 +251,14 @@ void cmxDrvSecurityFunctions(platform::gfx::Context& ctx, filter::security::Mark
                     X = static_cast<float>(X + dx + m);
                     Y = static_cast<float>(place.sliceY + (H - y - oY) - dy - m);
                 } else if (pairUp(N)) {
-                    if (!crossOrigin) {
-                        X = static_cast<float>(X + place.sliceX + dx - oX);
-                    }
-                    Y = static_cast<float>(place.sliceY + (B - y - oCell) - dy - m);
+                    X = static_cast<float>(X + place.sliceX + dx - oX);
+                    Y = static_cast<float>(place.sliceY + (B - y - oY) - dy - m);
                 } else {
                     X = static_cast<float>(X + place.sliceX + dx - oX);
                     Y = static_cast<float>(place.sliceY + (H - y - oY) - dy - m);
                 }
             } else {
-                if (!pairUp(N)) {
-                    const bool swapSlice = md.hostMono && md.landscape && !md.sideways;
-                    Y = static_cast<float>((swapSlice ? place.sliceX : place.sliceY) + (H - y - oY) - h);
-                } else {
-                    Y = static_cast<float>(place.sliceY + (B - y - oCell) - h);
-                }
+                Y = static_cast<float>(place.sliceY + ((pairUp(N) ? B : H) - y - oY) - h);
             }
             if (border) {
                 X += static_cast<float>(m);

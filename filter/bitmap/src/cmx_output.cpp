@@ -138,6 +138,7 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
             sheet.support = g.getDependTrustMarkSupportMode();
             sheet.areaWidth = std::max(width, 0);
             sheet.areaHeight = std::max(height, 0);
+            sheet.expandsIndex = true;
             roads.trust = filter::security::TrustRoad::ImageTiles;
             roads.pagePass = sheet;
         }
@@ -721,6 +722,9 @@ int CMXOutput::drawPage(int page)
     return 0;
 }
 
+// The largest row of trust tiles drawn as one strip image.
+constexpr uint64_t kMostTrustStripBytes = uint64_t{64} << 20;
+
 void CMXOutput::doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t* data, const platform::gfx::Rect& tile,
                                      const platform::gfx::Rect& area)
 {
@@ -731,31 +735,38 @@ void CMXOutput::doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t*
     }
     const auto tw = static_cast<int>(grid.tileWidth);
     const auto th = static_cast<int>(grid.tileHeight);
-    const size_t pixels = size_t{grid.tileWidth} * grid.tileHeight;
+    // A row of tiles goes as one strip image when it is small enough: the
+    // same dots as tile by tile, one draw a row instead of one a tile.
+    const uint64_t stripWidth = uint64_t{grid.columns} * grid.tileWidth;
+    const bool strips = stripWidth * grid.tileHeight * 4 <= kMostTrustStripBytes;
+    const uint32_t imageWidth = strips ? static_cast<uint32_t>(stripWidth) : grid.tileWidth;
+    const size_t pixels = size_t{imageWidth} * grid.tileHeight;
+    const auto source = [&](size_t i) { return (i / imageWidth) * grid.tileWidth + (i % imageWidth) % grid.tileWidth; };
     // Colour tiles, and gray ones of a job drawn in RGB, as R, G, B words
-    // (the gray byte three times); else gray bytes as they are.
-    std::shared_ptr<const platform::gfx::Image> image;
-    if (params_.isPDEcolor() != 0 || mForceRGB) {
-        const bool colour = params_.isPDEcolor() != 0;
-        std::vector<uint8_t> words;
-        try {
-            words.resize(pixels * 4);
-        } catch (const std::bad_alloc&) {
-            return;
-        }
-        for (size_t i = 0; i < pixels; ++i) {
-            const uint8_t* p = colour ? data + i * 3 : data + i;
-            words[i * 4] = p[0];
-            words[i * 4 + 1] = colour ? p[1] : p[0];
-            words[i * 4 + 2] = colour ? p[2] : p[0];
-            words[i * 4 + 3] = 255;
-        }
-        image = platform::gfx::Image::fromPixels(words.data(), tw, th, size_t{grid.tileWidth} * 4,
-                                                 platform::gfx::PixelLayout::RGBX, false);
-    } else {
-        image =
-            platform::gfx::Image::fromPixels(data, tw, th, grid.tileWidth, platform::gfx::PixelLayout::Gray8, false);
+    // (the gray byte three times); else gray bytes.
+    const bool words = params_.isPDEcolor() != 0 || mForceRGB;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(pixels * (words ? 4 : 1));
+    } catch (const std::bad_alloc&) {
+        return;
     }
+    const bool colour = params_.isPDEcolor() != 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        const size_t from = source(i);
+        if (!words) {
+            bytes[i] = data[from];
+            continue;
+        }
+        const uint8_t* p = colour ? data + from * 3 : data + from;
+        bytes[i * 4] = p[0];
+        bytes[i * 4 + 1] = colour ? p[1] : p[0];
+        bytes[i * 4 + 2] = colour ? p[2] : p[0];
+        bytes[i * 4 + 3] = 255;
+    }
+    const std::shared_ptr<const platform::gfx::Image> image = platform::gfx::Image::fromPixels(
+        bytes.data(), static_cast<int>(imageWidth), th, size_t{imageWidth} * (words ? 4 : 1),
+        words ? platform::gfx::PixelLayout::RGBX : platform::gfx::PixelLayout::Gray8, false);
     if (!image) {
         return;
     }
@@ -765,7 +776,13 @@ void CMXOutput::doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t*
     filter::security::drawImagesUnsmoothed(*ctx);
     // The context's origin is at the bottom: the first row goes at the top.
     const double top = std::trunc(area.size.height - th);
-    grid.forEach([&](int32_t x, int32_t y) { ctx->drawImage(platform::gfx::Rect::make(x, top - y, tw, th), image); });
+    grid.forEach([&](int32_t x, int32_t y) {
+        if (!strips) {
+            ctx->drawImage(platform::gfx::Rect::make(x, top - y, tw, th), image);
+        } else if (x == 0) {
+            ctx->drawImage(platform::gfx::Rect::make(0, top - y, static_cast<double>(imageWidth), th), image);
+        }
+    });
     ctx->restoreGState();
 }
 
@@ -785,8 +802,14 @@ void CMXOutput::sheetTrust(int alignment)
     }
     const auto [w, h] = bitmapSize();
     const int M = mBottomMargin + mTopMargin;
-    doTrustTilingPattern(&ctx, filter::security::trustPatternData(*pattern),
-                         platform::gfx::Rect::make(0, 0, pattern->width, pattern->height),
+    // Index patterns (the sample tables' one-bit ones) go through their
+    // palette; RGB ones as they are.
+    const std::optional<std::vector<uint8_t>> expanded =
+        filter::security::expandedTile(*pattern, params_.isPDEcolor() != 0);
+    const uint8_t* tile = expanded               ? expanded->data()
+                          : pattern->depth == 24 ? filter::security::trustPatternData(*pattern)
+                                                 : nullptr;
+    doTrustTilingPattern(&ctx, tile, platform::gfx::Rect::make(0, 0, pattern->width, pattern->height),
                          platform::gfx::Rect::make(0, 0, w + M, h + M));
     ctx.restoreGState();
     sheet_->flush();

@@ -138,68 +138,57 @@ TEST_F(CmxDrvMarksTest, ATextStampTurnsItsAngleAndSitsByItsBounds)
     EXPECT_EQ(run(1), (Lines{"mode 4", "stamp info"}));
 }
 
+// The host-based mono offsets by orientation: a sheet turned a quarter turn
+// takes each offset from the context's other axis, so that every row
+// measures from the upright sheet's offsets (W 1000, H 1400).
+struct MonoRow {
+    const char* name;
+    bool landscape, rotate180, sideways;
+    double oX, oY;
+};
+std::vector<MonoRow> monoRows(double x, double y)
+{
+    return {
+        {"portrait", false, false, false, x, y},
+        {"portrait 180", false, true, false, 1000 - x, 1400 - y},
+        {"portrait sideways", false, false, true, 1000 - y, x},
+        {"portrait 180 sideways", false, true, true, y, 1400 - x},
+        {"landscape", true, false, false, y, 1400 - x},
+        {"landscape 180", true, true, false, 1000 - y, x},
+        {"landscape sideways", true, false, true, x, y},
+        {"landscape 180 sideways", true, true, true, 1000 - x, 1400 - y},
+    };
+}
+
 TEST_F(CmxDrvMarksTest, HostMonoTwoUpPlacementsArePinned)
 {
     build([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });
     watermark(4);
     user().layout.layoutPage = 2;
-    struct Row {
-        const char* name;
-        bool landscape, rotate180, sideways;
-        bool crossOrigin;  // y measured from oX
-        double oX, oY;     // after the origin correction, from the context's (x, y)
-    };
-    const double x = oX();
-    const double y = oY();
-    const Row rows[] = {
-        // The four placements left open take the portrait rule.
-        {"portrait 180 sideways", false, true, true, false, 1400 - x, y},
-        {"portrait 180", false, true, false, false, 1000 - x, 1400 - y},
-        {"landscape sideways", true, false, true, false, x, y},
-        {"landscape", true, false, false, false, 1400 - x, y},
-        {"portrait sideways", false, false, true, true, x, 1000 - y},
-        {"landscape 180", true, true, false, true, x, 1000 - y},
-        {"portrait", false, false, false, false, x, y},
-        {"landscape 180 sideways", true, true, true, false, 1000 - x, 1400 - y},
-    };
-    for (const Row& row : rows) {
+    for (const MonoRow& row : monoRows(oX(), oY())) {
         SCOPED_TRACE(row.name);
         orient(row.landscape, row.rotate180, row.sideways);
         const Lines lines = run(1);
         ASSERT_EQ(lines.size(), 3u);
         // y = 600 - M; B = 1640 - 2M; X stays x.
-        const double o = row.crossOrigin ? row.oX : row.oY;
-        const double Y = static_cast<float>(20 + (1400.0f - 480.0f - static_cast<float>(o)) - 600);
+        const double Y = static_cast<float>(20 + (1400.0f - 480.0f - static_cast<float>(row.oY)) - 600);
         EXPECT_EQ(lines[2], "watermark " + rect(600, Y, 1200, 600) + " in " + rect(0, 0, 1240, 1640));
     }
 }
 
-TEST_F(CmxDrvMarksTest, HostMonoTwoUpTextStampsTakeTheStandardFormWhereNoneIsGiven)
+TEST_F(CmxDrvMarksTest, HostMonoTwoUpTextStampsTakeTheStandardForm)
 {
     build([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });
     watermark(3);
     security_.stamp.fontSize = 12;
     user().layout.layoutPage = 2;
-    struct Row {
-        const char* name;
-        bool landscape, rotate180, sideways;
-        double oX, oY;
-    };
-    const double x = oX();
-    const double y = oY();
-    const Row rows[] = {
-        {"portrait 180 sideways", false, true, true, 1400 - x, y},
-        {"portrait 180", false, true, false, 1000 - x, 1400 - y},
-        {"landscape sideways", true, false, true, x, y},
-        {"landscape", true, false, false, 1400 - x, y},
-    };
-    for (const Row& row : rows) {
+    for (const MonoRow& row : monoRows(oX(), oY())) {
         SCOPED_TRACE(row.name);
         orient(row.landscape, row.rotate180, row.sideways);
         const Lines lines = run(1);
         ASSERT_EQ(lines.size(), 3u);
         // Bounds (0, -2, 40, 10): dy = 12; y = 600 - M, B = 1640 - 2M.
-        const auto X = static_cast<int>(600 + 10 + 0 - row.oX);
+        const auto X = static_cast<int>(static_cast<float>(600 + 10 + 0 - row.oX));
         const auto Y = static_cast<int>(std::trunc(20 + (1400.0 - 480.0 - row.oY) - 12 - 60));
         EXPECT_EQ(lines[2], "text at " + std::to_string(X) + "," + std::to_string(Y) + " angle 0");
     }
@@ -252,16 +241,18 @@ TEST_F(CmxDrvMarksTest, WorkedPlacementsOnAFullPage)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "text at 840,1704 angle 0"), lines.end()) << lines.back();
 
     // Host-based mono, landscape, neither sideways nor turned, 4-up: the
-    // slice's x becomes H - x before the text is placed.
+    // sheet is turned a quarter turn, so the text's x offset is the
+    // context's y (200) and its y offset H less the context's x (7016 - 100).
     build([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) { env.mHostbasedPrinter = 1; });
-    sheet_->context().translateCTM(-sheet_->context().ctm().tx / sheet_->context().ctm().a,
-                                   -sheet_->context().ctm().ty / sheet_->context().ctm().d);
+    sheet_->context().translateCTM(100 - sheet_->context().ctm().tx / sheet_->context().ctm().a,
+                                   200 - sheet_->context().ctm().ty / sheet_->context().ctm().d);
     params_->setIsLandScape(1);
     security_.textBounds = Rect::make(0, 20, 500, 100);
     watermark(3);
     user().layout.layoutPage = 4;
     place_ = {4960, 7016, 0, 0, 0, 0, 600, 1.0, &frame_, nullptr};
-    EXPECT_EQ(run(1).back(), "text at -6416,6336 angle 0");
+    // x = 600 - 200; y = (7016 - 600 - 6916) - 80.
+    EXPECT_EQ(run(1).back(), "text at 400,-580 angle 0");
 }
 
 // A half-resolution slice of a 1200 dpi job: sizes, margins and the

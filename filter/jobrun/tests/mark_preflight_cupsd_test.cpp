@@ -12,6 +12,7 @@
 
 #include "common/hex_text.h"
 #include "filter_alone_run.h"
+#include "test_support/tint_block_test_support.h"
 
 namespace {
 
@@ -129,6 +130,69 @@ TEST_F(MarkPreflightRun, EachDevicePrintsAStampAndHeaders)
             EXPECT_EQ(count(stream, "scrI"), 4u) << stream.size();
         }
     }
+}
+
+constexpr char kResources[] = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/";
+
+// A trust pattern the pre-flight cannot lay: the host-based mono sample's
+// table with a zero-wide entry (its tiles would never end a row), and the
+// colour p-code sample given a support mode with no road for its colour
+// jobs (the one-bit fill, which only the page language's set-up registers).
+// Each job ends with one "ERROR:" line naming the trust mark's option and
+// exit status 1, and the printer gets nothing.
+TEST_F(MarkPreflightRun, AZeroWideTileOrARoadlessModeIsRefusedBeforeTheFirstByte)
+{
+    const std::string table = std::string(kResources) + "Printer169.bundle/Contents/Resources/VPPTB169.tbl";
+    const std::string shippedTable = root_->readFile(table);
+    tintblock_test::EntrySpec entry = tintblock_test::codedEntry(5, 8, 1, 32, 32, tintblock_test::Bytes(32 * 4, 0x11));
+    entry.resolution = 300;
+    entry.variant = 2;
+    entry.palette = {255, 255, 255, 0, 0, 0, 0, 0};
+    entry.width = 0;
+    const tintblock_test::Bytes container = tintblock_test::ContainerBuilder().add(entry).build();
+
+    const std::string model = std::string(kResources) + "Printer165.bundle/Contents/Resources/Printer165.xml";
+    const std::string shippedModel = root_->readFile(model);
+    const std::string mode = "<key>TrustMarkSupportMode</key>\n\t<integer>521</integer>";
+    std::string roadless = shippedModel;
+    const size_t at = roadless.find(mode);
+    ASSERT_NE(at, std::string::npos);
+    roadless.replace(at, mode.size(), "<key>TrustMarkSupportMode</key>\n\t<integer>265</integer>");
+    // Nothing below stops the test before the shipped files are back.
+    root_->writeFile(table, std::string(container.begin(), container.end()));
+    root_->writeFile(model, roadless);
+
+    const struct {
+        const char* name;
+        int model;
+        std::vector<std::string> options;
+        const char* reason;
+    } cases[] = {
+        // The common library does not unpack an entry without width.
+        {"a zero-wide tile on the bitmap path",
+         169,
+         {"KlxpagePrintingMode=4", "KlxpageResolution=1"},
+         "the printer's pattern table holds a damaged pattern"},
+        {"no road for a colour job on the rendering-library device",
+         165,
+         {"KlxpagePrintingMode=2"},
+         "this printer has no road for a 1-bit pattern in a job of this colour"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = c.options;
+        options.emplace_back("KlxpageTrustMarkSwitch=1");
+        const auto run = printAlone(c.model, options);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(count(run.err, "ERROR:"), 1u) << run.err;
+        EXPECT_NE(run.err.find("ERROR: The trust mark (KlxpageTrustMark"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("PAGE:"), std::string::npos) << run.err;
+        EXPECT_EQ(sim_.connections(), 0u);
+        EXPECT_EQ(sim_.received(), "");
+    }
+    root_->writeFile(table, shippedTable);
+    root_->writeFile(model, shippedModel);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
+#include "filter/security/mark_transfer.h"
 #include "filter/security/security.h"
 
 namespace filter::security {
@@ -45,6 +47,9 @@ std::optional<uint64_t> rowBytesOf(TrustRoad road, const PagePassTrust& device, 
         }
         return (width * depth + 7) / 8;
     case TrustRoad::ImageTiles:
+        if (device.expandsIndex && indexDepth(depth)) {
+            return (width * depth + 7) / 8;
+        }
         if (device.colour) {
             if (depth != 24) {
                 *why = "its pattern has " + std::to_string(depth) + " bits a dot, not RGB";
@@ -204,6 +209,41 @@ std::vector<uint8_t> trustPalette(const TintBlockDataImage& record, int bits, bo
         }
     }
     return palette;
+}
+
+std::optional<std::vector<uint8_t>> expandedTile(const TintBlockDataImage& record, bool colour)
+{
+    if (!indexDepth(record.depth)) {
+        return std::nullopt;
+    }
+    const auto bits = static_cast<int>(record.depth);
+    const std::vector<uint8_t> palette = trustPalette(record, bits, false);
+    const size_t rowBytes = (size_t{record.width} * record.depth + 7) / 8;
+    const size_t pixelBytes = colour ? 3 : 1;
+    std::vector<uint8_t> out;
+    try {
+        out.resize(size_t{record.width} * record.height * pixelBytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    const uint8_t* data = trustPatternData(record);
+    const uint32_t mask = (1u << record.depth) - 1;
+    uint8_t* to = out.data();
+    for (uint32_t y = 0; y < record.height; ++y) {
+        const uint8_t* row = data + y * rowBytes;
+        for (uint32_t x = 0; x < record.width; ++x) {
+            const size_t bit = size_t{x} * record.depth;
+            const uint32_t index = (row[bit / 8] >> (8 - record.depth - bit % 8)) & mask;
+            const uint8_t* entry = &palette[index * kPaletteEntryBytes];
+            if (colour) {
+                std::memcpy(to, entry, 3);
+            } else {
+                *to = luminanceByte(markLuminance(entry));
+            }
+            to += pixelBytes;
+        }
+    }
+    return out;
 }
 
 }  // namespace filter::security

@@ -70,6 +70,16 @@ TEST(TrustRoads, TheRoadFollowsDeviceJobAndDepth)
     }
 }
 
+// The bitmap road's sheet (a small one: the tiles are small).
+PagePassTrust sheetRoad(bool colour)
+{
+    PagePassTrust d = device(false, colour, 0x208);
+    d.expandsIndex = true;
+    d.areaWidth = 100;
+    d.areaHeight = 100;
+    return d;
+}
+
 TEST(TrustRoads, RecordsAreCheckedAgainstTheRoad)
 {
     struct Case {
@@ -123,6 +133,13 @@ TEST(TrustRoads, RecordsAreCheckedAgainstTheRoad)
         {"2-bit index on the library", record(4, 4, 2, 4), TrustRoad::IndexTiles, device(false, false, 0), 0, true},
         {"2-bit index on the page language", record(64, 64, 2, 1024), TrustRoad::IndexTiles, device(true, true, 0), 0,
          false},
+        // The bitmap road expands index patterns through their palette.
+        {"one-bit tile on the bitmap road", record(10, 4, 1, 8), TrustRoad::ImageTiles, sheetRoad(false), 0, false},
+        {"one-bit tile one byte short", record(10, 4, 1, 7), TrustRoad::ImageTiles, sheetRoad(false), 0, true},
+        {"4-bit tile in colour on the bitmap road", record(4, 4, 4, 8), TrustRoad::ImageTiles, sheetRoad(true), 0,
+         false},
+        {"one-bit tile on the library", record(8, 8, 1, 8), TrustRoad::ImageTiles, device(false, false, 0), 0, true},
+        {"RGB tile in gray on the bitmap road", record(4, 4, 24, 48), TrustRoad::ImageTiles, sheetRoad(false), 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +195,35 @@ TEST(TrustRoads, PalettesComeFromTheRecordOrAreMadeUp)
     EXPECT_EQ(std::vector<uint8_t>(p.begin(), p.begin() + 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(filter::security::trustPaletteEntries(8), 256);
     EXPECT_EQ(filter::security::trustPaletteEntries(24), 256);
+}
+
+// The bitmap road's tiles: index pixels from the high bits of each row's
+// bytes, through the record's palette (or the made-up one): R, G, B bytes in
+// colour, the luminance byte otherwise.
+TEST(TrustRoads, IndexTilesAreExpandedThroughTheirPalette)
+{
+    // 10 x 2 one-bit pixels: rows 0b10110000 0b01000000, 0b01000000 0b10000000.
+    const std::vector<uint8_t> white = {255, 255, 255, 0, 10, 20, 30, 0};
+    const std::vector<uint8_t> bits = {0xB0, 0x40, 0x40, 0x80};
+    const std::vector<uint8_t> oneBit = security_standin::patternRecord(10, 2, 1, bits, white);
+    const auto gray = filter::security::expandedTile(header(oneBit), false);
+    ASSERT_TRUE(gray);
+    // 0.299 x 10 + 0.587 x 20 + 0.114 x 30 = 18.15.
+    EXPECT_EQ(*gray, (std::vector<uint8_t>{18,  255, 18,  18,  255, 255, 255, 255, 255, 18,  //
+                                           255, 18,  255, 255, 255, 255, 255, 255, 18,  255}));
+    const auto rgb = filter::security::expandedTile(header(oneBit), true);
+    ASSERT_TRUE(rgb);
+    ASSERT_EQ(rgb->size(), 60u);
+    EXPECT_EQ(std::vector<uint8_t>(rgb->begin(), rgb->begin() + 6), (std::vector<uint8_t>{10, 20, 30, 255, 255, 255}));
+
+    // Without a palette: a 2-bit pattern over the gray ramp, a 4-bit one over
+    // the ramp of 16.
+    const std::vector<uint8_t> twoBit = security_standin::patternRecord(4, 1, 2, {0x1B});
+    EXPECT_EQ(filter::security::expandedTile(header(twoBit), false), (std::vector<uint8_t>{0, 85, 170, 255}));
+    const std::vector<uint8_t> fourBit = security_standin::patternRecord(3, 1, 4, {0x0F, 0x80});
+    EXPECT_EQ(filter::security::expandedTile(header(fourBit), false), (std::vector<uint8_t>{0, 255, 136}));
+    // RGB patterns are not index ones.
+    EXPECT_FALSE(filter::security::expandedTile(header(record(1, 1, 24, 3)), true));
 }
 
 }  // namespace

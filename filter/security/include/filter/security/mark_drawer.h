@@ -37,6 +37,9 @@ struct PagePassTrust {
     // The device's page set-up is the page language's, which can register
     // the pattern for every page.
     bool watermarkSetUp = false;
+    // The bitmap road: it expands index patterns (1 to 8 bits) through
+    // their palette into gray or RGB tiles.
+    bool expandsIndex = false;
     // The sheet side in dots, which tiles and fills cover.
     int32_t areaWidth = 0;
     int32_t areaHeight = 0;

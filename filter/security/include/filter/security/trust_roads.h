@@ -74,4 +74,11 @@ int trustPaletteEntries(int bits);
 // otherwise; a palette shorter than the depth's entries is padded with 0.
 std::vector<uint8_t> trustPalette(const TintBlockDataImage& record, int bits, bool swap);
 
+// An index pattern (1, 2, 4 or 8 bits, rows from the top, first pixel in
+// the high bits) through its palette as the bitmap road tiles it: R, G, B
+// bytes in colour, else one luminance byte a pixel. nullopt for another
+// depth or when the tile cannot be held. The record is one the pre-flight
+// passed.
+std::optional<std::vector<uint8_t>> expandedTile(const TintBlockDataImage& record, bool colour);
+
 }  // namespace filter::security

@@ -1,0 +1,433 @@
+// Security marks on the host-based road: the built filter run by itself for
+// queues of a private scheduler (which serves the sample models' PPDs), its
+// band records decoded and the marks found on the printed sheets.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cmm_standin/stage_cmm_standin.h"
+#include "common/hex_text.h"
+#include "common/tint_block_data.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/security/security.h"
+#include "hb_pages.h"
+#include "pdf_files.h"
+#include "road_document.h"
+#include "road_scheduler.h"
+#include "test_support/run_command.h"
+#include "test_support/temp_root.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace hb_pages;
+
+// Free texts travel as nibble text.
+std::string nibbles(std::string text)
+{
+    text.resize(256);
+    HexToChar(text.data());
+    return text.c_str();
+}
+
+class MarksRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = std::make_unique<test_support::TempRoot>();
+        cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
+        scheduler_ = std::make_unique<road_scheduler::RoadScheduler>(*root_);
+    }
+    static void TearDownTestSuite()
+    {
+        scheduler_.reset();
+        root_.reset();
+    }
+    void SetUp() override
+    {
+        if (!scheduler_->running()) {
+            GTEST_SKIP() << "no private scheduler: " << scheduler_->cupsd().error();
+        }
+    }
+    // The filter run by itself as job `job` of the queue, as the scheduler
+    // would start it, with its print data on standard output.
+    static test_support::CommandResult standalone(const std::string& queue, size_t job, const fs::path& file,
+                                                  const std::vector<std::string>& options)
+    {
+        std::string joined;
+        for (const std::string& o : options) {
+            joined += (joined.empty() ? "" : " ") + o;
+        }
+        return test_support::runCommand({"bash", "-c",
+                                         "DEVICE_URI=tcpipvorna://127.0.0.1/ "
+                                         "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 exec -a \"$1\" \"$0\" "
+                                         "\"$4\" tester job 1 \"$2\" \"$3\"",
+                                         VORNA_FILTER, queue, joined, file.string(), std::to_string(job)});
+    }
+    static inline std::unique_ptr<test_support::TempRoot> root_;
+    static inline std::unique_ptr<road_scheduler::RoadScheduler> scheduler_;
+};
+
+// A6 pages, upright or lying; the first page of the second sheet of an
+// N-up job has a black bar just under where the user text stamp of the
+// job's first page goes (36 points from the top left, 24-point text).
+pdf_files::PdfBuilder barPages(int nUp, bool lying)
+{
+    const int height = lying ? 297 : 420;
+    const std::string box = lying ? "[0 0 420 297]" : "[0 0 297 420]";
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < 2 * nUp; ++i) {
+        const int page = 3 + 2 * i;
+        kids += std::to_string(page) + " 0 R ";
+        b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Contents " + std::to_string(page + 1) +
+                           " 0 R >>");
+        b.stream(page + 1, "", i == nUp ? "0 g 36 " + std::to_string(height - 84) + " 80 20 re f" : "");
+    }
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(2 * nUp) + " >>");
+    return b;
+}
+
+// The ink of a that b lacks.
+BitPage inkOnlyIn(const BitPage& a, const BitPage& b)
+{
+    BitPage out = a;
+    for (size_t i = 0; i < out.ink.size() && i < b.ink.size(); ++i) {
+        out.ink[i] = a.ink[i] != 0 && b.ink[i] == 0 ? 1 : 0;
+    }
+    return out;
+}
+
+// The ink both pages hold.
+BitPage inkOnBoth(const BitPage& a, const BitPage& b)
+{
+    BitPage out = a;
+    for (size_t i = 0; i < out.ink.size(); ++i) {
+        out.ink[i] = a.ink[i] != 0 && i < b.ink.size() && b.ink[i] != 0 ? 1 : 0;
+    }
+    return out;
+}
+
+// Quadrants in clockwise order: upper left, upper right, lower right,
+// lower left (band rows from the top).
+int quadrantOf(const BitPage& page, double x, double y)
+{
+    const bool left = x < page.width / 2.0;
+    const bool upper = y < page.height / 2.0;
+    return upper ? (left ? 0 : 1) : (left ? 3 : 2);
+}
+
+std::array<int64_t, 4> quadrantInk(const BitPage& page)
+{
+    std::array<int64_t, 4> ink{};
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            if (page.at(x, y)) {
+                ++ink[static_cast<size_t>(quadrantOf(page, x, y))];
+            }
+        }
+    }
+    return ink;
+}
+
+struct Ink {
+    int64_t count = 0;
+    double x = 0;
+    double y = 0;
+};
+
+Ink inkOf(const BitPage& page)
+{
+    Ink ink;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            if (page.at(x, y)) {
+                ++ink.count;
+                ink.x += x;
+                ink.y += y;
+            }
+        }
+    }
+    if (ink.count > 0) {
+        ink.x /= static_cast<double>(ink.count);
+        ink.y /= static_cast<double>(ink.count);
+    }
+    return ink;
+}
+
+constexpr char kModelFolder[] = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/";
+
+// The model file of the sample, with A6 fed sideways.
+std::string sideways(const std::string& shipped)
+{
+    const std::string a6 = "<integer>44</integer>\n\t\t\t<key>paperDirection</key>\n\t\t\t<integer>0</integer>";
+    std::string model = shipped;
+    const size_t at = model.find(a6);
+    if (at == std::string::npos) {
+        return {};
+    }
+    model.replace(at + a6.size() - std::string("0</integer>").size(), 1, "1");
+    return model;
+}
+
+// A user text stamp on the job's first page (only-one) lands, through the
+// filter and the host-based bands, at that page's top left, next to the bar
+// the same place of the second sheet's first page carries: on every row of
+// the host-based orientation table, colour and mono, turned by 180 degrees
+// and not, 1-up, 2-up (a turned layout) and 4-up, and on the set 04 sample
+// through the rendering library. Sheet one less sheet two is the stamp,
+// sheet two less sheet one the bar. At 1-up a header and a footer on the
+// left keep to the page's left edge, the header at the bar's end.
+TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
+{
+    struct Row {
+        int model;
+        int nUp;
+        int orientation;  // orientation-requested: 3, 6 portrait, 4, 5 landscape
+        bool sideTransport;
+    };
+    std::vector<Row> rows;
+    for (const bool side : {false, true}) {
+        for (const int model : {169, 167}) {
+            for (const int nUp : {1, 2, 4}) {
+                for (const int orientation : {3, 6, 4, 5}) {
+                    rows.push_back({model, nUp, orientation, side});
+                }
+            }
+        }
+        // The set 04 sample on the bitmap-to-library road (TessaHB4), whose
+        // placement is the colour models'. The library leaves the sheets
+        // of the other rows (turned by 180 degrees without sideways feed,
+        // landscape but for sideways and not turned) blank, content and
+        // all: only the rows it prints are checked.
+        for (const int orientation : side ? std::vector<int>{3, 6, 5} : std::vector<int>{3}) {
+            for (const int nUp : {1, 4}) {
+                rows.push_back({road_document::kLibraryRoadModel, nUp, orientation, side});
+            }
+        }
+    }
+    for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
+        std::string error;
+        ASSERT_TRUE(
+            scheduler_->addQueue("corner" + std::to_string(model), model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
+            << error;
+    }
+    for (const int nUp : {1, 2, 4}) {
+        for (const bool lying : {false, true}) {
+            barPages(nUp, lying).write(root_->dir() / ("bars" + std::to_string(nUp) + (lying ? "l" : "u") + ".pdf"));
+        }
+    }
+    // The jobs run a few at a time, those with A6 fed sideways once the
+    // model files say so.
+    std::vector<test_support::CommandResult> runs(rows.size());
+    const auto modelFile = [](int model) {
+        return std::string(kModelFolder) + "Printer" + std::to_string(model) + ".bundle/Contents/Resources/Printer" +
+               std::to_string(model) + ".xml";
+    };
+    const std::string shipped169 = root_->readFile(modelFile(169));
+    const std::string shipped167 = root_->readFile(modelFile(167));
+    const std::string shipped384 = root_->readFile(modelFile(road_document::kLibraryRoadModel));
+    const std::string library384 = road_document::libraryRoadModel(shipped384, true);
+    const std::string sideways169 = sideways(shipped169);
+    const std::string sideways167 = sideways(shipped167);
+    const std::string sideways384 = sideways(library384);
+    ASSERT_FALSE(sideways169.empty());
+    ASSERT_FALSE(sideways167.empty());
+    ASSERT_FALSE(sideways384.empty());
+    // Nothing stops the test before the shipped model files are back.
+    root_->writeFile(modelFile(road_document::kLibraryRoadModel), library384);
+    constexpr size_t kAtOnce = 4;
+    size_t first = 0;
+    while (first < rows.size()) {
+        if (rows[first].sideTransport && (first == 0 || !rows[first - 1].sideTransport)) {
+            root_->writeFile(modelFile(169), sideways169);
+            root_->writeFile(modelFile(167), sideways167);
+            root_->writeFile(modelFile(road_document::kLibraryRoadModel), sideways384);
+        }
+        // A batch ends where the model files change.
+        size_t end = first;
+        while (end < rows.size() && end < first + kAtOnce && rows[end].sideTransport == rows[first].sideTransport) {
+            ++end;
+        }
+        std::vector<std::future<test_support::CommandResult>> batch;
+        for (size_t i = first; i < end; ++i) {
+            const Row& row = rows[i];
+            // A 1-up job takes its paper direction from the first page's shape.
+            const bool lying = row.orientation == 4 || row.orientation == 5;
+            const fs::path pdf = root_->dir() / ("bars" + std::to_string(row.nUp) + (lying ? "l" : "u") + ".pdf");
+            batch.push_back(std::async(std::launch::async, [row, pdf, job = i + 1] {
+                return standalone("corner" + std::to_string(row.model), job, pdf,
+                                  {"KlxpagePrintingMode=4",
+                                   "KlxpageResolution=1",
+                                   "media=A6",
+                                   "number-up=" + std::to_string(row.nUp),
+                                   "orientation-requested=" + std::to_string(row.orientation),
+                                   "KlxpageStampMarkSwitch=1",
+                                   "KlxpageStampType=3",
+                                   "KlxpageStampTextString=" + nibbles("MMMM"),
+                                   "KlxpageStampTextFontName=LiberationSans",
+                                   "KlxpageStampTextFontSize=24",
+                                   "KlxpageStampOriginX=36",
+                                   "KlxpageStampOriginY=36",
+                                   "KlxpageStampOnlyOne=1",
+                                   "KlxpagePrintHeader=1",
+                                   "KlxpageHeaderLeft=2",
+                                   "KlxpageHeaderCenter=1",
+                                   "KlxpageHeaderRight=1",
+                                   "KlxpageFooterLeft=4",
+                                   "KlxpageFooterCenter=1",
+                                   "KlxpageFooterRight=1"});
+            }));
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            runs[first + i] = batch[i].get();
+        }
+        first = end;
+    }
+    root_->writeFile(modelFile(169), shipped169);
+    root_->writeFile(modelFile(167), shipped167);
+    root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const test_support::CommandResult& run = runs[i];
+        SCOPED_TRACE(std::to_string(row.model) + " " + std::to_string(row.nUp) + "-up orientation " +
+                     std::to_string(row.orientation) + (row.sideTransport ? " side transport" : ""));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string error;
+        std::vector<BitPage> sheets;
+        if (row.model == 169) {
+            sheets = decodeMonoPages03(recordsOf(run.out), &error);
+        } else {
+            const uint8_t pageStart = row.model == road_document::kLibraryRoadModel ? 'H' : 'F';
+            for (const ColourPage& page : decodeColourPages(recordsOf(run.out), pageStart, &error)) {
+                sheets.push_back(page.inked());
+            }
+        }
+        ASSERT_EQ(sheets.size(), 2u) << error;
+        const Ink stamp = inkOf(inkOnlyIn(sheets[0], sheets[1]));
+        const Ink bar = inkOf(inkOnlyIn(sheets[1], sheets[0]));
+        EXPECT_GT(stamp.count, 200) << "no stamp";
+        EXPECT_GT(bar.count, 200) << "no bar; the sheets hold " << inkOf(sheets[0]).count << " and "
+                                  << inkOf(sheets[1]).count << " inked dots";
+        // Text and bar centres lie 24 points apart at 1-up; a stamp placed
+        // for another corner or turn lies a cell away.
+        const double apart = std::hypot(stamp.x - bar.x, stamp.y - bar.y);
+        EXPECT_LT(apart, 160.0) << "stamp at " << stamp.x << "," << stamp.y << ", bar at " << bar.x << "," << bar.y
+                                << " on a sheet of " << sheets[0].width << " x " << sheets[0].height;
+        if (row.nUp == 1 && row.model != road_document::kLibraryRoadModel) {
+            // The header (the user's name, top left) and the footer (the
+            // date, bottom left) on both sheets: ink in the bar's quadrant
+            // and the one below it on the page, none on the page's right.
+            // (The library road lays a sideways-fed page elsewhere on its
+            // sheet, so its quadrants say nothing.)
+            const std::array<int64_t, 4> headers = quadrantInk(inkOnBoth(sheets[0], sheets[1]));
+            const int top = quadrantOf(sheets[0], bar.x, bar.y);
+            EXPECT_GT(headers[static_cast<size_t>(top)], 100) << "no header";
+            EXPECT_GT(headers[static_cast<size_t>((top + 3) % 4)], 100) << "no footer";
+            EXPECT_EQ(headers[static_cast<size_t>((top + 1) % 4)], 0);
+            EXPECT_EQ(headers[static_cast<size_t>((top + 2) % 4)], 0);
+        }
+    }
+}
+
+// The mono sample's trust pattern at 300 dpi as its jobs load it: ink
+// where the two-entry palette's colour is dark, rows from the top.
+struct Tile {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink;
+};
+
+Tile monoTrustTile()
+{
+    filter::job::testing::OfflineJob offline;
+    offline.options = "KlxpageResolution=1";
+    offline.ppd = filter::job::testing::samplePpd(169);
+    auto job = filter::job::testing::makeOfflineJob(offline);
+    filter::security::Security security(*job);
+    unsigned char* record = nullptr;
+    if (security.getTrustPattern(&record, 0) != 0) {
+        return {};
+    }
+    TintBlockDataImage head{};
+    std::memcpy(&head, record, sizeof head);
+    Tile tile;
+    if (head.depth == 1 && head.paletteOffset != 0) {
+        tile.width = static_cast<int>(head.width);
+        tile.height = static_cast<int>(head.height);
+        const size_t rowBytes = (head.width + 7) / 8;
+        for (uint32_t y = 0; y < head.height; ++y) {
+            for (uint32_t x = 0; x < head.width; ++x) {
+                const uint8_t bit = (record[head.dataOffset + y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
+                const uint8_t* colour = record + head.paletteOffset + 4 * bit;
+                tile.ink.push_back(colour[0] + colour[1] + colour[2] < 3 * 128 ? 1 : 0);
+            }
+        }
+    }
+    security.releaseTrustPattern(record);
+    return tile;
+}
+
+// The trust pattern on the bitmap road of the host-based mono sample, its
+// table's one-bit pattern through its palette: over the page (alignment 1)
+// every dot is the pattern's, tiled from the sheet's origin less the
+// margin. The sample lays no pattern under a page: alignment 0 is refused
+// before the first byte.
+TEST_F(MarksRoad, TheTrustPatternTilesTheSheetOverThePage)
+{
+    const Tile tile = monoTrustTile();
+    ASSERT_GT(tile.width, 0);
+    const fs::path pdf = root_->dir() / "marker.pdf";
+    pdf_files::onePage("0 g 0 0 72 72 re f").write(pdf);
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("trust169", 169, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const auto options = [](int alignment) {
+        return std::vector<std::string>{"KlxpagePrintingMode=4", "KlxpageResolution=1", "media=A6",
+                                        "KlxpageTrustMarkSwitch=1",
+                                        "KlxpageTrustMarkAlignment=" + std::to_string(alignment)};
+    };
+    const auto under = standalone("trust169", 1, pdf, options(0));
+    EXPECT_EQ(under.exitCode, 1);
+    EXPECT_NE(under.err.find("ERROR: The trust mark (KlxpageTrustMarkAlignment) cannot be printed"), std::string::npos)
+        << under.err;
+    EXPECT_EQ(under.out, "");
+
+    const auto over = standalone("trust169", 2, pdf, options(1));
+    ASSERT_EQ(over.exitCode, 0) << over.err;
+    const std::vector<BitPage> sheets = decodeMonoPages03(recordsOf(over.out), &error);
+    ASSERT_EQ(sheets.size(), 1u) << error;
+    const BitPage& sheet = sheets[0];
+    // The path's two margins at 300 dpi (M1 + M2), and the page's width
+    // (the table's A6 page, 2280 dots at 600 dpi); the band's last columns
+    // pad its rows to whole bytes and stay blank.
+    constexpr int kMargin = 60;
+    constexpr int kPageWidth = 1140;
+    size_t differing = 0;
+    size_t ink = 0;
+    for (int y = 0; y < sheet.height; ++y) {
+        for (int x = 0; x < sheet.width; ++x) {
+            const bool want =
+                x < kPageWidth &&
+                tile.ink[static_cast<size_t>(y % tile.height * tile.width + (x + kMargin) % tile.width)] != 0;
+            differing += sheet.at(x, y) != want ? 1 : 0;
+            ink += sheet.at(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(ink, static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height) / 8);
+}
+
+}  // namespace
