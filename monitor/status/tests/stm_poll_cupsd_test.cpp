@@ -1,7 +1,10 @@
 // The monitor's poll against a private scheduler whose queue leads to the
 // printer simulator.
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +21,7 @@
 #include "platform/core/clock.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
+#include "test_support/other_user.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
@@ -104,6 +108,56 @@ TEST_F(PollAtPrinter, TheFirstPollAsksThePrinterThenARelaysRecordIsReadOnly)
         EXPECT_EQ(holder.stm_StatusCode(), 1000);
     }
     EXPECT_EQ(printer_.connections(), asked);
+}
+
+// The relay writes the status file as the printing system's user. The
+// monitor runs as someone else: it cannot replace that file, and its poll
+// still ends with the printer's answer while the relay's record stays.
+TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
+{
+    const std::optional<test_support::LocalUser> relayUser = test_support::otherUser("daemon");
+    const std::optional<test_support::LocalUser> monitorUser = test_support::otherUser("nobody");
+    if (!relayUser || !monitorUser) {
+        VORNA_SKIP_OR_FAIL("running the relay and the monitor as other users needs root and the accounts daemon and "
+                           "nobody");
+    }
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    char folder[256] = {};
+    ASSERT_EQ(checkTmpDirWithCreate(nullptr, nullptr, folder), 0);
+    for (std::filesystem::path dir = std::filesystem::path(folder).parent_path(); dir != root_.dir().parent_path();
+         dir = dir.parent_path()) {
+        struct stat info {};
+        ASSERT_EQ(::stat(dir.c_str(), &info), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), (info.st_mode & 07777) | 0555), 0) << dir;
+    }
+
+    _ZRKStatus relay{};
+    relay.printerID = kSample;
+    relay.statusCode = 1000;
+    relay.restOfToner = 7;
+    ASSERT_EQ(test_support::runInChild(relayUser, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
+              test_support::ChildEnd::Passed);
+
+    const auto monitorPolls = [&] {
+        _ZRKStatus mine{};
+        // The monitor's own store fails; it is not the poll's failure.
+        if (addZRKStatusDF(&mine, kQueue, kSocketType) == 0) {
+            return false;
+        }
+        STM_ZRKStatus holder;
+        holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+        return holder.stm_SetData() == 0 && holder.stm_StatusCode() == 3000;
+    };
+    EXPECT_EQ(test_support::runInChild(monitorUser, monitorPolls), test_support::ChildEnd::Passed);
+    EXPECT_GT(printer_.connections(), 0u);
+
+    _ZRKStatus stored{};
+    ASSERT_EQ(readZRKStatusFromDF(&stored, kQueue, kSocketType), 0);
+    EXPECT_EQ(stored.statusCode, 1000);
+    EXPECT_EQ(stored.restOfToner, 7);
+    EXPECT_EQ(stored.isVPWOpen, 0);
 }
 
 // One line of the evaluation table: what the window would show.
