@@ -361,6 +361,36 @@ function(vorna_stage_files)
   install(FILES ${A_FILES} DESTINATION ${VORNA_DEFAULT_ROOT}/${A_DEST})
 endfunction()
 
+# vorna_draw_pictures(<target> SCRIPT <script.py> DEST <reldir> PICTURES <name>...
+#                     [DEPENDS <file>...])
+# Pictures a script draws at build time into a folder it is given: staged
+# under DEST by <target> (built by default) and installed there.
+function(vorna_draw_pictures target)
+  cmake_parse_arguments(A "" "SCRIPT;DEST" "PICTURES;DEPENDS" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated/${target})
+  set(drawn)
+  set(staged)
+  foreach(picture IN LISTS A_PICTURES)
+    list(APPEND drawn ${dir}/${picture})
+    list(APPEND staged ${VORNA_STAGE_DIR}/${A_DEST}/${picture})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${drawn}
+    COMMAND ${Python3_EXECUTABLE} ${A_SCRIPT} ${dir}
+    DEPENDS ${A_SCRIPT} ${A_DEPENDS}
+    COMMENT "Drawing ${target}"
+    VERBATIM)
+  add_custom_command(
+    OUTPUT ${staged}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VORNA_STAGE_DIR}/${A_DEST}
+    COMMAND ${CMAKE_COMMAND} -E copy ${drawn} ${VORNA_STAGE_DIR}/${A_DEST}
+    DEPENDS ${drawn}
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${staged})
+  install(FILES ${drawn} DESTINATION ${VORNA_DEFAULT_ROOT}/${A_DEST})
+endfunction()
+
 # vorna_stage_settings(DEST <reldir> FILES <file>...)
 # Settings files with their defaults, mode 0640: owned by root and the
 # printing system's group once installed by root. An installed settings file

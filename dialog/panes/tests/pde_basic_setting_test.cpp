@@ -415,11 +415,12 @@ TEST_F(BasicPane, DirectionImagesByTheModelsDirection)
         SCOPED_TRACE(c.direction);
         make({{"OutputPaperDirection", Value(c.direction)}});
         EXPECT_EQ(pane_->getOutputDirectionImageFiles(), c.files);
-        // The pictures are not staged: each item stays without one.
+        // Each item gets the plug-in's picture.
         const Icons images = pane_->getOutputDirectionImages();
         EXPECT_EQ(images.size(), c.files.size());
         for (const auto& image : images) {
-            EXPECT_EQ(image, nullptr);
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->width(), 32);
         }
         tabView_.reset();
     }
