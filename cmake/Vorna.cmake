@@ -362,11 +362,12 @@ function(vorna_stage_files)
 endfunction()
 
 # vorna_draw_pictures(<target> SCRIPT <script.py> DEST <reldir> PICTURES <name>...
-#                     [DEPENDS <file>...])
-# Pictures a script draws at build time into a folder it is given: staged
-# under DEST by <target> (built by default) and installed there.
+#                     [ARGS <argument>...] [DEPENDS <file>...])
+# Pictures a script draws at build time into a folder it is given (its first
+# argument, then ARGS): staged under DEST by <target> (built by default) and
+# installed there.
 function(vorna_draw_pictures target)
-  cmake_parse_arguments(A "" "SCRIPT;DEST" "PICTURES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "SCRIPT;DEST" "PICTURES;ARGS;DEPENDS" ${ARGN})
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated/${target})
   set(drawn)
@@ -377,7 +378,7 @@ function(vorna_draw_pictures target)
   endforeach()
   add_custom_command(
     OUTPUT ${drawn}
-    COMMAND ${Python3_EXECUTABLE} ${A_SCRIPT} ${dir}
+    COMMAND ${Python3_EXECUTABLE} ${A_SCRIPT} ${dir} ${A_ARGS}
     DEPENDS ${A_SCRIPT} ${A_DEPENDS}
     COMMENT "Drawing ${target}"
     VERBATIM)

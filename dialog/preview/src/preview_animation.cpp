@@ -466,8 +466,19 @@ void PDEPreviewAnimation::updateSub(const PreviewSettings& in)
     const ArrowChoice arrow = arrowFor(s.feedDirectionSupport, s.feedDirection, s.isBooklet, s.orientation);
     showOnBoth(kSubArrow, arrow.slot >= 0 ? picture(arrow.slot, s) : nullptr, arrow.opacity, arrow.slot >= 0);
 
-    for (auto& layer : infoSubLayers_[kInfoText])
+    // The settings text is drawn anew at every update, the logo only while
+    // its slot is empty.
+    iDocImage[kImageSettingsText].reset();
+    const Picture text = picture(kImageSettingsText, s);
+    for (auto& layer : infoSubLayers_[kInfoText]) {
         layer->setOpacity(1);
+        layer->setContents(text);
+    }
+    if (!iDocImage[kImageLogo]) {
+        const Picture logo = picture(kImageLogo, s);
+        for (auto& layer : infoSubLayers_[kInfoLogo])
+            layer->setContents(logo);
+    }
     const Picture shade = picture(kImageShade, s);
     docLayers_[kDocShade]->setContents(shade);
     docLayers_[kInfoShade]->setContents(shade);

@@ -380,12 +380,30 @@ Picture PDEPreview::makePicture(int slot, const PreviewSettings& settings)
         return nullptr;
     const Size scene = iPreviewAnimation->viewRect().size;
     if (slot == kImageSettingsText)
-        return makeInformationTextPicture(readInformationTexts(iDataManager), scene, iPreviewAnimation->scale());
+        return settingsTextPicture(scene);
     if (slot == kImageVersionText)
         return makeVersionPicture(readVersionTexts(iDataManager), scene, iPreviewAnimation->scale());
     if (slot == kImagePhotoPreview)
         return photoPicture(scene);
+    if (slot <= kImagePrinterFirst + kImageCustom || slot == kImageLogo) {
+        const auto& bundle = iDataManager.getBundleAccess().pluginBundle();
+        return loadResourcePicture(slot, settings, scene, iPreviewAnimation->scale(),
+                                   bundle ? bundle->resourcesPath() : std::string());
+    }
     return makeDrawnPicture(slot, settings, iPreviewAnimation->viewRect().size, iPreviewAnimation->scale());
+}
+
+Picture PDEPreview::settingsTextPicture(Size scene)
+{
+    const InformationTexts texts = readInformationTexts(iDataManager);
+    std::vector<std::string> lines = informationLines(texts);
+    if (!shownTextPicture_ || lines != shownTextLines_ || scene.width != shownTextScene_.width ||
+        scene.height != shownTextScene_.height) {
+        shownTextPicture_ = makeInformationTextPicture(texts, scene, iPreviewAnimation->scale());
+        shownTextLines_ = std::move(lines);
+        shownTextScene_ = scene;
+    }
+    return shownTextPicture_;
 }
 
 Picture PDEPreview::photoPicture(Size scene)

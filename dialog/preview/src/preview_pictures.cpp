@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -336,6 +337,20 @@ Picture makeResourcePicture(const Picture& image, const std::string& name, bool 
     };
     return makeScenePicture(static_cast<int64_t>(std::min(scene.width, 1e12)),
                             static_cast<int64_t>(std::min(scene.height, 1e12)), draw, grey);
+}
+
+Picture loadResourcePicture(int slot, const PreviewSettings& settings, Size scene, double s,
+                            const std::string& resourceFolder)
+{
+    const bool logo = slot == kImageLogo;
+    const std::string name = logo ? "logo" : resourceNameFor(slot, settings.orientation);
+    if (name.empty() || resourceFolder.empty())
+        return nullptr;
+    const std::string file = (std::filesystem::path(resourceFolder) / (name + (logo ? ".tiff" : ".jpg"))).string();
+    const Picture image = logo ? platform::gfx::Image::fromTIFFFile(file) : platform::gfx::Image::fromJPEGFile(file);
+    const bool printer = slot >= kImagePrinterFirst && slot <= kImagePrinterFirst + kImageCustom;
+    const bool fit = slot == kImagePhoto || slot == kImagePrinterFirst + kImagePhoto;
+    return makeResourcePicture(image, name, fit, printer || logo, settings, scene, s);
 }
 
 }  // namespace dialog::preview

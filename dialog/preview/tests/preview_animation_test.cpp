@@ -170,6 +170,10 @@ TEST_F(UpdateTest, TheFirstUpdateIsAppliedAtOnceAndLaterOnesAnimate)
     expectBothAt(kSubHeader, 0.5, pictures.bySlot[kImageHeader]);
     EXPECT_EQ(card.infoSubLayer(kInfoPrinter, 1)->model().contents, pictures.bySlot[kImagePrinterFirst + kImageDoc]);
     EXPECT_EQ(card.infoSubLayer(kInfoText, 0)->model().opacity, 1);
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(card.infoSubLayer(kInfoText, side)->model().contents, pictures.bySlot[kImageSettingsText]);
+        EXPECT_EQ(card.infoSubLayer(kInfoLogo, side)->model().contents, pictures.bySlot[kImageLogo]);
+    }
 
     settings.isHeader = false;
     card.updateSub(settings);
@@ -186,6 +190,9 @@ TEST_F(UpdateTest, TheFirstUpdateIsAppliedAtOnceAndLaterOnesAnimate)
     EXPECT_EQ(card.docLayer(kDocShade)->model().contents, pictures.bySlot[kImageShade]);
     EXPECT_EQ(card.docLayer(kInfoShade)->model().contents, pictures.bySlot[kImageShade]);
     EXPECT_EQ(pictures.made[kImageShade], 1);
+    // The settings text is made at each of the three updates, the logo once.
+    EXPECT_EQ(pictures.made[kImageSettingsText], 3);
+    EXPECT_EQ(pictures.made[kImageLogo], 1);
 }
 
 TEST_F(UpdateTest, ThePictureLayersFollowTheSettings)

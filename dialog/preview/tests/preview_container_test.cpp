@@ -160,6 +160,10 @@ TEST_F(PreviewContainerTest, TheVersionPageShowsTheInstalledPartsAndNothingForTh
                               plist("2.5"));
     harness_.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/Utilities/Panelix.app/Contents/Info.plist",
                               plist("3.17"));
+    for (const char* monitor : {"Statora", "Statora3"})
+        harness_.root().writeFile(std::string("/Library/Printers/VORNA/ZavadEduzero/Utilities/") + monitor +
+                                      ".app/Contents/Info.plist",
+                                  plist("4.2"));
     harness_.root().writeFile("/Library/Printers/VORNA/ZavadEduzero/RI2/env/FilterVersion.xml",
                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                               "<key>XmlVersion</key><string>1.2</string></dict></plist>\n");
@@ -170,7 +174,7 @@ TEST_F(PreviewContainerTest, TheVersionPageShowsTheInstalledPartsAndNothingForTh
     EXPECT_EQ(t.pde, "2.05");
     EXPECT_EQ(t.rcp, "3.17");
     EXPECT_EQ(t.filter, "1.02");
-    EXPECT_EQ(t.vpw, "") << "no status monitor installed";
+    EXPECT_EQ(t.vpw, "4.02");
     EXPECT_EQ(t.xml, "") << "no model library installed";
     EXPECT_EQ(t.ppd, std::string(30, 'a'));
 }

@@ -196,6 +196,38 @@ TEST(ResourcePictures, AWidePictureSitsOnWhitePaperAndGoesGreyInMono)
     EXPECT_EQ(makeResourcePicture(nullptr, "doc", false, false, settings, scene, 1), nullptr);
 }
 
+TEST(ResourcePictures, TheStagedPicturesFillTheirSlots)
+{
+    using namespace dialog::preview;
+    PreviewSettings settings;
+    settings.docRect = Rect::make(50, 0, 100, 140);
+    const Size scene{200, 200};
+    struct Case {
+        int slot;
+        int32_t orientation;
+        bool onPaper;  // else the whole scene, framed
+    };
+    for (const Case& c : {Case{kImageDoc, 1, true}, Case{kImageDoc1, 2, true}, Case{kImagePhoto, 1, true},
+                          Case{kImageCad, 2, true}, Case{kImageCustom, 1, true},
+                          Case{kImagePrinterFirst + kImagePhoto, 1, false}, Case{kImageLogo, 1, false}}) {
+        SCOPED_TRACE(c.slot);
+        settings.orientation = c.orientation;
+        const Picture p = loadResourcePicture(c.slot, settings, scene, 1, VORNA_CARD_PICTURES);
+        ASSERT_NE(p, nullptr);
+        // Something is drawn inside the paper (or the logo's band), and
+        // beside the paper only the scene-sized pictures draw.
+        EXPECT_EQ(rgbaAt(p, 100, c.slot == kImageLogo ? 130 : 70)[3], 255);
+        if (c.slot != kImageLogo)
+            EXPECT_EQ(rgbaAt(p, 20, 70)[3], c.onPaper ? 0 : 255);
+        else
+            EXPECT_EQ(rgbaAt(p, 100, 70)[3], 0) << "the logo shows only in its band";
+    }
+    // Other slots, a folder without the pictures and no folder give nothing.
+    EXPECT_EQ(loadResourcePicture(kImageHeader, settings, scene, 1, VORNA_CARD_PICTURES), nullptr);
+    EXPECT_EQ(loadResourcePicture(kImageDoc, settings, scene, 1, "/nonexistent"), nullptr);
+    EXPECT_EQ(loadResourcePicture(kImageDoc, settings, scene, 1, ""), nullptr);
+}
+
 TEST(ScenePictures, AnEmptyOrOversizedSceneDrawsNothing)
 {
     int calls = 0;

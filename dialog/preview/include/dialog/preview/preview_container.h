@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialog/panes/pde_preview.h"
 #include "dialog/preview/preview_animation.h"
@@ -152,6 +153,9 @@ private:
     // The photo pane's corrected sample covering the scene; none without a
     // sample, and none (with a log line) for a sample shorter than its size.
     Picture photoPicture(platform::gfx::Size scene);
+    // The settings text, drawn anew only when its lines change: the same
+    // text keeps its picture, so the card does not cross-fade into itself.
+    Picture settingsTextPicture(platform::gfx::Size scene);
     void scenePressed(platform::ui::LayerSceneView& sender, platform::gfx::Point location,
                       platform::ui::Modifiers modifiers) override;
 
@@ -171,6 +175,9 @@ private:
     bool iIsQWDFilter = false;
     bool iExecUpdate = false;
     std::optional<uint64_t> iLastTime;
+    std::vector<std::string> shownTextLines_;
+    platform::gfx::Size shownTextScene_;
+    Picture shownTextPicture_;
 };
 
 // The animated preview for the tab view, with the mark views the maker

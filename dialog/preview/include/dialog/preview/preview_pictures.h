@@ -96,4 +96,12 @@ std::string resourceNameFor(int slot, int32_t orientation);
 Picture makeResourcePicture(const Picture& image, const std::string& name, bool fit, bool viewSize,
                             const PreviewSettings& settings, platform::gfx::Size scene, double s);
 
+// The resource picture of a slot (the document and printer pictures, 0 to
+// 9, as "<name>.jpg"; the logo, 14, as "logo.tiff") read from the
+// plug-in's resource folder: the photo and its printer picture cover their
+// target, the printer pictures and the logo fill the scene. Null for other
+// slots and for a file that is missing or does not decode.
+Picture loadResourcePicture(int slot, const PreviewSettings& settings, platform::gfx::Size scene, double s,
+                            const std::string& resourceFolder);
+
 }  // namespace dialog::preview
