@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialog/security/security_info_data.h"
+
 namespace dialog::markpanes {
 namespace {
 
-constexpr int32_t kFirstUserMark = 31;
+using security::kFirstUserMark;
 constexpr int32_t kFirstEditableMark = 30;  // the table edits marks above 29
 constexpr int32_t kUnderline = 4;
 constexpr int32_t kSquare = 128;

@@ -13,6 +13,7 @@
 
 #include "dialog/markpanes/mark_pane_host.h"
 #include "dialog/markpanes/mark_text_sheet.h"
+#include "dialog/security/security_info_data.h"
 #include "dialog/markpanes/tiling_pane_rules.h"
 #include "dialog/shell/text_fields.h"
 #include "platform/ui/menu_item.h"
@@ -26,8 +27,7 @@ namespace dialog::markpanes::tiling {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-// The first user mark's number; below it the presets.
-inline constexpr int32_t kFirstUserMark = 31;
+using security::kFirstUserMark;
 // The table's combo column.
 inline constexpr std::string_view kPopupColumn = "popup";
 

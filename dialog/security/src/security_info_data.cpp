@@ -23,7 +23,6 @@ using model::PDEUtil;
 using platform::cf::Value;
 using platform::gfx::Rect;
 
-constexpr double kFirstUserMark = 31;
 constexpr int kPdfPicture = 4;
 constexpr int kPngPicture = 5;
 constexpr int kJpegPicture = 6;

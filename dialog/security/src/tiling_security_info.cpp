@@ -36,7 +36,6 @@ constexpr uint16_t kMarkSizeSet = 0x40;
 constexpr uint16_t kReady = 0x7F;
 
 constexpr int32_t kFirstMark = 2;
-constexpr int32_t kFirstUserMark = 31;
 constexpr int32_t kLastUserMark = 62;
 constexpr int32_t kMaxMarkNumber = 32767;
 constexpr int32_t kJobNameLength = 32;

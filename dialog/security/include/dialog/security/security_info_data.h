@@ -27,6 +27,8 @@ namespace dialog::security {
 
 // The encoding number of every mark's texts: UTF-8.
 constexpr uint32_t kMarkTextEncoding = 0x08000100;
+// The first user mark's number; below it the presets.
+inline constexpr int32_t kFirstUserMark = 31;
 
 // A security string: a text number, the selected text number (a template
 // below 31, else the string's own number) and the text.
