@@ -13,8 +13,8 @@
 
 #include "dialog/markpanes/mark_pane_host.h"
 #include "dialog/markpanes/mark_text_sheet.h"
-#include "dialog/security/security_info_data.h"
 #include "dialog/markpanes/tiling_pane_rules.h"
+#include "dialog/security/security_info_data.h"
 #include "dialog/shell/text_fields.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/table_view.h"
