@@ -277,7 +277,8 @@ TEST_F(WindowTest, TheDetailsWindowOpensAtItsStoredPlaceOnTheScreenAndShiftsFrom
         ASSERT_FALSE(window->stm_setUpFailed());
         window->stm_PlistClass()->stm_setDetailsWindowPosition(c.left, c.bottom);
         window->stm_showWindowAndStaus();
-        EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"), std::string("window details: ") + c.opened);
+        EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"),
+                  std::string("window details: ") + c.opened);
         EXPECT_FALSE(logged("window details: center"));
         window->stm_shiftWindow(c.shift);
         EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"),
