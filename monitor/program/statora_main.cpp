@@ -8,7 +8,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QSocketNotifier>
 #include <QUrl>
 
@@ -43,19 +42,6 @@ std::optional<std::string> queueArgument(int argc, char** argv, bool& understood
     }
     understood = false;
     return std::nullopt;
-}
-
-// The screen's area for windows in y-up points, as the settings keep it.
-platform::gfx::Rect availableArea()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
-        return {{0, 0}, {1024, 768}};
-    }
-    const QRect area = screen->availableGeometry();
-    const double height = screen->geometry().height();
-    return {{static_cast<double>(area.x()), height - area.y() - area.height()},
-            {static_cast<double>(area.width()), static_cast<double>(area.height())}};
 }
 
 }  // namespace
@@ -126,7 +112,6 @@ int main(int argc, char** argv)
         const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         return held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::AltModifier);
     };
-    environment.availableArea = availableArea;
     environment.measure = [&smallMetrics](std::string_view text) {
         return smallMetrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     };

@@ -56,6 +56,7 @@ STM_Window::~STM_Window()
 void STM_Window::makeViews()
 {
     iWindow = env_.views.window("details", ui::WindowKind::Normal, *this);
+    detailsGeometry_ = ui::windowGeometry(*iWindow);
     iStatusWindow = env_.views.window("simple", ui::WindowKind::Utility, *this);
     iTabView = env_.views.tabView("tabs", *this);
     iNoTabView = env_.views.box("noStatus", ui::BoxStyle::Plain);
@@ -514,19 +515,13 @@ void STM_Window::blink(int16_t phase)
 
 // The front end's views.
 
-platform::gfx::Rect STM_Window::availableArea() const
+void STM_Window::placeDetails(platform::gfx::Point origin)
 {
-    if (env_.availableArea) {
-        return env_.availableArea();
-    }
-    return {{0, 0}, {1024, 768}};
+    detailsGeometry_->setFrame({origin, kDetailsSize}, false);
 }
 
 void STM_Window::centreDetails()
 {
-    const platform::gfx::Rect area = availableArea();
-    detailsOrigin_ = {area.origin.x + (area.size.width - kDetailsSize.width) / 2,
-                      area.origin.y + (area.size.height - kDetailsSize.height) / 2};
     iWindow->center();
 }
 

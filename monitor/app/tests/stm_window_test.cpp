@@ -249,6 +249,54 @@ TEST_F(WindowTest, AStatusReadShowsInTheTabsOfTheWindowTheUserOpened)
     EXPECT_EQ(window->stm_PlistClass()->stm_TabInfo(), 2);
 }
 
+// The details window opens where the settings keep it, brought onto the
+// screen's area for windows; a window asked for again among others moves
+// 20 points right and down per window, and its place is what is kept.
+TEST_F(WindowTest, TheDetailsWindowOpensAtItsStoredPlaceOnTheScreenAndShiftsFromIt)
+{
+    // A 1440 × 900 screen with a 24-point bar on top and a 40-point dock.
+    views_.setAvailableArea(platform::gfx::Rect::make(0, 40, 1440, 836));
+    struct Case {
+        float left;
+        float bottom;
+        const char* opened;
+        int16_t shift;
+        const char* shifted;
+        double keptLeft;
+        double keptBottom;
+    };
+    for (const Case& c : {
+             Case{100, 300, "frame 100,300 520x420", 2, "frame 140,260 520x420", 140, 260},
+             // Past the right and top edges, then below the dock.
+             Case{1300, 800, "frame 920,456 520x420", 1, "frame 920,436 520x420", 920, 436},
+             Case{-50, 0, "frame 0,40 520x420", 1, "frame 20,40 520x420", 20, 40},
+         }) {
+        SCOPED_TRACE(c.opened);
+        views_.clear();
+        const auto window = open(kSample, kUSB, true);
+        ASSERT_FALSE(window->stm_setUpFailed());
+        window->stm_PlistClass()->stm_setDetailsWindowPosition(c.left, c.bottom);
+        window->stm_showWindowAndStaus();
+        EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"),
+                  std::string("window details: ") + c.opened);
+        EXPECT_FALSE(logged("window details: center"));
+        window->stm_shiftWindow(c.shift);
+        EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"),
+                  std::string("window details: ") + c.shifted);
+        window->stm_writePlistData();
+        EXPECT_EQ(window->stm_PlistClass()->stm_DetailsWindowLeftPosition(), c.keptLeft);
+        EXPECT_EQ(window->stm_PlistClass()->stm_DetailsWindowBottomPosition(), c.keptBottom);
+    }
+
+    // Nothing kept: centred.
+    views_.clear();
+    const auto window = open(kSample, kUSB, true);
+    window->stm_PlistClass()->stm_setDetailsWindowPosition(kNoStoredPosition, kNoStoredPosition);
+    window->stm_showWindowAndStaus();
+    EXPECT_TRUE(logged("window details: center"));
+    EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"), "");
+}
+
 TEST_F(WindowTest, TheJobsTabsCancelRunsOnTheWindowsWorker)
 {
     const auto listen = this->listen(kNotifyJobUpdate);

@@ -31,6 +31,7 @@ public:
     bool errorButtonsShown() const override { return errorButtons; }
     void vpw_EndJobWindowRemove() override { lines.push_back("notice removed"); }
     void vpw_enableTroubleBtn() override { lines.push_back("trouble button"); }
+    void setMenuBar(platform::ui::MenuBar*) override { lines.push_back("menu bar"); }
 
     void evaluate(const _ZRKStatus& record, int16_t result) override
     {

@@ -155,6 +155,26 @@ TEST_F(OlderTrayTest, ThePrintersMenuInTheTrayOpensTheOlderWindowAsTheUsers)
     EXPECT_EQ(menu.menu().windows().size(), 1u);
 }
 
+// Every window the delegate opens carries its own menu bar, as the newer
+// monitor's windows do.
+TEST_F(OlderTrayTest, EachOlderWindowShowsItsOwnMenuBar)
+{
+    statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
+    root_.writeFile(test_support::modelStringsFile(160, "English"), "");
+    platform::printcore::FakeQueue second;
+    second.info = "Office";
+    printCore_.addQueue("R", second);
+    statora3::STM_Menu menu(sim_.loop, host_, printCore_, strings_, recording_, center_, services_);
+    menu.menu().stm_SetupPSUList();
+    for (const char* chosen : {"printer:0", "printer:1"}) {
+        recording_.chooseTrayItem("tray", chosen);
+    }
+    ASSERT_EQ(menu.menu().windows().size(), 2u);
+    EXPECT_TRUE(logged("window STM_MainWindow: menubar menubar-0")) << recording_.text();
+    EXPECT_TRUE(logged("window STM_MainWindow: menubar menubar-1"));
+    ASSERT_NE(recording_.find<platform::ui::MenuBar>("menubar-1"), nullptr);
+}
+
 // A status read the window's end cannot wait for: held until the test lets
 // it go; its end is told through a promise.
 class HeldRead final : public statora3_test::AnsweringPrinter {

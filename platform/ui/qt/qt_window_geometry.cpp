@@ -3,6 +3,7 @@
 #include "qt_window_geometry.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 #include <cmath>
@@ -31,11 +32,19 @@ gfx::Rect screenFrameOf(const QWidget& window)
 
 void setScreenFrame(QWidget& window, const gfx::Rect& frame)
 {
-    const int width = static_cast<int>(std::lround(std::max(0.0, frame.size.width)));
-    const int height = static_cast<int>(std::lround(std::max(0.0, frame.size.height)));
+    // A window smaller than its content allows grows to the content's least
+    // size; it grows upwards, so the bottom-left corner stays where asked
+    // and a frame read back and set again does not creep down the screen.
+    if (QLayout* layout = window.layout()) {
+        layout->activate();
+    }
+    const QSize size = QSize(static_cast<int>(std::lround(std::max(0.0, frame.size.width))),
+                             static_cast<int>(std::lround(std::max(0.0, frame.size.height))))
+                           .expandedTo(window.minimumSize())
+                           .boundedTo(window.maximumSize());
     const int x = static_cast<int>(std::lround(frame.origin.x));
-    const int top = primaryBottom() - static_cast<int>(std::lround(frame.origin.y)) - height;
-    window.setGeometry(x, top, width, height);
+    const int top = primaryBottom() - static_cast<int>(std::lround(frame.origin.y)) - size.height();
+    window.setGeometry(x, top, size.width(), size.height());
 }
 
 gfx::Rect availableAreaOf(const QWidget& window)

@@ -89,6 +89,24 @@ TEST(QtWindows, AFrameIsCountedUpFromTheBottomOfTheScreen)
                               available.height()));
 }
 
+TEST(QtWindows, AFrameBelowTheContentsLeastSizeGrowsUpwards)
+{
+    QtStage s;
+    auto label = s.views.label("Status");
+    s.widget<QWidget>(*label)->setMinimumHeight(260);
+    s.show({label});
+    WindowGeometry* geometry = windowGeometry(*s.window);
+    geometry->setFrame(gfx::Rect::make(40, 200, 320, 100), false);
+    settle();
+    const gfx::Rect frame = geometry->frame();
+    EXPECT_EQ(frame.origin, (gfx::Point{40, 200}));
+    EXPECT_GE(frame.size.height, 260);
+    // Set again as read: it stays.
+    geometry->setFrame(frame, false);
+    settle();
+    EXPECT_EQ(geometry->frame(), frame);
+}
+
 TEST(QtWindows, ModifierKeysHeldInTheWindowAreReportedOnce)
 {
     struct ModifierSpy : Window::Listener {

@@ -38,6 +38,7 @@
 #include "platform/ui/notification_center.h"
 #include "platform/ui/tab_view.h"
 #include "platform/ui/view_factory.h"
+#include "platform/ui/window_geometry.h"
 
 namespace statora {
 
@@ -45,6 +46,7 @@ namespace statora {
 // windows.
 struct STM_WindowEnvironment {
     platform::ui::MainLoop& loop;
+    // Its windows have a geometry (platform::ui::windowGeometry).
     platform::ui::ViewFactory& views;
     // The application's strings and pictures (images may be null), and its
     // bundle for the evaluator (may be null).
@@ -65,8 +67,6 @@ struct STM_WindowEnvironment {
     std::function<void()> activate{};
     // Shift and Alt both held now.
     std::function<bool()> shiftAndAltHeld{};
-    // The screen's area for windows, y-up.
-    std::function<platform::gfx::Rect()> availableArea{};
     // The width of a text in the small system font.
     STM_TextMeasure measure{};
     // The printer side of a window, on its worker; empty: the real one over
@@ -191,10 +191,10 @@ private:
     bool detailsVisible() const override { return iWindow->isVisible(); }
     bool detailsKey() const override { return detailsKey_; }
     bool statusVisible() const override { return iStatusWindow->isVisible(); }
-    platform::gfx::Point detailsOrigin() const override { return detailsOrigin_; }
+    platform::gfx::Point detailsOrigin() const override { return detailsGeometry_->frame().origin; }
     platform::gfx::Size detailsSize() const override { return kDetailsSize; }
-    platform::gfx::Rect availableArea() const override;
-    void placeDetails(platform::gfx::Point origin) override { detailsOrigin_ = origin; }
+    platform::gfx::Rect availableArea() const override { return detailsGeometry_->availableArea(); }
+    void placeDetails(platform::gfx::Point origin) override;
     void centreDetails() override;
     void showDetails() override { iWindow->show(); }
     void hideDetails() override { iWindow->hide(); }
@@ -273,12 +273,12 @@ private:
     std::string guidePath_;
     bool detailsKey_ = false;
     bool statusKey_ = false;
-    platform::gfx::Point detailsOrigin_{};
     int16_t tabItems_ = 3;
     STM_PopupDecision iPopupDecision;
     STM_CheckJobInfo shownJobs_;
 
     std::unique_ptr<platform::ui::Window> iWindow;
+    platform::ui::WindowGeometry* detailsGeometry_ = nullptr;
     std::unique_ptr<platform::ui::Window> iStatusWindow;
     std::unique_ptr<platform::ui::TabView> iTabView;
     std::unique_ptr<platform::ui::Box> iNoTabView;

@@ -8,6 +8,7 @@
 
 #include "monitor/older/stm_menu.h"
 #include "monitor/older/stm_window_controller.h"
+#include "platform/ui/menu_bar.h"
 
 namespace statora3 {
 
@@ -26,6 +27,8 @@ public:
     virtual void vpw_EndJobWindowRemove() = 0;
     // The how-to window closed: the trouble button works again.
     virtual void vpw_enableTroubleBtn() = 0;
+    // The window's own menu bar (nullptr: none); it outlives its place.
+    virtual void setMenuBar(platform::ui::MenuBar* bar) = 0;
 };
 
 class STM_MainWindowEntry : public STM_StatusWindow {
@@ -71,6 +74,7 @@ public:
     void vpw_enableTroubleBtn() override { views_.vpw_enableTroubleBtn(); }
     void stm_notifiedJobUpdate() override { window_.stm_notifiedJobUpdate(); }
     void stm_notifiedJobSort() override { window_.stm_notifiedJobSort(); }
+    void stm_setMenuBar(platform::ui::MenuBar* bar) override { views_.setMenuBar(bar); }
 
 private:
     STM_WindowViews& views_;

@@ -87,6 +87,7 @@ public:
     bool errorButtonsShown() const override;
     void vpw_EndJobWindowRemove() override;
     void vpw_enableTroubleBtn() override { tab1_.vpw_enableTroubleBtn(); }
+    void setMenuBar(platform::ui::MenuBar* bar) override { window_->setMenuBar(bar); }
 
     // STM_WindowHost
     void evaluate(const _ZRKStatus& record, int16_t result) override;

@@ -15,7 +15,8 @@ public:
     // The window's content area on the screen.
     virtual gfx::Rect frame() const = 0;
     // Moves and sizes the content area. animate is a hint for desktops that
-    // animate; frame() answers the new frame at once either way.
+    // animate; frame() answers the new frame at once either way. A size
+    // below the content's least one grows upwards: the origin stays.
     virtual void setFrame(const gfx::Rect& frame, bool animate) = 0;
     // The part of the window's screen that windows may take (without panels
     // and docks).
