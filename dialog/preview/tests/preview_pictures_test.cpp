@@ -207,9 +207,9 @@ TEST(ResourcePictures, TheStagedPicturesFillTheirSlots)
         int32_t orientation;
         bool onPaper;  // else the whole scene, framed
     };
-    for (const Case& c : {Case{kImageDoc, 1, true}, Case{kImageDoc1, 2, true}, Case{kImagePhoto, 1, true},
-                          Case{kImageCad, 2, true}, Case{kImageCustom, 1, true},
-                          Case{kImagePrinterFirst + kImagePhoto, 1, false}, Case{kImageLogo, 1, false}}) {
+    for (const Case& c :
+         {Case{kImageDoc, 1, true}, Case{kImageDoc1, 2, true}, Case{kImagePhoto, 1, true}, Case{kImageCad, 2, true},
+          Case{kImageCustom, 1, true}, Case{kImagePrinterFirst + kImagePhoto, 1, false}, Case{kImageLogo, 1, false}}) {
         SCOPED_TRACE(c.slot);
         settings.orientation = c.orientation;
         const Picture p = loadResourcePicture(c.slot, settings, scene, 1, VORNA_CARD_PICTURES);

@@ -17,7 +17,6 @@ using platform::gfx::Point;
 using platform::gfx::Rect;
 using Text = std::optional<std::string>;
 
-
 // A number as a decimal text: whole numbers without a point.
 Text numberText(const std::optional<double>& number)
 {
