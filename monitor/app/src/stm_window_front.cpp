@@ -48,11 +48,6 @@ gfx::Point stm_shiftedOrigin(gfx::Point origin, int16_t n, gfx::Size window, con
     return stm_clampedOrigin({origin.x + kShiftStep * n, origin.y - kShiftStep * n}, window, available);
 }
 
-double stm_flippedY(double y, double frameHeight, double screenHeight)
-{
-    return screenHeight - y - frameHeight;
-}
-
 std::array<gfx::Rect, 2> stm_tab2ButtonPanelFrames(gfx::Point detailsOrigin)
 {
     const gfx::Rect left =

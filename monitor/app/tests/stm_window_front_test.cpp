@@ -53,12 +53,6 @@ TEST(WindowPlaces, AShiftMovesTwentyPointsAWindowRightAndDown)
     EXPECT_EQ(stm_shiftedOrigin({900, 100}, 40, kDetails, kAvailable), (Point{920, 70}));
 }
 
-TEST(WindowPlaces, FlippingTwiceGivesTheOriginBack)
-{
-    EXPECT_EQ(stm_flippedY(200, 420, 900), 280);
-    EXPECT_EQ(stm_flippedY(stm_flippedY(200, 420, 900), 420, 900), 200);
-}
-
 TEST(WindowPlaces, PanelsAndOrderButtonSitBesideTheDetailsWindow)
 {
     const auto panels = stm_tab2ButtonPanelFrames({100, 200});

@@ -3,7 +3,7 @@
 // details window, its page-button panels and its order-online button go,
 // and the user's guide the window opens. Positions are in the screen's
 // y-up points, as the settings keep the details window's bottom-left
-// origin; a toolkit with top-down screens flips them once (stm_flippedY).
+// origin; the window geometry of the user-interface layer takes them so.
 
 #include <array>
 #include <cstdint>
@@ -35,10 +35,6 @@ std::optional<platform::gfx::Point> stm_storedDetailsOrigin(float left, float bo
 // screen.
 platform::gfx::Point stm_shiftedOrigin(platform::gfx::Point origin, int16_t n, platform::gfx::Size window,
                                        const platform::gfx::Rect& available);
-
-// The y of a frame's origin on the other side of the flip between y-up and
-// top-down coordinates of a screen of the given height (the same both ways).
-double stm_flippedY(double y, double frameHeight, double screenHeight);
 
 // The two page-button panels beside the details window: 22 × 58 points,
 // the left one at (x + 37, y + 177) of the window's origin, the right one
