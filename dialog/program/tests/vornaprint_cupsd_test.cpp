@@ -134,7 +134,7 @@ protected:
         }
         ASSERT_TRUE(ready_ && sim_->running()) << cupsd_->error() << sim_->error();
         std::string error;
-        bound_ = BoundPlugIn::load(root_->path(program_test::kPlugin).string(), views_, error);
+        bound_ = BoundPlugIn::load(root_->path(program_test::kPlugin).string(), views_, loop_, error);
         ASSERT_NE(bound_, nullptr) << error;
     }
 
@@ -157,23 +157,26 @@ protected:
     }
 
     // Print and Save as Defaults answer from their worker: turns the loop
-    // until the answer arrived (a guard against a hung scheduler).
-    void settle()
+    // until the answer arrived (the preview's own work runs meanwhile; the
+    // budget guards against a hung scheduler).
+    void settle(const PrintWindow& window)
     {
         const test_support::WaitBudget budget(test_support::WaitKind::Job);
-        ASSERT_TRUE(loop_.waitForWork(budget.leftMillis())) << budget.ranOutMessage("the worker to answer");
-        loop_.runPending();
+        while (window.isBusy()) {
+            ASSERT_TRUE(loop_.waitForWork(budget.leftMillis())) << budget.ranOutMessage("the worker to answer");
+            loop_.runPending();
+        }
     }
 
     // Presses Print and waits until the printer has the whole job; its id
     // (the scheduler numbers the jobs of all its queues in turn).
-    int printAndWait(const char* queue = kQueue)
+    int printAndWait(const PrintWindow& window, const char* queue = kQueue)
     {
         const auto jobsSoFar = [] { return cupsd_->jobCount(kQueue) + cupsd_->jobCount(kSecureQueue); };
         const int before = cupsd_->jobCount(queue);
         const int job = jobsSoFar() + 1;
         views_.click("PrintButton");
-        settle();
+        settle(window);
         EXPECT_EQ(cupsd_->jobCount(queue), before + 1) << "one job went out";
         EXPECT_TRUE(cupsd_->waitForJob(
             job, [](const test_support::Cupsd::JobStatus& status) { return status.state >= 6; }, "to end"));
@@ -214,7 +217,7 @@ TEST_F(VornaprintRoad, PrintSendsTheDialogsOptionsAndThePrinterPrintsBothSides)
     ASSERT_NE(window, nullptr);
     views_.type("Copies", "2");
     const std::vector<platform::printcore::JobOption> sent = window->jobOptions();
-    const int job = printAndWait();
+    const int job = printAndWait(*window);
     EXPECT_EQ(window->result(), 0);
 
     // The scheduler hands the filter what the dialog sent.
@@ -255,7 +258,7 @@ TEST_F(VornaprintRoad, SavedDefaultsOpenTheNextWindowAndAPresetPutsTheSettingsBa
         views_.type("Copies", "3");
         views_.choose("Orientation", "Landscape");
         views_.click("SaveAsDefaults");
-        settle();
+        settle(*window);
         views_.type("PresetName", "Both sides");
         views_.click("SavePreset");
     }
@@ -273,7 +276,7 @@ TEST_F(VornaprintRoad, SavedDefaultsOpenTheNextWindowAndAPresetPutsTheSettingsBa
     views_.choose("Orientation", "Portrait");
     ASSERT_EQ(choice(window->jobOptions(), "KlxpageDuplex"), "0");
     views_.choose("Presets", "Both sides");
-    const int job = printAndWait();
+    const int job = printAndWait(*window);
     const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
     for (const auto& [name, value] :
          std::vector<std::pair<std::string, std::string>>{{"KlxpageDuplex", "1"}, {"copies", "3"}}) {
@@ -336,7 +339,7 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
     views_.type("PasswordUserName", "ann");
     views_.type("PasswordJobName", "report");
     views_.edit("PasswordPass", kPassword);
-    const int job = printAndWait(kSecureQueue);
+    const int job = printAndWait(*window, kSecureQueue);
     EXPECT_EQ(window->result(), 0);
     const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
     const auto held = attributes.find("KlxpagePasswordPrint");
