@@ -20,6 +20,7 @@
 #include "platform/printcore/fake_print_core.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/worker.h"
+#include "program_marks.h"
 #include "program_samples.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"

@@ -23,6 +23,7 @@
 #include "platform/cf/url.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/main_loop.h"
+#include "program_marks.h"
 #include "program_samples.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
