@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/cf/url.h"
 #include "platform/core/clock.h"
 #include "platform/printcore/fake_print_core.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/worker.h"
+#include "program_marks.h"
 #include "program_samples.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -438,6 +442,46 @@ TEST_F(Window, AMarkedPrintCarriesItsRecordOrStaysOpenWithTheMarkOff)
         EXPECT_NE(choice(options, keyword), "(none)");
     }
     EXPECT_EQ(choice(options, "KlxpageTrustMarkSwitch"), "1");
+    EXPECT_EQ(choice(options, "KlxpageTrustMarkFile"), "(none)") << "the filter draws this model's pattern itself";
+}
+
+// A stamp of the user's own text goes to the filter as a file: Print
+// writes it whole where the filter reads it and names it in the job. When
+// the file cannot be made the print stops with a message, the window stays
+// open and the stamp stays on for the next try.
+TEST_F(Window, AStampedPrintNamesItsWholeFileOrStopsAndKeepsTheStamp)
+{
+    constexpr const char* kStampFolder = "/Library/Caches/Vorna/RKPrinter/Stampmarks";
+    core_.addQueue("c165", {"", false, {}, {}, samplePpd(165)});
+    const auto window = open({.queue = "c165", .options = {}, .files = {}});
+    ASSERT_NE(window, nullptr) << error_;
+    ASSERT_TRUE(program_test::addTextStamp(views_)) << views_.text();
+
+    // Something else stands where the folder belongs.
+    root_.writeFile(kStampFolder, "");
+    views_.clear();
+    views_.answerAlert("Alert", 0);
+    views_.click("PrintButton");
+    settle(*window);
+    EXPECT_NE(views_.text().find("The file of the watermark or security pattern could not be written"),
+              std::string::npos)
+        << views_.text();
+    EXPECT_TRUE(core_.submissions().empty());
+    EXPECT_FALSE(window->result().has_value()) << "the window stays open";
+    EXPECT_EQ(choice(window->jobOptions(), "KlxpageStampMarkSwitch"), "1");
+
+    std::filesystem::remove(root_.path(kStampFolder));
+    views_.click("PrintButton");
+    settle(*window);
+    ASSERT_EQ(core_.submissions().size(), 1U);
+    const auto& options = core_.submissions()[0].options;
+    EXPECT_EQ(choice(options, "KlxpageStampMarkSwitch"), "1");
+    EXPECT_EQ(choice(options, "KlxpageStampType"), "7") << "a file stamp";
+    const std::optional<std::string> file = platform::cf::pathFromFileURL(choice(options, "KlxpageStampMarkFile"));
+    ASSERT_TRUE(file.has_value()) << choice(options, "KlxpageStampMarkFile");
+    EXPECT_EQ(std::filesystem::path(*file).parent_path(), root_.path(kStampFolder));
+    EXPECT_EQ(program_test::markFileFault(*file), "");
+    EXPECT_EQ(window->result(), 0);
 }
 
 // The mark files name one print's files: neither the defaults nor a preset

@@ -20,8 +20,10 @@
 #include "cmm_standin/stage_cmm_standin.h"
 #include "dialog/program/print_window.h"
 #include "pdf_files.h"
+#include "platform/cf/url.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/main_loop.h"
+#include "program_marks.h"
 #include "program_samples.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
@@ -47,6 +49,8 @@ using program_test::choice;
 constexpr const char* kQueue = "office";
 // A model with the confidential print pane.
 constexpr const char* kSecureQueue = "secure";
+// A model whose stamp pane makes stamps of the user's own.
+constexpr const char* kStampQueue = "stamp";
 
 // Two pages, so that duplex has a back side.
 pdf_files::PdfBuilder twoPages()
@@ -91,16 +95,19 @@ protected:
         ::chmod(document.c_str(), 0644);
         ready_ = addQueue(kQueue, 179, "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port())) &&
                  addQueue(kSecureQueue, 167,
-                          "tcpipvorna://127.0.0.1:" + std::to_string(hostBasedSim_->port()) + "/?iotype=1");
+                          "tcpipvorna://127.0.0.1:" + std::to_string(hostBasedSim_->port()) + "/?iotype=1") &&
+                 addQueue(kStampQueue, 165, "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port()), {});
     }
 
-    // A queue of the sample model with its duplex unit and disk, the filter
-    // named by its path, the printer simulator behind it.
-    static bool addQueue(const std::string& name, int model, const std::string& device)
+    // A queue of the sample model with its units installed (the duplex unit
+    // and disk unless told otherwise), the filter named by its path, the
+    // printer simulator behind it.
+    static bool addQueue(const std::string& name, int model, const std::string& device,
+                         const std::vector<std::string>& units = {"Duplex", "HDDUnit"})
     {
         std::string ppd = program_test::samplePpd(model);
         const std::string filter = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
-        for (const std::string unit : {"Duplex", "HDDUnit"}) {
+        for (const std::string& unit : units) {
             const std::string none = "*DefaultInstallable" + unit + ": 0";
             if (ppd.find(none) == std::string::npos) {
                 return false;
@@ -134,7 +141,7 @@ protected:
         }
         ASSERT_TRUE(ready_ && sim_->running()) << cupsd_->error() << sim_->error();
         std::string error;
-        bound_ = BoundPlugIn::load(root_->path(program_test::kPlugin).string(), views_, error);
+        bound_ = BoundPlugIn::load(root_->path(program_test::kPlugin).string(), views_, loop_, error);
         ASSERT_NE(bound_, nullptr) << error;
     }
 
@@ -157,23 +164,28 @@ protected:
     }
 
     // Print and Save as Defaults answer from their worker: turns the loop
-    // until the answer arrived (a guard against a hung scheduler).
-    void settle()
+    // until the answer arrived (the preview's own work runs meanwhile; the
+    // budget guards against a hung scheduler).
+    void settle(const PrintWindow& window)
     {
         const test_support::WaitBudget budget(test_support::WaitKind::Job);
-        ASSERT_TRUE(loop_.waitForWork(budget.leftMillis())) << budget.ranOutMessage("the worker to answer");
-        loop_.runPending();
+        while (window.isBusy()) {
+            ASSERT_TRUE(loop_.waitForWork(budget.leftMillis())) << budget.ranOutMessage("the worker to answer");
+            loop_.runPending();
+        }
     }
 
     // Presses Print and waits until the printer has the whole job; its id
     // (the scheduler numbers the jobs of all its queues in turn).
-    int printAndWait(const char* queue = kQueue)
+    int printAndWait(const PrintWindow& window, const char* queue = kQueue)
     {
-        const auto jobsSoFar = [] { return cupsd_->jobCount(kQueue) + cupsd_->jobCount(kSecureQueue); };
+        const auto jobsSoFar = [] {
+            return cupsd_->jobCount(kQueue) + cupsd_->jobCount(kSecureQueue) + cupsd_->jobCount(kStampQueue);
+        };
         const int before = cupsd_->jobCount(queue);
         const int job = jobsSoFar() + 1;
         views_.click("PrintButton");
-        settle();
+        settle(window);
         EXPECT_EQ(cupsd_->jobCount(queue), before + 1) << "one job went out";
         EXPECT_TRUE(cupsd_->waitForJob(
             job, [](const test_support::Cupsd::JobStatus& status) { return status.state >= 6; }, "to end"));
@@ -208,13 +220,27 @@ std::string lastJobLines(const std::string& received)
     return lines + (decoded.ok ? "" : "undecoded: " + decoded.error + "\n");
 }
 
+// The decoded lines without the job's header lines (its number, time and
+// document name differ from job to job).
+std::string pageLines(const std::string& lines)
+{
+    std::istringstream in(lines);
+    std::string pages;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("@ZRK")) {
+            pages += line + "\n";
+        }
+    }
+    return pages;
+}
+
 TEST_F(VornaprintRoad, PrintSendsTheDialogsOptionsAndThePrinterPrintsBothSides)
 {
     const auto window = open({{"KlxpageDuplex", "1"}, {"KlxpageUserName", "abc"}});
     ASSERT_NE(window, nullptr);
     views_.type("Copies", "2");
     const std::vector<platform::printcore::JobOption> sent = window->jobOptions();
-    const int job = printAndWait();
+    const int job = printAndWait(*window);
     EXPECT_EQ(window->result(), 0);
 
     // The scheduler hands the filter what the dialog sent.
@@ -255,7 +281,7 @@ TEST_F(VornaprintRoad, SavedDefaultsOpenTheNextWindowAndAPresetPutsTheSettingsBa
         views_.type("Copies", "3");
         views_.choose("Orientation", "Landscape");
         views_.click("SaveAsDefaults");
-        settle();
+        settle(*window);
         views_.type("PresetName", "Both sides");
         views_.click("SavePreset");
     }
@@ -273,7 +299,7 @@ TEST_F(VornaprintRoad, SavedDefaultsOpenTheNextWindowAndAPresetPutsTheSettingsBa
     views_.choose("Orientation", "Portrait");
     ASSERT_EQ(choice(window->jobOptions(), "KlxpageDuplex"), "0");
     views_.choose("Presets", "Both sides");
-    const int job = printAndWait();
+    const int job = printAndWait(*window);
     const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
     for (const auto& [name, value] :
          std::vector<std::pair<std::string, std::string>>{{"KlxpageDuplex", "1"}, {"copies", "3"}}) {
@@ -323,20 +349,13 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
     const std::vector<std::string> before = filesHolding(root_->dir(), kPassword);
     const auto window = open(std::vector<std::pair<std::string, std::string>>{}, std::nullopt, kSecureQueue);
     ASSERT_NE(window, nullptr);
-    std::string security;
-    for (const std::string& line : views_.lines()) {
-        if (line.starts_with("button MenuButton") && line.ends_with(": title Security")) {
-            security = line.substr(std::string("button ").size(), line.find(':') - std::string("button ").size());
-        }
-    }
-    ASSERT_FALSE(security.empty()) << views_.text();
-    views_.click(security);
+    ASSERT_TRUE(program_test::showPane(views_, "Security")) << views_.text();
     views_.choose("SecurityItemTab", "Confidential Print");
     views_.click("PasswordPrint");
     views_.type("PasswordUserName", "ann");
     views_.type("PasswordJobName", "report");
     views_.edit("PasswordPass", kPassword);
-    const int job = printAndWait(kSecureQueue);
+    const int job = printAndWait(*window, kSecureQueue);
     EXPECT_EQ(window->result(), 0);
     const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
     const auto held = attributes.find("KlxpagePasswordPrint");
@@ -359,6 +378,34 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
     for (const std::string& line : views_.lines()) {
         EXPECT_FALSE(holdsNumber(line, kPassword)) << line;
     }
+}
+
+// A stamp of the user's own text printed through the window reaches the
+// printer: the filter reads the stamp's file (a stamp file it cannot read
+// ends the job) and the pages differ from the same print without it.
+TEST_F(VornaprintRoad, AStampPrintedThroughTheWindowReachesThePrinter)
+{
+    std::string plain;
+    {
+        const auto window = open({}, std::nullopt, kStampQueue);
+        ASSERT_NE(window, nullptr);
+        printAndWait(*window, kStampQueue);
+        plain = pageLines(lastJobLines(sim_->received()));
+    }
+    const auto window = open({}, std::nullopt, kStampQueue);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(program_test::addTextStamp(views_)) << views_.text();
+    const int job = printAndWait(*window, kStampQueue);
+    EXPECT_EQ(window->result(), 0);
+    const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
+    const auto held = attributes.find("KlxpageStampMarkFile");
+    ASSERT_NE(held, attributes.end());
+    const std::optional<std::string> file = platform::cf::pathFromFileURL(held->second);
+    ASSERT_TRUE(file.has_value()) << held->second;
+    EXPECT_EQ(program_test::markFileFault(*file), "");
+    const std::string marked = pageLines(lastJobLines(sim_->received()));
+    EXPECT_EQ(marked.find("undecoded"), std::string::npos) << marked;
+    EXPECT_NE(marked, plain) << "the stamp is on the pages";
 }
 
 }  // namespace

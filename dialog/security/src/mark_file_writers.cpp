@@ -27,6 +27,7 @@
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
 #include "platform/cf/url.h"
+#include "platform/core/root.h"
 #include "platform/core/wall_time.h"
 
 using platform::gfx::AffineTransform;
@@ -116,10 +117,11 @@ std::optional<std::string> printFileBase(const std::optional<std::string>& base)
     return era ? std::string() : *base;
 }
 
-// The file's URL as the filter takes it; none when it does not fit.
+// The file's URL as the filter takes it: it opens the path it names as it
+// stands, like every file URL the dialog hands on. None when it does not fit.
 std::optional<std::string> markFileURL(const MarkFile& file)
 {
-    std::string url = platform::cf::fileURLFromPath(file.path);
+    std::string url = platform::cf::fileURLFromPath(platform::core::path(file.path));
     if (url.size() > kMarkFileURLLimit) {
         return std::nullopt;
     }

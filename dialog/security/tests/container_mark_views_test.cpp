@@ -129,7 +129,8 @@ TEST_F(ContainerMarkViews, ThePrintActionsFilesGoThroughTheContainer)
     std::filesystem::create_directories(harness_.root().path(dialog::security::kMarkFileFolder));
     const std::string base = std::string(dialog::security::kMarkFileFolder) + "/Cnt123";
     ASSERT_TRUE(preview_->makeUserTextStampMarkPDFFile(base));
-    EXPECT_EQ(hub_->choiceFromKeyword("KlxpageStampMarkFile"), platform::cf::fileURLFromPath(base + ".pdf"));
+    EXPECT_EQ(hub_->choiceFromKeyword("KlxpageStampMarkFile"),
+              platform::cf::fileURLFromPath(harness_.root().path(base + ".pdf").string()));
     EXPECT_TRUE(std::filesystem::exists(harness_.root().path(base + ".pdf")));
     // The picture stamp's picture is missing: the container answers the failure.
     stamps_.setCurrentStampmarkforStampType("5");

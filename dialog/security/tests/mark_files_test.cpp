@@ -60,7 +60,7 @@ protected:
     std::filesystem::path written(const char* keyword)
     {
         const auto path = platform::cf::pathFromFileURL(settings.choices.at(keyword));
-        return path ? root.path(*path) : std::filesystem::path();
+        return path ? std::filesystem::path(*path) : std::filesystem::path();
     }
     static mode_t mode(const std::filesystem::path& p)
     {
@@ -93,7 +93,7 @@ TEST_F(MarkFiles, WholePageStampIsThePageAtOneHundredFiftyPerInch)
             EXPECT_EQ(number("KlxpageStampSizeWidth"), portrait ? 595 : 842);
             EXPECT_EQ(number("KlxpageStampSizeHeight"), portrait ? 842 : 595);
             EXPECT_EQ(settings.choices["KlxpageStampRotateAngle"], "0");
-            EXPECT_EQ(settings.choices["KlxpageStampMarkFile"], platform::cf::fileURLFromPath(b + ".pdf"));
+            EXPECT_EQ(settings.choices["KlxpageStampMarkFile"], platform::cf::fileURLFromPath(file.string()));
             EXPECT_EQ(settings.choices["KlxpageTrustMarkFile"], b.substr(b.rfind('/') + 1) + ".pdf");
         }
     }

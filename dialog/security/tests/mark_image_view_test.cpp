@@ -381,7 +381,7 @@ TEST_F(ImageView, BelowTenSevenAUserPictureIsCopiedBesideTheBase)
     struct stat st {};
     ASSERT_EQ(::lstat(copy.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644U);
-    const std::string url = platform::cf::fileURLFromPath(base + ".png");
+    const std::string url = platform::cf::fileURLFromPath(copy.string());
     EXPECT_EQ(settings.choices["KlxpageStampMarkFile"], url);
     EXPECT_EQ(info->getCurrentStampmarkforFileName(), url);
     // A second print finds the copy's name taken: it fails and names nothing new.
@@ -395,9 +395,9 @@ TEST_F(ImageView, FromTenSevenTheCopyTakesANameOfOurOwn)
     ASSERT_TRUE(view.makeUserImageStampMarkPDFFile(std::nullopt));
     const auto path = platform::cf::pathFromFileURL(settings.choices["KlxpageStampMarkFile"]);
     ASSERT_TRUE(path);
-    EXPECT_EQ(path->rfind(std::string(dialog::security::kCachedMarkFileFolder) + "/", 0), 0U);
+    EXPECT_EQ(std::filesystem::path(*path).parent_path(), root.path(dialog::security::kCachedMarkFileFolder));
     EXPECT_TRUE(path->ends_with(".png"));
-    EXPECT_EQ(std::filesystem::file_size(root.path(*path)), std::filesystem::file_size(picture));
+    EXPECT_EQ(std::filesystem::file_size(*path), std::filesystem::file_size(picture));
 }
 
 TEST_F(ImageView, AMissingPictureIsNotCopied)

@@ -267,8 +267,8 @@ TEST_F(TextView, BeforeTenSevenTheTextBecomesASquarePageOffTheOrigin)
         EXPECT_EQ(settings.choices["KlxpageStampType"], "7");
         EXPECT_EQ(info->getCurrentStampmarkforStampType(), "7");
         EXPECT_EQ(info->getCurrentStampmarkforAngle(), "0");
-        EXPECT_EQ(settings.choices["KlxpageStampMarkFile"], platform::cf::fileURLFromPath(b + ".pdf"));
-        EXPECT_EQ(info->getCurrentStampmarkforFileName(), platform::cf::fileURLFromPath(b + ".pdf"));
+        EXPECT_EQ(settings.choices["KlxpageStampMarkFile"], platform::cf::fileURLFromPath(file.string()));
+        EXPECT_EQ(info->getCurrentStampmarkforFileName(), platform::cf::fileURLFromPath(file.string()));
         // Written in page points, the preview keeps its own scale (a refused
         // print leaves the dialog open).
         EXPECT_FLOAT_EQ(view.scale(), 595.0F / 200);
@@ -285,8 +285,8 @@ TEST_F(TextView, FromTenSevenThePlacementKeywordsComeFirstThenAFileOfOurOwn)
     }
     const auto path = platform::cf::pathFromFileURL(settings.choices["KlxpageStampMarkFile"]);
     ASSERT_TRUE(path);
-    EXPECT_EQ(path->rfind(std::string(dialog::security::kCachedMarkFileFolder) + "/", 0), 0U);
-    EXPECT_TRUE(pdf_files::qpdfCheck(root.path(*path)));
+    EXPECT_EQ(std::filesystem::path(*path).parent_path(), root.path(dialog::security::kCachedMarkFileFolder));
+    EXPECT_TRUE(pdf_files::qpdfCheck(*path));
     EXPECT_EQ(settings.choices["KlxpageStampType"], "7");
 }
 

@@ -164,6 +164,8 @@ TEST_F(Panel, TheTabViewLearnsTheHostWindowBeforeAndAfterItIsMade)
     auto panel = makePanel();
     ASSERT_NE(panel, nullptr);
     panel->setHostWindow(window.get());
+    // A host asks for the keywords first; the panel sets itself up there.
+    ASSERT_TRUE(panel->supportedPPDOptionKeys().has_value());
     ASSERT_NE(panel->panelView(), nullptr);
     EXPECT_EQ(takeTabLog(), Lines{"setWindow"});
     panel->setHostWindow(nullptr);
