@@ -8,6 +8,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace photo::qwd {
 
 namespace {
@@ -186,11 +190,10 @@ public:
     {
         const bool narrowGains =
             std::all_of(gain_.begin(), gain_.end(), [](int32_t g) { return std::abs(g) < (1 << 10); });
-        static const bool wideVectors = __builtin_cpu_supports("avx2");
         for (int64_t first = 0; first < pixels_; first += kBlock) {
             const int32_t count = int32_t(std::min<int64_t>(kBlock, pixels_ - first));
             gather(src, first, count);
-            if (narrowGains && (wideVectors ? blendAvx2() : blendPlain())) {
+            if (narrowGains && blendBlock()) {
                 scatter(dst, first, count);
             } else {
                 for (int64_t k = first; k < first + count; ++k) {
@@ -205,28 +208,39 @@ private:
     static constexpr size_t kGroups = 5;  // base, green, sky, skin, red
     using Lane = std::array<int32_t, kBlock>;
 
+    // Locals, not members, inside the loops: the byte stores could alias
+    // the record and this object.
     void gather(const uint8_t* src, int64_t first, int32_t count)
     {
-        for (int32_t k = 0; k < count; ++k) {
-            const int64_t x = (first + k) * step_;
-            int32_t rgb[3] = {src[x + e_->rOffset], src[x + e_->gOffset], src[x + e_->bOffset]};
-            if (mono_) {
-                const int64_t y = (int64_t{rgb[0]} * e_->greyWeight[0] + int64_t{rgb[1]} * e_->greyWeight[1] +
-                                   int64_t{rgb[2]} * e_->greyWeight[2]) >>
-                                  7;
-                rgb[0] = rgb[1] = rgb[2] = clampTo(y, 255);
+        const int64_t step = step_;
+        const int64_t ro = e_->rOffset, go = e_->gOffset, bo = e_->bOffset;
+        const int32_t even = DitherTbl4[size_t(row_ & 1)], odd = DitherTbl4[size_t((row_ & 1) + 1)];
+        int32_t* r = in_[0].data();
+        int32_t* g = in_[1].data();
+        int32_t* b = in_[2].data();
+        int32_t* dither = dither_.data();
+        const uint8_t* at = src + first * step;
+        const bool oddStart = ((first * step) & 1) != 0;
+        for (int32_t k = 0; k < count; ++k, at += step) {
+            r[k] = at[ro];
+            g[k] = at[go];
+            b[k] = at[bo];
+            // A sum of the row's and the byte offset's parities, not a 2 x 2 index.
+            dither[k] = ((step & k & 1) != 0) != oddStart ? odd : even;
+        }
+        if (mono_) {
+            const int64_t wr = e_->greyWeight[0], wg = e_->greyWeight[1], wb = e_->greyWeight[2];
+            for (int32_t k = 0; k < count; ++k) {
+                r[k] = g[k] = b[k] = clampTo((r[k] * wr + g[k] * wg + b[k] * wb) >> 7, 255);
             }
-            in_[0][size_t(k)] = rgb[0];
-            in_[1][size_t(k)] = rgb[1];
-            in_[2][size_t(k)] = rgb[2];
-            dither_[size_t(k)] = DitherTbl4[size_t((row_ & 1) + (x & 1))];
         }
     }
 
     // Look-ups and blends over whole blocks every time, so the loops have a
     // fixed count (the tail's stale samples are still bytes); false when a
     // table value is too wide for the 32-bit arithmetic.
-    [[gnu::always_inline]] bool blend()
+    template <typename LookUp>
+    [[gnu::always_inline]] bool blend(LookUp lookUp)
     {
         uint32_t wide = 0;
         for (size_t i = 0; i < kGroups; ++i) {
@@ -234,12 +248,7 @@ private:
                 continue;
             }
             for (size_t c = 0; c < 3; ++c) {
-                const int32_t* table = tables_[i][c];
-                for (size_t k = 0; k < size_t(kBlock); ++k) {
-                    const int32_t value = table[in_[c][k]];
-                    table_[i][c][k] = value;
-                    wide |= uint32_t(value + kNarrow);
-                }
+                wide |= lookUp(tables_[i][c], in_[c], table_[i][c]);
             }
         }
         if (wide >= uint32_t(2 * kNarrow)) {
@@ -250,6 +259,19 @@ private:
         const int32_t skin = on_[3] ? 1 : 0;
         const int32_t red = on_[4] ? 1 : 0;
         const int32_t gr = gain_[0], gg = gain_[1], gb = gain_[2];
+        const auto finish = [&](size_t k, int32_t outR, int32_t outG, int32_t outB) {
+            const int32_t m = (outR + outG + outB) / 3;
+            const int32_t d = dither_[k];
+            out_[0][k] = uint8_t((std::clamp(outR + (outR - m) * gr / 100, 0, 1020) + d) >> 2);
+            out_[1][k] = uint8_t((std::clamp(outG + (outG - m) * gg / 100, 0, 1020) + d) >> 2);
+            out_[2][k] = uint8_t((std::clamp(outB + (outB - m) * gb / 100, 0, 1020) + d) >> 2);
+        };
+        if (green + sky + skin + red == 0) {
+            for (size_t k = 0; k < size_t(kBlock); ++k) {
+                finish(k, table_[0][0][k], table_[0][1][k], table_[0][2][k]);
+            }
+            return true;
+        }
         for (size_t k = 0; k < size_t(kBlock); ++k) {
             const int32_t r = in_[0][k], g = in_[1][k], b = in_[2][k];
             // A weight of 0 (or a skin share of 128) leaves the value as it is.
@@ -268,26 +290,72 @@ private:
                 return ((v * 256 + (tGreen - v) * wGreen) >> 8) + ((v * 256 + (tSky - v) * wSky) >> 8) +
                        ((tSkin * 128 + (v - tSkin) * aSkin) >> 7) + ((v * 512 + (tRed - v) * wRed) >> 9) - 3 * v;
             };
-            const int32_t outR = channel(0), outG = channel(1), outB = channel(2);
-            const int32_t m = (outR + outG + outB) / 3;
-            const int32_t d = dither_[k];
-            out_[0][k] = uint8_t((std::clamp(outR + (outR - m) * gr / 100, 0, 1020) + d) >> 2);
-            out_[1][k] = uint8_t((std::clamp(outG + (outG - m) * gg / 100, 0, 1020) + d) >> 2);
-            out_[2][k] = uint8_t((std::clamp(outB + (outB - m) * gb / 100, 0, 1020) + d) >> 2);
+            finish(k, channel(0), channel(1), channel(2));
         }
         return true;
     }
 
-    bool blendPlain() { return blend(); }
-    [[gnu::target("avx2")]] bool blendAvx2() { return blend(); }
+    // A lane's table values; the OR of the values offset by kNarrow, whose
+    // high bits show a value too wide.
+    static uint32_t lookUpPlain(const int32_t* table, const Lane& in, Lane& out)
+    {
+        uint32_t wide = 0;
+        for (size_t k = 0; k < size_t(kBlock); ++k) {
+            out[k] = table[in[k]];
+            wide |= uint32_t(out[k] + kNarrow);
+        }
+        return wide;
+    }
+
+    bool blendBlock()
+    {
+#if defined(__x86_64__)
+        static const bool wideVectors = __builtin_cpu_supports("avx2");
+        if (wideVectors) {
+            return blendAvx2();
+        }
+#endif
+        return blend(lookUpPlain);
+    }
+
+#if defined(__x86_64__)
+    [[gnu::target("avx2")]] static uint32_t lookUpAvx2(const int32_t* table, const Lane& in, Lane& out)
+    {
+        const __m256i narrow = _mm256_set1_epi32(kNarrow);
+        __m256i wide = _mm256_setzero_si256();
+        for (size_t k = 0; k < size_t(kBlock); k += 8) {
+            const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + k));
+            const __m256i values = _mm256_i32gather_epi32(table, at, 4);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.data() + k), values);
+            wide = _mm256_or_si256(wide, _mm256_add_epi32(values, narrow));
+        }
+        std::array<uint32_t, 8> lanes{};
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.data()), wide);
+        uint32_t any = 0;
+        for (const uint32_t lane : lanes) {
+            any |= lane;
+        }
+        return any;
+    }
+
+    [[gnu::target("avx2")]] bool blendAvx2()
+    {
+        return blend(lookUpAvx2);
+    }
+#endif
 
     void scatter(uint8_t* dst, int64_t first, int32_t count) const
     {
-        for (int32_t k = 0; k < count; ++k) {
-            const int64_t x = (first + k) * step_;
-            dst[x + e_->rOffset] = out_[0][size_t(k)];
-            dst[x + e_->gOffset] = out_[1][size_t(k)];
-            dst[x + e_->bOffset] = out_[2][size_t(k)];
+        const int64_t step = step_;
+        const int64_t ro = e_->rOffset, go = e_->gOffset, bo = e_->bOffset;
+        const uint8_t* r = out_[0].data();
+        const uint8_t* g = out_[1].data();
+        const uint8_t* b = out_[2].data();
+        uint8_t* at = dst + first * step;
+        for (int32_t k = 0; k < count; ++k, at += step) {
+            at[ro] = r[k];
+            at[go] = g[k];
+            at[bo] = b[k];
         }
     }
 
