@@ -189,7 +189,7 @@ public:
     void run(const uint8_t* src, uint8_t* dst)
     {
         const bool narrowGains =
-            std::all_of(gain_.begin(), gain_.end(), [](int32_t g) { return std::abs(g) < (1 << 10); });
+            std::all_of(gain_.begin(), gain_.end(), [](int32_t g) { return g > -(1 << 10) && g < (1 << 10); });
         for (int64_t first = 0; first < pixels_; first += kBlock) {
             const int32_t count = int32_t(std::min<int64_t>(kBlock, pixels_ - first));
             gather(src, first, count);
