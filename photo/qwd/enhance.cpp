@@ -8,6 +8,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace photo::qwd {
 
 namespace {
@@ -122,34 +126,255 @@ Rgb correct(const E_PARAM* e, int32_t r, int32_t g, int32_t b)
             saturate(out.b, e->saturationGain[3])};
 }
 
+// One pixel at sample index x: grey mix, corrections, dither.
+template <typename Sample>
+void enhancePixel(const E_PARAM* e, bool mono, const Sample* src, Sample* dst, int64_t x, int32_t row)
+{
+    using D = Depth<Sample>;
+    int32_t r = src[x + e->rOffset];
+    int32_t g = src[x + e->gOffset];
+    int32_t bl = src[x + e->bOffset];
+    if (mono) {
+        const int64_t y =
+            (int64_t{r} * e->greyWeight[0] + int64_t{g} * e->greyWeight[1] + int64_t{bl} * e->greyWeight[2]) >> 7;
+        r = g = bl = clampTo(y, D::kMax);
+    }
+    const Rgb v = correct<Sample>(e, r, g, bl);
+    if constexpr (sizeof(Sample) == 1) {
+        // A sum of the row's and the byte offset's parities, not a 2 x 2 index.
+        const int32_t d = DitherTbl4[size_t((row & 1) + (x & 1))];
+        dst[x + e->rOffset] = Sample((v.r + d) >> 2);
+        dst[x + e->gOffset] = Sample((v.g + d) >> 2);
+        dst[x + e->bOffset] = Sample((v.b + d) >> 2);
+    } else {
+        dst[x + e->rOffset] = Sample(v.r);
+        dst[x + e->gOffset] = Sample(v.g);
+        dst[x + e->bOffset] = Sample(v.b);
+    }
+}
+
 template <typename Sample>
 void enhanceLine(const B_PARAM* b, const P_PARAM* p, const E_PARAM* e, const Sample* src, Sample* dst, int32_t row)
 {
-    using D = Depth<Sample>;
     const bool mono = p != nullptr && (p->monoFlag & 1) != 0;
-    forEachPixel<Sample>(b, e, [&](int64_t x) {
-        int32_t r = src[x + e->rOffset];
-        int32_t g = src[x + e->gOffset];
-        int32_t bl = src[x + e->bOffset];
-        if (mono) {
-            const int64_t y =
-                (int64_t{r} * e->greyWeight[0] + int64_t{g} * e->greyWeight[1] + int64_t{bl} * e->greyWeight[2]) >> 7;
-            r = g = bl = clampTo(y, D::kMax);
-        }
-        const Rgb v = correct<Sample>(e, r, g, bl);
-        if constexpr (sizeof(Sample) == 1) {
-            // A sum of the row's and the byte offset's parities, not a 2 x 2 index.
-            const int32_t d = DitherTbl4[size_t((row & 1) + (x & 1))];
-            dst[x + e->rOffset] = Sample((v.r + d) >> 2);
-            dst[x + e->gOffset] = Sample((v.g + d) >> 2);
-            dst[x + e->bOffset] = Sample((v.b + d) >> 2);
-        } else {
-            dst[x + e->rOffset] = Sample(v.r);
-            dst[x + e->gOffset] = Sample(v.g);
-            dst[x + e->bOffset] = Sample(v.b);
-        }
-    });
+    forEachPixel<Sample>(b, e, [&](int64_t x) { enhancePixel<Sample>(e, mono, src, dst, x, row); });
 }
+
+// The 8-bit line in blocks of pixels held as separate channel arrays: the
+// table look-ups gather, then the blends, saturation and dither run as one
+// branch-free loop of 32-bit arithmetic that the compiler vectorises. A
+// block whose table values could overflow that arithmetic takes the
+// per-pixel road, which gives the same bytes.
+class ByteLine {
+public:
+    ByteLine(const B_PARAM* b, const P_PARAM* p, const E_PARAM* e, int32_t row)
+        : e_(e), mono_(p != nullptr && (p->monoFlag & 1) != 0), row_(row)
+    {
+        step_ = e->pixelBytes;
+        pixels_ = step_ < 1 ? 0 : std::max(b->rowBytes, 0) / step_;
+        const int32_t memory = e->memoryColors;
+        const LUT_GROUP* groups[kGroups] = {&e->baseLut, &e->greenLut, &e->skyLut, &e->skinLut, &e->redLut};
+        const int32_t bits[kGroups] = {0, kMemoryColorGreen, kMemoryColorSky, kMemoryColorSkin, kMemoryColorRed};
+        for (size_t i = 0; i < kGroups; ++i) {
+            on_[i] = i == 0 || (memory & bits[i]) != 0;
+            for (size_t c = 0; c < 3; ++c) {
+                tables_[i][c] = on_[i] ? groups[i]->lut[c + 1] : nullptr;
+            }
+        }
+        for (size_t c = 0; c < 3; ++c) {
+            gain_[c] = e->saturationGain[c + 1];
+        }
+    }
+
+    void run(const uint8_t* src, uint8_t* dst)
+    {
+        const bool narrowGains =
+            std::all_of(gain_.begin(), gain_.end(), [](int32_t g) { return g > -(1 << 10) && g < (1 << 10); });
+        for (int64_t first = 0; first < pixels_; first += kBlock) {
+            const int32_t count = int32_t(std::min<int64_t>(kBlock, pixels_ - first));
+            gather(src, first, count);
+            if (narrowGains && blendBlock()) {
+                scatter(dst, first, count);
+            } else {
+                for (int64_t k = first; k < first + count; ++k) {
+                    enhancePixel<uint8_t>(e_, mono_, src, dst, k * step_, row_);
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr int32_t kBlock = 256;
+    static constexpr size_t kGroups = 5;  // base, green, sky, skin, red
+    using Lane = std::array<int32_t, kBlock>;
+
+    // Locals, not members, inside the loops: the byte stores could alias
+    // the record and this object.
+    void gather(const uint8_t* src, int64_t first, int32_t count)
+    {
+        const int64_t step = step_;
+        const int64_t ro = e_->rOffset, go = e_->gOffset, bo = e_->bOffset;
+        const int32_t even = DitherTbl4[size_t(row_ & 1)], odd = DitherTbl4[size_t((row_ & 1) + 1)];
+        int32_t* r = in_[0].data();
+        int32_t* g = in_[1].data();
+        int32_t* b = in_[2].data();
+        int32_t* dither = dither_.data();
+        const uint8_t* at = src + first * step;
+        const bool oddStart = ((first * step) & 1) != 0;
+        for (int32_t k = 0; k < count; ++k, at += step) {
+            r[k] = at[ro];
+            g[k] = at[go];
+            b[k] = at[bo];
+            // A sum of the row's and the byte offset's parities, not a 2 x 2 index.
+            dither[k] = ((step & k & 1) != 0) != oddStart ? odd : even;
+        }
+        if (mono_) {
+            const int64_t wr = e_->greyWeight[0], wg = e_->greyWeight[1], wb = e_->greyWeight[2];
+            for (int32_t k = 0; k < count; ++k) {
+                r[k] = g[k] = b[k] = clampTo((r[k] * wr + g[k] * wg + b[k] * wb) >> 7, 255);
+            }
+        }
+    }
+
+    // Look-ups and blends over whole blocks every time, so the loops have a
+    // fixed count (the tail's stale samples are still bytes); false when a
+    // table value is too wide for the 32-bit arithmetic.
+    template <typename LookUp>
+    [[gnu::always_inline]] bool blend(LookUp lookUp)
+    {
+        uint32_t wide = 0;
+        for (size_t i = 0; i < kGroups; ++i) {
+            if (!on_[i]) {
+                continue;
+            }
+            for (size_t c = 0; c < 3; ++c) {
+                wide |= lookUp(tables_[i][c], in_[c], table_[i][c]);
+            }
+        }
+        if (wide >= uint32_t(2 * kNarrow)) {
+            return false;
+        }
+        const int32_t green = on_[1] ? 1 : 0;
+        const int32_t sky = on_[2] ? 1 : 0;
+        const int32_t skin = on_[3] ? 1 : 0;
+        const int32_t red = on_[4] ? 1 : 0;
+        const int32_t gr = gain_[0], gg = gain_[1], gb = gain_[2];
+        const auto finish = [&](size_t k, int32_t outR, int32_t outG, int32_t outB) {
+            const int32_t m = (outR + outG + outB) / 3;
+            const int32_t d = dither_[k];
+            out_[0][k] = uint8_t((std::clamp(outR + (outR - m) * gr / 100, 0, 1020) + d) >> 2);
+            out_[1][k] = uint8_t((std::clamp(outG + (outG - m) * gg / 100, 0, 1020) + d) >> 2);
+            out_[2][k] = uint8_t((std::clamp(outB + (outB - m) * gb / 100, 0, 1020) + d) >> 2);
+        };
+        if (green + sky + skin + red == 0) {
+            for (size_t k = 0; k < size_t(kBlock); ++k) {
+                finish(k, table_[0][0][k], table_[0][1][k], table_[0][2][k]);
+            }
+            return true;
+        }
+        for (size_t k = 0; k < size_t(kBlock); ++k) {
+            const int32_t r = in_[0][k], g = in_[1][k], b = in_[2][k];
+            // A weight of 0 (or a skin share of 128) leaves the value as it is.
+            const int32_t wGreen = green * std::clamp(2 * g - b - r, 0, 256);
+            const int32_t wSky = sky * std::clamp(2 * b - r - g, 0, 256);
+            const int32_t wRed = red * std::max(2 * r - g - b, 0);
+            // Skin: a share of |128 - s| inside 0 < s < 256, else 128.
+            const int32_t s = 2 * r - g - b;
+            const int32_t inSkin = skin & int32_t(s > 0) & int32_t(s < 256);
+            const int32_t aSkin = inSkin * std::abs(128 - s) + (1 - inSkin) * 128;
+            const auto channel = [&](size_t c) {
+                const int32_t v = table_[0][c][k];
+                const int32_t tGreen = table_[1][c][k], tSky = table_[2][c][k];
+                const int32_t tSkin = table_[3][c][k], tRed = table_[4][c][k];
+                // v (256 - w) + t w written with one product, and so on.
+                return ((v * 256 + (tGreen - v) * wGreen) >> 8) + ((v * 256 + (tSky - v) * wSky) >> 8) +
+                       ((tSkin * 128 + (v - tSkin) * aSkin) >> 7) + ((v * 512 + (tRed - v) * wRed) >> 9) - 3 * v;
+            };
+            finish(k, channel(0), channel(1), channel(2));
+        }
+        return true;
+    }
+
+    // A lane's table values; the OR of the values offset by kNarrow, whose
+    // high bits show a value too wide.
+    static uint32_t lookUpPlain(const int32_t* table, const Lane& in, Lane& out)
+    {
+        uint32_t wide = 0;
+        for (size_t k = 0; k < size_t(kBlock); ++k) {
+            out[k] = table[in[k]];
+            wide |= uint32_t(out[k] + kNarrow);
+        }
+        return wide;
+    }
+
+    bool blendBlock()
+    {
+#if defined(__x86_64__)
+        static const bool wideVectors = __builtin_cpu_supports("avx2");
+        if (wideVectors) {
+            return blendAvx2();
+        }
+#endif
+        return blend(lookUpPlain);
+    }
+
+#if defined(__x86_64__)
+    [[gnu::target("avx2")]] static uint32_t lookUpAvx2(const int32_t* table, const Lane& in, Lane& out)
+    {
+        const __m256i narrow = _mm256_set1_epi32(kNarrow);
+        __m256i wide = _mm256_setzero_si256();
+        for (size_t k = 0; k < size_t(kBlock); k += 8) {
+            const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in.data() + k));
+            const __m256i values = _mm256_i32gather_epi32(table, at, 4);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.data() + k), values);
+            wide = _mm256_or_si256(wide, _mm256_add_epi32(values, narrow));
+        }
+        std::array<uint32_t, 8> lanes{};
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes.data()), wide);
+        uint32_t any = 0;
+        for (const uint32_t lane : lanes) {
+            any |= lane;
+        }
+        return any;
+    }
+
+    [[gnu::target("avx2")]] bool blendAvx2()
+    {
+        return blend(lookUpAvx2);
+    }
+#endif
+
+    void scatter(uint8_t* dst, int64_t first, int32_t count) const
+    {
+        const int64_t step = step_;
+        const int64_t ro = e_->rOffset, go = e_->gOffset, bo = e_->bOffset;
+        const uint8_t* r = out_[0].data();
+        const uint8_t* g = out_[1].data();
+        const uint8_t* b = out_[2].data();
+        uint8_t* at = dst + first * step;
+        for (int32_t k = 0; k < count; ++k, at += step) {
+            at[ro] = r[k];
+            at[go] = g[k];
+            at[bo] = b[k];
+        }
+    }
+
+    // Table values within +-2^16 keep every sum and product below 2^31.
+    static constexpr int32_t kNarrow = 1 << 16;
+
+    const E_PARAM* e_;
+    bool mono_;
+    int32_t row_;
+    int32_t step_ = 0;
+    int64_t pixels_ = 0;
+    std::array<bool, kGroups> on_{};
+    std::array<std::array<const int32_t*, 3>, kGroups> tables_{};
+    std::array<int32_t, 3> gain_{};
+    std::array<Lane, 3> in_{};
+    std::array<std::array<Lane, 3>, kGroups> table_{};
+    Lane dither_{};
+    std::array<std::array<uint8_t, kBlock>, 3> out_{};
+};
 
 template <typename Sample>
 void lusterLine(const B_PARAM* b, const E_PARAM* e, const Sample* src, Sample* dst)
@@ -206,7 +431,7 @@ int32_t SetPixelFormat(const B_PARAM* b, E_PARAM* e)
 int32_t photo_create_enhance(const B_PARAM* b, const P_PARAM* p, E_PARAM* e, const uint8_t* src, uint8_t* dst)
 {
     e->lineCount = int32_t(uint32_t(e->lineCount) + 1);
-    enhanceLine<uint8_t>(b, p, e, src, dst, e->lineCount);
+    ByteLine(b, p, e, e->lineCount).run(src, dst);
     return lusterOn(e) ? photo_create_enhanceLuster(b, p, e, dst, dst) : 0;
 }
 

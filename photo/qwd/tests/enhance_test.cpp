@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
@@ -293,6 +294,52 @@ TEST(QwdEnhance, EightBitLinesEqualTheReference)
                 }
                 ASSERT_EQ(pixelAt(out, l, size_t(i)), expected) << "row " << row << " pixel " << i;
             }
+        }
+    }
+}
+
+// Table values or gains too wide for 32-bit sums and products still give
+// the reference's bytes, in either block of a line.
+TEST(QwdEnhance, WideTableValuesAndGainsEqualTheReference)
+{
+    struct Case {
+        const char* name;
+        int32_t baseValue, greenValue, gain;
+    };
+    const Case cases[] = {
+        {"wide base value", 1 << 24, 0, 20},
+        {"wide memory-colour value", 0, 3 << 23, -30},
+        {"wide gain", 0, 0, 1 << 22},
+    };
+    constexpr int32_t kWidth = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enhancement x(kWidth);
+        x.m.greenShift[2] = 8;
+        x.m.skinShift[1] = 6;
+        ASSERT_EQ(x.build(), 0);
+        ASSERT_NE(x.e.memoryColors & kMemoryColorGreen, 0);
+        x.e.baseLut.lut[1][40] += c.baseValue;
+        x.e.greenLut.lut[2][200] += c.greenValue;
+        for (int32_t ch = 1; ch <= 3; ++ch) {
+            x.e.saturationGain[ch] = c.gain;
+        }
+        x.b.rowBytes = 3 * kWidth;
+        std::mt19937 rng(102);
+        std::vector<uint8_t> line(size_t(x.b.rowBytes));
+        for (uint8_t& v : line) {
+            v = uint8_t(rng());
+        }
+        for (const size_t pixel : {5, 280}) {
+            const std::array<uint8_t, 6> pair = {40, 90, 90, 10, 200, 10};  // red 40, then green 200 with weight
+            std::copy(pair.begin(), pair.end(), line.begin() + std::ptrdiff_t(3 * pixel));
+        }
+        std::vector<uint8_t> out(line.size());
+        ASSERT_EQ(photo_create_enhance(&x.b, &x.p, &x.e, line.data(), out.data()), 0);
+        for (int32_t i = 0; i < kWidth; ++i) {
+            const auto in = pixelAt(line, kLayouts[0], size_t(i));
+            const auto expected = photo_ref::enhanced8(x.e, false, in[0], in[1], in[2], 1, int64_t{i} * 3);
+            ASSERT_EQ(pixelAt(out, kLayouts[0], size_t(i)), expected) << "pixel " << i;
         }
     }
 }
