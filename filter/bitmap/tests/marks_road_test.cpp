@@ -208,11 +208,8 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
             }
         }
         // The set 04 sample on the bitmap-to-library road (TessaHB4), whose
-        // placement is the colour models'. The library leaves the sheets
-        // of the other rows (turned by 180 degrees without sideways feed,
-        // landscape but for sideways and not turned) blank, content and
-        // all: only the rows it prints are checked.
-        for (const int orientation : side ? std::vector<int>{3, 6, 5} : std::vector<int>{3}) {
+        // placement is the colour models'.
+        for (const int orientation : {3, 6, 4, 5}) {
             for (const int nUp : {1, 4}) {
                 rows.push_back({road_document::kLibraryRoadModel, nUp, orientation, side});
             }
@@ -300,6 +297,9 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
     root_->writeFile(modelFile(167), shipped167);
     root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
 
+    // Each sheet's ink, to hold it to the upright row's: a sheet laid off
+    // its page loses the content the corners may not show.
+    std::vector<std::array<int64_t, 2>> inks(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         const test_support::CommandResult& run = runs[i];
@@ -317,6 +317,7 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
             }
         }
         ASSERT_EQ(sheets.size(), 2u) << error;
+        inks[i] = {inkOf(sheets[0]).count, inkOf(sheets[1]).count};
         const Ink stamp = inkOf(inkOnlyIn(sheets[0], sheets[1]));
         const Ink bar = inkOf(inkOnlyIn(sheets[1], sheets[0]));
         EXPECT_GT(stamp.count, 200) << "no stamp";
@@ -339,6 +340,21 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
             EXPECT_GT(headers[static_cast<size_t>((top + 3) % 4)], 100) << "no footer";
             EXPECT_EQ(headers[static_cast<size_t>((top + 1) % 4)], 0);
             EXPECT_EQ(headers[static_cast<size_t>((top + 2) % 4)], 0);
+        }
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(std::to_string(row.model) + " " + std::to_string(row.nUp) + "-up orientation " +
+                     std::to_string(row.orientation) + (row.sideTransport ? " side transport" : ""));
+        const auto upright = std::find_if(rows.begin(), rows.end(), [&row](const Row& r) {
+            return r.model == row.model && r.nUp == row.nUp && r.orientation == 3 && !r.sideTransport;
+        });
+        ASSERT_NE(upright, rows.end());
+        const std::array<int64_t, 2>& reference = inks[static_cast<size_t>(upright - rows.begin())];
+        for (size_t sheet = 0; sheet < 2; ++sheet) {
+            EXPECT_NEAR(static_cast<double>(inks[i][sheet]), static_cast<double>(reference[sheet]),
+                        0.1 * static_cast<double>(reference[sheet]))
+                << "sheet " << sheet + 1;
         }
     }
 }
