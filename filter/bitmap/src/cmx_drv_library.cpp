@@ -196,7 +196,9 @@ int CmxDrvLibraryJob::VoraSetMatrix(int16_t rotation)
 {
     int P = 0;
     int Q = 0;
-    params_.getPaperSize(&P, &Q);
+    // The matrix takes the length first; the job object answers the width
+    // first (a width-first P leaves turned and landscape sheets blank).
+    params_.getPaperSize(&Q, &P);
     if (params_.isLandScape()) {
         std::swap(P, Q);
     }

@@ -187,7 +187,8 @@ std::string sideways(const std::string& shipped)
 // the same place of the second sheet's first page carries: on every row of
 // the host-based orientation table, colour and mono, turned by 180 degrees
 // and not, 1-up, 2-up (a turned layout) and 4-up, and on the set 04 sample
-// through the rendering library. Sheet one less sheet two is the stamp,
+// through the rendering library (print modes 4 and 2), each sheet with the
+// upright sheet's content. Sheet one less sheet two is the stamp,
 // sheet two less sheet one the bar. At 1-up a header and a footer on the
 // left keep to the page's left edge, the header at the bar's end.
 TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
@@ -197,6 +198,7 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
         int nUp;
         int orientation;  // orientation-requested: 3, 6 portrait, 4, 5 landscape
         bool sideTransport;
+        int printMode = 4;
     };
     std::vector<Row> rows;
     for (const bool side : {false, true}) {
@@ -208,13 +210,13 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
             }
         }
         // The set 04 sample on the bitmap-to-library road (TessaHB4), whose
-        // placement is the colour models'. The library leaves the sheets
-        // of the other rows (turned by 180 degrees without sideways feed,
-        // landscape but for sideways and not turned) blank, content and
-        // all: only the rows it prints are checked.
-        for (const int orientation : side ? std::vector<int>{3, 6, 5} : std::vector<int>{3}) {
-            for (const int nUp : {1, 4}) {
-                rows.push_back({road_document::kLibraryRoadModel, nUp, orientation, side});
+        // placement is the colour models', and on the library's own road
+        // (print mode 2), which turns its sheets with the same page matrix.
+        for (const int printMode : {4, 2}) {
+            for (const int orientation : {3, 6, 4, 5}) {
+                for (const int nUp : {1, 4}) {
+                    rows.push_back({road_document::kLibraryRoadModel, nUp, orientation, side, printMode});
+                }
             }
         }
     }
@@ -269,7 +271,7 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
             const fs::path pdf = root_->dir() / ("bars" + std::to_string(row.nUp) + (lying ? "l" : "u") + ".pdf");
             batch.push_back(std::async(std::launch::async, [row, pdf, job = i + 1] {
                 return standalone("corner" + std::to_string(row.model), job, pdf,
-                                  {"KlxpagePrintingMode=4",
+                                  {"KlxpagePrintingMode=" + std::to_string(row.printMode),
                                    "KlxpageResolution=1",
                                    "media=A6",
                                    "number-up=" + std::to_string(row.nUp),
@@ -300,11 +302,18 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
     root_->writeFile(modelFile(167), shipped167);
     root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
 
+    const auto traceOf = [](const Row& row) {
+        return std::to_string(row.model) + " print mode " + std::to_string(row.printMode) + " " +
+               std::to_string(row.nUp) + "-up orientation " + std::to_string(row.orientation) +
+               (row.sideTransport ? " side transport" : "");
+    };
+    // Each sheet's ink, held to the upright row's: a sheet laid partly off
+    // its page loses content the corners need not show.
+    std::vector<std::array<int64_t, 2>> inks(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         const test_support::CommandResult& run = runs[i];
-        SCOPED_TRACE(std::to_string(row.model) + " " + std::to_string(row.nUp) + "-up orientation " +
-                     std::to_string(row.orientation) + (row.sideTransport ? " side transport" : ""));
+        SCOPED_TRACE(traceOf(row));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         std::string error;
         std::vector<BitPage> sheets;
@@ -317,6 +326,7 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
             }
         }
         ASSERT_EQ(sheets.size(), 2u) << error;
+        inks[i] = {inkOf(sheets[0]).count, inkOf(sheets[1]).count};
         const Ink stamp = inkOf(inkOnlyIn(sheets[0], sheets[1]));
         const Ink bar = inkOf(inkOnlyIn(sheets[1], sheets[0]));
         EXPECT_GT(stamp.count, 200) << "no stamp";
@@ -339,6 +349,21 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
             EXPECT_GT(headers[static_cast<size_t>((top + 3) % 4)], 100) << "no footer";
             EXPECT_EQ(headers[static_cast<size_t>((top + 1) % 4)], 0);
             EXPECT_EQ(headers[static_cast<size_t>((top + 2) % 4)], 0);
+        }
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(traceOf(row));
+        const auto upright = std::find_if(rows.begin(), rows.end(), [&row](const Row& r) {
+            return r.model == row.model && r.printMode == row.printMode && r.nUp == row.nUp && r.orientation == 3 &&
+                   !r.sideTransport;
+        });
+        ASSERT_NE(upright, rows.end());
+        const std::array<int64_t, 2>& reference = inks[static_cast<size_t>(upright - rows.begin())];
+        for (size_t sheet = 0; sheet < 2; ++sheet) {
+            EXPECT_NEAR(static_cast<double>(inks[i][sheet]), static_cast<double>(reference[sheet]),
+                        0.1 * static_cast<double>(reference[sheet]))
+                << "sheet " << sheet + 1;
         }
     }
 }

@@ -191,7 +191,9 @@ int DriverGraphics::VoraSetMatrix(int16_t rotation)
 {
     int p = 0;
     int q = 0;
-    params_.getPaperSize(&p, &q);
+    // The matrix takes the length first; the job object answers the width
+    // first (a width-first p leaves turned and landscape sheets blank).
+    params_.getPaperSize(&q, &p);
     if (params_.isLandScape()) {
         std::swap(p, q);
     }

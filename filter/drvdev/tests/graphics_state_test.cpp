@@ -81,9 +81,11 @@ TEST_F(GraphicsTest, ThePrintableClipReplacesTheLibraryClip)
 TEST_F(GraphicsTest, TheMatrixFollowsRotationAndDrawingMode)
 {
     build();
+    // p the paper's length, q its width (the job object answers the width
+    // first).
     int p = 0;
     int q = 0;
-    job_->getPaperSize(&p, &q);
+    job_->getPaperSize(&q, &p);
     ASSERT_FALSE(job_->isLandScape());
     struct Case {
         int16_t rotation;
