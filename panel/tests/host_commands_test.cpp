@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,8 @@ TEST(HostCommandsTest, TheMonitorStartsWithThePanelsLaunchRecord)
 TEST(HostCommandsTest, AMissingMonitorIsAFailedStart)
 {
     test_support::TempRoot root;
+    // The staged tree carries the monitor: take it out of this root.
+    std::filesystem::remove_all(root.path(panel::kMonitorApplication));
     _TabrixEnvironment env{};
     _ZRKStatus status{};
     panel::PrinterCommandLink link(env, status, "Office", 4);

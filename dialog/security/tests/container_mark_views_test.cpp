@@ -134,6 +134,8 @@ TEST_F(ContainerMarkViews, ThePrintActionsFilesGoThroughTheContainer)
     EXPECT_TRUE(std::filesystem::exists(harness_.root().path(base + ".pdf")));
     // The picture stamp's picture is missing: the container answers the failure.
     stamps_.setCurrentStampmarkforStampType("5");
+    stamps_.setCurrentStampmarkforFileName(
+        platform::cf::fileURLFromPath(harness_.root().path("/Users/Shared/missing.png").string()));
     EXPECT_FALSE(preview_->makeUserImageStampMarkPDFFile(base + "b"));
 }
 

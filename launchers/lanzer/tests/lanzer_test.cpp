@@ -286,6 +286,8 @@ TEST_F(LanzerTest, ARecordNotForTheStatusMonitorStartsTheModelsOwnMonitor)
 TEST_F(LanzerTest, ARecordThatCannotBeDeliveredIsDroppedAndPollingGoesOn)
 {
     logDroppedRecords();
+    // The staged tree carries the monitor: it comes only at 2.5 s here.
+    fs::remove_all(root_.path(kStatora3));
     const _LaunchParam absent = fileRecord("Office");
     const _LaunchParam unknownModel = fileRecord("Lab", launch::kModeJob, 4711);
     const _LaunchParam later = fileRecord("Annex");
