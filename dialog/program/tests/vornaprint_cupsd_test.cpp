@@ -86,7 +86,7 @@ protected:
         printer.status.statusCode = 10001;
         sim_->setStatusReplies({test_support::jobLanguageStatusLine(printer)});
         cupsd_ = std::make_unique<test_support::Cupsd>(
-            test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_FILTER}));
+            test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_FILTER, VORNA_CMDFILT}));
         if (!cupsd_->running() || !sim_->running() || !hostBasedSim_->running()) {
             return;
         }
@@ -120,6 +120,15 @@ protected:
         ppd.replace(ppd.find(filter), filter.size(),
                     "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
                         "\"");
+        // The window keeps the queue's marks and printer information through
+        // a command job of the command filter.
+        const std::string command = "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 Cmdfilt\"";
+        if (ppd.find(command) == std::string::npos) {
+            return false;
+        }
+        ppd.replace(ppd.find(command), command.size(),
+                    "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
+                        std::string(VORNA_CMDFILT) + "\"");
         const fs::path ppdFile = root_->dir() / (name + ".ppd");
         return test_support::writeTextFile(ppdFile, ppd) && cupsd_->addQueue(name, device, ppdFile);
     }
@@ -176,21 +185,33 @@ protected:
     }
 
     // Presses Print and waits until the printer has the whole job; its id
-    // (the scheduler numbers the jobs of all its queues in turn).
+    // (the scheduler numbers the jobs of all its queues in turn). Before it
+    // the window may keep the queue's marks and printer information through
+    // a command job of the command filter; that one must end well too.
     int printAndWait(const PrintWindow& window, const char* queue = kQueue)
     {
         const auto jobsSoFar = [] {
             return cupsd_->jobCount(kQueue) + cupsd_->jobCount(kSecureQueue) + cupsd_->jobCount(kStampQueue);
         };
+        const int first = jobsSoFar() + 1;
         const int before = cupsd_->jobCount(queue);
-        const int job = jobsSoFar() + 1;
         views_.click("PrintButton");
         settle(window);
-        EXPECT_EQ(cupsd_->jobCount(queue), before + 1) << "one job went out";
-        EXPECT_TRUE(cupsd_->waitForJob(
-            job, [](const test_support::Cupsd::JobStatus& status) { return status.state >= 6; }, "to end"));
-        const auto status = cupsd_->jobStatus(job);
-        EXPECT_TRUE(status && status->state == 9) << cupsd_->describeJob(job) << "\n" << cupsd_->jobLogTail(job, 40);
+        const int last = jobsSoFar();
+        EXPECT_EQ(cupsd_->jobCount(queue) - before, last - first + 1) << "every job went to the queue";
+        int job = 0;
+        int printJobs = 0;
+        for (int id = first; id <= last; ++id) {
+            EXPECT_TRUE(cupsd_->waitForJob(
+                id, [](const test_support::Cupsd::JobStatus& status) { return status.state >= 6; }, "to end"));
+            const auto status = cupsd_->jobStatus(id);
+            EXPECT_TRUE(status && status->state == 9) << cupsd_->describeJob(id) << "\n" << cupsd_->jobLogTail(id, 40);
+            if (cupsd_->jobAttributes(id)["job-name"] != "Saving Printer Setting") {
+                job = id;
+                ++printJobs;
+            }
+        }
+        EXPECT_EQ(printJobs, 1) << "one print job went out";
         return job;
     }
 
