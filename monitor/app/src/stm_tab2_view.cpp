@@ -87,6 +87,10 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
         iTonerCode[colour] = views.label("iTonerCode" + c);
         iSlash[colour] = views.label("iSlash" + c);
         iViewPhoto[colour] = views.imageView("iViewPhoto" + c);
+        // Nothing fills them, so they take no room.
+        iTonerCode[colour]->setHidden(true);
+        iSlash[colour]->setHidden(true);
+        iViewPhoto[colour]->setHidden(true);
     }
     photoMono_ = {views.imageView("iViewPhotoMono"),
                   views.progressIndicator("iPhotoMono"),

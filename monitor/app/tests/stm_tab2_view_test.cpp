@@ -188,22 +188,24 @@ TEST_F(MonoTab2ViewTest, OnePhotoconductorAndNoWasteToner)
 }
 
 // The single unit shows in the black row; its own row, the toner code and
-// slash fields and the second pictures keep what the page loads with.
+// slash fields and the second pictures load hidden and stay so.
 TEST_F(MonoTab2ViewTest, TheUnitsOwnRowAndTheCodeFieldsKeepTheirLoadedState)
 {
     record_.lifeOfExposureUnit = 12;
     page().stm_BlinkIcon(1);
     std::vector<std::string> touched;
     for (const std::string& line : views_.lines()) {
-        for (const char* outlet : {"iViewPhotoMono", "iPhotoMono", "iTonerCode", "iSlash", "iViewPhotoK"}) {
+        for (const char* outlet : {"iViewPhotoMono", "iPhotoMono", "iTonerCodeK", "iSlashK", "iViewPhotoK"}) {
             if (line.find(outlet) != std::string::npos) {
                 touched.push_back(line);
                 break;
             }
         }
     }
-    EXPECT_EQ(touched, (std::vector<std::string>{"image iViewPhotoMono: hidden on", "progress iPhotoMono: hidden on",
-                                                 "label iPhotoMonoName: hidden on"}));
+    const std::vector<std::string> loaded = {"label iTonerCodeK: hidden on",   "label iSlashK: hidden on",
+                                             "image iViewPhotoK: hidden on",   "image iViewPhotoMono: hidden on",
+                                             "progress iPhotoMono: hidden on", "label iPhotoMonoName: hidden on"};
+    EXPECT_EQ(touched, loaded);
     for (const char* outlet : {"iTonerCodeK", "iTonerCodeY", "iSlashK", "iSlashY", "iViewPhotoK", "iViewPhotoY"}) {
         SCOPED_TRACE(outlet);
         EXPECT_TRUE(views_.has(outlet));

@@ -146,7 +146,7 @@ private:
     std::array<Item, 4> toners_;
     std::array<Item, 4> photos_;
     // The toner rows' code and slash fields and the photoconductor rows'
-    // second pictures keep what the page loads with.
+    // second pictures: nothing fills them, so they load hidden.
     std::array<std::unique_ptr<platform::ui::Label>, 4> iTonerCode;
     std::array<std::unique_ptr<platform::ui::Label>, 4> iSlash;
     std::array<std::unique_ptr<platform::ui::ImageView>, 4> iViewPhoto;
