@@ -84,6 +84,12 @@ void stm_ChangeViewToOnePageRect(STM_Tab2Frames& f, bool optionalTray)
     moveBy(f.wasteName, wasteFrom, wasteTo);
 }
 
+void stm_MoveAndStretchItems(Rect& frame, double distance, double width)
+{
+    frame.origin.x += distance;
+    frame.size.width = width;
+}
+
 void stm_SetCassetteDisplayPosition(STM_Tab2Frames& f, const STM_OptionalTrayDefaults& defaults, bool newArrangement,
                                     bool optionalTray)
 {

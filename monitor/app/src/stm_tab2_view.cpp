@@ -84,20 +84,45 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
                            views.label("iPhotoName" + c),
                            {},
                            {}};
+        iTonerCode[colour] = views.label("iTonerCode" + c);
+        iSlash[colour] = views.label("iSlash" + c);
+        iViewPhoto[colour] = views.imageView("iViewPhoto" + c);
+        // Nothing fills them, so they take no room.
+        iTonerCode[colour]->setHidden(true);
+        iSlash[colour]->setHidden(true);
+        iViewPhoto[colour]->setHidden(true);
     }
+    photoMono_ = {views.imageView("iViewPhotoMono"),
+                  views.progressIndicator("iPhotoMono"),
+                  views.label("iPhotoMonoName"),
+                  {},
+                  {}};
+    photoMono_.image->setHidden(true);
+    photoMono_.bar->setHidden(true);
+    photoMono_.name->setHidden(true);
     sources_[6] = {views.imageView("iOptionMPImage"),
                    views.progressIndicator("iOptionMPTray"),
                    views.label("iPaperNameOptionMP"),
                    nullptr,
                    nullptr,
+                   {},
                    {}};
-    sources_[0] = {views.imageView("iMPTrayImage"), views.progressIndicator("iMPTray"), views.label("iPaperNameMP"),
-                   views.label("iMPTrayName"),      views.label("iPaperTypeMP"),        {}};
+    sources_[0] = {views.imageView("iMPTrayImage"),
+                   views.progressIndicator("iMPTray"),
+                   views.label("iPaperNameMP"),
+                   views.label("iMPTrayName"),
+                   views.label("iPaperTypeMP"),
+                   {},
+                   {}};
     for (size_t row = 1; row <= 5; ++row) {
         const std::string n = std::to_string(row);
-        sources_[row] = {views.imageView("iCst" + n + "Image"),      views.progressIndicator("iCasset" + n),
-                         views.label("iPaperName" + rowSuffix(row)), views.label("iCST" + n + "Name"),
-                         views.label("iPaperType" + rowSuffix(row)), {}};
+        sources_[row] = {views.imageView("iCst" + n + "Image"),
+                         views.progressIndicator("iCasset" + n),
+                         views.label("iPaperName" + rowSuffix(row)),
+                         views.label("iCST" + n + "Name"),
+                         views.label("iPaperType" + rowSuffix(row)),
+                         {},
+                         {}};
     }
     // The page loads with the frames' places recorded for the re-spacing.
     defaults_ = {frames_.sourceIcon[6], frames_.sourceBar[6], frames_.sourceText[6]};
@@ -115,15 +140,18 @@ ui::Layout STM_Tab2View::stm_view()
         paper.insert(paper.end(), {s.image, s.name ? ui::LayoutItem(s.name) : ui::LayoutItem(ui::stretch()), texts});
     }
     iPaperBox->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(paper), 3));
-    const auto column = [](std::array<Item, 4>& items) {
-        std::vector<ui::LayoutItem> cells;
-        for (Item& item : items) {
-            cells.insert(cells.end(), {item.image, ui::column({item.name, item.bar})});
-        }
-        return ui::Layout(ui::Layout::Kind::Grid, std::move(cells), 2);
-    };
-    iTonerBox->setContent(column(toners_));
-    iPhotoconductorBox->setContent(column(photos_));
+    std::vector<ui::LayoutItem> toners;
+    std::vector<ui::LayoutItem> photos;
+    for (size_t colour = 0; colour < 4; ++colour) {
+        Item& toner = toners_[colour];
+        toners.insert(toners.end(), {toner.image, ui::column({ui::row({toner.name, iSlash[colour], iTonerCode[colour]}),
+                                                              toner.bar})});
+        Item& photo = photos_[colour];
+        photos.insert(photos.end(), {photo.image, ui::column({photo.name, photo.bar}), iViewPhoto[colour]});
+    }
+    photos.insert(photos.end(), {photoMono_.image, ui::column({photoMono_.name, photoMono_.bar}), ui::stretch()});
+    iTonerBox->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(toners), 2));
+    iPhotoconductorBox->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(photos), 3));
     iETCBox->setContent(ui::row({iWasteToner, iWasterTonerrName}));
     return ui::row({iPaperBox, ui::column({ui::row({iTonerBox, iPhotoconductorBox}), iETCBox})});
 }
@@ -323,6 +351,36 @@ void STM_Tab2View::vpw_SetCassetteComErrStatus(int16_t source, bool hide)
     if (s.name) {
         s.name->setEnabled(!hide);
     }
+}
+
+template <class Self>
+auto STM_Tab2View::barImageOf(Self& self, const ui::ProgressIndicator& bar)
+{
+    decltype(&self.photoMono_.barImage) found = nullptr;
+    const auto look = [&](auto& item) {
+        if (item.bar.get() == &bar) {
+            found = &item.barImage;
+        }
+    };
+    std::ranges::for_each(self.toners_, look);
+    std::ranges::for_each(self.photos_, look);
+    std::ranges::for_each(self.sources_, look);
+    look(self.photoMono_);
+    return found;
+}
+
+void STM_Tab2View::vpw_SetConsumeFewColor(const ui::ProgressIndicator& bar, bool few)
+{
+    if (std::string* image = barImageOf(*this, bar)) {
+        *image = few ? "Red" : "Green";
+    }
+}
+
+const std::string& STM_Tab2View::barImage(const ui::ProgressIndicator& bar) const
+{
+    static const std::string kNone;
+    const std::string* image = barImageOf(*this, bar);
+    return image != nullptr ? *image : kNone;
 }
 
 bool STM_Tab2View::stm_IsExistPaperType(int32_t typeCode) const

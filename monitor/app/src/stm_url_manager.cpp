@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace statora {
@@ -75,7 +76,15 @@ std::optional<std::string> STM_URLManager::stm_getInformationServiceURLStrings(s
     if (!iService) {
         return std::nullopt;
     }
-    return iService(printerName);
+    platform::cf::Value request;
+    request.set("CTI", "51");
+    request.set("PRN", printerName);
+    request.set("WSI", "1");
+    const std::unique_ptr<platform::cf::Value> answer(iService(&request));
+    if (!answer || answer->asString() == nullptr) {
+        return std::nullopt;
+    }
+    return *answer->asString();
 }
 
 std::optional<std::string> STM_URLManager::makeURL(std::string_view key, std::string_view printerName) const

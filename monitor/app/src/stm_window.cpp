@@ -9,6 +9,7 @@
 
 #include "common/app_state_files.h"
 #include "common/status_files.h"
+#include "infoservice/information_service.h"
 #include "monitor/app/stm_menu_bar.h"
 #include "monitor/app/stm_tab2_multi_page.h"
 #include "monitor/app/stm_utility.h"
@@ -205,8 +206,8 @@ bool STM_Window::setUp()
             }
             return std::string(modelStrings_.find(key).value_or("none"));
         };
-        iOrderOnlineClass =
-            std::make_unique<STM_OrderOnlineWindow>(env_.views, env_.strings, STM_URLManager{}, env_.openAddress);
+        iOrderOnlineClass = std::make_unique<STM_OrderOnlineWindow>(
+            env_.views, env_.strings, STM_URLManager{VORNAInformationService_getGoVornaURL}, env_.openAddress);
         iOrderOnlineClass->stm_setinfomation(*this, tabrix, iZRKStatusClass, partNumber, iPlistClass, *env_.center);
         iOrderOnlineClass->initWithPrinterName(request_.displayName.c_str());
         iFront->stm_orderOnlineBtnCtr();

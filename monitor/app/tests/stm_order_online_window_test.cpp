@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,9 @@ protected:
     platform::ui::NotificationCenter center_;
     test_support::RecordingViews views_;
     platform::locale::LocalizedStrings strings_;
-    STM_URLManager urls_{[](std::string_view name) -> std::optional<std::string> {
-        return "https://order.example/" + std::string(name);
+    STM_URLManager urls_{[](platform::cf::Value* request) {
+        return std::make_unique<platform::cf::Value>("https://order.example/" + *request->find("PRN")->asString())
+            .release();
     }};
     STM_OrderOnlineWindow::PartNumber partNumber_ = [](std::string_view key) {
         return key == "VPST_SUPPLIES_MODELID_OILROLL" ? std::string("none") : "P-" + std::string(key.substr(22));

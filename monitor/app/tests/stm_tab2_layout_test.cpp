@@ -119,4 +119,24 @@ TEST(ConsumablesLayout, PagedRowsSpreadBetweenTheOptionalPlaceAndCassetteFive)
     }
 }
 
+TEST(ConsumablesLayout, MoveAndStretchShiftsRightAndSetsTheWidthOnly)
+{
+    struct Case {
+        double distance;
+        double width;
+        Rect moved;
+    };
+    const Case cases[] = {
+        {10, 120, Rect::make(26.5, 40, 120, 14)},
+        {-6.5, 90, Rect::make(10, 40, 90, 14)},
+        {0, 0, Rect::make(16.5, 40, 0, 14)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        Rect frame = Rect::make(16.5, 40, 100, 14);
+        statora::stm_MoveAndStretchItems(frame, c.distance, c.width);
+        EXPECT_EQ(frame, c.moved);
+    }
+}
+
 }  // namespace

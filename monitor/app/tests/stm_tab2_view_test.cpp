@@ -187,6 +187,62 @@ TEST_F(MonoTab2ViewTest, OnePhotoconductorAndNoWasteToner)
     EXPECT_EQ(last("iWasterTonerrName"), "");
 }
 
+// The single unit shows in the black row; its own row, the toner code and
+// slash fields and the second pictures load hidden and stay so.
+TEST_F(MonoTab2ViewTest, TheUnitsOwnRowAndTheCodeFieldsKeepTheirLoadedState)
+{
+    record_.lifeOfExposureUnit = 12;
+    page().stm_BlinkIcon(1);
+    std::vector<std::string> touched;
+    for (const std::string& line : views_.lines()) {
+        for (const char* outlet : {"iViewPhotoMono", "iPhotoMono", "iTonerCodeK", "iSlashK", "iViewPhotoK"}) {
+            if (line.find(outlet) != std::string::npos) {
+                touched.push_back(line);
+                break;
+            }
+        }
+    }
+    const std::vector<std::string> loaded = {"label iTonerCodeK: hidden on",   "label iSlashK: hidden on",
+                                             "image iViewPhotoK: hidden on",   "image iViewPhotoMono: hidden on",
+                                             "progress iPhotoMono: hidden on", "label iPhotoMonoName: hidden on"};
+    EXPECT_EQ(touched, loaded);
+    for (const char* outlet : {"iTonerCodeK", "iTonerCodeY", "iSlashK", "iSlashY", "iViewPhotoK", "iViewPhotoY"}) {
+        SCOPED_TRACE(outlet);
+        EXPECT_TRUE(views_.has(outlet));
+    }
+}
+
+TEST_F(Tab2ViewTest, AFewConsumablesBarTurnsRed)
+{
+    STM_Tab2View& tab = page();
+    struct Case {
+        const char* bar;
+        bool few;
+        const char* image;
+    };
+    const Case cases[] = {
+        {"iTonerK", true, "Red"},    {"iTonerK", false, "Green"}, {"iPhotoC", true, "Red"},
+        {"iMPTray", false, "Green"}, {"iCasset3", true, "Red"},   {"iPhotoMono", true, "Red"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bar << " " << c.few);
+        const auto* bar = views_.find<platform::ui::ProgressIndicator>(c.bar);
+        ASSERT_NE(bar, nullptr);
+        tab.vpw_SetConsumeFewColor(*bar, c.few);
+        EXPECT_EQ(tab.barImage(*bar), c.image);
+    }
+    EXPECT_EQ(tab.tonerBarImage(0), "Green");
+    // The toner set-up's pictures are the same names.
+    EXPECT_EQ(tab.barImage(*views_.find<platform::ui::ProgressIndicator>("iTonerM")), "Magenta");
+
+    // A bar that is not the page's is left alone.
+    test_support::RecordingViews others;
+    const auto stranger = others.progressIndicator("iTonerK");
+    tab.vpw_SetConsumeFewColor(*stranger, true);
+    EXPECT_EQ(tab.barImage(*stranger), "");
+    EXPECT_EQ(tab.tonerBarImage(0), "Green");
+}
+
 TEST_F(Tab2ViewTest, PaperSourcesShowLevelSizeAndType)
 {
     ASSERT_TRUE(tabrix_.stm_IsHostBase() == 0 && tabrix_.stm_IsDisplayMPWithNewSpec() == 0);

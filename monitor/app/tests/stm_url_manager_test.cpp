@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "infoservice/information_service.h"
 #include "monitor/app/stm_url_manager.h"
+#include "platform/cf/plist.h"
+#include "test_support/temp_root.h"
 
 namespace {
 
@@ -25,13 +29,17 @@ TEST(URLManager, SitesAreHttps)
 
 TEST(URLManager, GoVornaTakesOnlyAnHttpsAddressFromTheService)
 {
-    std::string asked;
+    platform::cf::Value asked;
     const auto manager = [&](std::optional<std::string> answer) {
-        return STM_URLManager([&asked, answer](std::string_view printer) {
-            asked = printer;
-            return answer;
+        return STM_URLManager([&asked, answer](platform::cf::Value* request) -> platform::cf::Value* {
+            asked = *request;
+            return answer ? std::make_unique<platform::cf::Value>(*answer).release() : nullptr;
         });
     };
+    platform::cf::Value expected;
+    expected.set("CTI", "51");
+    expected.set("PRN", "Printer A");
+    expected.set("WSI", "1");
     struct Case {
         std::optional<std::string> answer;
         std::string opened;
@@ -50,9 +58,30 @@ TEST(URLManager, GoVornaTakesOnlyAnHttpsAddressFromTheService)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or("(none)"));
         EXPECT_EQ(manager(c.answer).makeURL("GoVorna", "Printer A"), c.opened);
-        EXPECT_EQ(asked, "Printer A");
+        EXPECT_EQ(asked, expected);
     }
     EXPECT_EQ(STM_URLManager().makeURL("GoVorna", "Printer A"), fallback);
+    // An answer that is not a text is no address.
+    const STM_URLManager number(
+        [](platform::cf::Value*) { return std::make_unique<platform::cf::Value>(7).release(); });
+    EXPECT_EQ(number.makeURL("GoVorna", "Printer A"), fallback);
+}
+
+// The monitor's own service answers the administrator's address.
+TEST(URLManager, GoVornaThroughTheInformationService)
+{
+    const test_support::TempRoot root;
+    const STM_URLManager manager(VORNAInformationService_getGoVornaURL);
+    const std::string fallback = "https://supplies.example.com/index.html";
+    EXPECT_EQ(manager.makeURL("GoVorna", "Office"), fallback);
+    for (const char* address : {"https://info.example.org/office", "http://info.example.org/office"}) {
+        SCOPED_TRACE(address);
+        platform::cf::Value settings;
+        settings.set(infoservice::kKeyAddress, address);
+        root.writeFile(infoservice::kSettingsPath, platform::cf::writeXmlPlist(settings));
+        EXPECT_EQ(manager.makeURL("GoVorna", "Office"),
+                  std::string_view(address).starts_with("https:") ? address : fallback);
+    }
 }
 
 TEST(URLManager, UnscramblingStopsAtTheBuffer)

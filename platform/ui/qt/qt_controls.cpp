@@ -16,14 +16,16 @@
 
 #include "platform/gfx/image.h"
 #include "platform/ui/control_state.h"
+#include "qt_box_placing.h"
 #include "qt_common.h"
 #include "qt_views.h"
 
 namespace platform::ui::qt {
 namespace {
 
-// A titled box is a group box; a plain one only holds its layout.
-class QtBox : public QtView<Box, QWidget> {
+// A titled box is a group box; a plain one only holds its layout or its
+// placed content.
+class QtBox : public QtView<Box, QWidget>, public BoxPlacing {
 public:
     QtBox(std::string name, BoxStyle style)
         : QtView(std::move(name), style == BoxStyle::Titled ? new QGroupBox : new QWidget), style_(style)
@@ -38,6 +40,7 @@ public:
     void setContent(const Layout& layout) override
     {
         placed_.release();
+        canvas_.clear(*w());
         delete w()->layout();
         QLayout* built = buildLayout(layout, placed_);
         if (style_ == BoxStyle::Titled) {
@@ -46,10 +49,24 @@ public:
         w()->setLayout(built);
         placed_.showIn(w());
     }
+    void setPlacedContent(const gfx::Size& shown, const gfx::Size& content,
+                          const std::vector<PlacedView>& views) override
+    {
+        this->checkThread("setPlacedContent");
+        placed_.release();
+        delete w()->layout();
+        canvas_.set(*w(), placed_, shown, content, views);
+    }
+    void setScrollX(double x) override
+    {
+        this->checkThread("setScrollX");
+        canvas_.scrollTo(x);
+    }
 
 private:
     BoxStyle style_;
     Placed placed_;
+    PlacedCanvas canvas_;
 };
 
 class QtLabel : public QtView<Label, QLabel> {

@@ -9,11 +9,12 @@
 #include <map>
 #include <set>
 
+#include "platform/ui/box_placing.h"
 #include "recording_core.h"
 
 namespace test_support {
 
-class RecordingBox : public RecordedView<ui::Box> {
+class RecordingBox : public RecordedView<ui::Box>, public ui::BoxPlacing {
 public:
     RecordingBox(std::shared_ptr<RecordingViews::Core> core, std::string name, ui::BoxStyle style)
         : RecordedView(std::move(core), std::move(name), "box"), style_(style)
@@ -24,6 +25,31 @@ public:
     {
         log("content " + layoutText(layout, *core_));
         core_->place(*this, layout.views());
+    }
+    // "placed 490x280 of 980x280: iPage1 0,0 490x280; iPage2 490,0 490x280"
+    void setPlacedContent(const platform::gfx::Size& shown, const platform::gfx::Size& content,
+                          const std::vector<ui::PlacedView>& views) override
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "placed %gx%g of %gx%g:", shown.width, shown.height, content.width,
+                      content.height);
+        std::string line = text;
+        std::vector<ui::View*> placed;
+        for (const ui::PlacedView& v : views) {
+            const platform::gfx::Rect& f = v.frame;
+            std::snprintf(text, sizeof text, " %g,%g %gx%g", f.origin.x, f.origin.y, f.size.width, f.size.height);
+            line += (placed.empty() ? " " : "; ") + (v.view != nullptr ? v.view->name() : std::string("-")) + text;
+            placed.push_back(v.view);
+        }
+        log(line);
+        std::erase(placed, nullptr);
+        core_->place(*this, placed);
+    }
+    void setScrollX(double x) override
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "scroll %g", x);
+        log(text);
     }
 
 private:

@@ -28,6 +28,10 @@ struct STM_OptionalTrayDefaults {
     platform::gfx::Rect icon, bar, text;
 };
 
+// Moves an item's frame right by the distance (left when negative) and
+// gives it the width; its y and height stay.
+void stm_MoveAndStretchItems(platform::gfx::Rect& frame, double distance, double width);
+
 // Gives the page fixed boxes and places every paper, toner and
 // photoconductor row anew.
 void stm_ChangeViewToOnePageRect(STM_Tab2Frames& frames, bool optionalTray);

@@ -68,6 +68,9 @@ public:
     void vpw_SetCassetteComErrStatus(int16_t source, bool hide);
     // Whether a type code is one of the model's custom paper types.
     bool stm_IsExistPaperType(int32_t typeCode) const;
+    // The remaining part of one of the page's bars shows "Red" while few,
+    // "Green" otherwise; a bar of another page is left alone.
+    void vpw_SetConsumeFewColor(const platform::ui::ProgressIndicator& bar, bool few);
 
     const STM_Tab2Frames& stm_frames() const { return frames_; }
     bool stm_IsComErr() const { return iIsComErr; }
@@ -76,6 +79,8 @@ public:
     // are those of the frames (0 the tray row, 6 the optional tray).
     const std::string& tonerIcon(size_t colour) const { return toners_[colour].icon; }
     const std::string& tonerBarImage(size_t colour) const { return toners_[colour].barImage; }
+    // The picture of any of the page's bars ("" while unset or not the page's).
+    const std::string& barImage(const platform::ui::ProgressIndicator& bar) const;
     const std::string& photoIcon(size_t colour) const { return photos_[colour].icon; }
     const std::string& sourceIcon(size_t row) const { return sources_[row].icon; }
     const std::string& wasteIcon() const { return wasteIcon_; }
@@ -97,8 +102,12 @@ private:
         std::unique_ptr<platform::ui::Label> name;       // none for the optional tray
         std::unique_ptr<platform::ui::Label> paperType;  // none for the optional tray
         std::string icon;
+        std::string barImage;
     };
 
+    // The picture name kept for a bar of the page; null for another bar.
+    template <class Self>
+    static auto barImageOf(Self& self, const platform::ui::ProgressIndicator& bar);
     void setIcon(platform::ui::ImageView& view, std::string& shown, const std::string& name);
     static void setLevel(platform::ui::ProgressIndicator& bar, int16_t percent);
     STM_SourceModel sourceModel() const;
@@ -136,6 +145,14 @@ private:
     std::unique_ptr<platform::ui::Box> iETCBox;
     std::array<Item, 4> toners_;
     std::array<Item, 4> photos_;
+    // The toner rows' code and slash fields and the photoconductor rows'
+    // second pictures: nothing fills them, so they load hidden.
+    std::array<std::unique_ptr<platform::ui::Label>, 4> iTonerCode;
+    std::array<std::unique_ptr<platform::ui::Label>, 4> iSlash;
+    std::array<std::unique_ptr<platform::ui::ImageView>, 4> iViewPhoto;
+    // The single unit's own row (iViewPhotoMono, iPhotoMono,
+    // iPhotoMonoName); the unit shows in the black row, so it loads hidden.
+    Item photoMono_;
     std::array<SourceRow, 7> sources_;
     std::unique_ptr<platform::ui::ImageView> iWasteToner;
     std::unique_ptr<platform::ui::Label> iWasterTonerrName;

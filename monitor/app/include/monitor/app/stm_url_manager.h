@@ -12,13 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cf/value.h"
+
 namespace statora {
 
 class STM_URLManager {
 public:
     static constexpr size_t kBufferSize = 100;
-    // The information service's address for a printer, or none.
-    using InformationService = std::function<std::optional<std::string>(std::string_view printerName)>;
+    // The information service's entry: a request dictionary in, a new
+    // string value (the caller's) or null out.
+    using InformationService = std::function<platform::cf::Value*(platform::cf::Value* request)>;
 
     explicit STM_URLManager(InformationService service = {}) : iService(std::move(service)) {}
 
@@ -33,6 +36,8 @@ public:
     // comes first; the output keeps its terminating zero.
     static void encodeURL(const char (&scrambled)[kBufferSize], char (&out)[kBufferSize]);
 
+    // Asks the service with "CTI" 51, "PRN" the printer's name and "WSI" 1;
+    // none without a service or a text answer.
     std::optional<std::string> stm_getInformationServiceURLStrings(std::string_view printerName) const;
 
 private:
