@@ -40,11 +40,12 @@ uint64_t wordAt(const uint8_t* row, uint64_t count)
 
 // Counts the bytes when out is null, else writes them too. Runs are found
 // 64 dots at a time from the words' leading zeros.
+template <bool Write>
 uint64_t codeRow(const uint8_t* row, uint32_t width, uint64_t rowBytes, uint8_t* out)
 {
     uint64_t n = 0;
     const auto put = [&](uint64_t b) {
-        if (out != nullptr) {
+        if constexpr (Write) {
             out[n] = static_cast<uint8_t>(b);
         }
         ++n;
@@ -106,7 +107,8 @@ uint64_t codeRow(const uint8_t* row, uint32_t width, uint64_t rowBytes, uint8_t*
 uint64_t codeShapedRow(const uint8_t* row, uint8_t* out, const void* context)
 {
     const auto* shape = static_cast<const RowShape*>(context);
-    return codeRow(row, shape->width, shape->rowBytes, out);
+    return out != nullptr ? codeRow<true>(row, shape->width, shape->rowBytes, out)
+                          : codeRow<false>(row, shape->width, shape->rowBytes, nullptr);
 }
 
 // The most bytes codeRow writes for a row: a run a dot, the padding the
@@ -132,7 +134,7 @@ uint64_t codeBoundedRow(const uint8_t* row, uint8_t* out, const void* context)
         bounded->over = true;
         return 0;
     }
-    return codeRow(row, bounded->shape.width, bounded->shape.rowBytes, out);
+    return codeRow<true>(row, bounded->shape.width, bounded->shape.rowBytes, out);
 }
 
 // Small rasters (glyphs) are coded once into this much stack and copied
@@ -159,14 +161,14 @@ void setDots(uint8_t* row, uint64_t from, uint64_t count)
 uint64_t CountRunLength(const uint8_t* row, int32_t width, int32_t rowBytes)
 {
     return validShape(width, rowBytes)
-               ? codeRow(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), nullptr)
+               ? codeRow<false>(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), nullptr)
                : 0;
 }
 
 uint64_t PutRunLength(const uint8_t* row, int32_t width, int32_t rowBytes, uint8_t* out)
 {
     return validShape(width, rowBytes) && out != nullptr
-               ? codeRow(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), out)
+               ? codeRow<true>(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), out)
                : 0;
 }
 
