@@ -39,7 +39,7 @@ uint64_t wordAt(const uint8_t* row, uint64_t count)
 }
 
 // Counts the bytes when out is null, else writes them too. Runs are found
-// 64 dots at a time from the words' leading zeros.
+// 64 dots at a time from the leading zeros of the words' colour changes.
 template <bool Write>
 uint64_t codeRow(const uint8_t* row, uint32_t width, uint64_t rowBytes, uint8_t* out)
 {
@@ -59,25 +59,28 @@ uint64_t codeRow(const uint8_t* row, uint32_t width, uint64_t rowBytes, uint8_t*
         }
         put(length);
     };
-    uint64_t colour = 0;  // 0 or all ones
+    uint64_t before = 0;  // the dot before the word, in the top bit
     uint64_t start = 0;
     uint64_t length = 0;
     for (uint64_t c = 0; c < width; c += 64) {
         const uint64_t word = wordAt(row + c / 8, std::min<uint64_t>(8, rowBytes - c / 8));
         const auto bits = static_cast<unsigned>(std::min<uint64_t>(64, width - c));
-        unsigned at = 0;
-        while (at < bits) {
-            const uint64_t other = (word ^ colour) << at;
-            const unsigned same = std::min(other != 0 ? static_cast<unsigned>(__builtin_clzll(other)) : 64u, bits - at);
-            length += same;
-            at += same;
-            if (at < bits) {
-                putRun(length);
-                colour = ~colour;
-                start = c + at;
-                length = 0;
-            }
+        // A set bit where a dot differs from the one before it: a run ends.
+        uint64_t changes = word ^ (word >> 1 | before);
+        if (bits < 64) {
+            changes &= ~(~uint64_t{0} >> bits);
         }
+        unsigned at = 0;
+        while (changes != 0) {
+            const auto p = static_cast<unsigned>(__builtin_clzll(changes));
+            putRun(length + p - at);
+            length = 0;
+            at = p;
+            start = c + p;
+            changes ^= (uint64_t{1} << 63) >> p;
+        }
+        length += bits - at;
+        before = word << (bits - 1) & (uint64_t{1} << 63);
     }
     // A whole white or black last byte that is not the row's last byte
     // counts its padding dots, as the byte steps of the form do.
