@@ -23,12 +23,29 @@ bool validShape(int32_t width, int32_t rowBytes)
     return width >= 1 && rowBytes >= 1 && (static_cast<int64_t>(width) + 7) / 8 <= rowBytes;
 }
 
-// Counts the bytes when out is null, else writes them too.
+// Bytes row[at] .. row[at + count - 1] (count 1..8) as the top of a word.
+uint64_t wordAt(const uint8_t* row, uint64_t count)
+{
+    uint64_t word = 0;
+    if (count == 8) {
+        std::memcpy(&word, row, 8);
+        return __builtin_bswap64(word);
+    }
+    // Byte by byte: a short copy read back as a word would stall the load.
+    for (uint64_t i = 0; i < count; ++i) {
+        word |= uint64_t{row[i]} << (56 - 8 * i);
+    }
+    return word;
+}
+
+// Counts the bytes when out is null, else writes them too. Runs are found
+// 64 dots at a time from the leading zeros of the words' colour changes.
+template <bool Write>
 uint64_t codeRow(const uint8_t* row, uint32_t width, uint64_t rowBytes, uint8_t* out)
 {
     uint64_t n = 0;
     const auto put = [&](uint64_t b) {
-        if (out != nullptr) {
+        if constexpr (Write) {
             out[n] = static_cast<uint8_t>(b);
         }
         ++n;
@@ -42,28 +59,36 @@ uint64_t codeRow(const uint8_t* row, uint32_t width, uint64_t rowBytes, uint8_t*
         }
         put(length);
     };
-    unsigned colour = 0;
+    uint64_t before = 0;  // the dot before the word, in the top bit
     uint64_t start = 0;
     uint64_t length = 0;
-    uint64_t p = 0;
-    while (p < width) {
-        const uint64_t k = p / 8;
-        unsigned c = 0;
-        unsigned step = 1;
-        if (p % 8 == 0 && k + 1 < rowBytes && (row[k] == 0x00 || row[k] == 0xFF)) {
-            c = row[k] != 0 ? 1u : 0u;
-            step = 8;
-        } else {
-            c = (row[k] >> (7 - p % 8)) & 1u;
+    for (uint64_t c = 0; c < width; c += 64) {
+        const uint64_t word = wordAt(row + c / 8, std::min<uint64_t>(8, rowBytes - c / 8));
+        const auto bits = static_cast<unsigned>(std::min<uint64_t>(64, width - c));
+        // A set bit where a dot differs from the one before it: a run ends.
+        uint64_t changes = word ^ (word >> 1 | before);
+        if (bits < 64) {
+            changes &= ~(~uint64_t{0} >> bits);
         }
-        if (c != colour) {
-            putRun(length);
-            colour = c;
-            start = p;
+        unsigned at = 0;
+        while (changes != 0) {
+            const auto p = static_cast<unsigned>(__builtin_clzll(changes));
+            putRun(length + p - at);
             length = 0;
+            at = p;
+            start = c + p;
+            changes ^= (uint64_t{1} << 63) >> p;
         }
-        length += step;
-        p += step;
+        length += bits - at;
+        before = word << (bits - 1) & (uint64_t{1} << 63);
+    }
+    // A whole white or black last byte that is not the row's last byte
+    // counts its padding dots, as the byte steps of the form do.
+    if (width % 8 != 0) {
+        const uint64_t last = (width - 1) / 8;
+        if (last + 1 < rowBytes && (row[last] == 0x00 || row[last] == 0xFF)) {
+            length += 8 - width % 8;
+        }
     }
     // The last run may count padding dots. The reader stops at the width,
     // so once 255 dots reach it the row ends there: a 0 and a rest written
@@ -85,8 +110,39 @@ uint64_t codeRow(const uint8_t* row, uint32_t width, uint64_t rowBytes, uint8_t*
 uint64_t codeShapedRow(const uint8_t* row, uint8_t* out, const void* context)
 {
     const auto* shape = static_cast<const RowShape*>(context);
-    return codeRow(row, shape->width, shape->rowBytes, out);
+    return out != nullptr ? codeRow<true>(row, shape->width, shape->rowBytes, out)
+                          : codeRow<false>(row, shape->width, shape->rowBytes, nullptr);
 }
+
+// The most bytes codeRow writes for a row: a run a dot, the padding the
+// last run may count, and a 255, 0 pair for every 255 dots of a run.
+uint64_t rowBound(uint32_t width)
+{
+    return uint64_t{width} + 2 + 2 * ((uint64_t{width} + 7) / 255 + 1);
+}
+
+// A raster coded into a buffer that stops taking rows once the groups
+// reach the limit; headers still go in, one a row at most.
+struct BoundedRows {
+    RowShape shape;
+    const uint8_t* start;
+    uint64_t limit;
+    mutable bool over;
+};
+
+uint64_t codeBoundedRow(const uint8_t* row, uint8_t* out, const void* context)
+{
+    const auto* bounded = static_cast<const BoundedRows*>(context);
+    if (bounded->over || static_cast<uint64_t>(out - bounded->start) > bounded->limit) {
+        bounded->over = true;
+        return 0;
+    }
+    return codeRow<true>(row, bounded->shape.width, bounded->shape.rowBytes, out);
+}
+
+// Small rasters (glyphs) are coded once into this much stack and copied
+// out; larger ones are counted first, then written into their record.
+constexpr uint64_t kScratchBytes = 4096;
 
 // Sets count dots from dot from on.
 void setDots(uint8_t* row, uint64_t from, uint64_t count)
@@ -108,14 +164,14 @@ void setDots(uint8_t* row, uint64_t from, uint64_t count)
 uint64_t CountRunLength(const uint8_t* row, int32_t width, int32_t rowBytes)
 {
     return validShape(width, rowBytes)
-               ? codeRow(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), nullptr)
+               ? codeRow<false>(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), nullptr)
                : 0;
 }
 
 uint64_t PutRunLength(const uint8_t* row, int32_t width, int32_t rowBytes, uint8_t* out)
 {
     return validShape(width, rowBytes) && out != nullptr
-               ? codeRow(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), out)
+               ? codeRow<true>(row, static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes), out)
                : 0;
 }
 
@@ -151,7 +207,27 @@ uint8_t* RunLength_compress(int32_t width, int32_t rows, int32_t rowBytes, const
     if (__builtin_mul_overflow(static_cast<uint64_t>(rowBytes), static_cast<uint64_t>(rows), &raw)) {
         return nullptr;
     }
-    const uint64_t size = RunLengthSize(raster, rowBytes, width, rows) + 4;
+    // A record is kept only when it is smaller than the rows: the groups
+    // must stay below raw - 4 bytes.
+    if (raw <= 4) {
+        return nullptr;
+    }
+    const RowShape shape{static_cast<uint32_t>(width), static_cast<uint64_t>(rowBytes)};
+    const uint64_t bound = rowBound(shape.width);
+    uint8_t scratch[kScratchBytes];
+    const bool once = raw + bound + static_cast<uint64_t>(rows) <= kScratchBytes;
+    uint64_t size = 0;
+    if (once) {
+        BoundedRows bounded{shape, scratch, raw - 5, false};
+        size = image::runLengthGroups(static_cast<uint32_t>(rows), shape.rowBytes, raster, scratch, codeBoundedRow,
+                                      &bounded) +
+               4;
+        if (bounded.over) {
+            return nullptr;
+        }
+    } else {
+        size = RunLengthSize(raster, rowBytes, width, rows) + 4;
+    }
     if (size >= raw || size > std::numeric_limits<uint32_t>::max()) {
         return nullptr;
     }
@@ -159,7 +235,11 @@ uint8_t* RunLength_compress(int32_t width, int32_t rows, int32_t rowBytes, const
     if (record == nullptr) {
         return nullptr;
     }
-    CreateRunLength(raster, rowBytes, width, rows, record);
+    if (once) {
+        std::memcpy(record + 4, scratch, size - 4);
+    } else {
+        CreateRunLength(raster, rowBytes, width, rows, record);
+    }
     const auto length = static_cast<uint32_t>(size);
     std::memcpy(record, &length, 4);
     return record;

@@ -226,6 +226,28 @@ void paintSpanList(SpreadMode* mode, const _lsetdata* entries, int32_t count)
     }
 }
 
+// TessaHB2's span lists of a constant: spans that cover whole rows, on rows
+// one after another, are one block fill.
+inline void paintQuickNoPatternSpanList(SpreadMode* mode, const _lsetdata* entries, int32_t count)
+{
+    const int32_t lastDot = mode->rowBytes * 8 - 1;
+    const auto whole = [lastDot](const _lsetdata& e) { return e.x0 == 0 && e.x1 == lastDot; };
+    for (int32_t i = 0; i < count;) {
+        const _lsetdata& e = entries[i];
+        if (!whole(e)) {
+            QuickNoPatternSpan(*mode, e.x0, e.x1)(*mode, e.row);
+            ++i;
+            continue;
+        }
+        int32_t n = 1;
+        while (i + n < count && whole(entries[i + n]) && entries[i + n].row == e.row + n) {
+            ++n;
+        }
+        QuickNoPatternSpan(*mode, e.x0, e.x1).rows(*mode, e.row, e.row + n - 1);
+        i += n;
+    }
+}
+
 template <class Span>
 void paintCompressedSpanList(SpreadMode* mode, const IMPolyRaster2* list)
 {

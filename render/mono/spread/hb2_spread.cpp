@@ -21,7 +21,7 @@ void PolyRasterWithTransparentPattern(SpreadMode* mode, const IMPolyRaster* list
 
 void PolyRasterWithNoPattern(SpreadMode* mode, const IMPolyRaster* list)
 {
-    paintSpanList<QuickNoPatternSpan>(mode, list->data, list->count);
+    paintQuickNoPatternSpanList(mode, list->data, list->count);
 }
 
 void PolyRasterWithOpaquePatternP(SpreadMode* mode, const IMPolyRaster* list)

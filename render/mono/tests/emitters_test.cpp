@@ -470,6 +470,43 @@ TEST(MonoEmitters, BitmapsReadFromTheClampedSourcePosition)
     EXPECT_EQ(e.drawn(3).size(), 1u);
 }
 
+// An upright bitmap's rows are cut from their source column, so its
+// character records start at column 0 of their own rows (source offset 0).
+TEST(MonoEmitters, UprightBitmapsAreCutFromTheirSourceColumn)
+{
+    constexpr int32_t kX0 = 10;
+    constexpr int32_t kX1 = 21;  // 12 dots: two bytes a row
+    const std::vector<uint8_t> bits = {0xA5, 0x3C, 0x96, 0x5A, 0xF0, 0x0F, 0x81, 0x7E, 0x33, 0xC3, 0x18, 0xE7};
+    const auto bit = [&](int row, int column) { return (bits[size_t(row * 3 + column / 8)] >> (7 - column % 8)) & 1; };
+    for (const int32_t sx : {0, 3, 9}) {
+        for (const bool block : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "source column " << sx << (block ? ", block" : ", raster"));
+            Emit e(4, 4, 16);
+            std::vector<uint8_t> image = bits;
+            e.dev->image = vora::VORAImage{image.data(), 24, 4, 3, 1};
+            // Device (10, 1) is image (sx, 0).
+            e.dev->imageMatrix = GDMatrix{0x10000, 0, 0, 0x10000, 16 * (sx - kX0), -16};
+            const int32_t rows = block ? 3 : 1;
+            ASSERT_EQ(block ? SetPCodeBitmapBlock(kX0, kX1, 1, rows, e.dev) : SetPCodeBitmapRaster(kX0, kX1, 1, e.dev),
+                      kOK);
+            std::vector<uint8_t> expected(size_t(2 * rows), 0);
+            for (int row = 0; row < rows; ++row) {
+                for (int i = 0; i <= kX1 - kX0; ++i) {
+                    expected[size_t(row * 2 + i / 8)] |= static_cast<uint8_t>(bit(row, sx + i) << (7 - i % 8));
+                }
+            }
+            std::vector<Record> r = e.drawn(0);
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].rowBytes, 2);
+            // Bits past the span are copied with their byte and never painted.
+            for (int row = 0; row < rows; ++row) {
+                r[0].rows.at(size_t(row * 2 + 1)) &= 0xF0;
+            }
+            EXPECT_EQ(r[0].rows, expected);
+        }
+    }
+}
+
 // A bitmap as the peer's one-byte gray: 0 for a set bit (ink), 255 for none.
 std::string toPGM(const std::vector<uint8_t>& bits, int32_t width, int32_t height, int32_t rowBytes)
 {

@@ -383,6 +383,66 @@ Bytes planeBytes(const SpreadMode* mode)
                            : Bytes(mode->raster, mode->raster + size_t(mode->rowBytes) * size_t(mode->height));
 }
 
+// A character whose rows start at a source column: raster column x0 + i
+// takes source bit offset + i, whether the band is written and painted by
+// the printer or painted on the host, with owned and borrowed data.
+TEST(MonoPcodeManager, ACharacterIsPaintedFromItsSourceColumn)
+{
+    constexpr int kRowBytes = 8;
+    constexpr int kHeight = 8;
+    constexpr uint16_t kX0 = 11;
+    constexpr uint16_t kX1 = 28;  // 18 dots
+    constexpr uint8_t kY0 = 2;
+    constexpr uint8_t kY1 = 5;
+    constexpr uint16_t kSourceRowBytes = 6;
+    std::mt19937 random(7);
+    Bytes glyph(size_t(kSourceRowBytes) * (kY1 - kY0 + 1));
+    for (auto& b : glyph) {
+        b = static_cast<uint8_t>(random());
+    }
+    const auto bit = [](const uint8_t* row, int n) { return (row[n / 8] >> (7 - n % 8)) & 1; };
+    for (const uint16_t offset : {0, 1, 5, 8, 13, 30}) {
+        Bytes expected(size_t(kRowBytes) * kHeight, 0);
+        for (int y = kY0; y <= kY1; ++y) {
+            for (int i = 0; i <= kX1 - kX0; ++i) {
+                if (bit(glyph.data() + size_t(y - kY0) * kSourceRowBytes, offset + i) != 0) {
+                    expected[size_t(y) * kRowBytes + (kX0 + i) / 8] |= static_cast<uint8_t>(0x80 >> ((kX0 + i) % 8));
+                }
+            }
+        }
+        for (const bool owned : {false, true}) {
+            for (const bool host : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "offset " << offset << (owned ? ", owned" : ", borrowed")
+                                                << (host ? ", painted on the host" : ", written"));
+                Band band(kRowBytes, kHeight);
+                // Marks copy a black source colour.
+                band.job.addPattern(1, 32, 1, 0);
+                ASSERT_EQ(band.manager.MakePcodePutPatternColor(1, 0), kOK);
+                ASSERT_EQ(band.manager.MakePcodePatternMask(1, 0), kOK);
+                ASSERT_EQ(band.manager.MakePcodePutImageColor(1, 0), kOK);
+                ASSERT_EQ(band.manager.MakePcodeLogicalFunc(0xCC), kOK);
+                if (host) {
+                    ASSERT_EQ(band.manager.PcodeSpread(), kOK);
+                }
+                uint8_t* data = owned ? heapCopy(glyph) : glyph.data();
+                ASSERT_EQ(band.manager.MakePcodeChar(kX0, kX1, kY0, kY1, data, kSourceRowBytes, offset, owned ? 1 : 0),
+                          kOK);
+                if (host) {
+                    ASSERT_EQ(band.manager.GetSMode()->rejectedRecords, 0u);
+                    EXPECT_EQ(planeBytes(band.manager.GetSMode()), expected);
+                    EXPECT_EQ(band.manager.GetSMode()->srcColumnOffset, 0);
+                    continue;
+                }
+                const mono_stream::BandCode code = band.writeBand();
+                ASSERT_TRUE(code.ok()) << code.errors.front();
+                const mono_stream::Painted printed = mono_stream::replay(code, band.job.printer);
+                ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
+                EXPECT_EQ(printed.plane, expected);
+            }
+        }
+    }
+}
+
 TEST(MonoPcodeManager, HostPaintingMatchesThePrintersReplayOfTheStream)
 {
     constexpr int kRowBytes = 24;

@@ -164,6 +164,48 @@ TEST(MonoRunLength, RoundTripsThroughBothDecoders)
     EXPECT_GE(recorded, 25) << "text rows record, random and halftone rows seldom do";
 }
 
+// Small rasters (glyphs) are coded in one pass that gives up once the
+// groups reach the rows' size; they record exactly what the two-pass
+// writing of large rasters gives, and nothing where it gives nothing.
+TEST(MonoRunLength, SmallRastersRecordAsTheCountedWriting)
+{
+    std::mt19937 rng(41);
+    int recorded = 0;
+    int refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        const auto kind = static_cast<samples::RasterKind>(round % 3);
+        const size_t rowBytes = 1 + rng() % 12;
+        const size_t rows = 1 + rng() % 48;
+        const size_t used = std::max<size_t>(1, rowBytes - rng() % 2);
+        const auto width = static_cast<int32_t>(8 * used - rng() % 8);
+        SCOPED_TRACE(testing::Message() << "kind " << round % 3 << ", " << width << " dots in " << rowBytes
+                                        << " bytes x " << rows);
+        Bytes raster = samples::makeRaster(kind, rowBytes, rows, static_cast<uint32_t>(round));
+        for (size_t r = 1; r < rows; ++r) {
+            if (rng() % 3 == 0) {
+                std::memcpy(&raster[r * rowBytes], &raster[(r - 1) * rowBytes], rowBytes);
+            }
+        }
+        const auto h = static_cast<int32_t>(rows);
+        const auto b = static_cast<int32_t>(rowBytes);
+        const uint64_t size = RunLengthSize(raster.data(), b, width, h) + 4;
+        const Bytes record = compress(raster, width, h, b);
+        if (size >= rowBytes * rows) {
+            EXPECT_TRUE(record.empty());
+            ++refused;
+            continue;
+        }
+        Bytes counted(size, 0);
+        CreateRunLength(raster.data(), b, width, h, counted.data());
+        const auto length = static_cast<uint32_t>(size);
+        std::memcpy(counted.data(), &length, 4);
+        EXPECT_EQ(record, counted);
+        ++recorded;
+    }
+    EXPECT_GE(recorded, 100);
+    EXPECT_GE(refused, 100);
+}
+
 TEST(MonoRunLength, DecoderReportsWhatItCouldNotTakeWhole)
 {
     Bytes out(8, 0);

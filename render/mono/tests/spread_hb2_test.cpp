@@ -134,13 +134,21 @@ TEST(MonoSpreadHb2, QuickLoopsGiveThePlainWorkersBytes)
             const bool spans = rng() % 2 == 0;
             FillRecord record;
             if (spans) {
+                // Half the lists have runs of whole rows, mostly one row
+                // after another, broken by narrower spans and wraps.
+                const bool wholeRows = rng() % 2 == 0;
                 std::vector<_lsetdata> entries;
-                for (int k = 0; k < 4; ++k) {
+                uint8_t row = static_cast<uint8_t>(rng() % 8u);
+                for (int k = 0; k < (wholeRows ? 8 : 4); ++k) {
                     int x0 = 0;
                     int x1 = 0;
                     spread_test::randomColumns(rng, plain, n + k, x0, x1);
-                    entries.push_back(
-                        {static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(rng() % 8u), 0});
+                    if (wholeRows && rng() % 4 != 0) {
+                        x0 = 0;
+                        x1 = rowBytes * 8 - 1;
+                    }
+                    row = static_cast<uint8_t>(wholeRows && rng() % 4 != 0 ? (row + 1) % 8 : rng() % 8u);
+                    entries.push_back({static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), row, 0});
                 }
                 record = FillRecord::spans(entries);
             } else {
