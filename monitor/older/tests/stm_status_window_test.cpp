@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/os_version.h"
+#include "monitor/older/stm_application.h"
 #include "monitor/older/stm_menu.h"
 #include "older_check_rig.h"
 #include "older_window_doubles.h"
@@ -25,6 +26,7 @@
 #include "simulated_loop.h"
 #include "test_support/model_files.h"
 #include "test_support/recording_views.h"
+#include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
 
 namespace {
@@ -173,6 +175,54 @@ TEST_F(OlderTrayTest, EachOlderWindowShowsItsOwnMenuBar)
     EXPECT_TRUE(logged("window STM_MainWindow: menubar menubar-0")) << recording_.text();
     EXPECT_TRUE(logged("window STM_MainWindow: menubar menubar-1"));
     ASSERT_NE(recording_.find<platform::ui::MenuBar>("menubar-1"), nullptr);
+}
+
+// The program's host runs the monitoring settings window over its whole
+// windows: their popup items, their settings stored on Save, no window
+// ended while it shows (only the pending end cleared).
+TEST_F(OlderTrayTest, TheMonitoringSettingsWindowRunsOverTheOpenWindows)
+{
+    statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
+    root_.writeFile(test_support::modelStringsFile(160, "English"), "");
+    statora3::STM_Application application(context_, printCore_, {}, {}, services_);
+    application.menu().menu().stm_SetupPSUList();
+    recording_.chooseTrayItem("tray", "printer:0");
+    ASSERT_EQ(application.menu().menu().windows().size(), 1u);
+    const statora::STM_StatusWindow* window = application.menu().menu().windows().front().get();
+    const auto popupItems = [&] {
+        std::string last;
+        for (const std::string& line : recording_.lines()) {
+            if (line.starts_with("popup printer: items")) {
+                last = line;
+            }
+        }
+        return last;
+    };
+    EXPECT_NE(popupItems().find("Office"), std::string::npos) << popupItems();
+    EXPECT_FALSE(application.stm_noticeWindowVisible());
+
+    const size_t before = recording_.lines().size();
+    recording_.whileModal("monitor", [&] {
+        EXPECT_TRUE(application.stm_noticeWindowVisible());
+        EXPECT_TRUE(application.stm_noticeWindowIsKey());
+        center_.post("stm_thisWindowEnd_notify", window);
+        EXPECT_EQ(application.menu().menu().windows().size(), 1u);
+        recording_.click("sound");
+        recording_.click("monitor/ok");
+    });
+    application.stm_showNoticeWindow();
+    EXPECT_FALSE(application.stm_noticeWindowVisible());
+    EXPECT_EQ(application.menu().menu().windows().size(), 1u);
+    EXPECT_GT(recording_.lines().size(), before);
+    const test_support::CommandResult read = test_support::runCommand(
+        {"python3", "-c", "import plistlib,sys\nprint(plistlib.load(open(sys.argv[1], 'rb'))['Office']['MonitorSound'])",
+         root_.path("/Users/tester/Library/Preferences/VORNALaser/Statora3.plist").string()});
+    EXPECT_EQ(read.out, "1\n") << read.err;
+
+    // Ending the window takes its item out of the settings window's popup.
+    center_.post("stm_thisWindowEnd_notify", window);
+    EXPECT_TRUE(application.menu().menu().windows().empty());
+    EXPECT_EQ(popupItems().find("Office"), std::string::npos) << popupItems();
 }
 
 // A status read the window's end cannot wait for: held until the test lets

@@ -17,6 +17,7 @@
 #include "monitor/older/stm_window_entry.h"
 #include "monitor/older/stm_window_views.h"
 #include "monitor/older/stm_zrk_status.h"
+#include "monitor/older/vpw_monitor_window.h"
 #include "monitor/older/vpw_plist.h"
 #include "platform/bundle/bundle.h"
 #include "platform/ui/bundle_images.h"
@@ -75,7 +76,9 @@ public:
     STM_StatusWindowViews views;
 };
 
-class STM_OlderStatusWindow final : private STM_StatusWindowParts, public STM_MainWindowEntry {
+class STM_OlderStatusWindow final : private STM_StatusWindowParts,
+                                    public STM_MainWindowEntry,
+                                    public VPW_MonitorPrinter {
 public:
     // A window whose set-up fails shows the end alert and asks the delegate
     // to end it.
@@ -83,6 +86,12 @@ public:
     ~STM_OlderStatusWindow() override;
 
     STM_StatusWindowViews& views() { return STM_StatusWindowParts::views; }
+
+    // What the monitoring settings window asks.
+    VPW_Plist* stm_PlistClass() override { return &settings; }
+    bool stm_IsOverseas() const override { return model.stm_IsOverseas(); }
+    bool stm_isJobControlMode() const override { return statora::stm_isJobMonitoring(jobMode); }
+    void stm_writePlistData() override { STM_MainWindowEntry::stm_writePlistData(); }
 
 private:
     void post(std::string_view name);
