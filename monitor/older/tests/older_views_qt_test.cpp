@@ -2,8 +2,9 @@
 // as pictures (regenerate with VORNA_UPDATE_GOLDEN=1): the how-to page and
 // message windows, the end-of-job notice, the job view, the consumables
 // view of a colour model and of a mono model with an oil roll, and the
-// simple-status tab with the host-based error buttons, and the status
-// window with its details in the box, in tabs and closed.
+// simple-status tab with the host-based error buttons, the status window
+// with its details in the box, in tabs and closed, and the monitoring
+// settings window with a mixed row.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "monitor/older/stm_tab3_view.h"
 #include "monitor/older/stm_window_views.h"
 #include "monitor/older/vpw_how_to_window.h"
+#include "monitor/older/vpw_monitor_window.h"
 #include "older_check_rig.h"
 #include "older_window_doubles.h"
 #include "platform/ui/layout.h"
@@ -242,6 +244,54 @@ TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
         views.orderOut();
         kernova::resetOSVersionCache();
     }
+}
+
+struct SettingsOf : VPW_MonitorPrinter {
+    explicit SettingsOf(VPW_Plist& plist) : settings(plist) {}
+    VPW_Plist* stm_PlistClass() override { return &settings; }
+    bool stm_IsOverseas() const override { return false; }
+    bool stm_isJobControlMode() const override { return true; }
+    void stm_writePlistData() override {}
+    VPW_Plist& settings;
+};
+
+Value warning(int number, int byDefault, int restrict)
+{
+    return Value(Dict{{"WarningNumber", Value(number)},
+                      {"StatusWorningNumber", Value(3000 + number)},
+                      {"WarningNumberDefault", Value(byDefault)},
+                      {"IncludingRestrict", Value(restrict)}});
+}
+
+// A click on the mixed row's check cell goes to the presenter, which sets
+// the next state.
+TEST(OlderViewsQt, MonitoringSettingsWindow)
+{
+    test_support::TempRoot root;
+    root.setOSVersion("10.9.5");
+    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    Rig rig(root, 9670, 1,
+            {{"PopupWarningList", Value(Array{warning(1, 1, 0), warning(6, 0, 0), warning(2, 1, 0), warning(7, 0, 1)})},
+             {"IncludingRestrictSupport", Value(1)}});
+    rig.settings.vpw_setSetupListData_PopupDefault(-1, 3);
+    platform::locale::LocalizedStrings strings;
+    VPW_MonitorWindow window(application().views(), strings);
+    window.stm_addPopupList("Office printer");
+    SettingsOf printer(rig.settings);
+    ui::NotificationCenter center;
+    bool shown = false;
+    application().loop().post([&] {
+        ui_qt_testing::settle();
+        const ui::Element* table = ui_qt_testing::findView("monitor", "warnings");
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window.stm_isWindow(), pinned("VPW_MonitorWindow.png")), "");
+        EXPECT_EQ(window.tableView_objectValueForTableColumn("CButton", 3), "-1");
+        shown = true;
+        window.vpw_MonitorWin_close();
+    });
+    EXPECT_EQ(window.stm_ShowWindow({&printer}, center), VPW_MonitorWindow::kMonitorClose);
+    EXPECT_TRUE(shown);
+    kernova::resetOSVersionCache();
 }
 
 }  // namespace
