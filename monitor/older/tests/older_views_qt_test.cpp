@@ -227,7 +227,7 @@ TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
         Rig rig(root, 9669, 1, {{"ColorPrinter", Value(1)}, {"PaperSourceList", Value(Array{Value(2)})}});
         rig.run(1000);
         platform::locale::LocalizedStrings strings;
-        STM_StatusWindowViews views(application().views(), strings, nullptr, nullptr, {}, {});
+        STM_StatusWindowViews views(application().views(), strings, nullptr, nullptr, {});
         views.stm_setInformation(windowState(rig, 4, 1));
         ui::SerialWorker worker(application().loop());
         views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});

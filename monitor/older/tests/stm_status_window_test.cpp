@@ -72,7 +72,7 @@ protected:
     test_support::RecordingViews recording_;
     platform::ui::NotificationCenter center_;
     platform::locale::LocalizedStrings strings_;
-    STM_WindowContext context_{sim_.loop, recording_, center_, strings_, {}};
+    STM_WindowContext context_{sim_.loop, recording_, center_, strings_, {}, nullptr};
     std::vector<platform::ui::NotificationCenter::Registration> receivers_;
     std::vector<std::pair<std::string, const void*>> posted_;
 };

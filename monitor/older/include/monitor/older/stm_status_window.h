@@ -31,8 +31,11 @@ struct STM_WindowContext {
     platform::ui::ViewFactory& views;
     platform::ui::NotificationCenter& center;
     const platform::locale::LocalizedStrings& strings;
-    // Plays a named system sound; may be empty.
+    // Plays a named system sound; may be empty (nothing plays).
     std::function<void(std::string_view name)> playSound;
+    // The program's own bundle, where pictures no model bundle has are
+    // looked for; may be null.
+    const platform::bundle::Bundle* applicationBundle = nullptr;
 };
 
 // What the window's worker uses: the model, the SNMP job access, the job
