@@ -90,6 +90,31 @@ TEST_F(OlderStatusWindowTest, AUserRequestIsShownWithItsDetailsAfterTheFirstChec
     EXPECT_TRUE(window->stm_SameSTMWindow(1, "Q", "Q"));
 }
 
+// The simple-status tab shows the texts of the model's printer data bundle
+// (English here), not their keys.
+TEST_F(OlderStatusWindowTest, TheModelBundlesStringsAreShown)
+{
+    statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
+    root_.writeFile(test_support::modelStringsFile(160, "English"),
+                    "\"STR_7000\" = \"The printer does not answer.\";\n"
+                    "\"TEXT_7001\" = \"Check that it is on and connected.\";\n"
+                    "\"STR_1999\" = \"No status yet.\";\n\"TEXT_11999\" = \"Waiting for the printer.\";\n");
+    std::unique_ptr<STM_OlderStatusWindow> window = open();
+    sim_.runUntil([&] { return window->views().isVisible(); });
+    std::string outline;
+    std::string detail;
+    for (const std::string& line : recording_.lines()) {
+        if (line.starts_with("label outlineMessage: text ")) {
+            outline = line;
+        } else if (line.starts_with("label mainMessage: text ")) {
+            detail = line;
+        }
+    }
+    // No printer answers here: the texts of a communication error.
+    EXPECT_EQ(outline, "label outlineMessage: text The printer does not answer.");
+    EXPECT_EQ(detail, "label mainMessage: text Check that it is on and connected.");
+}
+
 TEST_F(OlderStatusWindowTest, MissingModelDataShowsTheEndAlertAndAsksForTheWindowsEnd)
 {
     recording_.answerAlert("beforeQuit", 0);
