@@ -3,8 +3,8 @@
 // message windows, the end-of-job notice, the job view, the consumables
 // view of a colour model and of a mono model with an oil roll, and the
 // simple-status tab with the host-based error buttons, the status window
-// with its details in the box, in tabs and closed, and the monitoring
-// settings window with a mixed row.
+// with its details in the box, in tabs and closed and with its model's
+// texts, and the monitoring settings window with a mixed row.
 
 #include <gtest/gtest.h>
 
@@ -244,6 +244,42 @@ TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
         views.orderOut();
         kernova::resetOSVersionCache();
     }
+}
+
+// The model bundle's texts on screen: the status window with its details
+// open, over a model whose strings table has the status's texts.
+TEST(OlderViewsQt, StatusWindowShowsTheModelBundlesTexts)
+{
+    test_support::TempRoot root;
+    root.setOSVersion("10.9.5");
+    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    Rig rig(root, 9671, 1, {{"PaperSourceList", Value(Array{Value(2)})}});
+    root.writeFile("/Model.bundle/Contents/Resources/English.lproj/Localizable.strings",
+                   "\"STR_1000\" = \"Ready to print\";\n\"TEXT_1000\" = \"The printer is waiting for jobs.\";\n");
+    const auto bundle = platform::bundle::Bundle::open(root.path("/Model.bundle").string());
+    ASSERT_TRUE(bundle);
+    const platform::locale::LocalizedStrings modelStrings = platform::locale::LocalizedStrings::load(*bundle);
+    platform::locale::LocalizedStrings strings;
+    rig.check.setStrings(&strings, &modelStrings);
+    rig.run(1000);
+    ASSERT_EQ(rig.check.stm_OutlineStatus(), "Ready to print");
+    STM_StatusWindowViews views(application().views(), strings, &modelStrings, nullptr, {});
+    views.stm_setInformation(windowState(rig, 4, 1));
+    ui::SerialWorker worker(application().loop());
+    views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
+    views.updateTabs();
+    views.vpw_setArrowBtnState(1);
+    views.hideTabArea();
+    views.applyTabArea({.boxShown = true});
+    views.setFrame(platform::gfx::Rect::make(100, 100, STM_StatusWindowViews::kWidth,
+                                             STM_StatusWindowViews::kStatusHeight +
+                                                 STM_StatusWindowViews::kDetailsHeight),
+                   false);
+    views.bringToFront();
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(views.window(), pinned("STM_MainWindow-texts.png")), "");
+    views.orderOut();
+    kernova::resetOSVersionCache();
 }
 
 struct SettingsOf : VPW_MonitorPrinter {
