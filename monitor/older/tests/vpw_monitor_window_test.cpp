@@ -144,6 +144,13 @@ TEST_F(MonitorWindowTest, AMixedRowCyclesThroughThreeStatesAndOthersThroughTwo)
             }
         }
         EXPECT_EQ(window_.tableView_objectValueForTableColumn("Notification", 3), "Yes");
+        // A mixed value on a row without the mixed state shows checked; a
+        // click turns it off.
+        window_.tableView_setObjectValue(-1, "CButton", 2);
+        EXPECT_EQ(window_.tableView_objectValueForTableColumn("CButton", 2), "1");
+        EXPECT_EQ(window_.tableView_objectValueForTableColumn("Notification", 2), "Some");
+        views_.clickCell("warnings", 2, "CButton");
+        EXPECT_EQ(window_.tableView_objectValueForTableColumn("CButton", 2), "0");
         views_.click("monitor/close");
     });
     // Close keeps nothing.
