@@ -83,8 +83,8 @@ int main(int argc, char** argv)
 
     platform::ui::NotificationCenter center;
     statora3::STM_Application application(
-        statora3::STM_WindowContext{app.loop(), app.views(), center, strings, {}, bundle ? &*bundle : nullptr}, platform::printcore::printCore(),
-        [&app] { app.activate(); }, [&app] { app.quit(0); });
+        statora3::STM_WindowContext{app.loop(), app.views(), center, strings, {}, bundle ? &*bundle : nullptr},
+        platform::printcore::printCore(), [&app] { app.activate(); }, [&app] { app.quit(0); });
     statora3::STM_Menu& menu = application.menu();
     // The system ends the program: windows end but those showing error
     // buttons.

@@ -59,10 +59,10 @@ VPW_MonitorWindow::VPW_MonitorWindow(ui::ViewFactory& views, const platform::loc
       iPopup(views.popup("printer", *this)), iPopupTitleText(views.label("printerTitle")),
       iMonitorCBtn(views.checkBox("printMonitor", *this)), iSoundCBtn(views.checkBox("sound", *this)),
       iShowJobCBtn(views.checkBox("showJob", *this)), iJobEndCBtn(views.checkBox("jobEnd", *this)),
-      iPopupList(views.tableView("warnings", *this)), iJobManagementBox(views.box("jobManagement", ui::BoxStyle::Titled)),
-      okButton_(views.button("ok", *this)), saveButton_(views.button("save", *this)),
-      closeButton_(views.button("close", *this)), defaultButton_(views.button("default", *this)),
-      alert_(views.alert("guideAlert"))
+      iPopupList(views.tableView("warnings", *this)),
+      iJobManagementBox(views.box("jobManagement", ui::BoxStyle::Titled)), okButton_(views.button("ok", *this)),
+      saveButton_(views.button("save", *this)), closeButton_(views.button("close", *this)),
+      defaultButton_(views.button("default", *this)), alert_(views.alert("guideAlert"))
 {
     iWindow->setTitle(strings_.lookup("MonitorSettings"));
     iPopupTitleText->setText(strings_.lookup("Printer"));
@@ -80,7 +80,8 @@ VPW_MonitorWindow::VPW_MonitorWindow(ui::ViewFactory& views, const platform::loc
     check.checkBox = true;
     check.width = 24;
     check.resizable = false;
-    iPopupList->setColumns({check, {kItemColumn, strings_.lookup(kItemColumn)},
+    iPopupList->setColumns({check,
+                            {kItemColumn, strings_.lookup(kItemColumn)},
                             {kNotificationColumn, strings_.lookup(kNotificationColumn)}});
     iPopupList->setColumnsMovable(false);
     iPopupList->setSelectionMode(ui::SelectionMode::None);

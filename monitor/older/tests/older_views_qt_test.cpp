@@ -27,6 +27,7 @@
 #include "older_check_rig.h"
 #include "older_window_doubles.h"
 #include "platform/ui/layout.h"
+#include "popup_warning.h"
 #include "test_support/scoped_env.h"
 #include "ui_qt_testing/window_harness.h"
 
@@ -271,10 +272,10 @@ TEST(OlderViewsQt, StatusWindowShowsTheModelBundlesTexts)
     views.vpw_setArrowBtnState(1);
     views.hideTabArea();
     views.applyTabArea({.boxShown = true});
-    views.setFrame(platform::gfx::Rect::make(100, 100, STM_StatusWindowViews::kWidth,
-                                             STM_StatusWindowViews::kStatusHeight +
-                                                 STM_StatusWindowViews::kDetailsHeight),
-                   false);
+    views.setFrame(
+        platform::gfx::Rect::make(100, 100, STM_StatusWindowViews::kWidth,
+                                  STM_StatusWindowViews::kStatusHeight + STM_StatusWindowViews::kDetailsHeight),
+        false);
     views.bringToFront();
     ui_qt_testing::settle();
     EXPECT_EQ(ui_qt_testing::compareScreenshot(views.window(), pinned("STM_MainWindow-texts.png")), "");
@@ -291,14 +292,6 @@ struct SettingsOf : VPW_MonitorPrinter {
     VPW_Plist& settings;
 };
 
-Value warning(int number, int byDefault, int restrict)
-{
-    return Value(Dict{{"WarningNumber", Value(number)},
-                      {"StatusWorningNumber", Value(3000 + number)},
-                      {"WarningNumberDefault", Value(byDefault)},
-                      {"IncludingRestrict", Value(restrict)}});
-}
-
 // A click on the mixed row's check cell goes to the presenter, which sets
 // the next state.
 TEST(OlderViewsQt, MonitoringSettingsWindow)
@@ -307,7 +300,8 @@ TEST(OlderViewsQt, MonitoringSettingsWindow)
     root.setOSVersion("10.9.5");
     test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
     Rig rig(root, 9670, 1,
-            {{"PopupWarningList", Value(Array{warning(1, 1, 0), warning(6, 0, 0), warning(2, 1, 0), warning(7, 0, 1)})},
+            {{"PopupWarningList",
+              Value(Array{popupWarning(1, 1, 0), popupWarning(6, 0, 0), popupWarning(2, 1, 0), popupWarning(7, 0, 1)})},
              {"IncludingRestrictSupport", Value(1)}});
     rig.settings.vpw_setSetupListData_PopupDefault(-1, 3);
     platform::locale::LocalizedStrings strings;

@@ -157,9 +157,9 @@ TEST_F(OlderCheck, SoundsOnlyWithTheOptionAndOnChange)
 // check's pictures.
 TEST_F(OlderCheck, PrinterPicturesFromTheModelBundleElseTheApplications)
 {
-    for (const char* file : {"/Model.bundle/Contents/Resources/PICT_7.tif",
-                             "/Model.bundle/Contents/Resources/English.lproj/PICT_9.tif",
-                             "/App.app/Contents/Resources/PICT_9.tif", "/App.app/Contents/Resources/PICT_11.tif"}) {
+    for (const char* file :
+         {"/Model.bundle/Contents/Resources/PICT_7.tif", "/Model.bundle/Contents/Resources/English.lproj/PICT_9.tif",
+          "/App.app/Contents/Resources/PICT_9.tif", "/App.app/Contents/Resources/PICT_11.tif"}) {
         root_.writeFile(file, "picture");
     }
     const auto model = platform::bundle::Bundle::open(root_.path("/Model.bundle").string());

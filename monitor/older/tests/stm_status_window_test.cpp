@@ -240,7 +240,8 @@ TEST_F(OlderTrayTest, TheMonitoringSettingsWindowRunsOverTheOpenWindows)
     EXPECT_EQ(application.menu().menu().windows().size(), 1u);
     EXPECT_GT(recording_.lines().size(), before);
     const test_support::CommandResult read = test_support::runCommand(
-        {"python3", "-c", "import plistlib,sys\nprint(plistlib.load(open(sys.argv[1], 'rb'))['Office']['MonitorSound'])",
+        {"python3", "-c",
+         "import plistlib,sys\nprint(plistlib.load(open(sys.argv[1], 'rb'))['Office']['MonitorSound'])",
          root_.path("/Users/tester/Library/Preferences/VORNALaser/Statora3.plist").string()});
     EXPECT_EQ(read.out, "1\n") << read.err;
 

@@ -18,6 +18,7 @@
 #include "monitor/older/stm_tabrix.h"
 #include "platform/cf/plist.h"
 #include "platform/cf/value.h"
+#include "popup_warning.h"
 #include "statora_test_util.h"
 #include "test_support/model_files.h"
 #include "test_support/recording_views.h"
@@ -34,18 +35,11 @@ using statora3::STM_Tabrix;
 using statora3::VPW_MonitorPrinter;
 using statora3::VPW_MonitorWindow;
 using statora3::VPW_Plist;
+using statora3_test::popupWarning;
 using statora_test::lastLineWith;
 
 constexpr int32_t kModel = 9641;
 constexpr const char* kInfoList = "/Users/tester/Library/Preferences/VORNALaser/Statora3.plist";
-
-Value popup(int number, int byDefault, int restrict)
-{
-    return Value(Dict{{"WarningNumber", Value(number)},
-                      {"StatusWorningNumber", Value(3000 + number)},
-                      {"WarningNumberDefault", Value(byDefault)},
-                      {"IncludingRestrict", Value(restrict)}});
-}
 
 struct Printer : VPW_MonitorPrinter {
     VPW_Plist* stm_PlistClass() override { return &settings; }
@@ -80,7 +74,7 @@ protected:
     MonitorWindowTest()
     {
         // Warning 7 may be mixed; warning 1 comes second on a page model.
-        const Array popups{popup(1, 1, 0), popup(6, 0, 0), popup(2, 1, 0), popup(7, 0, 1)};
+        const Array popups{popupWarning(1, 1, 0), popupWarning(6, 0, 0), popupWarning(2, 1, 0), popupWarning(7, 0, 1)};
         test_support::writeModel(root_, kModel,
                                  {{"PopupWarningList", Value(popups)}, {"IncludingRestrictSupport", Value(1)}});
         setOS("10.9.5");
@@ -89,8 +83,7 @@ protected:
         for (size_t i = 0; i < printers_.size(); ++i) {
             printers_[i].queue = "Queue" + std::to_string(i);
             printers_[i].name = "Office " + std::to_string(i);
-            printers_[i].settings.stm_readPlistData(&tabrix_, 4, printers_[i].queue.c_str(),
-                                                    printers_[i].name.c_str());
+            printers_[i].settings.stm_readPlistData(&tabrix_, 4, printers_[i].queue.c_str(), printers_[i].name.c_str());
             window_.stm_addPopupList(printers_[i].name.c_str());
         }
     }
@@ -172,12 +165,12 @@ TEST_F(MonitorWindowTest, SaveWritesTheRowsAndBoxesReadBackWithPlistlib)
     EXPECT_EQ(printers_[0].writes, 2);
     EXPECT_EQ(printers_[1].writes, 0);
 
-    const test_support::CommandResult read = test_support::runCommand(
-        {"python3", "-c",
-         "import plistlib,sys\n"
-         "d = plistlib.load(open(sys.argv[1], 'rb'))['Office 0']\n"
-         "print(d['SetupList'], d['MonitorSound'])\n",
-         root_.path(kInfoList).string()});
+    const test_support::CommandResult read =
+        test_support::runCommand({"python3", "-c",
+                                  "import plistlib,sys\n"
+                                  "d = plistlib.load(open(sys.argv[1], 'rb'))['Office 0']\n"
+                                  "print(d['SetupList'], d['MonitorSound'])\n",
+                                  root_.path(kInfoList).string()});
     ASSERT_EQ(read.exitCode, 0) << read.err;
     EXPECT_EQ(read.out, "[[6, 0, 0], [1, 0, 0], [2, 1, 0], [7, -1, 1]] 1\n");
 }
