@@ -292,8 +292,8 @@ struct SettingsOf : VPW_MonitorPrinter {
     VPW_Plist& settings;
 };
 
-// A click on the mixed row's check cell goes to the presenter, which sets
-// the next state.
+// The settings window with a mixed row; a toggle of the row's check cell
+// goes to the presenter, which sets the next state.
 TEST(OlderViewsQt, MonitoringSettingsWindow)
 {
     test_support::TempRoot root;
@@ -315,7 +315,12 @@ TEST(OlderViewsQt, MonitoringSettingsWindow)
         const ui::Element* table = ui_qt_testing::findView("monitor", "warnings");
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(ui_qt_testing::compareScreenshot(*window.stm_isWindow(), pinned("VPW_MonitorWindow.png")), "");
-        EXPECT_EQ(window.tableView_objectValueForTableColumn("CButton", 3), "-1");
+        // The mixed row cycles on, off, mixed with the space bar on its cell.
+        for (const char* next : {"1", "0", "-1"}) {
+            ASSERT_TRUE(ui_qt_testing::toggleCheckCell(*table, 3, 0));
+            EXPECT_EQ(window.tableView_objectValueForTableColumn("CButton", 3), next);
+        }
+        EXPECT_FALSE(ui_qt_testing::toggleCheckCell(*table, 3, 1));
         shown = true;
         window.vpw_MonitorWin_close();
     });
