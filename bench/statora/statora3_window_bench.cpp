@@ -104,7 +104,7 @@ private:
     platform::printcore::FakePrintCore printCore_;
     platform::locale::LocalizedStrings strings_;
     platform::ui::NotificationCenter center_;
-    STM_WindowContext context_{gApp->loop(), gApp->views(), center_, strings_, {}};
+    STM_WindowContext context_{gApp->loop(), gApp->views(), center_, strings_, {}, nullptr};
     statora3_test::WholeWindowHost host_{context_};
     std::unique_ptr<STM_Menu> menu_;
 };
@@ -130,7 +130,7 @@ void BM_StatusCheckMainThread(benchmark::State& state)
     test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
     statora3_test::Rig rig(root, 160, 1, platform::cf::Dict{});
     const platform::locale::LocalizedStrings strings;
-    STM_StatusWindowViews views(gApp->views(), strings, nullptr, nullptr, [](std::string_view) {}, {});
+    STM_StatusWindowViews views(gApp->views(), strings, nullptr, nullptr, [](std::string_view) {});
     views.stm_setInformation(statora3_test::windowState(rig, 1));
     platform::ui::SerialWorker worker(gApp->loop());
     views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});

@@ -121,28 +121,38 @@ int STM_NoticeWindow::stm_ShowWindow(std::vector<STM_NoticePrinter*> windows, bo
     return code;
 }
 
-void STM_NoticeWindow::stm_addPopupList(const char* displayName)
+void stm_addPopupTitle(ui::Popup& popup, const char* title)
 {
-    std::vector<ui::MenuItem> items = iPopup->items();
-    items.push_back(ui::MenuItem::plain(displayName == nullptr ? "" : displayName));
-    const int chosen = iPopup->selectedIndex();
-    iPopup->setItems(std::move(items));
-    iPopup->selectIndex(std::max(chosen, 0));
+    std::vector<ui::MenuItem> items = popup.items();
+    items.push_back(ui::MenuItem::plain(title == nullptr ? "" : title));
+    const int chosen = popup.selectedIndex();
+    popup.setItems(std::move(items));
+    popup.selectIndex(std::max(chosen, 0));
 }
 
-void STM_NoticeWindow::stm_removePopupList(const char* displayName)
+void stm_removePopupTitle(ui::Popup& popup, const char* title)
 {
-    if (displayName == nullptr) {
+    if (title == nullptr) {
         return;
     }
-    std::vector<ui::MenuItem> items = iPopup->items();
+    std::vector<ui::MenuItem> items = popup.items();
     const auto found =
-        std::find_if(items.begin(), items.end(), [&](const ui::MenuItem& item) { return item.title == displayName; });
+        std::find_if(items.begin(), items.end(), [&](const ui::MenuItem& item) { return item.title == title; });
     if (found == items.end()) {
         return;
     }
     items.erase(found);
-    iPopup->setItems(std::move(items));
+    popup.setItems(std::move(items));
+}
+
+void STM_NoticeWindow::stm_addPopupList(const char* displayName)
+{
+    stm_addPopupTitle(*iPopup, displayName);
+}
+
+void STM_NoticeWindow::stm_removePopupList(const char* displayName)
+{
+    stm_removePopupTitle(*iPopup, displayName);
 }
 
 STM_NoticePrinter& STM_NoticeWindow::selected() const

@@ -15,8 +15,7 @@
 #include "cmdaccess/launch_pref.h"
 #include "common/launch_event.h"
 #include "common/launch_params.h"
-#include "monitor/older/stm_menu.h"
-#include "monitor/older/stm_status_window.h"
+#include "monitor/older/stm_application.h"
 #include "platform/bundle/bundle.h"
 #include "platform/events/launch.h"
 #include "platform/events/receiver.h"
@@ -27,32 +26,6 @@ namespace {
 
 namespace ev = platform::events;
 namespace launch = kernova::launch;
-
-// The program's side of the delegate: its windows and the application.
-class Statora3Host final : public statora::STM_MenuHost {
-public:
-    Statora3Host(statora3::STM_WindowContext context, platform::ui::qt::Application& app)
-        : context_(std::move(context)), app_(app)
-    {}
-
-    std::unique_ptr<statora::STM_StatusWindow> stm_Manager(const statora::STM_ManagerRequest& request) override
-    {
-        return std::make_unique<statora3::STM_OlderStatusWindow>(request, context_);
-    }
-    // The monitoring settings window is not part of this program yet: it
-    // never shows.
-    bool stm_noticeWindowVisible() const override { return false; }
-    bool stm_noticeWindowIsKey() const override { return false; }
-    void stm_showNoticeWindow() override {}
-    void stm_addPopupList(const char*) override {}
-    void stm_removePopupList(const char*) override {}
-    void stm_activate() override { app_.activate(); }
-    void stm_terminateApplication() override { app_.quit(0); }
-
-private:
-    statora3::STM_WindowContext context_;
-    platform::ui::qt::Application& app_;
-};
 
 // The user request for the queue, in event byte order; nullopt with a line
 // on standard error when the queue is not a printer of this driver.
@@ -109,8 +82,10 @@ int main(int argc, char** argv)
         bundle ? platform::locale::LocalizedStrings::load(*bundle) : platform::locale::LocalizedStrings();
 
     platform::ui::NotificationCenter center;
-    Statora3Host host(statora3::STM_WindowContext{app.loop(), app.views(), center, strings, {}}, app);
-    statora3::STM_Menu menu(app.loop(), host, platform::printcore::printCore(), strings, app.views(), center);
+    statora3::STM_Application application(
+        statora3::STM_WindowContext{app.loop(), app.views(), center, strings, {}, bundle ? &*bundle : nullptr},
+        platform::printcore::printCore(), [&app] { app.activate(); }, [&app] { app.quit(0); });
+    statora3::STM_Menu& menu = application.menu();
     // The system ends the program: windows end but those showing error
     // buttons.
     const auto end = [&menu, &app] {

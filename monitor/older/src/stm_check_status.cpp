@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -14,6 +15,7 @@
 #include "monitor/older/stm_utility.h"
 #include "monitor/older/stm_zrk_status.h"
 #include "monitor/older/vpw_plist.h"
+#include "platform/locale/localization.h"
 #include "platform/locale/string_format.h"
 
 namespace statora3 {
@@ -1007,6 +1009,46 @@ const char* STM_CheckStatus::stm_LifeImgFileName(int16_t index) const
     default:
         return "icon_none";
     }
+}
+
+void STM_CheckStatus::stm_PlaySound() const
+{
+    if (iSoundCode < 0 || !iSoundPlayer) {
+        return;
+    }
+    char name[8];
+    std::snprintf(name, sizeof name, "%02d", static_cast<int>(iSoundCode));
+    iSoundPlayer(name);
+}
+
+std::optional<std::string> STM_CheckStatus::stm_PrinterImgFileName(int32_t pictNo) const
+{
+    const std::array<platform::locale::TypedArgument, 1> code{int64_t{pictNo}};
+    const std::string name = platform::locale::formatTyped("PICT_%d.tif", code);
+    for (const platform::bundle::Bundle* bundle : {iDependFileBundle, iApplicationBundle}) {
+        if (bundle != nullptr) {
+            if (std::optional<std::string> path = platform::locale::localizedResourcePath(*bundle, name)) {
+                return path;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int16_t> STM_CheckStatus::alertPicture(int16_t phase) const
+{
+    const std::span<const int16_t> codes = alertID();
+    if (codes.empty()) {
+        return std::nullopt;
+    }
+    const auto count = static_cast<int32_t>(codes.size());
+    return codes[static_cast<size_t>(((phase % count) + count) % count)];
+}
+
+std::string STM_CheckStatus::stm_PrinterImg(int16_t phase) const
+{
+    const std::optional<int16_t> code = alertPicture(phase);
+    return code ? stm_PrinterImgFileName(*code).value_or(std::string()) : std::string();
 }
 
 const char* STM_CheckStatus::stm_StatusIcon(int16_t phase) const

@@ -46,7 +46,7 @@ STM_StatusWindowParts::STM_StatusWindowParts(const STM_WindowRequest& request, S
       modelStrings(dataBundle ? platform::locale::LocalizedStrings::load(*dataBundle)
                               : platform::locale::LocalizedStrings()),
       pictures(dataBundle ? std::make_unique<platform::ui::BundleImages>(*dataBundle) : nullptr),
-      views(context.views, context.strings, &modelStrings, pictures.get(), notify, context.playSound)
+      views(context.views, context.strings, &modelStrings, pictures.get(), notify)
 {
     if (!usable) {
         printer = std::make_unique<NoPrinter>();
@@ -57,6 +57,8 @@ STM_StatusWindowParts::STM_StatusWindowParts(const STM_WindowRequest& request, S
     evaluator.stm_setInformation([notify](const char* name) { notify(name); }, request.ioType, &model, &status,
                                  &settings);
     evaluator.setStrings(&context.strings, &modelStrings);
+    evaluator.setBundles(dataBundle ? &*dataBundle : nullptr, context.applicationBundle);
+    evaluator.stm_setSoundPlayer(context.playSound);
     jobMode = stm_getJobMode(model, request.ioType);
     hostBaseKind = model.stm_IsHostBase();
     jobCompleteType = model.stm_JobCompleteIndicationType();

@@ -3,6 +3,7 @@
 #include "monitor/older/stm_tab1_view.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "monitor/older/stm_check_status.h"
@@ -260,14 +261,8 @@ void STM_Tab1View::stm_upDateSTMStatus(std::string_view htmFile, std::string_vie
 
 std::string STM_Tab1View::pictureName(int16_t phase) const
 {
-    std::array<int16_t, 8> ids{};
-    int16_t count = 0;
-    iCheckStatusClass->table()->stm_AlertID(ids, &count);
-    if (count < 1 || count > static_cast<int16_t>(ids.size())) {
-        return {};
-    }
-    const int16_t at = static_cast<int16_t>(((phase % count) + count) % count);
-    return "PICT_" + std::to_string(ids[static_cast<size_t>(at)]) + ".tif";
+    const std::optional<int16_t> code = iCheckStatusClass->alertPicture(phase);
+    return code ? "PICT_" + std::to_string(*code) + ".tif" : std::string();
 }
 
 void STM_Tab1View::setPicture(ui::ImageView& view, const std::string& name)

@@ -28,9 +28,8 @@ constexpr int16_t kJobsTab = 3;
 
 STM_StatusWindowViews::STM_StatusWindowViews(ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
                                              const platform::locale::LocalizedStrings* modelStrings,
-                                             ui::BundleImages* pictures, std::function<void(std::string_view)> notify,
-                                             std::function<void(std::string_view)> playSound)
-    : views_(views), strings_(strings), notify_(std::move(notify)), playSound_(std::move(playSound)),
+                                             ui::BundleImages* pictures, std::function<void(std::string_view)> notify)
+    : views_(views), strings_(strings), notify_(std::move(notify)),
       window_(views.window("STM_MainWindow", ui::WindowKind::Normal, *this)), geometry_(ui::windowGeometry(*window_)),
       tab1_(views, &strings, modelStrings, pictures), tab2_(views, &strings, modelStrings, pictures),
       tab3_(views, *window_, &strings), detailsClose_(views.button("detailsClose", *this)),
@@ -147,16 +146,9 @@ void STM_StatusWindowViews::updateTabs()
     tab2_.stm_upDateSTMStatus();
 }
 
-// The evaluator's sound code names a system sound in two digits; -1 is none.
 void STM_StatusWindowViews::playSound()
 {
-    const int16_t code = state_.evaluator->soundCode();
-    if (code < 0 || !playSound_) {
-        return;
-    }
-    char name[8];
-    std::snprintf(name, sizeof name, "%02d", static_cast<int>(code));
-    playSound_(name);
+    state_.evaluator->stm_PlaySound();
 }
 
 void STM_StatusWindowViews::writePopupDate()

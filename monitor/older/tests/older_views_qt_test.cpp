@@ -2,8 +2,9 @@
 // as pictures (regenerate with VORNA_UPDATE_GOLDEN=1): the how-to page and
 // message windows, the end-of-job notice, the job view, the consumables
 // view of a colour model and of a mono model with an oil roll, and the
-// simple-status tab with the host-based error buttons, and the status
-// window with its details in the box, in tabs and closed.
+// simple-status tab with the host-based error buttons, the status window
+// with its details in the box, in tabs and closed and with its model's
+// texts, and the monitoring settings window with a mixed row.
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,11 @@
 #include "monitor/older/stm_tab3_view.h"
 #include "monitor/older/stm_window_views.h"
 #include "monitor/older/vpw_how_to_window.h"
+#include "monitor/older/vpw_monitor_window.h"
 #include "older_check_rig.h"
 #include "older_window_doubles.h"
 #include "platform/ui/layout.h"
+#include "popup_warning.h"
 #include "test_support/scoped_env.h"
 #include "ui_qt_testing/window_harness.h"
 
@@ -225,7 +228,7 @@ TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
         Rig rig(root, 9669, 1, {{"ColorPrinter", Value(1)}, {"PaperSourceList", Value(Array{Value(2)})}});
         rig.run(1000);
         platform::locale::LocalizedStrings strings;
-        STM_StatusWindowViews views(application().views(), strings, nullptr, nullptr, {}, {});
+        STM_StatusWindowViews views(application().views(), strings, nullptr, nullptr, {});
         views.stm_setInformation(windowState(rig, 4, 1));
         ui::SerialWorker worker(application().loop());
         views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
@@ -242,6 +245,88 @@ TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
         views.orderOut();
         kernova::resetOSVersionCache();
     }
+}
+
+// The model bundle's texts on screen: the status window with its details
+// open, over a model whose strings table has the status's texts.
+TEST(OlderViewsQt, StatusWindowShowsTheModelBundlesTexts)
+{
+    test_support::TempRoot root;
+    root.setOSVersion("10.9.5");
+    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    Rig rig(root, 9671, 1, {{"PaperSourceList", Value(Array{Value(2)})}});
+    root.writeFile("/Model.bundle/Contents/Resources/English.lproj/Localizable.strings",
+                   "\"STR_1000\" = \"Ready to print\";\n\"TEXT_1000\" = \"The printer is waiting for jobs.\";\n");
+    const auto bundle = platform::bundle::Bundle::open(root.path("/Model.bundle").string());
+    ASSERT_TRUE(bundle);
+    const platform::locale::LocalizedStrings modelStrings = platform::locale::LocalizedStrings::load(*bundle);
+    platform::locale::LocalizedStrings strings;
+    rig.check.setStrings(&strings, &modelStrings);
+    rig.run(1000);
+    ASSERT_EQ(rig.check.stm_OutlineStatus(), "Ready to print");
+    STM_StatusWindowViews views(application().views(), strings, &modelStrings, nullptr, {});
+    views.stm_setInformation(windowState(rig, 4, 1));
+    ui::SerialWorker worker(application().loop());
+    views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
+    views.updateTabs();
+    views.vpw_setArrowBtnState(1);
+    views.hideTabArea();
+    views.applyTabArea({.boxShown = true});
+    views.setFrame(
+        platform::gfx::Rect::make(100, 100, STM_StatusWindowViews::kWidth,
+                                  STM_StatusWindowViews::kStatusHeight + STM_StatusWindowViews::kDetailsHeight),
+        false);
+    views.bringToFront();
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(views.window(), pinned("STM_MainWindow-texts.png")), "");
+    views.orderOut();
+    kernova::resetOSVersionCache();
+}
+
+struct SettingsOf : VPW_MonitorPrinter {
+    explicit SettingsOf(VPW_Plist& plist) : settings(plist) {}
+    VPW_Plist* stm_PlistClass() override { return &settings; }
+    bool stm_IsOverseas() const override { return false; }
+    bool stm_isJobControlMode() const override { return true; }
+    void stm_writePlistData() override {}
+    VPW_Plist& settings;
+};
+
+// The settings window with a mixed row; a toggle of the row's check cell
+// goes to the presenter, which sets the next state.
+TEST(OlderViewsQt, MonitoringSettingsWindow)
+{
+    test_support::TempRoot root;
+    root.setOSVersion("10.9.5");
+    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    Rig rig(root, 9670, 1,
+            {{"PopupWarningList",
+              Value(Array{popupWarning(1, 1, 0), popupWarning(6, 0, 0), popupWarning(2, 1, 0), popupWarning(7, 0, 1)})},
+             {"IncludingRestrictSupport", Value(1)}});
+    rig.settings.vpw_setSetupListData_PopupDefault(-1, 3);
+    platform::locale::LocalizedStrings strings;
+    VPW_MonitorWindow window(application().views(), strings);
+    window.stm_addPopupList("Office printer");
+    SettingsOf printer(rig.settings);
+    ui::NotificationCenter center;
+    bool shown = false;
+    application().loop().post([&] {
+        ui_qt_testing::settle();
+        const ui::Element* table = ui_qt_testing::findView("monitor", "warnings");
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window.stm_isWindow(), pinned("VPW_MonitorWindow.png")), "");
+        // The mixed row cycles on, off, mixed with the space bar on its cell.
+        for (const char* next : {"1", "0", "-1"}) {
+            ASSERT_TRUE(ui_qt_testing::toggleCheckCell(*table, 3, 0));
+            EXPECT_EQ(window.tableView_objectValueForTableColumn("CButton", 3), next);
+        }
+        EXPECT_FALSE(ui_qt_testing::toggleCheckCell(*table, 3, 1));
+        shown = true;
+        window.vpw_MonitorWin_close();
+    });
+    EXPECT_EQ(window.stm_ShowWindow({&printer}, center), VPW_MonitorWindow::kMonitorClose);
+    EXPECT_TRUE(shown);
+    kernova::resetOSVersionCache();
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/os_version.h"
@@ -118,23 +121,82 @@ TEST_F(OlderCheck, ThePrintingHostAndItsInterface)
 
 TEST_F(OlderCheck, SoundsOnlyWithTheOptionAndOnChange)
 {
+    // The sound plays by its code in two digits; -1 plays nothing.
+    std::vector<std::string> played;
+    const auto player = [&](std::string_view name) { played.emplace_back(name); };
     Rig rig(root_, 9662, 1, {});
+    rig.check.stm_setSoundPlayer(player);
     rig.run(2000);
     EXPECT_EQ(rig.check.soundCode(), -1);
+    rig.check.stm_PlaySound();
     rig.settings.stm_setNoticeSounds(1);
     rig.run(3050);
     EXPECT_EQ(rig.check.soundCode(), 4);
+    rig.check.stm_PlaySound();
     rig.run(3050);
     EXPECT_EQ(rig.check.soundCode(), -1);
+    rig.check.stm_PlaySound();
 
     Rig older(root_, 9663, 1, {{"VPWSoundVersion", Value(1)}});
+    older.check.stm_setSoundPlayer(player);
     older.settings.stm_setNoticeSounds(1);
     older.run(3050);
     EXPECT_EQ(older.check.soundCode(), 16);
+    older.check.stm_PlaySound();
     Rig renumbered(root_, 10, 1, {{"VPWSoundVersion", Value(0)}});
     renumbered.settings.stm_setNoticeSounds(1);
     renumbered.run(3050);
     EXPECT_EQ(renumbered.check.soundCode(), 5);
+    // Without a player (no sound service) nothing plays.
+    renumbered.check.stm_PlaySound();
+    EXPECT_EQ(played, (std::vector<std::string>{"04", "16"}));
+}
+
+// Printer pictures come from the model's printer data bundle, else from the
+// application's; the shown one follows the blink phase through the last
+// check's pictures.
+TEST_F(OlderCheck, PrinterPicturesFromTheModelBundleElseTheApplications)
+{
+    for (const char* file :
+         {"/Model.bundle/Contents/Resources/PICT_7.tif", "/Model.bundle/Contents/Resources/English.lproj/PICT_9.tif",
+          "/App.app/Contents/Resources/PICT_9.tif", "/App.app/Contents/Resources/PICT_11.tif"}) {
+        root_.writeFile(file, "picture");
+    }
+    const auto model = platform::bundle::Bundle::open(root_.path("/Model.bundle").string());
+    const auto app = platform::bundle::Bundle::open(root_.path("/App.app").string());
+    ASSERT_TRUE(model && app);
+    Rig rig(root_, 9662, 1, {});
+    EXPECT_EQ(rig.check.stm_PrinterImgFileName(7), std::nullopt);
+    rig.check.setBundles(&*model, &*app);
+    const struct {
+        int32_t code;
+        std::optional<std::string> path;
+    } cases[] = {
+        {7, root_.path("/Model.bundle/Contents/Resources/PICT_7.tif").string()},
+        {9, root_.path("/Model.bundle/Contents/Resources/English.lproj/PICT_9.tif").string()},
+        {11, root_.path("/App.app/Contents/Resources/PICT_11.tif").string()},
+        {13, std::nullopt},
+        {-7, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(rig.check.stm_PrinterImgFileName(c.code), c.path);
+    }
+
+    EXPECT_EQ(rig.check.stm_PrinterImg(0), "");
+    rig.run(2010);
+    const std::span<const int16_t> shown = rig.check.alertID();
+    ASSERT_FALSE(shown.empty());
+    const auto count = static_cast<int16_t>(shown.size());
+    root_.writeFile("/App.app/Contents/Resources/PICT_" + std::to_string(shown[0]) + ".tif", "picture");
+    EXPECT_EQ(rig.check.stm_PrinterImg(count),
+              root_.path("/App.app/Contents/Resources/PICT_" + std::to_string(shown[0]) + ".tif").string());
+    for (const int16_t phase : {int16_t{0}, int16_t{1}, count, static_cast<int16_t>(count + 1)}) {
+        SCOPED_TRACE(phase);
+        const int16_t code = shown[static_cast<size_t>(phase % count)];
+        EXPECT_EQ(rig.check.alertPicture(phase), code);
+        EXPECT_EQ(rig.check.stm_PrinterImg(phase), rig.check.stm_PrinterImgFileName(code).value_or(""));
+    }
 }
 
 TEST_F(OlderCheck, OnceADayAcrossAPinnedMidnight)

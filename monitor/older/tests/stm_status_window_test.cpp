@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/os_version.h"
+#include "monitor/older/stm_application.h"
 #include "monitor/older/stm_menu.h"
 #include "older_check_rig.h"
 #include "older_window_doubles.h"
@@ -25,6 +26,7 @@
 #include "simulated_loop.h"
 #include "test_support/model_files.h"
 #include "test_support/recording_views.h"
+#include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
 
 namespace {
@@ -70,7 +72,7 @@ protected:
     test_support::RecordingViews recording_;
     platform::ui::NotificationCenter center_;
     platform::locale::LocalizedStrings strings_;
-    STM_WindowContext context_{sim_.loop, recording_, center_, strings_, {}};
+    STM_WindowContext context_{sim_.loop, recording_, center_, strings_, {}, nullptr};
     std::vector<platform::ui::NotificationCenter::Registration> receivers_;
     std::vector<std::pair<std::string, const void*>> posted_;
 };
@@ -86,6 +88,31 @@ TEST_F(OlderStatusWindowTest, AUserRequestIsShownWithItsDetailsAfterTheFirstChec
     EXPECT_TRUE(logged("box noTab: content column [box STM_Tab2View]"));
     EXPECT_TRUE(posted_.empty());
     EXPECT_TRUE(window->stm_SameSTMWindow(1, "Q", "Q"));
+}
+
+// The simple-status tab shows the texts of the model's printer data bundle
+// (English here), not their keys.
+TEST_F(OlderStatusWindowTest, TheModelBundlesStringsAreShown)
+{
+    statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
+    root_.writeFile(test_support::modelStringsFile(160, "English"),
+                    "\"STR_7000\" = \"The printer does not answer.\";\n"
+                    "\"TEXT_7001\" = \"Check that it is on and connected.\";\n"
+                    "\"STR_1999\" = \"No status yet.\";\n\"TEXT_11999\" = \"Waiting for the printer.\";\n");
+    std::unique_ptr<STM_OlderStatusWindow> window = open();
+    sim_.runUntil([&] { return window->views().isVisible(); });
+    std::string outline;
+    std::string detail;
+    for (const std::string& line : recording_.lines()) {
+        if (line.starts_with("label outlineMessage: text ")) {
+            outline = line;
+        } else if (line.starts_with("label mainMessage: text ")) {
+            detail = line;
+        }
+    }
+    // No printer answers here: the texts of a communication error.
+    EXPECT_EQ(outline, "label outlineMessage: text The printer does not answer.");
+    EXPECT_EQ(detail, "label mainMessage: text Check that it is on and connected.");
 }
 
 TEST_F(OlderStatusWindowTest, MissingModelDataShowsTheEndAlertAndAsksForTheWindowsEnd)
@@ -173,6 +200,55 @@ TEST_F(OlderTrayTest, EachOlderWindowShowsItsOwnMenuBar)
     EXPECT_TRUE(logged("window STM_MainWindow: menubar menubar-0")) << recording_.text();
     EXPECT_TRUE(logged("window STM_MainWindow: menubar menubar-1"));
     ASSERT_NE(recording_.find<platform::ui::MenuBar>("menubar-1"), nullptr);
+}
+
+// The program's host runs the monitoring settings window over its whole
+// windows: their popup items, their settings stored on Save, no window
+// ended while it shows (only the pending end cleared).
+TEST_F(OlderTrayTest, TheMonitoringSettingsWindowRunsOverTheOpenWindows)
+{
+    statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
+    root_.writeFile(test_support::modelStringsFile(160, "English"), "");
+    statora3::STM_Application application(context_, printCore_, {}, {}, services_);
+    application.menu().menu().stm_SetupPSUList();
+    recording_.chooseTrayItem("tray", "printer:0");
+    ASSERT_EQ(application.menu().menu().windows().size(), 1u);
+    const statora::STM_StatusWindow* window = application.menu().menu().windows().front().get();
+    const auto popupItems = [&] {
+        std::string last;
+        for (const std::string& line : recording_.lines()) {
+            if (line.starts_with("popup printer: items")) {
+                last = line;
+            }
+        }
+        return last;
+    };
+    EXPECT_NE(popupItems().find("Office"), std::string::npos) << popupItems();
+    EXPECT_FALSE(application.stm_noticeWindowVisible());
+
+    const size_t before = recording_.lines().size();
+    recording_.whileModal("monitor", [&] {
+        EXPECT_TRUE(application.stm_noticeWindowVisible());
+        EXPECT_TRUE(application.stm_noticeWindowIsKey());
+        center_.post("stm_thisWindowEnd_notify", window);
+        EXPECT_EQ(application.menu().menu().windows().size(), 1u);
+        recording_.click("sound");
+        recording_.click("monitor/ok");
+    });
+    application.stm_showNoticeWindow();
+    EXPECT_FALSE(application.stm_noticeWindowVisible());
+    EXPECT_EQ(application.menu().menu().windows().size(), 1u);
+    EXPECT_GT(recording_.lines().size(), before);
+    const test_support::CommandResult read = test_support::runCommand(
+        {"python3", "-c",
+         "import plistlib,sys\nprint(plistlib.load(open(sys.argv[1], 'rb'))['Office']['MonitorSound'])",
+         root_.path("/Users/tester/Library/Preferences/VORNALaser/Statora3.plist").string()});
+    EXPECT_EQ(read.out, "1\n") << read.err;
+
+    // Ending the window takes its item out of the settings window's popup.
+    center_.post("stm_thisWindowEnd_notify", window);
+    EXPECT_TRUE(application.menu().menu().windows().empty());
+    EXPECT_EQ(popupItems().find("Office"), std::string::npos) << popupItems();
 }
 
 // A status read the window's end cannot wait for: held until the test lets

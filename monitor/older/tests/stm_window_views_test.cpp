@@ -81,13 +81,7 @@ protected:
     test_support::RecordingViews recording_;
     platform::locale::LocalizedStrings strings_;
     std::vector<std::string> posted_;
-    Lines sounds_;
-    STM_StatusWindowViews views_{recording_,
-                                 strings_,
-                                 nullptr,
-                                 nullptr,
-                                 [this](std::string_view name) { post(name); },
-                                 [this](std::string_view name) { sounds_.emplace_back(name); }};
+    STM_StatusWindowViews views_{recording_, strings_, nullptr, nullptr, [this](std::string_view name) { post(name); }};
     statora3_test::AnsweringPrinter printer_;
     std::unique_ptr<STM_MainWindow> window_;
 };

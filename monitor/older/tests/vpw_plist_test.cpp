@@ -14,6 +14,7 @@
 #include "monitor/older/vpw_plist.h"
 #include "platform/cf/plist.h"
 #include "platform/cf/value.h"
+#include "popup_warning.h"
 #include "test_support/model_files.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
@@ -27,24 +28,17 @@ using platform::cf::Dict;
 using platform::cf::Value;
 using statora3::STM_Tabrix;
 using statora3::VPW_Plist;
+using statora3_test::popupWarning;
 
 constexpr int32_t kPageModel = 9631;
 constexpr int32_t kHostModel = 9632;
 constexpr const char* kUserFolder = "/Users/tester/Library/Preferences";
 
-Value popup(int number, int byDefault, int restrict)
-{
-    return Value(Dict{{"WarningNumber", Value(number)},
-                      {"StatusWorningNumber", Value(3000 + number)},
-                      {"WarningNumberDefault", Value(byDefault)},
-                      {"IncludingRestrict", Value(restrict)}});
-}
-
 class OlderSettings : public ::testing::Test {
 protected:
     OlderSettings()
     {
-        const Array popups{popup(1, 1, 0), popup(6, 0, 0), popup(2, 1, 0), popup(7, 0, 1)};
+        const Array popups{popupWarning(1, 1, 0), popupWarning(6, 0, 0), popupWarning(2, 1, 0), popupWarning(7, 0, 1)};
         test_support::writeModel(root_, kPageModel,
                                  {{"PopupWarningList", Value(popups)}, {"IncludingRestrictSupport", Value(1)}});
         test_support::writeModel(root_, kHostModel,

@@ -104,11 +104,28 @@ public:
         }
         return &choices[r];
     }
+    bool isCheck(const QModelIndex& index) const
+    {
+        const auto c = static_cast<size_t>(index.column());
+        return index.isValid() && c < columns.size() && columns[c].checkBox;
+    }
     Qt::ItemFlags flags(const QModelIndex& index) const override
     {
         const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        if (isCheck(index)) {
+            return flags | Qt::ItemIsUserCheckable;
+        }
         return choicesAt(index) != nullptr ? flags | Qt::ItemIsEditable : flags;
     }
+    // A click on a check cell goes to the presenter, which sets the rows.
+    bool setData(const QModelIndex& index, const QVariant&, int role) override
+    {
+        if (role == Qt::CheckStateRole && isCheck(index) && checkClicked) {
+            checkClicked(index.row(), index.column());
+        }
+        return false;
+    }
+    std::function<void(int row, int column)> checkClicked;
 
     int rowCount(const QModelIndex& parent) const override
     {
@@ -124,6 +141,9 @@ public:
             return {};
         }
         const auto r = static_cast<size_t>(index.row());
+        if (isCheck(index)) {
+            return checkData(r, static_cast<size_t>(index.column()), role);
+        }
         if (role != Qt::DisplayRole) {
             return r < styles.size() ? styled(r, index.column(), role) : QVariant();
         }
@@ -138,6 +158,15 @@ public:
             return {};
         }
         return toQString(columns[static_cast<size_t>(section)].title);
+    }
+    // "1" checked, "-1" mixed, anything else unchecked; no text.
+    QVariant checkData(size_t r, size_t column, int role) const
+    {
+        if (role != Qt::CheckStateRole) {
+            return {};
+        }
+        const std::string text = column < rows[r].size() ? rows[r][column] : std::string();
+        return text == "1" ? Qt::Checked : text == "-1" ? Qt::PartiallyChecked : Qt::Unchecked;
     }
     // A dimmed row is drawn in the palette's disabled text colour.
     QVariant styled(size_t r, int column, int role) const
@@ -216,6 +245,11 @@ public:
         // Only combo cells with choices are editable: a click on the
         // selected row or the edit key opens them, a double click activates.
         t->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+        model_->checkClicked = [this](int row, int column) {
+            if (static_cast<size_t>(column) < model_->columns.size()) {
+                listener_.tableCheckClicked(*this, row, model_->columns[static_cast<size_t>(column)].id);
+            }
+        };
         t->setItemDelegate(new ComboDelegate(t, *model_, [this](int row, int column, int index) {
             if (static_cast<size_t>(column) < model_->columns.size()) {
                 listener_.tableCellChose(*this, row, model_->columns[static_cast<size_t>(column)].id, index);

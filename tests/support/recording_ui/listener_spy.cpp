@@ -126,6 +126,11 @@ void ListenerSpy::tableCellChose(ui::TableView& sender, int row, const std::stri
                      std::to_string(index));
 }
 
+void ListenerSpy::tableCheckClicked(ui::TableView& sender, int row, const std::string& columnId)
+{
+    heard_.push_back("check " + sender.name() + " " + std::to_string(row) + " " + columnId);
+}
+
 void ListenerSpy::menuItemChosen(ui::MenuBar& sender, const std::string& represented)
 {
     heard_.push_back("menu " + sender.name() + " " + represented);

@@ -706,6 +706,9 @@ public:
             if (c.comboBox) {
                 text += " combo";
             }
+            if (c.checkBox) {
+                text += " check";
+            }
         }
         log("columns [" + text + "]");
         columns_ = std::move(columns);
@@ -883,6 +886,22 @@ public:
             return;
         }
         listener_.tableCellChose(*this, row, columnId, static_cast<int>(at - offered.begin()));
+    }
+    void userClickCheck(int row, const std::string& columnId)
+    {
+        if (!reach("click cell " + name() + " " + std::to_string(row) + " " + columnId)) {
+            return;
+        }
+        const ui::TableColumn* c = column(columnId);
+        if (c == nullptr || !c->checkBox) {
+            ADD_FAILURE() << "table " << name() << " has no check column " << columnId;
+            return;
+        }
+        if (row < 0 || row >= rowCount_) {
+            ADD_FAILURE() << "table " << name() << " has no row " << row;
+            return;
+        }
+        listener_.tableCheckClicked(*this, row, columnId);
     }
     void userActivate(int row)
     {

@@ -416,6 +416,13 @@ void RecordingViews::chooseCell(std::string_view path, int row, const std::strin
     }
 }
 
+void RecordingViews::clickCell(std::string_view path, int row, const std::string& columnId)
+{
+    if (auto* t = find<RecordingTableView>(path)) {
+        t->userClickCheck(row, columnId);
+    }
+}
+
 void RecordingViews::activateRow(std::string_view path, int row)
 {
     if (auto* t = find<RecordingTableView>(path)) {

@@ -16,6 +16,7 @@
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdlib>
@@ -104,6 +105,23 @@ bool click(const ui::Element& view, ui::Modifiers modifiers)
         return false;
     }
     QTest::mouseClick(button, Qt::LeftButton, toQt(modifiers), button->rect().center());
+    settle();
+    return true;
+}
+
+bool toggleCheckCell(const ui::Element& table, int row, int column)
+{
+    settle();
+    auto* view = qobject_cast<QTableView*>(qt::widgetOf(&table));
+    if (!takesInput(view)) {
+        return false;
+    }
+    const QModelIndex cell = view->model()->index(row, column);
+    if (!cell.isValid() || !(view->model()->flags(cell) & Qt::ItemIsUserCheckable)) {
+        return false;
+    }
+    view->setCurrentIndex(cell);
+    QTest::keyClick(view, Qt::Key_Space);
     settle();
     return true;
 }

@@ -419,5 +419,35 @@ TEST(QtViews, TableViewComboCells)
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
 }
 
+TEST(QtViews, TableViewCheckCells)
+{
+    QtStage s;
+    auto marks = s.views.tableView("Marks", s.spy);
+    s.show({marks});
+    TableColumn check{"pop", "Pop"};
+    check.checkBox = true;
+    marks->setColumns({{"line", "Line"}, check});
+    marks->setRows({{"Jam", "1"}, {"Toner", "0"}, {"Paper", "-1"}});
+    auto* table = s.widget<QTableView>(*marks);
+    QAbstractItemModel* model = table->model();
+    const struct {
+        int row;
+        Qt::CheckState state;
+    } cases[] = {{0, Qt::Checked}, {1, Qt::Unchecked}, {2, Qt::PartiallyChecked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const QModelIndex cell = model->index(c.row, 1);
+        EXPECT_EQ(model->data(cell, Qt::CheckStateRole).toInt(), c.state);
+        EXPECT_EQ(model->data(cell, Qt::DisplayRole).toString(), QString());
+        EXPECT_TRUE(model->flags(cell) & Qt::ItemIsUserCheckable);
+    }
+    EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsUserCheckable);
+
+    // The click only asks: the cell keeps its state until the rows are set.
+    EXPECT_FALSE(model->setData(model->index(2, 1), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(model->data(model->index(2, 1), Qt::CheckStateRole).toInt(), Qt::PartiallyChecked);
+    EXPECT_EQ(s.spy.take(), (Lines{"check Marks 2 pop"}));
+}
+
 }  // namespace
 }  // namespace platform::ui::qt

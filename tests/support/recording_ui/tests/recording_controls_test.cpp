@@ -524,6 +524,19 @@ TEST(RecordingViews, TableView)
                     "> choose cell Jobs 1 line Draft", "table Jobs: rows 1 [Secret]", "> choose cell Jobs 0 line Copy",
                     "table Jobs: columns [Line=line]", "> choose cell Jobs 0 line Copy"},
                    {"cell Jobs 0 line 2"}},
+                  {"a check cell only asks",
+                   [](auto& s) {
+                       platform::ui::TableColumn check{"pop", "Pop"};
+                       check.checkBox = true;
+                       s.view->setColumns({{"line", "Line"}, check});
+                       s.view->setRows({{"Jam", "-1"}});
+                       s.views.clickCell("Jobs", 0, "pop");
+                       EXPECT_NONFATAL_FAILURE(s.views.clickCell("Jobs", 1, "pop"), "no row 1");
+                       EXPECT_NONFATAL_FAILURE(s.views.clickCell("Jobs", 0, "line"), "no check column");
+                   },
+                   {"table Jobs: columns [Line=line, Pop=pop check]", "table Jobs: rows 1 [Jam | -1]",
+                    "> click cell Jobs 0 pop", "> click cell Jobs 1 pop", "> click cell Jobs 0 line"},
+                   {"check Jobs 0 pop"}},
                   {"activating a row",
                    [](auto& s) { s.views.activateRow("Jobs", 2); },
                    {"> activate Jobs 2"},

@@ -47,6 +47,12 @@ struct STM_NoticeServices {
     std::function<bool(const std::string& path)> openDocument;
 };
 
+// A printer popup of the settings windows, kept in step with the status
+// windows: an item of the title is added (the choice stays), or the first
+// item of the title removed.
+void stm_addPopupTitle(platform::ui::Popup& popup, const char* title);
+void stm_removePopupTitle(platform::ui::Popup& popup, const char* title);
+
 // A quick-guide path must fit the 256-byte buffers it is handed in.
 inline constexpr size_t kMaxGuidePathBytes = 255;
 

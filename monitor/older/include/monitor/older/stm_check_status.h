@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "monitor/app/stm_plist.h"
+#include "platform/bundle/bundle.h"
 #include "platform/locale/localized_strings.h"
 #include "statuslib/status_tables.h"
 
@@ -29,6 +32,8 @@ public:
     using Notify = std::function<void(const char* name)>;
     // Today's date on the wall clock (year, month, day are read).
     using Today = std::function<DateTimeRec()>;
+    // Plays the named system sound; nothing when there is no such sound.
+    using SoundPlayer = std::function<void(std::string_view name)>;
 
     STM_CheckStatus();
     ~STM_CheckStatus();
@@ -49,6 +54,17 @@ public:
     }
     // Replaces the wall clock's date (tests pin it).
     void setToday(Today today) { iToday = std::move(today); }
+    // The model's printer data bundle and the application's, where pictures
+    // are looked for in that order (not owned, may be null; they outlive
+    // the evaluator).
+    void setBundles(const platform::bundle::Bundle* model, const platform::bundle::Bundle* application)
+    {
+        iDependFileBundle = model;
+        iApplicationBundle = application;
+    }
+    void stm_setSoundPlayer(SoundPlayer player) { iSoundPlayer = std::move(player); }
+    // Plays the sound of the last check, named by its code in two digits.
+    void stm_PlaySound() const;
 
     // One check: `readError` the refresh's result, `second` handed to
     // stm_setThisStatus.
@@ -95,6 +111,13 @@ public:
     void vpw_setStatus4011(bool set) { iStatus4011 = set; }
     const char* stm_HBPrintingComputerName() const { return iPrintHostName.data(); }
 
+    // The path of "PICT_<code>.tif" in the model's bundle, else in the
+    // application's; nullopt in neither.
+    std::optional<std::string> stm_PrinterImgFileName(int32_t pictNo) const;
+    // The printer picture of the blink phase (the last check's pictures in
+    // turn): its code, and its path (empty when no bundle has it).
+    std::optional<int16_t> alertPicture(int16_t phase) const;
+    std::string stm_PrinterImg(int16_t phase) const;
     // Images by code, index and blink phase (even phases hide few items).
     static const char* stm_PrinterIconFileName(int16_t iconCode);
     static const char* stm_CassetteImgFileName(int16_t index);
@@ -148,6 +171,9 @@ private:
 
     const platform::locale::LocalizedStrings* iMainStrings = nullptr;
     const platform::locale::LocalizedStrings* iModelStrings = nullptr;
+    const platform::bundle::Bundle* iDependFileBundle = nullptr;
+    const platform::bundle::Bundle* iApplicationBundle = nullptr;
+    SoundPlayer iSoundPlayer;
     std::string iLastKey;
     STM_Tabrix* iTabrixClass = nullptr;
     std::unique_ptr<STM_Table> iSTMTableClass;

@@ -17,6 +17,7 @@
 #include "monitor/older/stm_window_entry.h"
 #include "monitor/older/stm_window_views.h"
 #include "monitor/older/stm_zrk_status.h"
+#include "monitor/older/vpw_monitor_window.h"
 #include "monitor/older/vpw_plist.h"
 #include "platform/bundle/bundle.h"
 #include "platform/ui/bundle_images.h"
@@ -30,8 +31,11 @@ struct STM_WindowContext {
     platform::ui::ViewFactory& views;
     platform::ui::NotificationCenter& center;
     const platform::locale::LocalizedStrings& strings;
-    // Plays a named system sound; may be empty.
+    // Plays a named system sound; may be empty (nothing plays).
     std::function<void(std::string_view name)> playSound;
+    // The program's own bundle, where pictures no model bundle has are
+    // looked for; may be null.
+    const platform::bundle::Bundle* applicationBundle = nullptr;
 };
 
 // What the window's worker uses: the model, the SNMP job access, the job
@@ -75,7 +79,9 @@ public:
     STM_StatusWindowViews views;
 };
 
-class STM_OlderStatusWindow final : private STM_StatusWindowParts, public STM_MainWindowEntry {
+class STM_OlderStatusWindow final : private STM_StatusWindowParts,
+                                    public STM_MainWindowEntry,
+                                    public VPW_MonitorPrinter {
 public:
     // A window whose set-up fails shows the end alert and asks the delegate
     // to end it.
@@ -83,6 +89,12 @@ public:
     ~STM_OlderStatusWindow() override;
 
     STM_StatusWindowViews& views() { return STM_StatusWindowParts::views; }
+
+    // What the monitoring settings window asks.
+    VPW_Plist* stm_PlistClass() override { return &settings; }
+    bool stm_IsOverseas() const override { return model.stm_IsOverseas(); }
+    bool stm_isJobControlMode() const override { return statora::stm_isJobMonitoring(jobMode); }
+    void stm_writePlistData() override { STM_MainWindowEntry::stm_writePlistData(); }
 
 private:
     void post(std::string_view name);

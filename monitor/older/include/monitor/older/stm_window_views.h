@@ -56,12 +56,10 @@ public:
     // Strings: the application's (titles, notices, alerts); the model's
     // strings and pictures may be null. All outlive the views, and the
     // factory's windows have a geometry. `notify`
-    // posts a notification with the status window as object; `playSound`
-    // plays a named system sound.
+    // posts a notification with the status window as object.
     STM_StatusWindowViews(platform::ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
                           const platform::locale::LocalizedStrings* modelStrings, platform::ui::BundleImages* pictures,
-                          std::function<void(std::string_view)> notify,
-                          std::function<void(std::string_view)> playSound);
+                          std::function<void(std::string_view)> notify);
     ~STM_StatusWindowViews() override;
     STM_StatusWindowViews(const STM_StatusWindowViews&) = delete;
     STM_StatusWindowViews& operator=(const STM_StatusWindowViews&) = delete;
@@ -159,7 +157,6 @@ private:
     platform::ui::ViewFactory& views_;
     const platform::locale::LocalizedStrings& strings_;
     std::function<void(std::string_view)> notify_;
-    std::function<void(std::string_view)> playSound_;
     STM_WindowState state_;
     std::string title_;
     std::unique_ptr<platform::ui::Window> window_;

@@ -36,6 +36,10 @@ struct TableColumn {
     // The column's cells are combo cells: the user picks one of the row's
     // choices (setCellChoices) in place.
     bool comboBox = false;
+    // The column's cells are check boxes: a cell's text "1" shows checked,
+    // "0" unchecked and "-1" mixed. A click only asks the presenter, which
+    // sets the rows with the state it chooses.
+    bool checkBox = false;
 };
 
 // How one row looks: dimmed or bold text, and a picture in the first
@@ -77,6 +81,11 @@ public:
         virtual void tableCellChose(TableView& sender, int row, const std::string& columnId, int index)
         {
             (void)sender, (void)row, (void)columnId, (void)index;
+        }
+        // The user clicked the row's check cell in the column.
+        virtual void tableCheckClicked(TableView& sender, int row, const std::string& columnId)
+        {
+            (void)sender, (void)row, (void)columnId;
         }
     };
 

@@ -48,6 +48,7 @@ public:
     void tableColumnResized(platform::ui::TableView& sender, const std::string& columnId, int width) override;
     void tableRowActivated(platform::ui::TableView& sender, int row) override;
     void tableCellChose(platform::ui::TableView& sender, int row, const std::string& columnId, int index) override;
+    void tableCheckClicked(platform::ui::TableView& sender, int row, const std::string& columnId) override;
     void menuItemChosen(platform::ui::MenuBar& sender, const std::string& represented) override;
     void progressCancelled(platform::ui::ProgressSheet& sender) override;
     void trayItemChosen(platform::ui::TrayIcon& sender, const std::string& represented) override;

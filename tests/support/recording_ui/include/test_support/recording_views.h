@@ -83,6 +83,8 @@ public:
     void activateRow(std::string_view path, int row);
     // Picks the choice with the title in the row's combo cell.
     void chooseCell(std::string_view path, int row, const std::string& columnId, std::string_view title);
+    // Clicks the row's check cell in the column.
+    void clickCell(std::string_view path, int row, const std::string& columnId);
     void chooseMenu(std::string_view menuBar, std::string_view represented);
     void chooseTrayItem(std::string_view tray, std::string_view represented);
     void clickTray(std::string_view tray);

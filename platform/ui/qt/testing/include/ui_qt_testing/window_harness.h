@@ -55,6 +55,9 @@ bool endGesture(const ui::Element& canvas);
 int cursorShape(const ui::Element& view);
 // How often a field's input editor has beeped so far.
 int beepCount(const ui::Element& field);
+// Makes a table's check cell current and presses the space bar on it; false
+// when the view is no table or the cell no check cell.
+bool toggleCheckCell(const ui::Element& table, int row, int column);
 // The window manager's close button.
 bool requestClose(const ui::Element& window);
 
