@@ -111,6 +111,45 @@ TEST(QwdSampling, PixelMeasures)
     }
 }
 
+// Saturation and hue by plain integer division, sextant by sextant.
+int32_t plainSaturation(int32_t r, int32_t g, int32_t b)
+{
+    const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    if (mx == mn) {
+        return 0;
+    }
+    return mx + mn < 256 ? (mx - mn) * 256 / (mx + mn) : (mx - mn) * 256 / (510 - mx - mn);
+}
+
+int32_t plainHue(int32_t r, int32_t g, int32_t b)
+{
+    const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    if (mx == mn) {
+        return -1;
+    }
+    int32_t h = r == mx   ? (g - b) * 256 / (mx - mn)
+                : g != mx ? (r - g) * 256 / (mx - mn) + 1024
+                          : (b - r) * 256 / (mx - mn) + 512;
+    h += h < 0 ? 1536 : h > 1536 ? -1536 : 0;
+    return h * 60 / 256 == 360 ? 0 : h * 60 / 256;
+}
+
+// The measures divide by reciprocals: every colour gives the quotients.
+TEST(QwdSampling, PixelMeasuresOfEveryColour)
+{
+    int32_t wrong = 0;
+    for (int32_t r = 0; r < 256; ++r) {
+        for (int32_t g = 0; g < 256; ++g) {
+            for (int32_t b = 0; b < 256; ++b) {
+                if (GetSaturation(r, g, b) != plainSaturation(r, g, b) || GetHue(r, g, b) != plainHue(r, g, b)) {
+                    ADD_FAILURE_AT(__FILE__, __LINE__) << r << "," << g << "," << b;
+                    ASSERT_LT(++wrong, 10);
+                }
+            }
+        }
+    }
+}
+
 TEST(QwdSampling, DarkScenesWidenTheGreyWindow)
 {
     struct Case {
