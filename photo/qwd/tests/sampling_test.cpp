@@ -326,6 +326,42 @@ TEST(QwdSampling, WideComponentsUseTheirUpperByte)
     EXPECT_EQ(h->allHist[3][0x28], 1u);
 }
 
+// The subject's statistics are those of its points sampled alone.
+TEST(QwdSampling, SubjectStatisticsAreThoseOfItsPoints)
+{
+    const Rgb colours[] = {{230, 180, 150}, {90, 60, 40}, {40, 90, 200},  {200, 200, 200},
+                           {60, 140, 50},   {0, 0, 0},    {128, 120, 110}};
+    std::vector<Rgb> pixels;
+    for (int32_t x = 0; x < 20; ++x) {
+        pixels.push_back(colours[x % 7]);
+    }
+    ExifInfo exif;
+    exif.valid = 1;
+    exif.pixelXDimension = 20;
+    exif.pixelYDimension = 1;
+    exif.subjectArea[0] = {1, 5};  // a point: columns 5 - 20 / 10 to 5 + 20 / 10
+    exif.subjectArea[1] = {1, 0};
+    B_PARAM b = bitmapOf(20, 1);
+    b.exifInfo = &exif;
+    const P_PARAM p = srgbDefaults();
+    P_PARAM work = p;
+    auto h = freshSampling();
+    h->stepX = h->stepY = 1;
+    const std::vector<uint8_t> row = rowOf(pixels);
+    photo_create_doSamp(&b, &work, h.get(), row.data(), 0);
+
+    B_PARAM alone = bitmapOf(5, 1);
+    work = p;
+    auto subject = freshSampling();
+    subject->stepX = subject->stepY = 1;
+    const std::vector<uint8_t> points = rowOf(std::vector<Rgb>(pixels.begin() + 3, pixels.begin() + 8));
+    photo_create_doSamp(&alone, &work, subject.get(), points.data(), 0);
+    ASSERT_GT(subject->skinCount, 0u);
+    EXPECT_EQ(h->subjectCount, subject->allCount);
+    EXPECT_EQ(h->subjectSkinCount, subject->skinCount);
+    EXPECT_EQ(std::memcmp(h->subjectHist, subject->allHist, sizeof h->subjectHist), 0);
+}
+
 TEST(QwdSampling, SubjectAreaShapes)
 {
     ExifInfo exif;
