@@ -148,10 +148,9 @@ TEST(QwdScenes, GeneratedImagesGiveTheirReviewedAmounts)
         {"memory colours", CorrectionImage::MemoryColours, {12, 17, 5, 3, {0, 0, 0}, 0, 2, 12}},
         // The subject is lightened through the gamma.
         {"backlit", CorrectionImage::Backlit, {-5, 4, 0, 0, {0, 0, 0}, 21, 2, -23}},
-        // Fewer than 20 grey samples: the twentieth-bin flattening empties
-        // every grey histogram but green's (grey means 0, 0, 154, 0 for
-        // luminance, red, green, blue), hence the green shift.
-        {"10 x 10", CorrectionImage::Tiny, {-1, 19, 3, 11, {0, -65, 0}, 0, 2, 12}},
+        // Fewer than 20 grey samples: the clipping empties every grey
+        // histogram but green's, so no grey means and no balance.
+        {"10 x 10", CorrectionImage::Tiny, {-1, 19, 3, 11, {0, 0, 0}, 0, 2, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -171,6 +171,30 @@ TEST(QwdStatistics, PeaksAreFlattened)
     EXPECT_EQ(h->satCount, 3u);
 }
 
+// A few grey samples: clipping at a twentieth of 4 (0) flattens every
+// lone bin. Luminance, red and blue empty; green keeps one sample at 154.
+// Green's mean alone would read as a cast of -154 in the others.
+TEST(QwdStatistics, GreyMeansNeedTheGreyLuminance)
+{
+    auto h = levels(100, 139, 10);
+    h->grayCount = 4;
+    for (int c : {0, 1, 3}) {
+        h->grayHist[c][100] = 2;
+        h->grayHist[c][102] = 2;
+    }
+    h->grayHist[2][154] = 2;
+    h->grayHist[2][155] = 2;
+    B_PARAM b = bitmapOf(80, 10);
+    P_PARAM p = srgbDefaults();
+    S_PARAM s{};
+    ASSERT_EQ(photo_create_calcStatistics(&b, &p, h.get(), &s), 0);
+    EXPECT_EQ(s.valid, 1);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(s.grayMean[c], 0);
+    }
+}
+
 TEST(QwdStatistics, LevelsBeyondTheRangeBeforeTheClamp)
 {
     auto h = levels(0, 40, 1);
