@@ -5,7 +5,12 @@
 
 #include "table_rows.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace photo::magnify {
 namespace {
@@ -79,6 +84,142 @@ static_assert(fitsIn32Bits(kPlan2A) && fitsIn32Bits(kPlan2B) && fitsIn32Bits(kPl
 static_assert(fitsIn32Bits(kPlan3A) && fitsIn32Bits(kPlan3B) && fitsIn32Bits(kPlan3C) && fitsIn32Bits(kPlan3D));
 static_assert(fitsIn32Bits(kPlan4A) && fitsIn32Bits(kPlan4B) && fitsIn32Bits(kPlan4C) && fitsIn32Bits(kPlan4D));
 
+// Doubling with linear first-pass weights that are multiples of 64 (every
+// table row the job builds, and type A's own weights): all sums are 64 times
+// smaller values, so one sample is a 16-bit lane and the second pass one
+// multiply-add of lane pairs, with the same results as the product tables.
+// Columns go in chunks through stack buffers; each channel sample is a lane.
+struct Doubling {
+    int a, b;    // first-pass weights / 64 of taps x-1, x+2 and x, x+1
+    int w0, w1;  // second-pass weights / 64, the same taps
+};
+
+constexpr int kMaxWeightSum = 32;  // 2 x 255 x 2 x 32 fits a signed 16-bit lane
+
+constexpr bool fitsLanes(int a, int b)
+{
+    return magnitude(a) + magnitude(b) <= kMaxWeightSum;
+}
+
+// The weights / 64 of a linear table, or false.
+inline bool linearWeight(const int* table, int* weight)
+{
+    const int w = table[1];
+    if (w % 64 != 0)
+        return false;
+    for (int v = 0; v < 256; ++v) {
+        if (table[v] != v * w)
+            return false;
+    }
+    *weight = w / 64;
+    return true;
+}
+
+template <const Plan<2>& P>
+bool doublingOf(int** coefTables, Doubling* d)
+{
+    constexpr Weights w = P.weights[0];
+    static_assert(w[0] == w[3] && w[1] == w[2] && w[0] % 64 == 0 && w[1] % 64 == 0 && fitsLanes(w[0] / 64, w[1] / 64));
+    d->w0 = w[0] / 64;
+    d->w1 = w[1] / 64;
+    if constexpr (P.linear) {
+        d->a = 0;
+        d->b = w[1] / 64;
+        return true;
+    } else {
+        return linearWeight(coefTables[0], &d->a) && linearWeight(coefTables[1], &d->b) && fitsLanes(d->a, d->b);
+    }
+}
+
+// a (x0 + x3) + b (x1 + x2) over eight 16-bit lanes.
+inline __m128i taps(__m128i x0, __m128i x1, __m128i x2, __m128i x3, __m128i a, __m128i b)
+{
+    return _mm_add_epi16(_mm_mullo_epi16(_mm_add_epi16(x0, x3), a), _mm_mullo_epi16(_mm_add_epi16(x1, x2), b));
+}
+
+inline __m128i bytesAt(const unsigned char* p)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+inline __m128i lanesAt(const int16_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// (S + 8) >> 4, clamped to a byte: the first pass's (64 S + 512) >> 10.
+inline void storeFirst(unsigned char* p, __m128i s)
+{
+    const __m128i v = _mm_srai_epi16(_mm_add_epi16(s, _mm_set1_epi16(8)), 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+}
+
+int doubleLinear(const Doubling& d, int count, const unsigned char* const rows[4], const int* srcOffsets,
+                 unsigned char* const out[2], int dstStep, const int (&place)[2][3])
+{
+    constexpr int kChunk = 256;               // columns
+    constexpr int kLanes = 3 * (kChunk + 3);  // samples of a chunk's windows
+    constexpr int kSlack = 16;                // eight-lane reads past the end
+    alignas(16) unsigned char window[4][kLanes + kSlack];
+    alignas(16) int16_t sums[kLanes + kSlack];
+    alignas(16) unsigned char planes[4][3 * kChunk + kSlack];  // source, across, down, diagonal
+    const __m128i a = _mm_set1_epi16(static_cast<int16_t>(d.a));
+    const __m128i b = _mm_set1_epi16(static_cast<int16_t>(d.b));
+    // The second pass pairs (x0 + x3, x1 + x2) with (w0, w1).
+    const __m128i w = _mm_set1_epi32(
+        static_cast<int>(uint32_t{static_cast<uint16_t>(d.w0)} | uint32_t{static_cast<uint16_t>(d.w1)} << 16));
+    for (int first = 0; first < count; first += kChunk) {
+        const int n = std::min(kChunk, count - first);
+        const int lanes = 3 * (n + 3);
+        // Window column i of the chunk is source column first + i - 1 at o[first + i].
+        for (int r = 0; r < 4; ++r) {
+            int i = 0;
+            for (; first + i < 3 && i < n + 3; ++i)
+                std::memcpy(window[r] + 3 * i, rows[r] + srcOffsets[first + i], 3);
+            const int from = srcOffsets[3] + 3 * (first + i - 3);
+            std::memcpy(window[r] + 3 * i, rows[r] + from, static_cast<size_t>(3 * (n + 3 - i)));
+            std::memset(window[r] + lanes, 0, kSlack);
+        }
+        for (int j = 0; j < lanes; j += 8) {
+            const __m128i s = taps(bytesAt(window[0] + j), bytesAt(window[1] + j), bytesAt(window[2] + j),
+                                   bytesAt(window[3] + j), a, b);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + j), s);
+        }
+        std::fill(sums + lanes, sums + lanes + kSlack, int16_t{0});
+        const unsigned char* centre = window[1];
+        for (int j = 0; j < 3 * n; j += 8) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(planes[0] + j),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(centre + j + 3)));
+            storeFirst(planes[1] + j, taps(bytesAt(centre + j), bytesAt(centre + j + 3), bytesAt(centre + j + 6),
+                                           bytesAt(centre + j + 9), a, b));
+            storeFirst(planes[2] + j, lanesAt(sums + j + 3));
+            const __m128i outer = _mm_add_epi16(lanesAt(sums + j), lanesAt(sums + j + 9));
+            const __m128i inner = _mm_add_epi16(lanesAt(sums + j + 3), lanesAt(sums + j + 6));
+            // (P + 128) >> 8: the second pass's (4096 P + 524288) >> 20.
+            const __m128i round = _mm_set1_epi32(128);
+            const __m128i low =
+                _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(outer, inner), w), round), 8);
+            const __m128i high =
+                _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(outer, inner), w), round), 8);
+            const __m128i packed = _mm_packs_epi32(low, high);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(planes[3] + j), _mm_packus_epi16(packed, packed));
+        }
+        unsigned char* const top = out[0] + static_cast<ptrdiff_t>(first) * dstStep;
+        unsigned char* const bottom = out[1] + static_cast<ptrdiff_t>(first) * dstStep;
+        for (int x = 0; x < n; ++x) {
+            const int block = x * dstStep;
+            for (int c = 0; c < 3; ++c) {
+                const int j = 3 * x + c;
+                top[block + place[0][c]] = planes[0][j];
+                top[block + place[1][c]] = planes[1][j];
+                bottom[block + place[0][c]] = planes[2][j];
+                bottom[block + place[1][c]] = planes[3][j];
+            }
+        }
+    }
+    return 0;
+}
+
 template <int F, const Plan<F>& P>
 int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffsets, unsigned char** dstRows, int dstStep,
             int dstPixelSize, int bluePos, int greenPos, int redPos, int** coefTables)
@@ -86,6 +227,16 @@ int magnify(int firstX, int lastX, unsigned char** srcRows, const int* srcOffset
     constexpr int kPhases = F - 1;
     if (lastX < firstX)
         return 0;
+    if constexpr (F == 2) {
+        Doubling d;
+        if (doublingOf<P>(coefTables, &d)) {
+            const unsigned char* const rows[4] = {srcRows[0], srcRows[1], srcRows[2], srcRows[3]};
+            unsigned char* const out[2] = {dstRows[0], dstRows[1]};
+            const int place[2][3] = {{redPos, greenPos, bluePos},
+                                     {dstPixelSize + redPos, dstPixelSize + greenPos, dstPixelSize + bluePos}};
+            return doubleLinear(d, lastX - firstX + 1, rows, srcOffsets, out, dstStep, place);
+        }
+    }
     // Everything the loop reads goes into locals first: the byte stores
     // below may alias any memory the compiler cannot see is private.
     const unsigned char* const r0 = srcRows[0];

@@ -51,8 +51,24 @@ constexpr std::array<Template, 4> kTemplates{{
 constexpr uint32_t kSteepLine = bits({7, 12, 17});
 constexpr uint32_t kShallowLine = bits({11, 12, 13});
 
-// The positions of the inner 3 x 3, most significant code bit first.
-constexpr int kInner[9] = {6, 7, 8, 11, 12, 13, 16, 17, 18};
+// The inner 3 x 3 (positions 6 to 8, 11 to 13, 16 to 18) of a binarised
+// window as nine bits, position 6 lowest; its code takes position 6 as the
+// most significant bit, so the shapes are kept by these nine bits.
+inline uint32_t innerBits(uint32_t window)
+{
+    return (window >> 6 & 7u) | (window >> 11 & 7u) << 3 | (window >> 16 & 7u) << 6;
+}
+
+constexpr std::array<Shape, 512> kShapesByInnerBits = [] {
+    std::array<Shape, 512> shapes{};
+    for (uint32_t bitsOfInner = 0; bitsOfInner < 512; ++bitsOfInner) {
+        uint32_t code = 0;
+        for (uint32_t n = 0; n < 9; ++n)
+            code |= (bitsOfInner >> n & 1u) << (8 - n);
+        shapes[bitsOfInner] = kShapes[code];
+    }
+    return shapes;
+}();
 
 struct Fill {
     std::array<int, 5> p;
@@ -146,32 +162,14 @@ int nmxt3FillRule(const unsigned char* guide)
 {
     const auto [smallest, largest] = range(guide);
     const int threshold = (largest + smallest) / 2;
-    auto bright = [&](int k) { return static_cast<uint32_t>(guide[k] >= threshold); };
-    // The inner code decides most windows; the ring is looked at only when
-    // a ring rule or a template needs it.
-    int code = 0;
-    uint32_t inner = 0;
-    for (int position : kInner) {
-        const uint32_t b = bright(position);
-        code = (code << 1) | static_cast<int>(b);
-        inner |= b << position;
-    }
-    const Shape& shape = kShapes[code];
-    if (shape.rule >= 0) {
-        if (shape.darkRing == 0)
-            return shape.rule;
-        uint32_t ring = 0;
-        for (int k = 0; k < 25; ++k)
-            ring |= ((shape.darkRing >> k) & 1u) ? bright(k) << k : 0;
-        if (ring == 0)
-            return shape.rule;
-    }
+    // Bright: at or above the threshold.
+    const uint32_t all = aboveMask(guide, threshold - 1);
+    const Shape& shape = kShapesByInnerBits[innerBits(all)];
+    if (shape.rule >= 0 && (all & shape.darkRing) == 0)
+        return shape.rule;
     // Every template needs positions 7, 12, 17 or 11, 12, 13 bright.
-    if ((inner & kSteepLine) != kSteepLine && (inner & kShallowLine) != kShallowLine)
+    if ((all & kSteepLine) != kSteepLine && (all & kShallowLine) != kShallowLine)
         return kNoEdgeRule;
-    uint32_t all = inner;
-    for (int k = 0; k < 25; ++k)
-        all |= bright(k) << k;
     for (const Template& t : kTemplates) {
         if ((all & t.bright) == t.bright && (all & t.dark) == 0) {
             return t.rule;

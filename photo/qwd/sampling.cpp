@@ -104,6 +104,57 @@ bool inHueWrap(int32_t h, const int32_t (&window)[2])
     return h >= window[0] || h <= window[1];
 }
 
+// Reciprocals for the quotients of the saturation and the hue: a numerator
+// below 2^16 times ceil(2^32 / d), shifted by 32, is the exact quotient for
+// every divisor up to 510 (the error stays below 2^32 / numerator).
+constexpr int32_t kLargestDivisor = 510;
+constexpr std::array<uint64_t, kLargestDivisor + 1> kReciprocals = [] {
+    std::array<uint64_t, kLargestDivisor + 1> table{};
+    for (uint64_t d = 1; d <= kLargestDivisor; ++d) {
+        table[d] = ((uint64_t{1} << 32) + d - 1) / d;
+    }
+    return table;
+}();
+
+inline int32_t quotient(int32_t numerator, int32_t divisor)
+{
+    assert(numerator >= 0 && numerator < 65536 && divisor > 0 && divisor <= kLargestDivisor);
+    return static_cast<int32_t>((static_cast<uint64_t>(numerator) * kReciprocals[static_cast<size_t>(divisor)]) >> 32);
+}
+
+struct Measures {
+    int32_t saturation, hue, chroma;
+};
+
+// Saturation, hue and chroma of one pixel from one maximum and minimum. The
+// hue's sextant is chosen by selects, not branches: on photographs it
+// changes from point to point.
+[[gnu::always_inline]] inline Measures measuresOf(int32_t r, int32_t g, int32_t b)
+{
+    const int32_t mx = std::max({r, g, b});
+    const int32_t mn = std::min({r, g, b});
+    const int32_t d = mx - mn;
+    if (d == 0) {
+        return {0, kNoHue, 0};
+    }
+    const int32_t sum = mx + mn;
+    const int32_t saturation = quotient(d * 256, sum < 256 ? sum : 510 - sum);
+    const bool redMax = r == mx;
+    const bool greenMax = !redMax && g == mx;
+    const int32_t difference = redMax ? g - b : greenMax ? b - r : r - g;
+    const int32_t offset = redMax ? 0 : greenMax ? 512 : 1024;
+    // Integer division truncates towards zero.
+    const int32_t magnitude = quotient(std::abs(difference) * 256, d);
+    int32_t h = (difference < 0 ? -magnitude : magnitude) + offset;
+    if (h < 0) {
+        h += 1536;
+    } else if (h > 1536) {
+        h -= 1536;
+    }
+    const int32_t degrees = h * 60 >> 8;
+    return {saturation, degrees == 360 ? 0 : degrees, d};
+}
+
 }  // namespace
 
 int32_t photo_create_preSetCalcForERGB(P_PARAM* p)
@@ -152,39 +203,12 @@ int32_t areaOfPoint(const int32_t* colBound, const int32_t* rowBound, int32_t ce
 
 int32_t GetSaturation(int32_t r, int32_t g, int32_t b)
 {
-    const int32_t mx = std::max({r, g, b});
-    const int32_t mn = std::min({r, g, b});
-    if (mx == mn) {
-        return 0;
-    }
-    const int32_t s = mx + mn;
-    const int32_t d = mx - mn;
-    return s < 256 ? d * 256 / s : d * 256 / (510 - s);
+    return measuresOf(r, g, b).saturation;
 }
 
 int32_t GetHue(int32_t r, int32_t g, int32_t b)
 {
-    const int32_t mx = std::max({r, g, b});
-    const int32_t mn = std::min({r, g, b});
-    if (mx == mn) {
-        return kNoHue;
-    }
-    const int32_t d = mx - mn;
-    int32_t h = 0;
-    if (r == mx) {
-        h = (g - b) * 256 / d;
-    } else if (g != mx) {
-        h = (r - g) * 256 / d + 1024;
-    } else {
-        h = (b - r) * 256 / d + 512;
-    }
-    if (h < 0) {
-        h += 1536;
-    } else if (h > 1536) {
-        h -= 1536;
-    }
-    const int32_t degrees = h * 60 >> 8;
-    return degrees == 360 ? 0 : degrees;
+    return measuresOf(r, g, b).hue;
 }
 
 int32_t GetSaturation2(int32_t r, int32_t g, int32_t b)
@@ -280,29 +304,61 @@ int16_t IsSubjectArea(B_PARAM* b, int32_t x, int32_t y)
     return inside ? 1 : 0;
 }
 
-int32_t photo_create_doSamp(B_PARAM* b, P_PARAM* p, H_PARAM* h, const uint8_t* row, int32_t rowIndex)
-{
-    if ((b->areaY + rowIndex) % h->stepY != 0) {
-        return 0;
+namespace {
+
+// The counters of one row, added to the record at its end: kept apart, the
+// compiler holds them in registers instead of reloading them after every
+// histogram store.
+struct RowCounts {
+    uint32_t white = 0, all = 0, chroma = 0, green = 0, sky = 0, skin = 0, red = 0, gray = 0, sat = 0, edge = 0;
+    uint32_t subject = 0, subjectSkin = 0;
+    uint32_t area[14] = {}, areaTone[14] = {}, areaChroma[14] = {};
+
+    void addTo(H_PARAM& h) const
+    {
+        h.whiteCount += white;
+        h.allCount += all;
+        h.chromaCount += chroma;
+        h.greenCount += green;
+        h.skyCount += sky;
+        h.skinCount += skin;
+        h.redCount += red;
+        h.grayCount += gray;
+        h.satCount += sat;
+        h.edgeCount += edge;
+        h.subjectCount += subject;
+        h.subjectSkinCount += subjectSkin;
+        for (size_t i = 0; i < 14; ++i) {
+            h.areaCount[i] += area[i];
+            h.areaToneCount[i] += areaTone[i];
+            h.areaChromaCount[i] += areaChroma[i];
+        }
     }
-    const int32_t latticeRow = b->areaY + rowIndex / h->stepY;
+};
+
+template <bool Wide>
+void sampleRow(B_PARAM* b, const P_PARAM& p, H_PARAM* h, const uint8_t* row, int32_t latticeRow)
+{
     const Order order = orderOf(b->pixelFormat);
-    const bool wide = b->bitsPerChannel == 16;
-    const int32_t points = b->areaWidth / h->stepX;
-    const bool areas = (p->samplingMode & 2) == 0;
-    const bool skinCounts = (p->samplingMode & 1) != 0;
+    const int32_t stepX = h->stepX;
+    const int32_t points = b->areaWidth / stepX;
+    const int32_t areaX = b->areaX;
+    const bool areas = (p.samplingMode & 2) == 0;
+    const bool skinCounts = (p.samplingMode & 1) != 0;
     const bool subjectTest = b->exifInfo != nullptr;
+    RowCounts n;
     int32_t previousY = 0;
     for (int32_t c = 0; c < points; ++c) {
         const size_t first =
-            static_cast<size_t>(c) * static_cast<size_t>(h->stepX) * static_cast<size_t>(order.components);
+            static_cast<size_t>(c) * static_cast<size_t>(stepX) * static_cast<size_t>(order.components);
         auto component = [&](int32_t index) -> int32_t {
-            if (wide) {
+            if constexpr (Wide) {
                 uint16_t v = 0;
                 std::memcpy(&v, row + (first + static_cast<size_t>(index)) * 2, sizeof v);
                 return v >> 8;
+            } else {
+                return row[first + static_cast<size_t>(index)];
             }
-            return row[first + static_cast<size_t>(index)];
         };
         const int32_t r = component(order.r);
         const int32_t g = component(order.g);
@@ -311,76 +367,96 @@ int32_t photo_create_doSamp(B_PARAM* b, P_PARAM* p, H_PARAM* h, const uint8_t* r
         const int32_t step = c == 0 ? 15 : std::abs(y - previousY);
         previousY = y;
         if (r >= 250 && g >= 250 && bl >= 250) {
-            ++h->whiteCount;
+            ++n.white;
         }
         if (y == 0 || y == 255) {
             continue;
         }
-        const int32_t s = GetSaturation(r, g, bl);
-        const int32_t hue = GetHue(r, g, bl);
-        const int32_t q = GetSaturation2(r, g, bl);
-        if (p->chromaWindow[0] < q && q < p->chromaWindow[1]) {
-            ++h->chromaCount;
+        const Measures m = measuresOf(r, g, bl);
+        const int32_t s = m.saturation;
+        const int32_t hue = m.hue;
+        const int32_t q = m.chroma;
+        if (p.chromaWindow[0] < q && q < p.chromaWindow[1]) {
+            ++n.chroma;
         }
         addRgbY(h->allHist, y, r, g, bl);
-        ++h->allCount;
-        if (s > p->greenSatMin && g > p->greenGMin && p->greenHue[0] <= hue && hue <= p->greenHue[1]) {
+        ++n.all;
+        if (s > p.greenSatMin && g > p.greenGMin && p.greenHue[0] <= hue && hue <= p.greenHue[1]) {
             addRgbY(h->greenHist, y, r, g, bl);
-            ++h->greenCount;
+            ++n.green;
         }
-        if (s > p->skySatMin && bl > p->skyBMin && p->skyHue[0] <= hue && hue <= p->skyHue[1]) {
+        if (s > p.skySatMin && bl > p.skyBMin && p.skyHue[0] <= hue && hue <= p.skyHue[1]) {
             addRgbY(h->skyHist, y, r, g, bl);
-            ++h->skyCount;
+            ++n.sky;
         }
-        const bool skin = s < p->skinSatMax && r > p->skinRMin && inHueWrap(hue, p->skinHue);
+        const bool skinHue = inHueWrap(hue, p.skinHue);
+        const bool skin = s < p.skinSatMax && r > p.skinRMin && skinHue;
         if (skin) {
             addRgbY(h->skinHist, y, r, g, bl);
-            ++h->skinCount;
+            ++n.skin;
         }
-        if (s > p->redSatMin && r > p->redRMin && inHueWrap(hue, p->redHue)) {
+        if (s > p.redSatMin && r > p.redRMin && inHueWrap(hue, p.redHue)) {
             addRgbY(h->redHist, y, r, g, bl);
-            ++h->redCount;
+            ++n.red;
         }
-        const bool skinTone = hue > 0 && s > 0 && s < p->skinSatMax && inHueWrap(hue, p->skinHue);
         bump(h->areaHist[0], y, 256);
-        ++h->areaCount[0];
+        ++n.area[0];
         if (areas) {
+            const bool skinTone = hue > 0 && s > 0 && s < p.skinSatMax && skinHue;
             const int32_t area =
-                areaOfPoint(h->colBound, h->rowBound, h->centerCol, h->centerRow, b->areaX + c, latticeRow);
+                areaOfPoint(h->colBound, h->rowBound, h->centerCol, h->centerRow, areaX + c, latticeRow);
             bump(h->areaHist[area], y, 256);
-            ++h->areaCount[area];
+            ++n.area[area];
             if (skinTone) {
                 bump(h->areaToneHist[area], y, 256);
-                ++h->areaToneCount[area];
+                ++n.areaTone[area];
             }
-            if (p->areaChromaWindow[0] < q && q < p->areaChromaWindow[1]) {
-                ++h->areaChromaCount[area];
+            if (p.areaChromaWindow[0] < q && q < p.areaChromaWindow[1]) {
+                ++n.areaChroma[area];
             }
         }
         if (!skin || skinCounts) {
-            if (p->grayHue[0] < hue && hue < p->grayHue[1] && s < p->graySatMax && y > p->grayLumMin) {
+            if (p.grayHue[0] < hue && hue < p.grayHue[1] && s < p.graySatMax && y > p.grayLumMin) {
                 addRgbY(h->grayHist, (r + g + bl) / 3, r, g, bl);
-                ++h->grayCount;
+                ++n.gray;
             }
             if (s > 64 && y > 64 && s != 256) {
                 bump(h->satHist, s, 256);
-                ++h->satCount;
+                ++n.sat;
             }
             if (step > 4) {
                 bump(h->edgeHist, step, 256);
-                ++h->edgeCount;
+                ++n.edge;
             }
         }
         if (hue >= 0) {
             bump(h->hueHist, hue, 360);
         }
-        if (subjectTest && IsSubjectArea(b, b->areaX + c, latticeRow) != 0) {
+        if (subjectTest && IsSubjectArea(b, areaX + c, latticeRow) != 0) {
             addRgbY(h->subjectHist, y, r, g, bl);
-            ++h->subjectCount;
+            ++n.subject;
             if (skin) {
-                ++h->subjectSkinCount;
+                ++n.subjectSkin;
             }
         }
+    }
+    n.addTo(*h);
+}
+
+}  // namespace
+
+int32_t photo_create_doSamp(B_PARAM* b, P_PARAM* p, H_PARAM* h, const uint8_t* row, int32_t rowIndex)
+{
+    if ((b->areaY + rowIndex) % h->stepY != 0) {
+        return 0;
+    }
+    const int32_t latticeRow = b->areaY + rowIndex / h->stepY;
+    // A copy of the constants: the histogram stores could alias them.
+    const P_PARAM constants = *p;
+    if (b->bitsPerChannel == 16) {
+        sampleRow<true>(b, constants, h, row, latticeRow);
+    } else {
+        sampleRow<false>(b, constants, h, row, latticeRow);
     }
     return 0;
 }

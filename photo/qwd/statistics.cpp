@@ -322,6 +322,13 @@ int32_t photo_create_calcStatistics(B_PARAM* b, P_PARAM* p, H_PARAM* h, S_PARAM*
             s->grayMean[c] = s->grayMean[0];
         }
     }
+    // Clipping can empty the grey luminance histogram of a few samples but
+    // not a channel's, which would leave that channel's mean alone against
+    // zeros: a cast that is not there. Without the luminance no grey mean
+    // stands.
+    if (nG[0] == 0) {
+        std::fill(s->grayMean, s->grayMean + 4, 0);
+    }
     const auto* exif = static_cast<const ExifInfo*>(b->exifInfo);
     if (exif != nullptr && exif->valid == 1) {
         const SRational& bias = exif->exposureBiasValue.value;

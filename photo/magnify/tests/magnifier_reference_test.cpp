@@ -7,6 +7,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,13 +33,11 @@ Area randomArea(std::mt19937& random, const magnify_driver::Image& image, int fa
     return {x0, y0, x1, y1};
 }
 
-void expectSame(const Magnifier& m, const magnify_driver::Image& image, Area area, photo::magnify::TableChoice row,
-                int format)
+void expectSameWith(const Magnifier& m, const magnify_driver::Image& image, Area area, int** tables, int format)
 {
-    magnify_test::JobTables tables(m.factor, row);
     const magnify_driver::Options options{.format = format, .canary = 0xA5, .scrambleUnread = false};
-    const auto fast = magnify_driver::run(unitOf(m), m.proc, image, m.factor, area, tables.list(), options);
-    const auto slow = magnify_driver::run(unitOf(m), referenceOf(m), image, m.factor, area, tables.list(), options);
+    const auto fast = magnify_driver::run(unitOf(m), m.proc, image, m.factor, area, tables, options);
+    const auto slow = magnify_driver::run(unitOf(m), referenceOf(m), image, m.factor, area, tables, options);
     ASSERT_EQ(fast.bytes.size(), slow.bytes.size());
     for (size_t i = 0; i < fast.bytes.size(); ++i) {
         if (fast.bytes[i] != slow.bytes[i]) {
@@ -48,6 +47,13 @@ void expectSame(const Magnifier& m, const magnify_driver::Image& image, Area are
                    << ": " << int(fast.bytes[i]) << " against " << int(slow.bytes[i]);
         }
     }
+}
+
+void expectSame(const Magnifier& m, const magnify_driver::Image& image, Area area, photo::magnify::TableChoice row,
+                int format)
+{
+    magnify_test::JobTables tables(m.factor, row);
+    expectSameWith(m, image, area, tables.list(), format);
 }
 
 TEST(MagnifierReference, EveryPatternAndSizeWithRandomAreas)
@@ -85,6 +91,41 @@ TEST(MagnifierReference, EveryTableRowAndFormat)
                                                 << " format " << format);
                 expectSame(m, image, magnify_driver::wholeImage(image, m.factor), row, format);
             }
+        }
+    }
+}
+
+// Doubling takes lanes of 16 bits only for linear tables in steps of 64
+// whose sums fit; any other tables a caller passes give the same as the
+// reference too.
+TEST(MagnifierReference, DoublingWithTablesTheJobDoesNotBuild)
+{
+    struct Case {
+        const char* name;
+        int outer, inner;  // weights of taps x-1, x+2 and x, x+1
+        int wobble;        // added to entries 2, 6, 10 ...
+        size_t types;      // B, C, D or only B, whose second pass keeps these sums in 32 bits
+    };
+    const Case cases[] = {
+        {"the job's own row", -256, 768, 0, 3},      {"not linear", -256, 768, 40, 3},
+        {"not in steps of 64", -250, 762, 0, 3},     {"too large for 16-bit lanes", -640, 1472, 0, 1},
+        {"the largest that fits", -640, 1408, 0, 1},
+    };
+    const auto image = magnify_test::makeImage(magnify_test::Pattern::Noise, 300, 6, 11);
+    const Magnifier doublers[] = {{"MCub2MagTypeB", MCub2MagTypeB, 2, 'B'},
+                                  {"MCub2MagTypeC", MCub2MagTypeC, 2, 'C'},
+                                  {"MCub2MagTypeD", MCub2MagTypeD, 2, 'D'}};
+    for (const Case& c : cases) {
+        std::vector<int> storage(2 * 256);
+        for (int v = 0; v < 256; ++v) {
+            storage[static_cast<size_t>(v)] = v * c.outer + (v % 4 == 2 ? c.wobble : 0);
+            storage[static_cast<size_t>(256 + v)] = v * c.inner;
+        }
+        int* tables[2] = {storage.data(), storage.data() + 256};
+        for (size_t t = 0; t < c.types; ++t) {
+            const Magnifier& m = doublers[t];
+            SCOPED_TRACE(testing::Message() << c.name << " " << m.name);
+            expectSameWith(m, image, magnify_driver::wholeImage(image, 2), tables, 1);
         }
     }
 }

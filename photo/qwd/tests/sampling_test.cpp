@@ -111,6 +111,45 @@ TEST(QwdSampling, PixelMeasures)
     }
 }
 
+// Saturation and hue by plain integer division, sextant by sextant.
+int32_t plainSaturation(int32_t r, int32_t g, int32_t b)
+{
+    const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    if (mx == mn) {
+        return 0;
+    }
+    return mx + mn < 256 ? (mx - mn) * 256 / (mx + mn) : (mx - mn) * 256 / (510 - mx - mn);
+}
+
+int32_t plainHue(int32_t r, int32_t g, int32_t b)
+{
+    const int32_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    if (mx == mn) {
+        return -1;
+    }
+    int32_t h = r == mx   ? (g - b) * 256 / (mx - mn)
+                : g != mx ? (r - g) * 256 / (mx - mn) + 1024
+                          : (b - r) * 256 / (mx - mn) + 512;
+    h += h < 0 ? 1536 : h > 1536 ? -1536 : 0;
+    return h * 60 / 256 == 360 ? 0 : h * 60 / 256;
+}
+
+// The measures divide by reciprocals: every colour gives the quotients.
+TEST(QwdSampling, PixelMeasuresOfEveryColour)
+{
+    int32_t wrong = 0;
+    for (int32_t r = 0; r < 256; ++r) {
+        for (int32_t g = 0; g < 256; ++g) {
+            for (int32_t b = 0; b < 256; ++b) {
+                if (GetSaturation(r, g, b) != plainSaturation(r, g, b) || GetHue(r, g, b) != plainHue(r, g, b)) {
+                    ADD_FAILURE_AT(__FILE__, __LINE__) << r << "," << g << "," << b;
+                    ASSERT_LT(++wrong, 10);
+                }
+            }
+        }
+    }
+}
+
 TEST(QwdSampling, DarkScenesWidenTheGreyWindow)
 {
     struct Case {
@@ -285,6 +324,42 @@ TEST(QwdSampling, WideComponentsUseTheirUpperByte)
     EXPECT_EQ(h->allHist[1][0x5A], 1u);
     EXPECT_EQ(h->allHist[2][0x3C], 1u);
     EXPECT_EQ(h->allHist[3][0x28], 1u);
+}
+
+// The subject's statistics are those of its points sampled alone.
+TEST(QwdSampling, SubjectStatisticsAreThoseOfItsPoints)
+{
+    const Rgb colours[] = {{230, 180, 150}, {90, 60, 40}, {40, 90, 200},  {200, 200, 200},
+                           {60, 140, 50},   {0, 0, 0},    {128, 120, 110}};
+    std::vector<Rgb> pixels;
+    for (int32_t x = 0; x < 20; ++x) {
+        pixels.push_back(colours[x % 7]);
+    }
+    ExifInfo exif;
+    exif.valid = 1;
+    exif.pixelXDimension = 20;
+    exif.pixelYDimension = 1;
+    exif.subjectArea[0] = {1, 5};  // a point: columns 5 - 20 / 10 to 5 + 20 / 10
+    exif.subjectArea[1] = {1, 0};
+    B_PARAM b = bitmapOf(20, 1);
+    b.exifInfo = &exif;
+    const P_PARAM p = srgbDefaults();
+    P_PARAM work = p;
+    auto h = freshSampling();
+    h->stepX = h->stepY = 1;
+    const std::vector<uint8_t> row = rowOf(pixels);
+    photo_create_doSamp(&b, &work, h.get(), row.data(), 0);
+
+    B_PARAM alone = bitmapOf(5, 1);
+    work = p;
+    auto subject = freshSampling();
+    subject->stepX = subject->stepY = 1;
+    const std::vector<uint8_t> points = rowOf(std::vector<Rgb>(pixels.begin() + 3, pixels.begin() + 8));
+    photo_create_doSamp(&alone, &work, subject.get(), points.data(), 0);
+    ASSERT_GT(subject->skinCount, 0u);
+    EXPECT_EQ(h->subjectCount, subject->allCount);
+    EXPECT_EQ(h->subjectSkinCount, subject->skinCount);
+    EXPECT_EQ(std::memcmp(h->subjectHist, subject->allHist, sizeof h->subjectHist), 0);
 }
 
 TEST(QwdSampling, SubjectAreaShapes)

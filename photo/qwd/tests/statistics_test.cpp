@@ -16,6 +16,7 @@
 #include "photo/qwd/numeric.h"
 #include "photo/qwd/sampling.h"
 #include "qwd_test_records.h"
+#include "test_support/photo_scenes.h"
 
 namespace {
 
@@ -59,19 +60,6 @@ int32_t uniform(std::mt19937& random, int32_t low, int32_t high)
     return low + static_cast<int32_t>(random() % static_cast<uint32_t>(high - low + 1));
 }
 
-// A dark skin-toned subject in the central block on a surround of dark and
-// bright greys.
-Rgb backlit(int32_t x, int32_t y, std::mt19937& random)
-{
-    const bool centre = x > 40 && x < 160 && y > 40 && y < 160;
-    if (centre) {
-        const int32_t k = uniform(random, 75, 150);
-        return {90 * k / 100, 60 * k / 100, 45 * k / 100};
-    }
-    const int32_t v = random() % 10 < 6 ? uniform(random, 2, 50) : uniform(random, 205, 250);
-    return {v, v, v};
-}
-
 // Band-road statistics of a painted image with the sRGB defaults.
 S_PARAM bandStatistics(int32_t width, int32_t height, const std::vector<uint8_t>& image)
 {
@@ -85,7 +73,12 @@ S_PARAM bandStatistics(int32_t width, int32_t height, const std::vector<uint8_t>
 
 TEST(QwdStatistics, BacklightOnTheBandRoadOnly)
 {
-    const std::vector<uint8_t> image = paint(200, 200, backlit, 7);
+    // A dark skin-toned subject in the central block on a surround of dark
+    // and bright greys.
+    const test_support::TestImage backlit = test_support::makeCorrectionImage(test_support::CorrectionImage::Backlit);
+    ASSERT_EQ(backlit.width, 200);
+    ASSERT_EQ(backlit.height, 200);
+    const std::vector<uint8_t>& image = backlit.rgb;
     const S_PARAM s = bandStatistics(200, 200, image);
     EXPECT_EQ(s.valid, 1);
     EXPECT_GT(s.backlightScore, 16384);
@@ -176,6 +169,30 @@ TEST(QwdStatistics, PeaksAreFlattened)
     EXPECT_EQ(h->allHist[3][255], 0u);  // takes bin 254
     EXPECT_EQ(h->satHist[70], 1u);
     EXPECT_EQ(h->satCount, 3u);
+}
+
+// A few grey samples: clipping at a twentieth of 4 (0) flattens every
+// lone bin. Luminance, red and blue empty; green keeps one sample at 154.
+// Green's mean alone would read as a cast of -154 in the others.
+TEST(QwdStatistics, GreyMeansNeedTheGreyLuminance)
+{
+    auto h = levels(100, 139, 10);
+    h->grayCount = 4;
+    for (int c : {0, 1, 3}) {
+        h->grayHist[c][100] = 2;
+        h->grayHist[c][102] = 2;
+    }
+    h->grayHist[2][154] = 2;
+    h->grayHist[2][155] = 2;
+    B_PARAM b = bitmapOf(80, 10);
+    P_PARAM p = srgbDefaults();
+    S_PARAM s{};
+    ASSERT_EQ(photo_create_calcStatistics(&b, &p, h.get(), &s), 0);
+    EXPECT_EQ(s.valid, 1);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(s.grayMean[c], 0);
+    }
 }
 
 TEST(QwdStatistics, LevelsBeyondTheRangeBeforeTheClamp)
@@ -342,30 +359,45 @@ TEST(QwdStatistics, PageSumsMatchOneCombinedImage)
     const auto noisy = [](int32_t, int32_t, std::mt19937& random) {
         return Rgb{uniform(random, 0, 255), uniform(random, 0, 255), uniform(random, 0, 255)};
     };
-    std::vector<uint8_t> top = paint(64, 40, noisy, 1);
-    std::vector<uint8_t> bottom = paint(64, 40, noisy, 2);
-    // One above the other, so every row keeps its first lattice point.
-    std::vector<uint8_t> both = top;
-    both.insert(both.end(), bottom.begin(), bottom.end());
-    _StrBitmapInfo info{64, 40, 24, QWD_FORMAT_RGB, 192, {}};
-    auto a = std::make_unique<H_PARAM>();
-    auto b = std::make_unique<H_PARAM>();
-    auto sum = std::make_unique<H_PARAM>();
-    auto whole = std::make_unique<H_PARAM>();
-    ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, top.data(), a.get()), 0u);
-    ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, bottom.data(), b.get()), 0u);
-    ASSERT_EQ(PhotoSumSampNOI(job.get(), a.get(), sum.get()), 0u);
-    ASSERT_EQ(PhotoSumSampNOI(job.get(), b.get(), sum.get()), 0u);
-    info.height = 80;
-    ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, both.data(), whole.get()), 0u);
-    // The grid words are not summed; everything else must agree.
-    whole->stepX = whole->stepY = 0;
-    const auto* x = reinterpret_cast<const uint32_t*>(sum.get());
-    const auto* y = reinterpret_cast<const uint32_t*>(whole.get());
-    for (size_t i = 17; i < sizeof(H_PARAM) / 4; ++i) {
-        ASSERT_EQ(x[i], y[i]) << "word " << i;
+    using test_support::CorrectionImage;
+    using test_support::makeCorrectionImage;
+    struct Pair {
+        const char* name;
+        int32_t width, height;
+        std::vector<uint8_t> top, bottom;
+    };
+    const Pair pairs[] = {
+        {"noise", 64, 40, paint(64, 40, noisy, 1), paint(64, 40, noisy, 2)},
+        {"under-exposed and red cast", 160, 120, makeCorrectionImage(CorrectionImage::UnderExposed).rgb,
+         makeCorrectionImage(CorrectionImage::RedCast).rgb},
+    };
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        // One above the other, so every row keeps its first lattice point.
+        std::vector<uint8_t> both = pair.top;
+        both.insert(both.end(), pair.bottom.begin(), pair.bottom.end());
+        std::vector<uint8_t> top = pair.top;
+        std::vector<uint8_t> bottom = pair.bottom;
+        _StrBitmapInfo info{pair.width, pair.height, 24, QWD_FORMAT_RGB, 3 * pair.width, {}};
+        auto a = std::make_unique<H_PARAM>();
+        auto b = std::make_unique<H_PARAM>();
+        auto sum = std::make_unique<H_PARAM>();
+        auto whole = std::make_unique<H_PARAM>();
+        ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, top.data(), a.get()), 0u);
+        ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, bottom.data(), b.get()), 0u);
+        ASSERT_EQ(PhotoSumSampNOI(job.get(), a.get(), sum.get()), 0u);
+        ASSERT_EQ(PhotoSumSampNOI(job.get(), b.get(), sum.get()), 0u);
+        info.height = 2 * pair.height;
+        ASSERT_EQ(PhotoDoSampNOI(job.get(), &info, both.data(), whole.get()), 0u);
+        // The grid words are not summed; everything else must agree.
+        whole->stepX = whole->stepY = 0;
+        const auto* x = reinterpret_cast<const uint32_t*>(sum.get());
+        const auto* y = reinterpret_cast<const uint32_t*>(whole.get());
+        for (size_t i = 17; i < sizeof(H_PARAM) / 4; ++i) {
+            ASSERT_EQ(x[i], y[i]) << "word " << i;
+        }
+        EXPECT_GT(sum->allCount, 1000u);
     }
-    EXPECT_GT(sum->allCount, 1000u);
 }
 
 TEST(QwdStatistics, OverflowingPageSumsGiveNoStatistics)

@@ -1,7 +1,8 @@
 #pragma once
-// Two small photograph-like scenes for the picture tests: smooth gradients,
-// hard and soft edges, thin text-like strokes and grain. Integer arithmetic
-// and a fixed-seed generator only, so every machine makes the same bytes.
+// Small generated images for the picture tests: two photograph-like scenes
+// (smooth gradients, hard and soft edges, thin text-like strokes and grain)
+// and the test images of the photo correction. Integer arithmetic and
+// fixed-seed generators only, so every machine makes the same bytes.
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,21 @@ namespace photo_scenes_detail {
 
 struct Rgb {
     int r, g, b;
+};
+
+// Xorshift32: small, fast and the same sequence everywhere.
+struct Grain {
+    uint32_t state;
+    explicit Grain(uint32_t seed) : state(seed != 0 ? seed : 1) {}
+    uint32_t next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    // A value in [low, high].
+    int in(int low, int high) { return low + static_cast<int>(next() % static_cast<uint32_t>(high - low + 1)); }
 };
 
 inline Rgb mix(Rgb a, Rgb b, int t256)
@@ -106,14 +122,8 @@ inline Rgb desk(int x, int y, int w, int h, uint32_t wordBits)
 // the grain and the printed words.
 inline std::vector<unsigned char> makePhotoScene(PhotoScene scene, int width, int height, uint32_t seed)
 {
-    uint32_t state = seed != 0 ? seed : 1;
-    const auto next = [&state] {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    };
-    const uint32_t wordBits = next();
+    photo_scenes_detail::Grain grain(seed);
+    const uint32_t wordBits = grain.next();
     std::vector<unsigned char> rgb;
     rgb.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     for (int y = 0; y < height; ++y) {
@@ -122,17 +132,97 @@ inline std::vector<unsigned char> makePhotoScene(PhotoScene scene, int width, in
                                                    ? photo_scenes_detail::landscape(x, y, width, height)
                                                    : photo_scenes_detail::desk(x, y, width, height, wordBits);
             // Grain: mostly in luminance, a little in each channel.
-            const uint32_t noise = next();
-            const int grain = static_cast<int>(noise % 11) - 5;
+            const uint32_t noise = grain.next();
+            const int common = static_cast<int>(noise % 11) - 5;
             const int channel[3] = {static_cast<int>((noise >> 8) % 5) - 2, static_cast<int>((noise >> 16) % 5) - 2,
                                     static_cast<int>((noise >> 24) % 5) - 2};
             const int values[3] = {c.r, c.g, c.b};
             for (int i = 0; i < 3; ++i) {
-                rgb.push_back(static_cast<unsigned char>(std::clamp(values[i] + grain + channel[i], 0, 255)));
+                rgb.push_back(static_cast<unsigned char>(std::clamp(values[i] + common + channel[i], 0, 255)));
             }
         }
     }
     return rgb;
+}
+
+// Small images for the photo-correction statistics and amounts, each with
+// its own fixed seed.
+enum class CorrectionImage {
+    GrayRamp,       // a gray ramp 0 to 255 over flat patches
+    UnderExposed,   // every channel within 20 to 120
+    RedCast,        // grey cards on a grey surround, red 25 above green and blue (warm)
+    MemoryColours,  // skin, sky and foliage patches
+    Backlit,        // a dark skin-toned subject in the centre of a bright surround
+    Tiny,           // 10 x 10 colour gradients
+};
+
+struct TestImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;  // red, green, blue, row after row
+};
+
+inline TestImage makeCorrectionImage(CorrectionImage kind)
+{
+    using photo_scenes_detail::Grain;
+    using photo_scenes_detail::Rgb;
+    struct Shape {
+        int width, height;
+        uint32_t seed;
+    };
+    static constexpr Shape kShapes[] = {{128, 48, 1}, {160, 120, 11}, {160, 120, 9},
+                                        {150, 50, 5}, {200, 200, 7},  {10, 10, 3}};
+    const Shape shape = kShapes[static_cast<int>(kind)];
+    const int w = shape.width, h = shape.height;
+    Grain grain(shape.seed);
+    const auto pixel = [&](int x, int y) -> Rgb {
+        switch (kind) {
+        case CorrectionImage::GrayRamp: {
+            static constexpr int kPatches[] = {16, 64, 112, 160, 208, 240};
+            const int v = y < h / 2 ? x * 255 / (w - 1) : kPatches[x * 6 / w];
+            return {v, v, v};
+        }
+        case CorrectionImage::UnderExposed: {
+            const int v = 20 + 100 * (x + y) / (w + h - 2) + grain.in(-8, 8);
+            return {std::clamp(v + grain.in(-2, 2), 20, 120), std::clamp(v + grain.in(-2, 2), 20, 120),
+                    std::clamp(v + grain.in(-2, 2), 20, 120)};
+        }
+        case CorrectionImage::RedCast: {
+            const bool card = x % 40 < 30 && y % 40 < 30;
+            const int v = card ? 40 + 30 * ((x / 40 + y / 40) % 6) + grain.in(-2, 2) : grain.in(60, 200);
+            // A warm cast: red 25 above the mean of green and blue.
+            return {v + 25, v + 1, v - 1};
+        }
+        case CorrectionImage::MemoryColours: {
+            static constexpr Rgb kPatches[] = {{225, 172, 140}, {105, 160, 230}, {70, 130, 45}};
+            const Rgb c = kPatches[x * 3 / w];
+            const int common = grain.in(-6, 6);
+            return {c.r + common + grain.in(-2, 2), c.g + common + grain.in(-2, 2), c.b + common + grain.in(-2, 2)};
+        }
+        case CorrectionImage::Backlit: {
+            if (x > w / 5 && x < w * 4 / 5 && y > h / 5 && y < h * 4 / 5) {
+                const int k = grain.in(75, 150);
+                return {90 * k / 100, 60 * k / 100, 45 * k / 100};
+            }
+            const int v = grain.next() % 10 < 6 ? grain.in(2, 50) : grain.in(205, 250);
+            return {v, v, v};
+        }
+        case CorrectionImage::Tiny:
+            return {25 * x + grain.in(0, 5), 25 * y + grain.in(0, 5), 128 + grain.in(-20, 20)};
+        }
+        return {0, 0, 0};
+    };
+    TestImage image{w, h, {}};
+    image.rgb.reserve(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = pixel(x, y);
+            for (const int v : {c.r, c.g, c.b}) {
+                image.rgb.push_back(static_cast<unsigned char>(std::clamp(v, 0, 255)));
+            }
+        }
+    }
+    return image;
 }
 
 }  // namespace test_support
