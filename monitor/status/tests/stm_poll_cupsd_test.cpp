@@ -160,6 +160,69 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
     EXPECT_EQ(stored.isVPWOpen, 0);
 }
 
+// A USB printer that the command filter cannot reach (-1) is asked again
+// while a held job of its queue waits for it, but only within the poll's
+// five seconds; without such a job, or on another I/O type, it is asked
+// once.
+TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePoll)
+{
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    root_.setOSVersion("10.6.8");
+    kernova::resetOSVersionCache();
+    const auto framework = root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Cmdaxa.framework");
+    std::filesystem::create_directories(framework);
+    std::filesystem::copy_file(CMDAXA_SPY_PATH, framework / "Cmdaxa");
+    root_.writeFile("/spy.failures", "1000000 -1");
+    root_.writeFile("/job.txt", "text\n");
+
+    struct Case {
+        const char* name;
+        int16_t ioType;
+        const char* jobFor;  // the queue the held job was printed to
+        bool asksAgain;
+    } const cases[] = {
+        {"USB, the held job is another queue's", 1, "Other", false},
+        {"network, a held job of the queue", kSocketType, kQueue, false},
+        {"USB, a held job of the queue", 1, kQueue, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(cupsd_.submitHeld(kQueue, "Report", {std::string("KlxpageLongPrinterName=") + c.jobFor},
+                                    root_.path("/job.txt")),
+                  0)
+            << cupsd_.error();
+        _ZRKStatus known{};
+        known.printerID = kSample;
+        known.statusCode = 1000;
+        ASSERT_EQ(addZRKStatusDF(&known, kQueue, c.ioType), 0);
+        std::filesystem::remove(root_.dir() / "spy.log");
+
+        STM_ZRKStatus holder;
+        holder.stm_setInformation(kQueue, c.ioType, &tabrix_);
+        const uint64_t start = clock_.nowMillis();
+        EXPECT_EQ(holder.stm_SetData(), -1);
+        const uint64_t took = clock_.nowMillis() - start;
+        std::ifstream log(root_.dir() / "spy.log");
+        size_t calls = 0;
+        for (std::string line; std::getline(log, line);) {
+            calls += line == "status" ? 1 : 0;
+        }
+        // Each ask is a request and its one repeat.
+        if (c.asksAgain) {
+            EXPECT_GT(calls, 2u);
+            EXPECT_GE(took, 5000u);
+            EXPECT_LE(took, 5100u);
+        } else {
+            EXPECT_EQ(calls, 2u);
+            EXPECT_LT(took, 5000u);
+        }
+        EXPECT_EQ(calls % 2, 0u);
+    }
+    EXPECT_EQ(printer_.connections(), 0u);
+}
+
 // One line of the evaluation table: what the window would show.
 std::string evaluationLine(const char* step, const STM_ZRKStatus& holder, int32_t refresh, const STM_CheckStatus& e)
 {
