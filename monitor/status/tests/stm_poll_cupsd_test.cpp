@@ -19,6 +19,8 @@
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/core/clock.h"
+#include "platform/printcore/scheduler.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/other_user.h"
@@ -35,6 +37,18 @@ using statora::STM_ZRKStatus;
 constexpr const char* kQueue = "Monitor";
 constexpr int16_t kSocketType = 4;
 constexpr int16_t kSample = 197;
+
+// Lets every user enter the folders from the root down to the status
+// files' folder.
+void openFoldersAbove(const char* folder, const test_support::TempRoot& root)
+{
+    for (std::filesystem::path dir = std::filesystem::path(folder).parent_path(); dir != root.dir().parent_path();
+         dir = dir.parent_path()) {
+        struct stat info {};
+        ASSERT_EQ(::stat(dir.c_str(), &info), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), (info.st_mode & 07777) | 0555), 0) << dir;
+    }
+}
 
 class PollAtPrinter : public testing::Test {
 protected:
@@ -126,12 +140,7 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
     }
     char folder[256] = {};
     ASSERT_EQ(checkTmpDirWithCreate(nullptr, nullptr, folder), 0);
-    for (std::filesystem::path dir = std::filesystem::path(folder).parent_path(); dir != root_.dir().parent_path();
-         dir = dir.parent_path()) {
-        struct stat info {};
-        ASSERT_EQ(::stat(dir.c_str(), &info), 0);
-        ASSERT_EQ(::chmod(dir.c_str(), (info.st_mode & 07777) | 0555), 0) << dir;
-    }
+    openFoldersAbove(folder, root_);
 
     _ZRKStatus relay{};
     relay.printerID = kSample;
@@ -172,6 +181,7 @@ TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePol
     root_.setOSVersion("10.6.8");
     kernova::resetOSVersionCache();
     const auto framework = root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Cmdaxa.framework");
+    std::filesystem::remove_all(framework);
     std::filesystem::create_directories(framework);
     std::filesystem::copy_file(CMDAXA_SPY_PATH, framework / "Cmdaxa");
     root_.writeFile("/spy.failures", "1000000 -1");
@@ -221,6 +231,71 @@ TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePol
         EXPECT_EQ(calls % 2, 0u);
     }
     EXPECT_EQ(printer_.connections(), 0u);
+}
+
+// From 10.6 the status files are not kept and the monitor takes the
+// printer's status from the command filter's reply with its tag, which the
+// scheduler's user posts on the queue: a monitor of another user reads it
+// as well. The status command with the monitor's tag is submitted here;
+// the reply's waits are those of a real command job, on the real clock.
+TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithItsTag)
+{
+    const std::optional<test_support::LocalUser> relayUser = test_support::otherUser("lp");
+    const std::optional<test_support::LocalUser> monitorUser = test_support::otherUser("nobody");
+    if (!relayUser || !monitorUser) {
+        VORNA_SKIP_OR_FAIL("running the relay and the monitor as other users needs root and the accounts lp and "
+                           "nobody");
+    }
+    test_support::TempRoot root;
+    root.setOSVersion("10.6.8");
+    kernova::resetOSVersionCache();
+    test_support::PrinterSim printer;
+    test_support::Cupsd cupsd(test_support::Cupsd::forOurPrograms(root, VORNA_BACKEND, {VORNA_CMDFILT}));
+    if (!cupsd.running() || !printer.running()) {
+        VORNA_SKIP_OR_FAIL(cupsd.error() << printer.error());
+    }
+    test_support::PrinterState state;
+    state.kind = test_support::PrinterKind::PageLanguage;
+    state.status.printerID = kSample;
+    state.status.statusCode = 3000;
+    printer.setPrinter(state);
+    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    const std::filesystem::path ppd = root.dir() / "monitor.ppd";
+    std::ofstream(ppd) << test_support::commandFilterPpd(kSample, VORNA_CMDFILT);
+    ASSERT_TRUE(cupsd.addQueue(kQueue, "tcpipvorna://127.0.0.1:" + std::to_string(printer.port()), ppd))
+        << cupsd.error();
+    STM_Tabrix tabrix;
+    tabrix.stm_Tabrix(kSample);
+    ASSERT_TRUE(tabrix.stm_IsOK());
+
+    // The relay's record is not stored from 10.6 on, for any user.
+    _ZRKStatus relay{};
+    relay.printerID = kSample;
+    relay.statusCode = 1000;
+    relay.restOfToner = 7;
+    ASSERT_EQ(test_support::runInChild(relayUser, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
+              test_support::ChildEnd::Passed);
+    char folder[256] = {};
+    ASSERT_EQ(checkTmpDirWithCreate(nullptr, nullptr, folder), 0);
+    ASSERT_EQ(getZRKSstatusFilePath(kQueue, kSocketType, folder), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    platform::printcore::Scheduler scheduler;
+    const std::optional<int> job = scheduler.submitCommandFile(kQueue, {"com.vorna.page.status", "STM"}, "");
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(cupsd.waitForJob(
+        *job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; }, "ended"));
+    EXPECT_EQ(cupsd.jobStatus(*job)->state, 9) << cupsd.jobLogTail(*job);
+
+    const auto monitorPolls = [&] {
+        STM_ZRKStatus holder;
+        holder.stm_setInformation(kQueue, kSocketType, &tabrix);
+        return holder.stm_SetData() == 0 && holder.stm_StatusCode() == 3000;
+    };
+    EXPECT_EQ(test_support::runInChild(monitorUser, monitorPolls), test_support::ChildEnd::Passed);
+    EXPECT_GT(printer.connections(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    kernova::resetOSVersionCache();
 }
 
 // One line of the evaluation table: what the window would show.
