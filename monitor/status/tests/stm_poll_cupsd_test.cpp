@@ -14,6 +14,7 @@
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_plist.h"
+#include "monitor/app/stm_utility.h"
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_table.h"
 #include "monitor/status/stm_tabrix.h"
@@ -296,6 +297,70 @@ TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithI
     EXPECT_GT(printer.connections(), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder));
     kernova::resetOSVersionCache();
+}
+
+// What the monitor reads of the generation-3 sample and of one poll at the
+// printer behind the queue, against the reviewed table (scripts/demo
+// monitor prints it).
+TEST_F(PollAtPrinter, TheValuesTheMonitorReadsOfTheSample)
+{
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    test_support::PrinterState printer;
+    printer.kind = test_support::PrinterKind::PageLanguage;
+    printer.status.printerID = kSample;
+    printer.status.statusCode = 2019;
+    printer.status.restOfToner = 42;
+    printer.status.restOfCToner = 8;
+    printer.status.restOfMToner = 63;
+    printer.status.restOfYToner = 71;
+    printer.status.consumptionWarningStatus3.lo = 1U << 0 | 1U << 4;
+    printer_.setPrinter(printer);
+    STM_ZRKStatus holder;
+    holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+    ASSERT_EQ(holder.stm_SetData(), 0);
+
+    std::ostringstream out;
+    const uint8_t* name = tabrix_.stm_PrinterName();
+    out << "model " << tabrix_.stm_PrinterID() << " \"" << std::string(reinterpret_cast<const char*>(name + 1), name[0])
+        << "\"\n"
+        << "  monitor signature 0x" << std::hex << tabrix_.stm_STMSignature() << std::dec << ", status-monitor version "
+        << int{tabrix_.stm_VPWVersion()} << ", table generation " << int{tabrix_.stm_VPWNewTableSupport()}
+        << ", compatible version " << tabrix_.stm_CompatibleVersion() << '\n'
+        << "  colour " << int{tabrix_.stm_ColorPrinter()} << ", host-based " << int{tabrix_.stm_HostbasedPrinter()}
+        << ", order online " << tabrix_.stm_OrderOnline() << ", replacement parts "
+        << int{tabrix_.stm_IsShowReplacementParts()} << '\n'
+        << "  warning bits " << statora::STM_Utility::stm_getBitCount(tabrix_.stm_GetFlagForBitCount())
+        << ", print-status bits "
+        << statora::STM_Utility::stm_getBitCount(holder.stm_GetFlagForBitCount_ofPrintStatus()) << '\n'
+        << "  poll intervals local " << tabrix_.stm_STMIntervalDefaultLocal() << " s, network "
+        << tabrix_.stm_STMIntervalDefaultNetwork() << " s\n"
+        << "  paper sources";
+    for (int32_t i = 0; i < tabrix_.stm_PaperSourceCount(); ++i) {
+        out << ' ' << tabrix_.stm_PaperSourceList(i);
+    }
+    out << "\n  cassette maxima";
+    for (int16_t i = 1; i <= 7; ++i) {
+        out << ' ' << tabrix_.stm_getCassetMaxAmount(i);
+    }
+    out << "\n  red zones";
+    for (int16_t i = 0; i < 10; ++i) {
+        out << ' ' << tabrix_.stm_PaperfewRedZoneList(i);
+    }
+    const _ZRKStatus& record = *holder.stm_ZRKStatus();
+    out << "\nrecord after one poll at the printer\n"
+        << "  status code " << holder.stm_StatusCode() << ", printer id " << holder.stm_PrinterID()
+        << ", relay running " << int{holder.stm_IsPMRunning()} << '\n'
+        << "  toner K " << record.restOfToner << ", C " << record.restOfCToner << ", M " << record.restOfMToner
+        << ", Y " << record.restOfYToner << '\n'
+        << "  consumption warnings 0x" << std::hex << holder.stm_ConsumptionWarningStatus3() << ", print status 0x"
+        << holder.stm_PrintStatusBit() << std::dec << '\n';
+
+    std::ifstream in(VORNA_VALUES_GOLDEN);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(out.str(), golden.str());
 }
 
 // One line of the evaluation table: what the window would show.
