@@ -4,18 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "common/hex_text.h"
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_cups_access.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
+#include "nibble_text.h"
 #include "platform/cf/plist.h"
 #include "platform/printcore/scheduler.h"
 #include "test_support/cupsd.h"
@@ -28,17 +27,10 @@ using statora::STM_Plist;
 using statora::STM_SpoolJobInfo;
 using statora::STM_Tabrix;
 using statora::STM_ZRKStatus;
+using statora_test::nibbles;
 
 constexpr int16_t kSample = 197;
 constexpr int16_t kNetwork = 4;
-
-std::string nibbles(const char* text)
-{
-    char buffer[256] = {};
-    std::strncpy(buffer, text, 127);
-    HexToChar(buffer);
-    return buffer;
-}
 
 // A relay owns the printer: after the first poll, which still asks the
 // printer (none here), each poll only reads the relay's record.
@@ -112,7 +104,7 @@ void BM_HeldJobsListed(benchmark::State& state)
                                                "KlxpageUserName=" + nibbles("alice"),
                                                "KlxpageReserveJobMode=1",
                                                "KlxpageReserveJobUserName=" + nibbles("alice"),
-                                               "KlxpageReserveJobJobName=" + nibbles(title.c_str())};
+                                               "KlxpageReserveJobJobName=" + nibbles(title)};
         if (cupsd.submitHeld("Office", title, options, root.path("/job.txt")) == 0) {
             state.SkipWithError(cupsd.error().c_str());
             return;

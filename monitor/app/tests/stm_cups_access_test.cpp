@@ -9,10 +9,10 @@
 
 #include <cups/ipp.h>
 
-#include "common/hex_text.h"
 #include "common/os_version.h"
 #include "monitor/app/stm_cups_access.h"
 #include "monitor/app/stm_tab3_view.h"
+#include "nibble_text.h"
 #include "platform/ui/serial_worker.h"
 #include "simulated_loop.h"
 #include "tab_updates.h"
@@ -27,13 +27,7 @@ using statora::STM_CupsAccess;
 using statora::STM_SpoolJobData;
 using statora::STM_SpoolJobInfo;
 
-std::string nibbles(const std::string& text)
-{
-    char buffer[256] = {};
-    std::strncpy(buffer, text.c_str(), 127);
-    HexToChar(buffer);
-    return buffer;
-}
+using statora_test::nibbles;
 
 TEST(STM_CupsAccess, OptionNamesAreClassifiedByTheirTable)
 {

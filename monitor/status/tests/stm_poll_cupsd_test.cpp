@@ -39,6 +39,23 @@ constexpr const char* kQueue = "Monitor";
 constexpr int16_t kSocketType = 4;
 constexpr int16_t kSample = 197;
 
+struct RelayAndMonitor {
+    test_support::LocalUser relay;
+    test_support::LocalUser monitor;
+};
+
+// The relay side as the given user and the monitor as "nobody"; nullopt
+// unless both can be run.
+std::optional<RelayAndMonitor> relayAndMonitor(const std::string& relay)
+{
+    const std::optional<test_support::LocalUser> relayUser = test_support::otherUser(relay);
+    const std::optional<test_support::LocalUser> monitorUser = test_support::otherUser("nobody");
+    if (!relayUser || !monitorUser) {
+        return std::nullopt;
+    }
+    return RelayAndMonitor{*relayUser, *monitorUser};
+}
+
 // Lets every user enter the folders from the root down to the status
 // files' folder.
 void openFoldersAbove(const char* folder, const test_support::TempRoot& root)
@@ -130,9 +147,8 @@ TEST_F(PollAtPrinter, TheFirstPollAsksThePrinterThenARelaysRecordIsReadOnly)
 // still ends with the printer's answer while the relay's record stays.
 TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
 {
-    const std::optional<test_support::LocalUser> relayUser = test_support::otherUser("daemon");
-    const std::optional<test_support::LocalUser> monitorUser = test_support::otherUser("nobody");
-    if (!relayUser || !monitorUser) {
+    const std::optional<RelayAndMonitor> users = relayAndMonitor("daemon");
+    if (!users) {
         VORNA_SKIP_OR_FAIL("running the relay and the monitor as other users needs root and the accounts daemon and "
                            "nobody");
     }
@@ -147,7 +163,7 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
     relay.printerID = kSample;
     relay.statusCode = 1000;
     relay.restOfToner = 7;
-    ASSERT_EQ(test_support::runInChild(relayUser, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
+    ASSERT_EQ(test_support::runInChild(users->relay, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
               test_support::ChildEnd::Passed);
 
     const auto monitorPolls = [&] {
@@ -160,7 +176,7 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
         holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
         return holder.stm_SetData() == 0 && holder.stm_StatusCode() == 3000;
     };
-    EXPECT_EQ(test_support::runInChild(monitorUser, monitorPolls), test_support::ChildEnd::Passed);
+    EXPECT_EQ(test_support::runInChild(users->monitor, monitorPolls), test_support::ChildEnd::Passed);
     EXPECT_GT(printer_.connections(), 0u);
 
     _ZRKStatus stored{};
@@ -241,9 +257,8 @@ TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePol
 // the reply's waits are those of a real command job, on the real clock.
 TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithItsTag)
 {
-    const std::optional<test_support::LocalUser> relayUser = test_support::otherUser("lp");
-    const std::optional<test_support::LocalUser> monitorUser = test_support::otherUser("nobody");
-    if (!relayUser || !monitorUser) {
+    const std::optional<RelayAndMonitor> users = relayAndMonitor("lp");
+    if (!users) {
         VORNA_SKIP_OR_FAIL("running the relay and the monitor as other users needs root and the accounts lp and "
                            "nobody");
     }
@@ -274,7 +289,7 @@ TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithI
     relay.printerID = kSample;
     relay.statusCode = 1000;
     relay.restOfToner = 7;
-    ASSERT_EQ(test_support::runInChild(relayUser, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
+    ASSERT_EQ(test_support::runInChild(users->relay, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
               test_support::ChildEnd::Passed);
     char folder[256] = {};
     ASSERT_EQ(checkTmpDirWithCreate(nullptr, nullptr, folder), 0);
@@ -293,7 +308,7 @@ TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithI
         holder.stm_setInformation(kQueue, kSocketType, &tabrix);
         return holder.stm_SetData() == 0 && holder.stm_StatusCode() == 3000;
     };
-    EXPECT_EQ(test_support::runInChild(monitorUser, monitorPolls), test_support::ChildEnd::Passed);
+    EXPECT_EQ(test_support::runInChild(users->monitor, monitorPolls), test_support::ChildEnd::Passed);
     EXPECT_GT(printer.connections(), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder));
     kernova::resetOSVersionCache();
