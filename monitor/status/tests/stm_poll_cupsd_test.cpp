@@ -56,6 +56,17 @@ std::optional<RelayAndMonitor> relayAndMonitor(const std::string& relay)
     return RelayAndMonitor{*relayUser, *monitorUser};
 }
 
+// The relay's record of the queue (status 1000, toner 7), stored as the
+// given user.
+test_support::ChildEnd storeAsRelay(const test_support::LocalUser& user)
+{
+    _ZRKStatus relay{};
+    relay.printerID = kSample;
+    relay.statusCode = 1000;
+    relay.restOfToner = 7;
+    return test_support::runInChild(user, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; });
+}
+
 // Lets every user enter the folders from the root down to the status
 // files' folder.
 void openFoldersAbove(const char* folder, const test_support::TempRoot& root)
@@ -159,12 +170,7 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
     ASSERT_EQ(checkTmpDirWithCreate(nullptr, nullptr, folder), 0);
     openFoldersAbove(folder, root_);
 
-    _ZRKStatus relay{};
-    relay.printerID = kSample;
-    relay.statusCode = 1000;
-    relay.restOfToner = 7;
-    ASSERT_EQ(test_support::runInChild(users->relay, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
-              test_support::ChildEnd::Passed);
+    ASSERT_EQ(storeAsRelay(users->relay), test_support::ChildEnd::Passed);
 
     const auto monitorPolls = [&] {
         _ZRKStatus mine{};
@@ -285,12 +291,7 @@ TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithI
     ASSERT_TRUE(tabrix.stm_IsOK());
 
     // The relay's record is not stored from 10.6 on, for any user.
-    _ZRKStatus relay{};
-    relay.printerID = kSample;
-    relay.statusCode = 1000;
-    relay.restOfToner = 7;
-    ASSERT_EQ(test_support::runInChild(users->relay, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
-              test_support::ChildEnd::Passed);
+    ASSERT_EQ(storeAsRelay(users->relay), test_support::ChildEnd::Passed);
     char folder[256] = {};
     ASSERT_EQ(checkTmpDirWithCreate(nullptr, nullptr, folder), 0);
     ASSERT_EQ(getZRKSstatusFilePath(kQueue, kSocketType, folder), 0);
