@@ -7,7 +7,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,19 +53,20 @@ struct BundleUnload {
     void operator()(FrameworkBundle* bundle) const noexcept { UnloadFrameworkBundle(bundle); }
 };
 
-// Loads the command-access framework for one call of its sender; nullopt
-// when it does not load or lacks the function.
+// Loads the command-access framework for one call of its sender. Without
+// the framework or the function there is no command filter to ask, and
+// the call ends with 0.
 template <typename Fn, typename Call>
-std::optional<int32_t> throughCommandFilter(std::string_view name, Call call)
+int32_t throughCommandFilter(std::string_view name, Call call)
 {
     FrameworkBundle* loaded = nullptr;
     if (LoadFrameworkBundle("Cmdaxa.framework", &loaded) != 0 || loaded == nullptr) {
-        return std::nullopt;
+        return 0;
     }
     const std::unique_ptr<FrameworkBundle, BundleUnload> bundle(loaded);
     Fn* sender = nullptr;
     if (bundle->bundle.function(name, &sender) != 0 || sender == nullptr) {
-        return std::nullopt;
+        return 0;
     }
     return call(*sender);
 }
@@ -74,11 +74,15 @@ std::optional<int32_t> throughCommandFilter(std::string_view name, Call call)
 // The sender called once more when its first call fails; 0 after a
 // successful first call, else the second call's result.
 template <typename Fn, typename... Args>
+int32_t callTwice(Fn& sender, Args... args)
+{
+    return sender(args...) == 0 ? 0 : sender(args...);
+}
+
+template <typename Fn, typename... Args>
 int32_t askTwice(std::string_view name, Args... args)
 {
-    const std::optional<int32_t> result =
-        throughCommandFilter<Fn>(name, [&](Fn& sender) { return sender(args...) == 0 ? 0 : sender(args...); });
-    return result.value_or(kNoConnection);
+    return throughCommandFilter<Fn>(name, [&](Fn& sender) { return callTwice(sender, args...); });
 }
 
 struct Failures {
@@ -202,13 +206,14 @@ extern "C" int32_t getPrinterStatusForModuleTypeCancellable(_TabrixEnvironment* 
     if (status == nullptr || queue == nullptr) {
         return kParamErr;
     }
-    int32_t printerState = 0;
-    const int32_t result =
-        askTwice<StatusSender>("getPrinterStatusFromCommandFilter", env, queue, moduleType, status, &printerState);
-    if (result != 0) {
-        return result;
-    }
-    return status->pIOXType == 1 || status->orgData[0] != 0 ? 0 : kNoConnection;
+    return throughCommandFilter<StatusSender>("getPrinterStatusFromCommandFilter", [&](StatusSender& sender) {
+        int32_t printerState = 0;
+        const int32_t result = callTwice(sender, env, queue, moduleType, status, &printerState);
+        if (result != 0) {
+            return result;
+        }
+        return status->pIOXType == 1 || status->orgData[0] != 0 ? 0 : kNoConnection;
+    });
 }
 
 extern "C" int32_t isPrinterWorking(const char* queue)
@@ -217,8 +222,7 @@ extern "C" int32_t isPrinterWorking(const char* queue)
         return 0;
     }
     return throughCommandFilter<WorkingSender>("isPrinterWorkingSub",
-                                               [&](WorkingSender& sender) { return sender(queue); })
-        .value_or(kNoConnection);
+                                               [&](WorkingSender& sender) { return sender(queue); });
 }
 
 extern "C" int32_t execHBPrinterCommandUSBEntrance(_TabrixEnvironment* env, char* command, int32_t length,
@@ -284,8 +288,7 @@ extern "C" int32_t sendCommandToPrinterForModuleType(_ZRKStatus* status, const c
         // never more than the caller gave.
         const std::string text(data, ::strnlen(data, static_cast<size_t>(length)));
         return throughCommandFilter<CommandSender>("sendPrinterCommandToCommandFilter",
-                                                   [&](CommandSender& sender) { return sender(queue, text.c_str()); })
-            .value_or(kNoConnection);
+                                                   [&](CommandSender& sender) { return sender(queue, text.c_str()); });
     }
     uint32_t printerID = 0;
     const bool ultraSleep = queue != nullptr && getPrinterIDFromQueueName(queue, &printerID) == 0 &&

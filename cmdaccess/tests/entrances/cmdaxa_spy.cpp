@@ -2,8 +2,9 @@
 // every sender appends its name to "spy.log" in the test root and answers
 // as a printer that is idle and has a status to report. While
 // "spy.failures" in the root holds a count above 0, the senders that heed
-// it fail instead, one call per count; the file outlives the framework,
-// which is loaded anew for every call.
+// it fail instead, one call per count, with the result that may follow the
+// count; the file outlives the framework, which is loaded anew for every
+// call.
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,17 +29,25 @@ void record(const std::string& line)
     }
 }
 
-// The sender's result: success, or while failures are due -100 less the
-// count before this call, so that each failing call has a result of its own.
+// The sender's result: success, or while failures are due the file's
+// failing result, else -100 less the count before this call, so that each
+// failing call has a result of its own.
 int32_t answer(int32_t success)
 {
     const std::string file = inRoot("spy.failures");
+    std::ifstream in(file);
     int32_t due = 0;
-    if (!file.empty() && (std::ifstream(file) >> due) && due > 0) {
-        std::ofstream(file) << due - 1;
-        return -100 - due;
+    if (file.empty() || !(in >> due) || due <= 0) {
+        return success;
     }
-    return success;
+    int32_t failing = 0;
+    const bool given = static_cast<bool>(in >> failing);
+    std::ofstream out(file);
+    out << due - 1;
+    if (given) {
+        out << ' ' << failing;
+    }
+    return given ? failing : -100 - due;
 }
 
 }  // namespace

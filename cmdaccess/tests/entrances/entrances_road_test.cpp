@@ -211,19 +211,28 @@ TEST_F(EntrancesRoadTest, ByNameWrappersDoNothingBefore106)
     EXPECT_EQ(spyLog(), "working\nsheet\nsheet\n");
 }
 
-TEST_F(EntrancesRoadTest, MissingFrameworkOrSenderIsAFailure)
+// Without the framework, or without the sender, there is no command filter
+// to ask: the call ends with 0, leaves the record as it was and does not
+// turn to the device.
+TEST_F(EntrancesRoadTest, MissingFrameworkOrSenderEndsTheCallWithZero)
 {
     useOS("10.15");
     std::filesystem::remove_all(
         root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Cmdaxa.framework"));
     _ZRKStatus status = cachedRecord();
+    status.statusCode = 1234;
     _TabrixEnvironment env{};
-    EXPECT_EQ(getPrinterStatusForModuleType(&env, &status, kQueue, 2, kModuleTypeStatusMonitor), -1);
-    EXPECT_EQ(isPrinterWorking(kQueue), -1);
+    EXPECT_EQ(getPrinterStatusForModuleType(&env, &status, kQueue, 2, kModuleTypeStatusMonitor), 0);
+    EXPECT_EQ(status.statusCode, 1234);
+    EXPECT_EQ(status.orgData[0], 0);
+    EXPECT_EQ(isPrinterWorking(kQueue), 0);
+    const char bytes[] = "\x1b";
+    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes, 1, kModuleTypeStatusMonitor), 0);
     installSpy();
     char answer[INQUIRY_ANSWER_BYTES] = {};
     // The spy has no default-value sender.
-    EXPECT_EQ(getDefaultStatusFromCommandFilter(kQueue, "GD", answer, nullptr), -1);
+    EXPECT_EQ(getDefaultStatusFromCommandFilter(kQueue, "GD", answer, nullptr), 0);
+    EXPECT_EQ(spyLog(), "");
     EXPECT_EQ(printer_.connections(), 0u);
 }
 

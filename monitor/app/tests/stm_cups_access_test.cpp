@@ -9,17 +9,16 @@
 
 #include <cups/ipp.h>
 
-#include "common/hex_text.h"
 #include "common/os_version.h"
 #include "monitor/app/stm_cups_access.h"
 #include "monitor/app/stm_tab3_view.h"
+#include "nibble_text.h"
 #include "platform/ui/serial_worker.h"
 #include "simulated_loop.h"
 #include "tab_updates.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/recording_views.h"
-#include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -28,13 +27,7 @@ using statora::STM_CupsAccess;
 using statora::STM_SpoolJobData;
 using statora::STM_SpoolJobInfo;
 
-std::string nibbles(const std::string& text)
-{
-    char buffer[256] = {};
-    std::strncpy(buffer, text.c_str(), 127);
-    HexToChar(buffer);
-    return buffer;
-}
+using statora_test::nibbles;
 
 TEST(STM_CupsAccess, OptionNamesAreClassifiedByTheirTable)
 {
@@ -103,16 +96,9 @@ protected:
     // Submits a held job; its id.
     int submit(const std::string& queue, const std::string& title, const std::vector<std::string>& options)
     {
-        std::vector<std::string> argv{"lp", "-h", cupsd_.server(), "-d", queue, "-H", "hold", "-t", title};
-        for (const std::string& option : options) {
-            argv.push_back("-o");
-            argv.push_back(option);
-        }
-        argv.push_back(root_.path("/job.txt").string());
-        const auto result = test_support::runCommand(argv);
-        EXPECT_EQ(result.exitCode, 0) << result.err;
-        const size_t dash = result.out.rfind('-');
-        return dash == std::string::npos ? 0 : std::atoi(result.out.c_str() + dash + 1);
+        const int job = cupsd_.submitHeld(queue, title, options, root_.path("/job.txt"));
+        EXPECT_GT(job, 0) << cupsd_.error();
+        return job;
     }
 
     test_support::TempRoot root_;

@@ -14,11 +14,14 @@
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_plist.h"
+#include "monitor/app/stm_utility.h"
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_table.h"
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/core/clock.h"
+#include "platform/printcore/scheduler.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/other_user.h"
@@ -35,6 +38,46 @@ using statora::STM_ZRKStatus;
 constexpr const char* kQueue = "Monitor";
 constexpr int16_t kSocketType = 4;
 constexpr int16_t kSample = 197;
+
+struct RelayAndMonitor {
+    test_support::LocalUser relay;
+    test_support::LocalUser monitor;
+};
+
+// The relay side as the given user and the monitor as "nobody"; nullopt
+// unless both can be run.
+std::optional<RelayAndMonitor> relayAndMonitor(const std::string& relay)
+{
+    const std::optional<test_support::LocalUser> relayUser = test_support::otherUser(relay);
+    const std::optional<test_support::LocalUser> monitorUser = test_support::otherUser("nobody");
+    if (!relayUser || !monitorUser) {
+        return std::nullopt;
+    }
+    return RelayAndMonitor{*relayUser, *monitorUser};
+}
+
+// The relay's record of the queue (status 1000, toner 7), stored as the
+// given user.
+test_support::ChildEnd storeAsRelay(const test_support::LocalUser& user)
+{
+    _ZRKStatus relay{};
+    relay.printerID = kSample;
+    relay.statusCode = 1000;
+    relay.restOfToner = 7;
+    return test_support::runInChild(user, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; });
+}
+
+// Lets every user enter the folders from the root down to the status
+// files' folder.
+void openFoldersAbove(const char* folder, const test_support::TempRoot& root)
+{
+    for (std::filesystem::path dir = std::filesystem::path(folder).parent_path(); dir != root.dir().parent_path();
+         dir = dir.parent_path()) {
+        struct stat info {};
+        ASSERT_EQ(::stat(dir.c_str(), &info), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), (info.st_mode & 07777) | 0555), 0) << dir;
+    }
+}
 
 class PollAtPrinter : public testing::Test {
 protected:
@@ -115,9 +158,8 @@ TEST_F(PollAtPrinter, TheFirstPollAsksThePrinterThenARelaysRecordIsReadOnly)
 // still ends with the printer's answer while the relay's record stays.
 TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
 {
-    const std::optional<test_support::LocalUser> relayUser = test_support::otherUser("daemon");
-    const std::optional<test_support::LocalUser> monitorUser = test_support::otherUser("nobody");
-    if (!relayUser || !monitorUser) {
+    const std::optional<RelayAndMonitor> users = relayAndMonitor("daemon");
+    if (!users) {
         VORNA_SKIP_OR_FAIL("running the relay and the monitor as other users needs root and the accounts daemon and "
                            "nobody");
     }
@@ -126,19 +168,9 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
     }
     char folder[256] = {};
     ASSERT_EQ(checkTmpDirWithCreate(nullptr, nullptr, folder), 0);
-    for (std::filesystem::path dir = std::filesystem::path(folder).parent_path(); dir != root_.dir().parent_path();
-         dir = dir.parent_path()) {
-        struct stat info {};
-        ASSERT_EQ(::stat(dir.c_str(), &info), 0);
-        ASSERT_EQ(::chmod(dir.c_str(), (info.st_mode & 07777) | 0555), 0) << dir;
-    }
+    openFoldersAbove(folder, root_);
 
-    _ZRKStatus relay{};
-    relay.printerID = kSample;
-    relay.statusCode = 1000;
-    relay.restOfToner = 7;
-    ASSERT_EQ(test_support::runInChild(relayUser, [&] { return addZRKStatusDF(&relay, kQueue, kSocketType) == 0; }),
-              test_support::ChildEnd::Passed);
+    ASSERT_EQ(storeAsRelay(users->relay), test_support::ChildEnd::Passed);
 
     const auto monitorPolls = [&] {
         _ZRKStatus mine{};
@@ -150,7 +182,7 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
         holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
         return holder.stm_SetData() == 0 && holder.stm_StatusCode() == 3000;
     };
-    EXPECT_EQ(test_support::runInChild(monitorUser, monitorPolls), test_support::ChildEnd::Passed);
+    EXPECT_EQ(test_support::runInChild(users->monitor, monitorPolls), test_support::ChildEnd::Passed);
     EXPECT_GT(printer_.connections(), 0u);
 
     _ZRKStatus stored{};
@@ -158,6 +190,193 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
     EXPECT_EQ(stored.statusCode, 1000);
     EXPECT_EQ(stored.restOfToner, 7);
     EXPECT_EQ(stored.isVPWOpen, 0);
+}
+
+// A USB printer that the command filter cannot reach (-1) is asked again
+// while a held job of its queue waits for it, but only within the poll's
+// five seconds; without such a job, or on another I/O type, it is asked
+// once.
+TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePoll)
+{
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    root_.setOSVersion("10.6.8");
+    kernova::resetOSVersionCache();
+    const auto framework = root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Cmdaxa.framework");
+    std::filesystem::remove_all(framework);
+    std::filesystem::create_directories(framework);
+    std::filesystem::copy_file(CMDAXA_SPY_PATH, framework / "Cmdaxa");
+    root_.writeFile("/spy.failures", "1000000 -1");
+    root_.writeFile("/job.txt", "text\n");
+
+    struct Case {
+        const char* name;
+        int16_t ioType;
+        const char* jobFor;  // the queue the held job was printed to
+        bool asksAgain;
+    } const cases[] = {
+        {"USB, the held job is another queue's", 1, "Other", false},
+        {"network, a held job of the queue", kSocketType, kQueue, false},
+        {"USB, a held job of the queue", 1, kQueue, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(cupsd_.submitHeld(kQueue, "Report", {std::string("KlxpageLongPrinterName=") + c.jobFor},
+                                    root_.path("/job.txt")),
+                  0)
+            << cupsd_.error();
+        _ZRKStatus known{};
+        known.printerID = kSample;
+        known.statusCode = 1000;
+        ASSERT_EQ(addZRKStatusDF(&known, kQueue, c.ioType), 0);
+        std::filesystem::remove(root_.dir() / "spy.log");
+
+        STM_ZRKStatus holder;
+        holder.stm_setInformation(kQueue, c.ioType, &tabrix_);
+        const uint64_t start = clock_.nowMillis();
+        EXPECT_EQ(holder.stm_SetData(), -1);
+        const uint64_t took = clock_.nowMillis() - start;
+        std::ifstream log(root_.dir() / "spy.log");
+        size_t calls = 0;
+        for (std::string line; std::getline(log, line);) {
+            calls += line == "status" ? 1 : 0;
+        }
+        // Each ask is a request and its one repeat.
+        if (c.asksAgain) {
+            EXPECT_GT(calls, 2u);
+            EXPECT_GE(took, 5000u);
+            EXPECT_LE(took, 5100u);
+        } else {
+            EXPECT_EQ(calls, 2u);
+            EXPECT_LT(took, 5000u);
+        }
+        EXPECT_EQ(calls % 2, 0u);
+    }
+    EXPECT_EQ(printer_.connections(), 0u);
+}
+
+// From 10.6 the status files are not kept and the monitor takes the
+// printer's status from the command filter's reply with its tag, which the
+// scheduler's user posts on the queue: a monitor of another user reads it
+// as well. The status command with the monitor's tag is submitted here;
+// the reply's waits are those of a real command job, on the real clock.
+TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithItsTag)
+{
+    const std::optional<RelayAndMonitor> users = relayAndMonitor("lp");
+    if (!users) {
+        VORNA_SKIP_OR_FAIL("running the relay and the monitor as other users needs root and the accounts lp and "
+                           "nobody");
+    }
+    test_support::TempRoot root;
+    root.setOSVersion("10.6.8");
+    kernova::resetOSVersionCache();
+    test_support::PrinterSim printer;
+    test_support::Cupsd cupsd(test_support::Cupsd::forOurPrograms(root, VORNA_BACKEND, {VORNA_CMDFILT}));
+    if (!cupsd.running() || !printer.running()) {
+        VORNA_SKIP_OR_FAIL(cupsd.error() << printer.error());
+    }
+    test_support::PrinterState state;
+    state.kind = test_support::PrinterKind::PageLanguage;
+    state.status.printerID = kSample;
+    state.status.statusCode = 3000;
+    printer.setPrinter(state);
+    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    const std::filesystem::path ppd = root.dir() / "monitor.ppd";
+    std::ofstream(ppd) << test_support::commandFilterPpd(kSample, VORNA_CMDFILT);
+    ASSERT_TRUE(cupsd.addQueue(kQueue, "tcpipvorna://127.0.0.1:" + std::to_string(printer.port()), ppd))
+        << cupsd.error();
+    STM_Tabrix tabrix;
+    tabrix.stm_Tabrix(kSample);
+    ASSERT_TRUE(tabrix.stm_IsOK());
+
+    // The relay's record is not stored from 10.6 on, for any user.
+    ASSERT_EQ(storeAsRelay(users->relay), test_support::ChildEnd::Passed);
+    char folder[256] = {};
+    ASSERT_EQ(checkTmpDirWithCreate(nullptr, nullptr, folder), 0);
+    ASSERT_EQ(getZRKSstatusFilePath(kQueue, kSocketType, folder), 0);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+
+    platform::printcore::Scheduler scheduler;
+    const std::optional<int> job = scheduler.submitCommandFile(kQueue, {"com.vorna.page.status", "STM"}, "");
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(cupsd.waitForJob(
+        *job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; }, "ended"));
+    EXPECT_EQ(cupsd.jobStatus(*job)->state, 9) << cupsd.jobLogTail(*job);
+
+    const auto monitorPolls = [&] {
+        STM_ZRKStatus holder;
+        holder.stm_setInformation(kQueue, kSocketType, &tabrix);
+        return holder.stm_SetData() == 0 && holder.stm_StatusCode() == 3000;
+    };
+    EXPECT_EQ(test_support::runInChild(users->monitor, monitorPolls), test_support::ChildEnd::Passed);
+    EXPECT_GT(printer.connections(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    kernova::resetOSVersionCache();
+}
+
+// What the monitor reads of the generation-3 sample and of one poll at the
+// printer behind the queue, against the reviewed table (scripts/demo
+// monitor prints it).
+TEST_F(PollAtPrinter, TheValuesTheMonitorReadsOfTheSample)
+{
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    test_support::PrinterState printer;
+    printer.kind = test_support::PrinterKind::PageLanguage;
+    printer.status.printerID = kSample;
+    printer.status.statusCode = 2019;
+    printer.status.restOfToner = 42;
+    printer.status.restOfCToner = 8;
+    printer.status.restOfMToner = 63;
+    printer.status.restOfYToner = 71;
+    printer.status.consumptionWarningStatus3.lo = 1U << 0 | 1U << 4;
+    printer_.setPrinter(printer);
+    STM_ZRKStatus holder;
+    holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+    ASSERT_EQ(holder.stm_SetData(), 0);
+
+    std::ostringstream out;
+    const uint8_t* name = tabrix_.stm_PrinterName();
+    out << "model " << tabrix_.stm_PrinterID() << " \"" << std::string(reinterpret_cast<const char*>(name + 1), name[0])
+        << "\"\n"
+        << "  monitor signature 0x" << std::hex << tabrix_.stm_STMSignature() << std::dec << ", status-monitor version "
+        << int{tabrix_.stm_VPWVersion()} << ", table generation " << int{tabrix_.stm_VPWNewTableSupport()}
+        << ", compatible version " << tabrix_.stm_CompatibleVersion() << '\n'
+        << "  colour " << int{tabrix_.stm_ColorPrinter()} << ", host-based " << int{tabrix_.stm_HostbasedPrinter()}
+        << ", order online " << tabrix_.stm_OrderOnline() << ", replacement parts "
+        << int{tabrix_.stm_IsShowReplacementParts()} << '\n'
+        << "  warning bits " << statora::STM_Utility::stm_getBitCount(tabrix_.stm_GetFlagForBitCount())
+        << ", print-status bits "
+        << statora::STM_Utility::stm_getBitCount(holder.stm_GetFlagForBitCount_ofPrintStatus()) << '\n'
+        << "  poll intervals local " << tabrix_.stm_STMIntervalDefaultLocal() << " s, network "
+        << tabrix_.stm_STMIntervalDefaultNetwork() << " s\n"
+        << "  paper sources";
+    for (int32_t i = 0; i < tabrix_.stm_PaperSourceCount(); ++i) {
+        out << ' ' << tabrix_.stm_PaperSourceList(i);
+    }
+    out << "\n  cassette maxima";
+    for (int16_t i = 1; i <= 7; ++i) {
+        out << ' ' << tabrix_.stm_getCassetMaxAmount(i);
+    }
+    out << "\n  red zones";
+    for (int16_t i = 0; i < 10; ++i) {
+        out << ' ' << tabrix_.stm_PaperfewRedZoneList(i);
+    }
+    const _ZRKStatus& record = *holder.stm_ZRKStatus();
+    out << "\nrecord after one poll at the printer\n"
+        << "  status code " << holder.stm_StatusCode() << ", printer id " << holder.stm_PrinterID()
+        << ", relay running " << int{holder.stm_IsPMRunning()} << '\n'
+        << "  toner K " << record.restOfToner << ", C " << record.restOfCToner << ", M " << record.restOfMToner
+        << ", Y " << record.restOfYToner << '\n'
+        << "  consumption warnings 0x" << std::hex << holder.stm_ConsumptionWarningStatus3() << ", print status 0x"
+        << holder.stm_PrintStatusBit() << std::dec << '\n';
+
+    std::ifstream in(VORNA_VALUES_GOLDEN);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(out.str(), golden.str());
 }
 
 // One line of the evaluation table: what the window would show.

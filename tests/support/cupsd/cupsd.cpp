@@ -375,6 +375,24 @@ bool Cupsd::addQueue(const std::string& name, const std::string& deviceURI, cons
     return true;
 }
 
+int Cupsd::submitHeld(const std::string& queue, const std::string& title, const std::vector<std::string>& options,
+                      const fs::path& file)
+{
+    std::vector<std::string> argv{"lp", "-h", server(), "-d", queue, "-H", "hold", "-t", title};
+    for (const std::string& option : options) {
+        argv.push_back("-o");
+        argv.push_back(option);
+    }
+    argv.push_back(file.string());
+    const CommandResult result = runCommand(argv);
+    const size_t dash = result.out.rfind('-');
+    if (result.exitCode != 0 || dash == std::string::npos) {
+        error_ = "lp failed for " + queue + ": " + result.err;
+        return 0;
+    }
+    return std::atoi(result.out.c_str() + dash + 1);
+}
+
 Cupsd::Options Cupsd::forOurPrograms(const TempRoot& root, const fs::path& backend,
                                      const std::vector<fs::path>& filters)
 {

@@ -76,6 +76,11 @@ public:
     bool addQueue(const std::string& name, const std::string& deviceURI = "file:///dev/null",
                   const std::filesystem::path& ppd = {});
 
+    // Submits the file with lp as a held job of the queue, with the title
+    // and the "-o" options given; its id, else 0 (with error() set).
+    int submitHeld(const std::string& queue, const std::string& title, const std::vector<std::string>& options,
+                   const std::filesystem::path& file);
+
     // Filters run as the scheduler's own user: when we run as root, gives
     // others search permission on the folders above program, so that a
     // filter built in a private folder (a checkout under mktemp -d) can run.
