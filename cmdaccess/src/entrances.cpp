@@ -54,19 +54,20 @@ struct BundleUnload {
 };
 
 // Loads the command-access framework for one call of its sender. Without
-// the framework or the function there is no command filter to ask, and
-// the call ends with 0.
+// the framework or the function there is no command filter to ask: the
+// call fails with no connection rather than pass for an answer (a status
+// caller would otherwise show a printer it never reached as ready).
 template <typename Fn, typename Call>
 int32_t throughCommandFilter(std::string_view name, Call call)
 {
     FrameworkBundle* loaded = nullptr;
     if (LoadFrameworkBundle("Cmdaxa.framework", &loaded) != 0 || loaded == nullptr) {
-        return 0;
+        return kNoConnection;
     }
     const std::unique_ptr<FrameworkBundle, BundleUnload> bundle(loaded);
     Fn* sender = nullptr;
     if (bundle->bundle.function(name, &sender) != 0 || sender == nullptr) {
-        return 0;
+        return kNoConnection;
     }
     return call(*sender);
 }

@@ -212,9 +212,9 @@ TEST_F(EntrancesRoadTest, ByNameWrappersDoNothingBefore106)
 }
 
 // Without the framework, or without the sender, there is no command filter
-// to ask: the call ends with 0, leaves the record as it was and does not
-// turn to the device.
-TEST_F(EntrancesRoadTest, MissingFrameworkOrSenderEndsTheCallWithZero)
+// to ask: the call fails with no connection, leaves the record as it was
+// and does not turn to the device.
+TEST_F(EntrancesRoadTest, MissingFrameworkOrSenderIsAFailure)
 {
     useOS("10.15");
     std::filesystem::remove_all(
@@ -222,16 +222,16 @@ TEST_F(EntrancesRoadTest, MissingFrameworkOrSenderEndsTheCallWithZero)
     _ZRKStatus status = cachedRecord();
     status.statusCode = 1234;
     _TabrixEnvironment env{};
-    EXPECT_EQ(getPrinterStatusForModuleType(&env, &status, kQueue, 2, kModuleTypeStatusMonitor), 0);
+    EXPECT_EQ(getPrinterStatusForModuleType(&env, &status, kQueue, 2, kModuleTypeStatusMonitor), -1);
     EXPECT_EQ(status.statusCode, 1234);
     EXPECT_EQ(status.orgData[0], 0);
-    EXPECT_EQ(isPrinterWorking(kQueue), 0);
+    EXPECT_EQ(isPrinterWorking(kQueue), -1);
     const char bytes[] = "\x1b";
-    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes, 1, kModuleTypeStatusMonitor), 0);
+    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes, 1, kModuleTypeStatusMonitor), -1);
     installSpy();
     char answer[INQUIRY_ANSWER_BYTES] = {};
     // The spy has no default-value sender.
-    EXPECT_EQ(getDefaultStatusFromCommandFilter(kQueue, "GD", answer, nullptr), 0);
+    EXPECT_EQ(getDefaultStatusFromCommandFilter(kQueue, "GD", answer, nullptr), -1);
     EXPECT_EQ(spyLog(), "");
     EXPECT_EQ(printer_.connections(), 0u);
 }
