@@ -1,5 +1,5 @@
 // One pixel: the input stage, the gray path and the tetrahedral
-// interpolation in the Part-for-part form that the one-pixel calls use.
+// interpolation in the part-for-part form that the one-pixel calls use.
 
 #include "cm_functions.h"
 #include "cm_interpolate.h"

@@ -161,7 +161,7 @@ Result CMonoPcodeGlobal::VORAPcodeStartPage(int32_t lastColumn, int32_t rowBytes
     lastColumn_ = lastColumn;
     rowBytes_ = rowBytes;
     bandHeight_ = bandHeight;
-    // The memory share is taken in 64 bits; the Part's float rounding stays.
+    // The memory share is taken in 64 bits; the float rounding stays.
     const float share = static_cast<float>(int64_t{printerMemory_} << 20) / static_cast<float>(bandCount);
     const float half = static_cast<float>(int64_t{rowBytes} * bandHeight) / 2.0f;
     limitSize_ = static_cast<int32_t>(share > half ? half : share);

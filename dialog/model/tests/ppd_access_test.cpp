@@ -1,4 +1,4 @@
-// PPDAccess over the recording host: the Part's edge cases, the PPD's
+// PPDAccess over the recording host: the edge cases, the PPD's
 // encodings, a host change, and the exported session functions.
 
 #include "dialog/model/ppd_access.h"

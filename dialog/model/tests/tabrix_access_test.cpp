@@ -1,4 +1,4 @@
-// TabrixAccess: the derived values of the Part's edge cases on records the
+// TabrixAccess: the derived values of the edge cases on records the
 // test shapes, the generated getters against Python's reading of every
 // sample model file, and records whose counts overrun their lists.
 
@@ -324,7 +324,7 @@ Result throughField(int64_t value)
 }
 
 // The table pairs each getter with the key it is named for, but for the
-// Part's few names that differ.
+// few names that differ.
 TEST(TabrixAccessTable, EveryGetterReadsTheKeyItIsNamedFor)
 {
     const std::map<std::string, std::string> renamed = {

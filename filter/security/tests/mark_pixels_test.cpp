@@ -1,6 +1,6 @@
 // Each kind of stamp drawn at 600 dpi into a page bitmap (print mode 4), its
 // PDF pages through the job's own interpreter, against the test's own cairo
-// drawing of the same mark through the Parts' matrices: the ink's box within
+// drawing of the same mark through the marks' placement matrices: the ink's box within
 // a dot, and colours and alphas away from edges within 2 levels. Each
 // drawing is also pinned as a reviewed PNG (VORNA_UPDATE_GOLDEN=1 rewrites
 // them).

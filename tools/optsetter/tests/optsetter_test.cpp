@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using optsetter::PPDKey;
 
-// The ten keywords with the Part's choice spellings, a cassette option
+// The ten keywords with their choice spellings, a cassette option
 // whose first choice is the first paper source, and the low-supplies tool.
 constexpr std::string_view kFixture = R"(*PPD-Adobe: "4.3"
 *cupsModelNumber: 179

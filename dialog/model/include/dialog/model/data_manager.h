@@ -210,7 +210,7 @@ public:
     UtilControl* getTintBlockDensityStep() const { return iTintDensityStep; }
 
     // Installable options (read from the settings); the integer ones answer
-    // kNoInstallableChoice where the Part's "-1 without a choice" applies.
+    // kNoInstallableChoice where "-1 without a choice" applies.
     bool getInstallbaleDuplex();
     int64_t getInstallableMultiBinMode() const;
     int64_t getInstallableFinisherMode() const;

@@ -46,7 +46,7 @@ public:
     bool getNext(GHashIter** iter, GString** key, void** value);
     void killIter(GHashIter** iter);
 
-    // The hash of the Part: h = h * 17 + byte, 32-bit.
+    // The key hash: h = h * 17 + byte, 32-bit.
     static unsigned hashOf(const char* p, int n);
 
 private:
