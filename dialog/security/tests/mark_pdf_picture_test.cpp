@@ -1,0 +1,148 @@
+// PDF picture marks drawn by the filter's own interpreter, registered as
+// the platform's page drawer the way the plug-in registers it when it
+// loads: the mark object's picture and the picture mark on the view.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialog/security/mark_canvas.h"
+#include "dialog/security/security_info_data.h"
+#include "filter/jobrun/sheet_page_drawer.h"
+#include "mark_view_fixture.h"
+#include "pdf_files.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/pdf_page_drawer.h"
+#include "test_support/temp_root.h"
+
+namespace {
+
+using dialog::security::PDESecurityInfoData;
+using mark_view_test::FlippedCanvas;
+using mark_view_test::MarkViewTest;
+using platform::cf::Value;
+using platform::gfx::Rect;
+
+constexpr int kPdfPicture = 4;
+constexpr int kPngPicture = 5;
+
+// A 40 x 20 pt page filled red by its content stream.
+void writeRedPdf(const std::filesystem::path& file)
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 20] /Contents 4 0 R >>");
+    b.stream(4, "", "1 0 0 rg 0 0 40 20 re f");
+    b.write(file);
+}
+
+// The same red as 40 x 20 pixels.
+void writeRedPng(const std::filesystem::path& file)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 40 * 20; ++i) {
+        pixels.insert(pixels.end(), {255, 0, 0, 255});
+    }
+    ASSERT_TRUE(platform::gfx::writePNGFile(file.string(), pixels.data(), 40, 20, 160,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+}
+
+class PdfPictureMarks : public MarkViewTest {
+protected:
+    static void SetUpTestSuite() { filter::jobrun::registerSheetPageDrawer(); }
+    static void TearDownTestSuite() { platform::gfx::setPDFPageDrawer(nullptr); }
+
+    PdfPictureMarks()
+    {
+        settings.choices["KlxpageMenuSelect"] = "192";
+        settings.choices["KlxpageStampMarkSwitch"] = "1";
+        writeRedPdf(root.dir() / "red.pdf");
+        writeRedPng(root.dir() / "red.png");
+    }
+
+    // The view's picture mark of the file, 80 x 40 about (100, 120), turned
+    // by angle.
+    FlippedCanvas drawnPicture(const char* file, int type, const char* angle)
+    {
+        info->setCurrentStampmarkforSecurityType(std::to_string(type));
+        info->setCurrentStampmarkforFileName(platform::cf::fileURLFromPath((root.dir() / file).string()));
+        info->setCurrentStampmarkforDensity("5");
+        view->update();
+        info->setCurrentStampmarkforFrameRect(Rect::make(60, 100, 80, 40));
+        info->setCurrentStampmarkforAngle(angle);
+        FlippedCanvas canvas;
+        view->_drawStampMark(*canvas.ctx);
+        dialog::security::drawMarkPicture(*canvas.ctx, view->pictureView());
+        return canvas;
+    }
+};
+
+TEST_F(PdfPictureMarks, TheMarkObjectsPictureIsThePageAtItsMediaBoxSize)
+{
+    const std::filesystem::path notPdf = root.dir() / "not.pdf";
+    {
+        std::FILE* f = std::fopen(notPdf.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("%PDF-1.4\nno objects here\n", f);
+        std::fclose(f);
+    }
+    const struct {
+        const char* file;
+        bool picture;
+    } cases[] = {{"red.pdf", true}, {"not.pdf", false}, {"missing.pdf", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PDESecurityInfoData mark;
+        const Value file(platform::cf::fileURLFromPath((root.dir() / c.file).string()));
+        const Value type(int64_t{kPdfPicture});
+        mark.setFileName(&file);
+        mark.setSecurityType(&type);
+        const auto image = mark.markImage();
+        ASSERT_EQ(image != nullptr, c.picture);
+        if (!c.picture) {
+            continue;
+        }
+        EXPECT_EQ(image->width(), 40);
+        EXPECT_EQ(image->height(), 20);
+        // Every pixel is the page's red, drawn by the interpreter.
+        std::vector<uint8_t> px(40 * 20 * 4, 0);
+        auto ctx = platform::gfx::Context::createBitmap(px.data(), 40, 20, 160,
+                                                        platform::gfx::PixelLayout::RGBAPremultipliedLast);
+        ctx->drawImage(Rect::make(0, 0, 40, 20), image);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            ASSERT_EQ(px[i], 255) << i / 4;
+            ASSERT_EQ(px[i + 1], 0) << i / 4;
+            ASSERT_EQ(px[i + 3], 255) << i / 4;
+        }
+    }
+}
+
+TEST_F(PdfPictureMarks, APdfPictureTurnedAQuarterPaintsAsThePngOfTheSamePicture)
+{
+    for (const char* angle : {"0", "90", "-30"}) {
+        SCOPED_TRACE(angle);
+        const FlippedCanvas pdf = drawnPicture("red.pdf", kPdfPicture, angle);
+        ASSERT_TRUE(view->pictureView().image);
+        const FlippedCanvas png = drawnPicture("red.png", kPngPicture, angle);
+        size_t red = 0;
+        for (size_t i = 0; i < pdf.px.size(); ++i) {
+            ASSERT_LE(std::abs(pdf.px[i] - png.px[i]), 1) << "byte " << i;
+            red += i % 4 == 0 && pdf.px[i] > 200;
+        }
+        // Most of the 80 x 40 frame is red.
+        EXPECT_GT(red, 2800U);
+    }
+    // Turned a quarter about (100, 120) it stands 40 x 80.
+    const FlippedCanvas turned = drawnPicture("red.pdf", kPdfPicture, "90");
+    EXPECT_GT(turned.at(100, 84)[0], 200);
+    EXPECT_GT(turned.at(100, 156)[0], 200);
+    EXPECT_EQ(turned.at(70, 120)[3], 0);
+    EXPECT_EQ(turned.at(130, 120)[3], 0);
+}
+
+}  // namespace
