@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/os_version.h"
+#include "dialog/preview/stamp_mark_info.h"
 #include "dialog/security/mark_canvas.h"
+#include "dialog/security/mark_image_view.h"
 #include "dialog/security/security_info_data.h"
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "mark_view_fixture.h"
@@ -29,6 +32,22 @@ using platform::gfx::Rect;
 
 constexpr int kPdfPicture = 4;
 constexpr int kPngPicture = 5;
+
+// Every pixel of the picture is opaque red.
+void expectAllRed(const platform::gfx::Image& image)
+{
+    EXPECT_EQ(image.width(), 40);
+    EXPECT_EQ(image.height(), 20);
+    std::vector<uint8_t> px(40 * 20 * 4, 0);
+    auto ctx =
+        platform::gfx::Context::createBitmap(px.data(), 40, 20, 160, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+    ctx->drawImage(Rect::make(0, 0, 40, 20), std::shared_ptr<const platform::gfx::Image>(&image, [](auto*) {}));
+    for (size_t i = 0; i < px.size(); i += 4) {
+        ASSERT_EQ(px[i], 255) << i / 4;
+        ASSERT_EQ(px[i + 1], 0) << i / 4;
+        ASSERT_EQ(px[i + 3], 255) << i / 4;
+    }
+}
 
 // A 40 x 20 pt page filled red by its content stream.
 void writeRedPdf(const std::filesystem::path& file)
@@ -59,11 +78,14 @@ protected:
 
     PdfPictureMarks()
     {
+        root.setOSVersion("10.15.7");
+        kernova::resetOSVersionCache();
         settings.choices["KlxpageMenuSelect"] = "192";
         settings.choices["KlxpageStampMarkSwitch"] = "1";
         writeRedPdf(root.dir() / "red.pdf");
         writeRedPng(root.dir() / "red.png");
     }
+    ~PdfPictureMarks() override { kernova::resetOSVersionCache(); }
 
     // The view's picture mark of the file, 80 x 40 about (100, 120), turned
     // by angle.
@@ -107,18 +129,7 @@ TEST_F(PdfPictureMarks, TheMarkObjectsPictureIsThePageAtItsMediaBoxSize)
         if (!c.picture) {
             continue;
         }
-        EXPECT_EQ(image->width(), 40);
-        EXPECT_EQ(image->height(), 20);
-        // Every pixel is the page's red, drawn by the interpreter.
-        std::vector<uint8_t> px(40 * 20 * 4, 0);
-        auto ctx = platform::gfx::Context::createBitmap(px.data(), 40, 20, 160,
-                                                        platform::gfx::PixelLayout::RGBAPremultipliedLast);
-        ctx->drawImage(Rect::make(0, 0, 40, 20), image);
-        for (size_t i = 0; i < px.size(); i += 4) {
-            ASSERT_EQ(px[i], 255) << i / 4;
-            ASSERT_EQ(px[i + 1], 0) << i / 4;
-            ASSERT_EQ(px[i + 3], 255) << i / 4;
-        }
+        expectAllRed(*image);
     }
 }
 
@@ -143,6 +154,46 @@ TEST_F(PdfPictureMarks, APdfPictureTurnedAQuarterPaintsAsThePngOfTheSamePicture)
     EXPECT_GT(turned.at(100, 156)[0], 200);
     EXPECT_EQ(turned.at(70, 120)[3], 0);
     EXPECT_EQ(turned.at(130, 120)[3], 0);
+}
+
+TEST_F(PdfPictureMarks, AFirstGenerationPdfStampShowsItsPageForTheCard)
+{
+    const std::filesystem::path file = root.path("/Users/tester/Library/Preferences/VORNALaser/Stampmarks/red.pdf");
+    std::filesystem::create_directories(file.parent_path());
+    writeRedPdf(file);
+    dialog::preview::PDEStampMarkInfo stamps("Model179", nullptr);
+    stamps.setOverseasFlag(false);
+    stamps.setPaperRect(paper);
+    stamps.setEncoding(4);
+    stamps.set72dpiPaperRect(Rect::make(0, 0, 595, 842));
+    stamps.createStampInfo({"31"}, nullptr, true);
+    stamps.setCurrentStampmarkNo("31");
+    stamps.setCurrentStampmarkforStampType(std::to_string(dialog::preview::kStampUserPDF));
+    stamps.setCurrentStampmarkforFileName(platform::cf::fileURLFromPath(file.string()));
+    stamps.setCurrentStampmarkforAngle("0");
+    stamps.setCurrentStampmarkforColor("6");
+    stamps.setCurrentStampmarkforDensity("6");
+    settings.choices["KlxpageStampMarkNo"] = "31";
+    settings.choices["KlxpageMenuSelect"] = "144";
+    dialog::security::PDEMarkImageView stampView(Rect::make(0, 0, 220, 340));
+    stampView.setUIManager(&settings, &stamps);
+    mark_view_test::Holder holder;
+    stampView.setPictureHolder(&holder);
+    stampView.update();
+    ASSERT_NE(stampView.stampImage3(), nullptr);
+    expectAllRed(*stampView.stampImage3());
+    // The card's picture of the view (rows downward like the view) has the
+    // page's red where the mark stands and nothing beside it.
+    ASSERT_NE(holder.stamp, nullptr);
+    const Rect r = stamps.getCurrentStampmarkforStampRect();
+    const auto pixel = [&](double x, double y) {
+        return &holder.stamp->rgba()[(static_cast<size_t>(y) * 220 + static_cast<size_t>(x)) * 4];
+    };
+    const uint8_t* centre = pixel(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_EQ(pixel(r.origin.x - 4, r.origin.y + r.size.height / 2)[3], 0);
 }
 
 }  // namespace

@@ -46,6 +46,30 @@ struct FlippedCanvas {
     const uint8_t* at(int x, int y) const { return &px[(static_cast<size_t>(y) * kWidth + x) * 4]; }
 };
 
+// Keeps the pictures the mark views hand to the card and counts the calls.
+class Holder : public dialog::security::MarkPictureHolder {
+public:
+    using Picture = std::shared_ptr<const platform::gfx::Image>;
+    void setStampImage(Picture picture) override
+    {
+        stamp = std::move(picture);
+        ++sets;
+    }
+    void releaseStampImage() override
+    {
+        stamp.reset();
+        ++released;
+    }
+    void setTintImage(Picture picture) override { tint = std::move(picture); }
+    Picture getTintImage() override { return tint; }
+    void animationUpdate() override { ++cardUpdates; }
+    Picture stamp;
+    Picture tint;
+    int sets = 0;
+    int released = 0;
+    int cardUpdates = 0;
+};
+
 class FakeControl : public MarkValueControl {
 public:
     int intValue() const override { return static_cast<int>(dialog::model::choiceInteger(text)); }
