@@ -52,12 +52,7 @@ void expectAllRed(const platform::gfx::Image& image)
 // A 40 x 20 pt page filled red by its content stream.
 void writeRedPdf(const std::filesystem::path& file)
 {
-    pdf_files::PdfBuilder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 40 20] /Contents 4 0 R >>");
-    b.stream(4, "", "1 0 0 rg 0 0 40 20 re f");
-    b.write(file);
+    pdf_files::onePage("1 0 0 rg 0 0 40 20 re f", "0 0 40 20").write(file);
 }
 
 // The same red as 40 x 20 pixels.
