@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -14,6 +15,7 @@
 #include "dialog/security/tiling_security_info.h"
 #include "dialog/shell/panel_protocol.h"
 #include "dialog/shell/quorbel.h"
+#include "filter/jobrun/sheet_page_drawer.h"
 #include "platform/bundle/bundle.h"
 #include "quorbel_export.h"
 
@@ -105,5 +107,9 @@ extern "C" QUORBEL_PLUGIN_EXPORT void* QuorbelPlugInFactory(void*, const PluginU
     if (typeID == nullptr || !type || !sameUUID(*typeID, *type)) {
         return nullptr;
     }
+    // PDF pictures of marks and pages are drawn by the suite's own
+    // interpreter into this bundle's drawing layer.
+    static std::once_flag registered;
+    std::call_once(registered, [] { filter::jobrun::registerSheetPageDrawer(); });
     return std::make_unique<QuorbelInstance>().release();
 }

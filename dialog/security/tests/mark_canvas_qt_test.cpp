@@ -10,9 +10,12 @@
 #include <numbers>
 
 #include "dialog/security/mark_canvas.h"
+#include "filter/jobrun/sheet_page_drawer.h"
 #include "mark_view_fixture.h"
+#include "pdf_files.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/pdf_page_drawer.h"
 #include "platform/ui/layout.h"
 #include "test_support/listener_spy.h"
 #include "ui_qt_testing/window_harness.h"
@@ -132,10 +135,17 @@ TEST_F(MarkCanvasQt, ResizingAPlacedStampUpdatesThePaneFields)
 }
 
 // The reviewed pictures of the canvas: a text stamp upright and turned, a
-// whole-page stamp, a tiled trust mark and a picture stamp turned a quarter
-// (regenerate with VORNA_UPDATE_GOLDEN=1).
+// whole-page stamp, a tiled trust mark and a picture stamp turned a quarter,
+// whose picture drawn by the interpreter from a PDF page of the same
+// colours looks the same (regenerate with VORNA_UPDATE_GOLDEN=1).
 TEST_F(MarkCanvasQt, PinnedPictures)
 {
+    struct RegisteredDrawer {
+        RegisteredDrawer() { filter::jobrun::registerSheetPageDrawer(); }
+        ~RegisteredDrawer() { platform::gfx::setPDFPageDrawer(nullptr); }
+    } drawer;
+    const std::filesystem::path pdf = root.dir() / "picture.pdf";
+    pdf_files::onePage("1 0 0 rg 0 0 20 20 re f 0 0 1 rg 20 0 20 20 re f", "0 0 40 20").write(pdf);
     const std::filesystem::path png = root.dir() / "picture.png";
     std::vector<uint8_t> pixels;
     for (int y = 0; y < 20; ++y) {
@@ -173,9 +183,15 @@ TEST_F(MarkCanvasQt, PinnedPictures)
              info->setCurrentStampmarkforFileName(platform::cf::fileURLFromPath(png.string()));
              info->setCurrentStampmarkforAngle("90");
          }},
+        {"picture-stamp-90.png",
+         [&] {
+             info->setCurrentStampmarkforSecurityType("4");
+             info->setCurrentStampmarkforFileName(platform::cf::fileURLFromPath(pdf.string()));
+             info->setCurrentStampmarkforAngle("90");
+         }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.picture);
+        SCOPED_TRACE(std::string(c.picture) + " (case " + std::to_string(&c - cases) + ")");
         make(dialog::security::kStampMarkTarget, "Confidential", 24);
         settings.choices["KlxpageMenuSelect"] = "192";
         info->setCurrentStampmarkforDensity("5");

@@ -30,22 +30,6 @@ using platform::gfx::Context;
 using platform::gfx::Image;
 using platform::gfx::Point;
 
-class Holder : public MarkPictureHolder {
-public:
-    void setStampImage(std::shared_ptr<const Image> picture) override
-    {
-        stamp = std::move(picture);
-        ++sets;
-    }
-    void releaseStampImage() override { stamp.reset(); }
-    void setTintImage(std::shared_ptr<const Image>) override {}
-    std::shared_ptr<const Image> getTintImage() override { return nullptr; }
-    void animationUpdate() override { ++cardUpdates; }
-    std::shared_ptr<const Image> stamp;
-    int sets = 0;
-    int cardUpdates = 0;
-};
-
 // A 40 x 20 picture: a gray left half and a red right half, opaque.
 void writePicture(const std::filesystem::path& file)
 {

@@ -11,21 +11,6 @@ namespace {
 using platform::gfx::Context;
 using Picture = std::shared_ptr<const platform::gfx::Image>;
 
-class Holder : public dialog::security::MarkPictureHolder {
-public:
-    void setStampImage(Picture picture) override { stamp = std::move(picture); }
-    void releaseStampImage() override
-    {
-        stamp.reset();
-        ++released;
-    }
-    void setTintImage(Picture picture) override { tint = std::move(picture); }
-    Picture getTintImage() override { return tint; }
-    Picture stamp;
-    Picture tint;
-    int released = 0;
-};
-
 class MarkPictures : public MarkViewTest {
 protected:
     MarkPictures()

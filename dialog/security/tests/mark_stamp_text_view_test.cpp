@@ -29,15 +29,6 @@ using platform::gfx::Context;
 using platform::gfx::Image;
 using platform::gfx::Point;
 
-class Holder : public MarkPictureHolder {
-public:
-    void setStampImage(std::shared_ptr<const Image> picture) override { stamp = std::move(picture); }
-    void releaseStampImage() override { stamp.reset(); }
-    void setTintImage(std::shared_ptr<const Image>) override {}
-    std::shared_ptr<const Image> getTintImage() override { return nullptr; }
-    std::shared_ptr<const Image> stamp;
-};
-
 // User text stamp 31 "HELLO" in Helvetica on a paper of 200 x 300 at
 // (10, 20) of a 220 x 340 view; the preview paper is the sheet's width
 // (scale 1).

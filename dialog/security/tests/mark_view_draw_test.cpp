@@ -20,27 +20,11 @@
 
 namespace {
 
+using mark_view_test::FlippedCanvas;
 using mark_view_test::MarkViewTest;
 using mark_view_test::PDEMarkTextView2;
 using platform::gfx::Point;
 using platform::gfx::Rect;
-
-// An RGBA canvas of the view's size with the view's flipped space set.
-struct FlippedCanvas {
-    static constexpr int kWidth = 220;
-    static constexpr int kHeight = 340;
-    std::vector<uint8_t> px = std::vector<uint8_t>(kWidth * kHeight * 4, 0);
-    std::unique_ptr<platform::gfx::Context> ctx = platform::gfx::Context::createBitmap(
-        px.data(), kWidth, kHeight, kWidth * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
-
-    FlippedCanvas()
-    {
-        ctx->translateCTM(0, kHeight);
-        ctx->scaleCTM(1, -1);
-    }
-    // A pixel by view coordinates (y downward).
-    const uint8_t* at(int x, int y) const { return &px[(static_cast<size_t>(y) * kWidth + x) * 4]; }
-};
 
 // The drawer's own picture of the record on the paper (10, 20, 200, 300)
 // flipped into the view, clipped a point inside, equals what the view drew;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "dialog/security/mark_text_view.h"
 #include "dialog/security/tiling_security_info.h"
 #include "mark_defaults.h"
+#include "platform/gfx/context.h"
 #include "platform/text/font.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -26,6 +28,47 @@ using dialog::security::MarkViewSettings;
 using dialog::security::PDEMarkTextView2;
 using dialog::security::PDETilingSecurityInfo;
 using platform::gfx::Rect;
+
+// An RGBA canvas of the view's size with the view's flipped space set.
+struct FlippedCanvas {
+    static constexpr int kWidth = 220;
+    static constexpr int kHeight = 340;
+    std::vector<uint8_t> px = std::vector<uint8_t>(kWidth * kHeight * 4, 0);
+    std::unique_ptr<platform::gfx::Context> ctx = platform::gfx::Context::createBitmap(
+        px.data(), kWidth, kHeight, kWidth * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+
+    FlippedCanvas()
+    {
+        ctx->translateCTM(0, kHeight);
+        ctx->scaleCTM(1, -1);
+    }
+    // A pixel by view coordinates (y downward).
+    const uint8_t* at(int x, int y) const { return &px[(static_cast<size_t>(y) * kWidth + x) * 4]; }
+};
+
+// Keeps the pictures the mark views hand to the card and counts the calls.
+class Holder : public dialog::security::MarkPictureHolder {
+public:
+    using Picture = std::shared_ptr<const platform::gfx::Image>;
+    void setStampImage(Picture picture) override
+    {
+        stamp = std::move(picture);
+        ++sets;
+    }
+    void releaseStampImage() override
+    {
+        stamp.reset();
+        ++released;
+    }
+    void setTintImage(Picture picture) override { tint = std::move(picture); }
+    Picture getTintImage() override { return tint; }
+    void animationUpdate() override { ++cardUpdates; }
+    Picture stamp;
+    Picture tint;
+    int sets = 0;
+    int released = 0;
+    int cardUpdates = 0;
+};
 
 class FakeControl : public MarkValueControl {
 public:

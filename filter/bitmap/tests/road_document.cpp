@@ -107,7 +107,7 @@ int PdfDocument::draw(platform::gfx::Context& ctx, int page, const std::function
         job_.embeddedFonts = fonts_.get();
     }
     const auto ask = [](void* data) { return (*static_cast<const std::function<bool()>*>(data))(); };
-    return filter::jobrun::drawDocumentPageOnSheet(ctx, doc_, page, job_, ask,
+    return filter::jobrun::drawDocumentPageOnSheet(ctx, doc_.GetCatalog(), page, job_, ask,
                                                    const_cast<std::function<bool()>*>(&stop));
 }
 

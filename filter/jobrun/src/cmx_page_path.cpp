@@ -51,7 +51,8 @@ public:
             job_.embeddedFonts = fonts_.get();
         }
         const auto ask = [](void* data) { return (*static_cast<const std::function<bool()>*>(data))(); };
-        return drawDocumentPageOnSheet(ctx, *doc_, page, job_, ask, const_cast<std::function<bool()>*>(&stop));
+        return drawDocumentPageOnSheet(ctx, doc_->GetCatalog(), page, job_, ask,
+                                       const_cast<std::function<bool()>*>(&stop));
     }
 
 private:

@@ -201,7 +201,7 @@ void PDFReference::ProcessingPages(OutputDev* out, int32_t first, int32_t last, 
 
 int32_t PDFReference::ProcessingPage(OutputDev* out, int32_t n, double resolution, int32_t rotation)
 {
-    PDFPage* page = catalog ? catalog->GetPage(n) : nullptr;
+    PDFPage* page = opened.catalog() != nullptr ? opened.catalog()->GetPage(n) : nullptr;
     GlobalVPParams* g = globalVPParams;
     if (out == nullptr || page == nullptr || g == nullptr) {
         return 0;  // a page the tree does not hold is skipped

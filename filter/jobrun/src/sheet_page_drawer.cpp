@@ -3,27 +3,26 @@
 #include "filter/jobrun/sheet_page_drawer.h"
 
 #include "filter/bitmap/sheet_output_dev.h"
-#include "filter/core/gstring.h"
 #include "filter/embfonts/embedded_font.h"
 #include "filter/interp/gfx.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/jobrun/config_file.h"
+#include "filter/jobrun/opened_document.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
-#include "filter/jobrun/pdf_reference.h"
 #include "filter/params/print_parameter.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/pdf_page_drawer.h"
 
 namespace filter::jobrun {
 
-int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFReference& doc, int pageNumber, const SheetJob& job,
+int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFCatalog* catalog, int pageNumber, const SheetJob& job,
                             bool (*shouldStop)(void*), void* stopData)
 {
-    if (doc.isOk() == 0 || pageNumber < 1 || pageNumber > doc.GetCatalog()->GetNumPages()) {
+    if (catalog == nullptr || pageNumber < 1 || pageNumber > catalog->GetNumPages()) {
         return platform::gfx::kPDFPageNotOpened;
     }
-    PDFPage* page = doc.GetCatalog()->GetPage(pageNumber);
+    PDFPage* page = catalog->GetPage(pageNumber);
     const PDFRectangle* box = page->GetMediaBox();
     ctx.saveGState();
     // The interpreter draws relative to the media box's corner; the caller
@@ -50,17 +49,17 @@ int drawPDFPageOnSheet(platform::gfx::Context& ctx, const std::string& path, int
     // Fonts a page does not embed are found through the filter's font
     // configuration, as for the job's own pages.
     filter::params::PrintParameter params(configFile().c_str());
-    GString name(path.c_str());
-    PDFReference doc(&name, nullptr, nullptr, &params);
-    if (doc.isOk() == 0) {
+    const OpenedDocument doc(path.c_str(), &params);
+    PDFCatalog* catalog = doc.catalog();
+    if (catalog == nullptr) {
         return platform::gfx::kPDFPageNotOpened;
     }
     EmbeddedFont fonts(
-        doc.GetNumPages(), [&doc](int n) { return doc.GetCatalog()->GetPage(n)->resourceDict(); }, &params);
+        catalog->GetNumPages(), [catalog](int n) { return catalog->GetPage(n)->resourceDict(); }, &params);
     SheetJob job;
     job.printParams = &params;
     job.embeddedFonts = &fonts;
-    return drawDocumentPageOnSheet(ctx, doc, pageNumber, job, shouldStop, stopData);
+    return drawDocumentPageOnSheet(ctx, catalog, pageNumber, job, shouldStop, stopData);
 }
 
 void registerSheetPageDrawer()

@@ -8,7 +8,6 @@
 
 #include "common/hex_text.h"
 #include "common/preference_files.h"
-#include "common/status_files.h"
 #include "common/system_queries.h"
 #include "filter/params/bounded.h"
 #include "filter/params/job_options.h"
@@ -66,13 +65,6 @@ size_t characterLength(std::string_view text, bool macJapanese)
 }
 
 }  // namespace
-
-StatusReader statusFileReader()
-{
-    return [](_ZRKStatus* record, const char* queue, int16_t ioType) {
-        return readZRKStatusFromDF(record, queue, ioType);
-    };
-}
 
 std::string checkDocName2(std::string_view name, bool macJapanese, size_t limit)
 {

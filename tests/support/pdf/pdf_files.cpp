@@ -122,12 +122,12 @@ std::string deflateBomb(size_t inflated)
     return deflateAt(inner, Z_BEST_COMPRESSION);
 }
 
-PdfBuilder onePage(std::string_view content)
+PdfBuilder onePage(std::string_view content, std::string_view mediaBox)
 {
     PdfBuilder b;
     b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [" + std::string(mediaBox) + "] /Contents 4 0 R >>");
     b.stream(4, "", content);
     return b;
 }

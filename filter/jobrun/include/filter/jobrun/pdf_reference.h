@@ -7,9 +7,7 @@
 #include <memory>
 
 #include "filter/core/gstring.h"
-#include "filter/jobrun/pdf_catalog.h"
-#include "filter/pdf/object_cache.h"
-#include "platform/pdf/document.h"
+#include "filter/jobrun/opened_document.h"
 
 class OutputDev;
 
@@ -38,21 +36,19 @@ public:
 
     virtual int32_t GetNumPages() { return numPages; }
     // Null when the document is not ok.
-    virtual PDFCatalog* GetCatalog() { return catalog.get(); }
+    virtual PDFCatalog* GetCatalog() { return opened.catalog(); }
     virtual int isOk() { return ok ? 1 : 0; }
     // The platform document (its catalog holds the OutputIntents).
-    virtual const platform::pdf::Document* GetPDFDocument() { return &doc; }
+    virtual const platform::pdf::Document* GetPDFDocument() { return &opened.document(); }
 
     // Why the document did not open.
-    platform::pdf::OpenResult openResult() const { return doc.result(); }
+    platform::pdf::OpenResult openResult() const { return opened.document().result(); }
     // The conversion cache of the document's objects.
-    const ObjectCache& objectCache() const { return *cache; }
+    const ObjectCache& objectCache() const { return opened.objectCache(); }
 
 private:
+    OpenedDocument opened;
     int32_t numPages = 0;
-    platform::pdf::Document doc;
-    std::unique_ptr<ObjectCache> cache;
-    std::unique_ptr<PDFCatalog> catalog;
     bool ok = false;
     filter::params::PrintParameter* param = nullptr;
 };

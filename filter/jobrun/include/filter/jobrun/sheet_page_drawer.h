@@ -5,7 +5,7 @@
 #include <string>
 
 class EmbeddedFont;
-class PDFReference;
+class PDFCatalog;
 namespace platform::gfx {
 class Context;
 }
@@ -26,9 +26,10 @@ struct SheetJob {
     EmbeddedFont* embeddedFonts = nullptr;
 };
 
-// Page pageNumber of an open document drawn through the interpreter and the
-// sheet device in the page's user space, with the page drawer's results.
-int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFReference& doc, int pageNumber, const SheetJob& job,
+// Page pageNumber of an open document's catalog (null: not opened) drawn
+// through the interpreter and the sheet device in the page's user space,
+// with the page drawer's results.
+int drawDocumentPageOnSheet(platform::gfx::Context& ctx, PDFCatalog* catalog, int pageNumber, const SheetJob& job,
                             bool (*shouldStop)(void*), void* stopData);
 
 // The same for a file opened for this page, with its embedded fonts and the
