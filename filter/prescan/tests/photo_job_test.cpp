@@ -1,9 +1,9 @@
-// A photo page printed with photo correction by the built filter on the
-// page-language colour model: the pixels of the printer's image command are
-// the correction library's own output for the same picture and settings,
-// the library driven directly in the filter's calling order. An upright
-// image at its own size goes to the printer as its corrected samples, which
-// the image command's lossless coding keeps exact.
+// A photo page printed with photo correction, or with web smoothing, by the
+// built filter on the page-language colour model: the pixels of the
+// printer's image command are the correction library's own output for the
+// same picture and settings, the library driven directly in the filter's
+// calling order. An upright image goes to the printer as its corrected
+// samples, which the image command's lossless coding keeps exact.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -44,42 +44,69 @@ _QwdInfo settings(int32_t tone, int32_t effect, int32_t level, int32_t camera)
     return q;
 }
 
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
 // The library's output for the picture, called as the filter calls it for
 // a page holding one picture: the picture sampled and summed into its
 // group, the group's statistics, then one manager without settings of its
-// own that takes the picture as one band at the printer's resolution.
-std::vector<uint8_t> correctedDirectly(_QwdInfo q, std::vector<uint8_t> pixels, const std::string& textures)
+// own that takes the picture as one band at the printer's 600 dpi. With
+// `pageHeight` (the picture's height on the page in printer pixels) the
+// manager is asked to enlarge it instead of correcting it.
+Picture fromLibrary(_QwdInfo q, std::vector<uint8_t> pixels, const std::string& textures, int32_t pageHeight = 0)
 {
-    std::vector<uint8_t> out(pixels.size(), 0);
+    const bool magnify = pageHeight != 0;
+    const uint32_t enhance = magnify ? 0 : 1;
     tagCPhotoJob* job = nullptr;
-    EXPECT_EQ(PhotoCreateJob(1, 0, &q, nullptr, &job, textures.c_str()), 0u);
+    EXPECT_EQ(PhotoCreateJob(enhance, magnify ? 1 : 0, &q, nullptr, &job, textures.c_str()), 0u);
     _StrBitmapInfo image{kWidth, kHeight, 24, QWD_FORMAT_RGB, kWidth * 3, {0, 0, 0}};
-    auto sampled = std::make_unique<H_PARAM>();
-    auto sum = std::make_unique<H_PARAM>();
     S_PARAM statistics{};
-    EXPECT_EQ(PhotoInitSampNOI(job, sampled.get()), 0u);
-    EXPECT_EQ(PhotoDoSampNOI(job, &image, pixels.data(), sampled.get()), 0u);
-    EXPECT_EQ(PhotoSumSampNOI(job, sampled.get(), sum.get()), 0u);
-    EXPECT_EQ(PhotoFreeSampNOI(job, sampled.get()), 0u);
-    EXPECT_EQ(PhotoCalcSampNOI(job, sum.get(), &statistics), 0u);
-
+    if (enhance == 1) {
+        auto sampled = std::make_unique<H_PARAM>();
+        auto sum = std::make_unique<H_PARAM>();
+        EXPECT_EQ(PhotoInitSampNOI(job, sampled.get()), 0u);
+        EXPECT_EQ(PhotoDoSampNOI(job, &image, pixels.data(), sampled.get()), 0u);
+        EXPECT_EQ(PhotoSumSampNOI(job, sampled.get(), sum.get()), 0u);
+        EXPECT_EQ(PhotoFreeSampNOI(job, sampled.get()), 0u);
+        EXPECT_EQ(PhotoCalcSampNOI(job, sum.get(), &statistics), 0u);
+    }
     tagCPhotoMan* manager = nullptr;
     EXPECT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
     _StrBitmapInfo destination = image;
-    uint32_t resolution = 300u << 16;
+    destination.height = magnify ? pageHeight : kHeight;
+    uint32_t resolution = 600u << 16;
     uint32_t factor = 0;
     int32_t margins[4] = {};
     // 0x10000: the manager is ready; 0: it waits for the statistics.
-    const uint32_t init = PhotoInit(manager, 0, &image, &destination, &resolution, 1, &margins[0], &margins[1],
-                                    &margins[2], &margins[3], &factor, 0, 0);
+    const uint32_t init = PhotoInit(manager, magnify ? 1 : 0, &image, &destination, &resolution, 1, &margins[0],
+                                    &margins[1], &margins[2], &margins[3], &factor, 0, 0);
     EXPECT_TRUE(init == 0 || init == 0x10000u) << init;
-    EXPECT_EQ(factor, 1u);
-    EXPECT_EQ(PhotoSetSampNOI(manager, &statistics), 0u);
+    if (enhance == 1) {
+        EXPECT_EQ(PhotoSetSampNOI(manager, &statistics), 0u);
+    }
+    // The destination now holds the size delivered, with row bytes to fill.
+    Picture out{destination.width, destination.height, {}};
+    destination.rowBytes = out.width * 3;
+    out.rgb.assign(size_t(out.width) * size_t(out.height) * 3, 0);
     EXPECT_EQ(PhotoSrcAdd(manager, 0, 0, &image, pixels.data()), 0u);
-    EXPECT_EQ(PhotoDestGet(manager, 0, 0, kWidth, kHeight, &destination, out.data(), 0, 0), 0u);
+    EXPECT_EQ(PhotoDestGet(manager, 0, 0, out.width, out.height, &destination, out.rgb.data(), 0, 0), 0u);
     EXPECT_EQ(PhotoSrcRelease(manager, 0, 0, kWidth, kHeight), 0u);
     EXPECT_EQ(PhotoDestroy(manager), 0u);
     EXPECT_EQ(PhotoDestroyJob(job), 0u);
+    return out;
+}
+
+// The w x h top-left pixels of a picture of the given width.
+std::vector<uint8_t> corner(const std::vector<uint8_t>& rgb, int32_t width, int32_t w, int32_t h)
+{
+    std::vector<uint8_t> out;
+    for (int32_t r = 0; r < h; ++r) {
+        const auto row = rgb.begin() + long(r) * width * 3;
+        out.insert(out.end(), row, row + long(w) * 3);
+    }
     return out;
 }
 
@@ -91,23 +118,11 @@ protected:
         // correction; its other keys as staged.
         const std::string file = test_support::modelFolder(kModel) + "Printer" + std::to_string(kModel) + ".xml";
         std::string model = root_.readFile(file);
-        const std::string before = "<key>ColorPrinter</key>";
-        const size_t at = model.find(before);
+        const size_t at = model.find("<key>ColorPrinter</key>");
         ASSERT_NE(at, std::string::npos) << file;
         ASSERT_EQ(model.find("2PassSupportLevel"), std::string::npos);
         model.insert(at, "<key>2PassSupportLevel</key>\n\t<integer>4100</integer>\n\t");
         test_support::writeModelText(root_, kModel, model);
-
-        pdf_files::PdfBuilder b = pdf_files::onePage("q 192 0 0 128 72 600 cm /P Do Q\n");
-        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
-                    "/Resources << /XObject << /P 5 0 R >> >> >>");
-        const std::vector<uint8_t> photo = picture();
-        b.stream(5,
-                 "/Type /XObject /Subtype /Image /Width " + std::to_string(kWidth) + " /Height " +
-                     std::to_string(kHeight) + " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode",
-                 pdf_files::deflate(std::string(photo.begin(), photo.end())));
-        pdf_ = root_.dir() / "photo.pdf";
-        b.write(pdf_);
     }
 
     static std::vector<uint8_t> picture()
@@ -115,19 +130,45 @@ protected:
         return test_support::makePhotoScene(test_support::PhotoScene::Landscape, kWidth, kHeight, 11);
     }
 
-    // The filter run for a queue of the model with the job's options; what it
-    // wrote for the printer.
-    test_support::CommandResult print(const std::string& options) const
+    // The filter run for a queue of the model on a page showing the picture
+    // upright at the given size in points; the one image block it sent.
+    test_support::KLXPageBlock print(const std::string& options, int points) const
     {
+        const std::string size = std::to_string(points) + " 0 0 " + std::to_string(points * 2 / 3);
+        pdf_files::PdfBuilder b = pdf_files::onePage("q " + size + " 72 600 cm /P Do Q\n");
+        b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R "
+                    "/Resources << /XObject << /P 5 0 R >> >> >>");
+        const std::vector<uint8_t> photo = picture();
+        b.stream(5,
+                 "/Type /XObject /Subtype /Image /Width " + std::to_string(kWidth) + " /Height " +
+                     std::to_string(kHeight) + " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Filter /FlateDecode",
+                 pdf_files::deflate(std::string(photo.begin(), photo.end())));
+        const std::filesystem::path pdf = root_.dir() / "photo.pdf";
+        b.write(pdf);
+
         test_support::RunOptions run;
         run.environment = {"PPD=" VORNA_SAMPLE_PPD_DIR "/Printer183.ppd",
                            "CUPS_SERVER=" + (root_.dir() / "no-scheduler").string(),
                            "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0"};
-        return test_support::runCommand({VORNA_FILTER, "1", "tester", "photo", "1", options, pdf_.string()}, {}, run);
+        const test_support::CommandResult r = test_support::runCommand(
+            {VORNA_FILTER, "1", "tester", "photo", "1", "KlxpagePrintingMode=3 " + options, pdf.string()}, {}, run);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("photo correction is not available"), std::string::npos) << r.err;
+        const test_support::KLXPageDecoded stream = test_support::decodeKLXPage(r.out);
+        EXPECT_TRUE(stream.ok) << stream.error;
+        std::vector<test_support::KLXPageBlock> images;
+        for (const test_support::KLXPageBlock& block : stream.blocks) {
+            if (block.data.size() > 1000) {
+                images.push_back(block);
+            }
+        }
+        EXPECT_EQ(images.size(), 1u);
+        return images.empty() ? test_support::KLXPageBlock{} : images[0];
     }
 
+    std::string textures() const { return root_.path(kTextures).string(); }
+
     test_support::TempRoot root_;
-    std::filesystem::path pdf_;
 };
 
 TEST_F(PhotoJob, ThePrinterGetsThePixelsTheLibraryCorrects)
@@ -157,23 +198,50 @@ TEST_F(PhotoJob, ThePrinterGetsThePixelsTheLibraryCorrects)
     const std::vector<uint8_t> original = picture();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
-        const test_support::CommandResult r =
-            print(std::string("KlxpagePrintingMode=3 KlxpageColorCorrection=2 ") + c.options);
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.err.find("photo correction is not available"), std::string::npos) << r.err;
-        const test_support::KLXPageDecoded stream = test_support::decodeKLXPage(r.out);
-        ASSERT_TRUE(stream.ok) << stream.error;
-        std::vector<const test_support::KLXPageBlock*> images;
-        for (const test_support::KLXPageBlock& block : stream.blocks) {
-            if (block.data.size() == original.size()) {
-                images.push_back(&block);
+        const test_support::KLXPageBlock image = print(std::string("KlxpageColorCorrection=2 ") + c.options, 192);
+        ASSERT_TRUE(image.decoded) << image.mnemonic;
+        const Picture expected = fromLibrary(c.q, original, textures());
+        EXPECT_NE(expected.rgb, original) << "the correction changes the picture";
+        EXPECT_EQ(image.data, expected.rgb) << image.mnemonic;
+    }
+}
+
+// Web smoothing asks the library to enlarge the picture by the factor its
+// size on the page calls for. Doubling gives 2w - 1 by 2h - 1 pixels; the
+// band the printer gets is 2w by 2h, its last column and row repeating the
+// ones before.
+TEST_F(PhotoJob, WebSmoothingSendsThePictureTheLibraryEnlarges)
+{
+    struct Case {
+        int points;      // the picture's width on the page
+        int32_t factor;  // what its size calls for at 600 dpi
+    };
+    const std::vector<uint8_t> original = picture();
+    for (const Case c : {Case{192, 3}, Case{48, 2}}) {
+        SCOPED_TRACE(c.points);
+        const test_support::KLXPageBlock image = print("KlxpageColorCorrection=1 KlxpageWebSmoothingMode=1", c.points);
+        ASSERT_TRUE(image.decoded) << image.mnemonic;
+        const int32_t pageHeight = c.points * 2 / 3 * 600 / 72;
+        const Picture enlarged = fromLibrary(settings(-1, -1, 5, 0), original, textures(), pageHeight);
+        const int32_t w = kWidth * c.factor, h = kHeight * c.factor;
+        ASSERT_EQ(image.data.size(), size_t(w) * size_t(h) * 3);
+        EXPECT_EQ(enlarged.width, c.factor == 2 ? w - 1 : w);
+        EXPECT_EQ(enlarged.height, c.factor == 2 ? h - 1 : h);
+        EXPECT_EQ(corner(image.data, w, enlarged.width, enlarged.height), enlarged.rgb);
+        for (int32_t r = 0; r < h; ++r) {
+            const size_t row = size_t(r) * size_t(w) * 3;
+            for (int32_t x = enlarged.width; x < w; ++x) {
+                EXPECT_TRUE(std::equal(image.data.begin() + long(row) + long(x) * 3,
+                                       image.data.begin() + long(row) + long(x) * 3 + 3,
+                                       image.data.begin() + long(row) + long(enlarged.width - 1) * 3))
+                    << "row " << r << ", column " << x;
             }
         }
-        ASSERT_EQ(images.size(), 1u);
-        ASSERT_TRUE(images[0]->decoded) << images[0]->mnemonic;
-        const std::vector<uint8_t> expected = correctedDirectly(c.q, original, root_.path(kTextures).string());
-        EXPECT_NE(expected, original) << "the correction changes the picture";
-        EXPECT_EQ(images[0]->data, expected) << images[0]->mnemonic;
+        for (int32_t r = enlarged.height; r < h; ++r) {
+            EXPECT_TRUE(std::equal(image.data.begin() + long(r) * w * 3, image.data.begin() + long(r + 1) * w * 3,
+                                   image.data.begin() + long(enlarged.height - 1) * w * 3))
+                << "row " << r;
+        }
     }
 }
 
