@@ -1,9 +1,11 @@
 // The whole second pass through the staged library, in the printing order
 // (support query, job, sampling and statistics, manager, one band in, the
 // picture out), on the generated scenes for every tone, every effect at
-// every level, camera noise and memory colours, at factors 1, 2 and 3.
-// Every output is pinned by its hash in golden/second_pass.txt, and a few
-// reviewed ones as PNGs beside it. VORNA_UPDATE_GOLDEN=1 rewrites both.
+// every level, camera noise and memory colours, at factors 1, 2 and 3; and
+// the dialog's preview of the scenes for the same settings. Every output is
+// pinned by its hash in golden/second_pass.txt and golden/preview.txt, and
+// a few reviewed ones as PNGs beside them. VORNA_UPDATE_GOLDEN=1 rewrites
+// them all.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,6 +39,9 @@ constexpr int32_t kWidth = 270;
 constexpr int32_t kHeight = 180;
 constexpr int32_t kSmallWidth = 120;
 constexpr int32_t kSmallHeight = 80;
+// The dialog's sample picture size.
+constexpr int32_t kPreviewWidth = 160;
+constexpr int32_t kPreviewHeight = 120;
 constexpr uint32_t kSeed = 7;
 
 bool updating()
@@ -187,6 +192,20 @@ void expectAsReviewed(const Picture& p, const std::string& name)
     }
 }
 
+// One line per output; the file holds what the reviewed run gave.
+void expectTableAsPinned(const std::string& table, const std::string& name)
+{
+    const fs::path pinned = fs::path(QWD_GOLDEN_DIR) / name;
+    if (updating()) {
+        std::ofstream(pinned) << table;
+        return;
+    }
+    std::ifstream in(pinned);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(table, expected.str()) << "the outputs differ from " << pinned;
+}
+
 class SecondPass : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(QWDAccess(1, kLibrary, nullptr), 0) << "the staged library loads and is usable"; }
@@ -229,15 +248,44 @@ TEST_F(SecondPass, EveryOutputIsAsPinned)
         }
     }
     EXPECT_EQ(shown, reviewed);
-    const fs::path pinned = fs::path(QWD_GOLDEN_DIR) / "second_pass.txt";
-    if (updating()) {
-        std::ofstream(pinned) << table.str();
-        return;
+    expectTableAsPinned(table.str(), "second_pass.txt");
+}
+
+TEST_F(SecondPass, PreviewsAreAsPinned)
+{
+    const std::set<std::string> reviewed = {
+        "landscape preview tone2",
+        "landscape preview tone2-texture-set10",
+        "desk preview tone2-soft-focus5",
+        "desk preview tone4",
+    };
+    std::ostringstream table;
+    std::set<std::string> shown;
+    for (const auto& [name, which] :
+         {std::pair{"landscape", PhotoScene::Landscape}, std::pair{"desk", PhotoScene::Desk}}) {
+        Picture source = scene(which, kPreviewWidth, kPreviewHeight);
+        _StrBitmapInfo info = rgbInfo(source.width, source.height);
+        tagCUIQwd* preview = nullptr;
+        ASSERT_EQ(qwdUICreateAccess(&info, source.rgb.data(), &preview), 0);
+        for (const Setting& s : settings()) {
+            const std::string key = std::string(name) + " preview " + s.name;
+            SCOPED_TRACE(key);
+            _QwdInfo q = s.q;
+            Picture out{source.width, source.height, std::vector<uint8_t>(source.rgb.size(), 0)};
+            _StrBitmapInfo destination = info;
+            EXPECT_EQ(qwdUIProcQwdAccess(preview, &q, &destination, out.rgb.data(), nullptr), 0);
+            table << key << " " << hex(test_support::fnv1a(out.rgb.data(), out.rgb.size())) << "\n";
+            if (reviewed.count(key) != 0) {
+                std::string file = key;
+                std::replace(file.begin(), file.end(), ' ', '_');
+                expectAsReviewed(out, file);
+                shown.insert(key);
+            }
+        }
+        EXPECT_EQ(qwdUIDeleteAccess(preview), 0);
     }
-    std::ifstream in(pinned);
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(table.str(), expected.str()) << "the outputs differ from " << pinned;
+    EXPECT_EQ(shown, reviewed);
+    expectTableAsPinned(table.str(), "preview.txt");
 }
 
 }  // namespace
