@@ -1,6 +1,6 @@
 // The whole second pass through the staged library, in the printing order
 // (support query, job, sampling and statistics, manager, one band in, the
-// picture out), on the generated scenes for every tone, every effect at
+// picture out), on the generated scenes for every tone with every effect at
 // every level, camera noise and memory colours, at factors 1, 2 and 3; and
 // the dialog's preview of the scenes for the same settings. Every output is
 // pinned by its hash in golden/second_pass.txt and golden/preview.txt, and
@@ -126,19 +126,20 @@ struct Setting {
     _QwdInfo q;
 };
 
-// Every tone alone, every effect at every level with tone 2, camera noise
-// and memory colours.
+// Every tone, without an effect and with every effect at every level;
+// camera noise and memory colours.
 std::vector<Setting> settings()
 {
     const char* const effects[] = {"sharpness", "soft-focus", "texture-set", "single-texture"};
     std::vector<Setting> out;
     for (int32_t tone = -1; tone <= 5; ++tone) {
-        out.push_back({"tone" + std::to_string(tone), qwd_test::settings(tone, -1)});
-    }
-    for (int32_t effect = 0; effect <= 3; ++effect) {
-        for (int32_t level : {0, 5, 10}) {
-            out.push_back({std::string("tone2-") + effects[effect] + std::to_string(level),
-                           qwd_test::settings(2, effect, level)});
+        const std::string name = "tone" + std::to_string(tone);
+        out.push_back({name, qwd_test::settings(tone, -1)});
+        for (int32_t effect = 0; effect <= 3; ++effect) {
+            for (int32_t level : {0, 5, 10}) {
+                out.push_back({name + "-" + effects[effect] + std::to_string(level),
+                               qwd_test::settings(tone, effect, level)});
+            }
         }
     }
     out.push_back({"tone1-camera", qwd_test::settings(1, -1, 5, 1)});
