@@ -29,6 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::CorrectionImage;
 using test_support::PhotoScene;
 
 constexpr const char* kLibrary = "/Library/Printers/VORNA/QWD/QWD2003.framework";
@@ -54,6 +55,9 @@ struct Picture {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint8_t> rgb;
+    // The library's answer when the caller keeps its own picture: 18,
+    // nothing to do; 20, statistics that cannot steer a correction.
+    int32_t kept = 0;
 };
 
 Picture scene(PhotoScene which, int32_t width, int32_t height)
@@ -69,7 +73,8 @@ _StrBitmapInfo rgbInfo(int32_t w, int32_t h)
 // The picture corrected and magnified by the factor: the destination is 1,
 // 3 or 6 times the source's height at 300 dpi, which the library reads as
 // 300, 100 or 50 dpi and magnifies by 1, 2 or 3. A manager with nothing to
-// do leaves the caller's picture as it is.
+// do, or refusing the statistics, leaves the caller's picture as it is, as
+// the filter then prints it.
 Picture secondPass(const Picture& source, _QwdInfo q, uint32_t factor)
 {
     const int32_t magnify = factor != 1 ? 1 : 0;
@@ -98,10 +103,14 @@ Picture secondPass(const Picture& source, _QwdInfo q, uint32_t factor)
     const int32_t init = qwdPhotoInitAccess(manager, uint32_t(magnify), &image, &destination, 300u << 16, &margins[0],
                                             &margins[1], &margins[2], &margins[3], &applied);
     Picture out = source;
-    if (init == int32_t(photo::qwd::kNothingToDo)) {
+    const auto keep = [&](int32_t answer) {
         EXPECT_EQ(qwdPhotoDestroyAccess(manager), 0);
         EXPECT_EQ(qwdPhotoDestroyJobAccess(job), 0);
+        out.kept = answer;
         return out;
+    };
+    if (init == int32_t(photo::qwd::kNothingToDo)) {
+        return keep(init);
     }
     EXPECT_TRUE(init == 0 || init == 0x10000) << init;
     // Texture and soft focus never magnify.
@@ -109,7 +118,12 @@ Picture secondPass(const Picture& source, _QwdInfo q, uint32_t factor)
     EXPECT_EQ(applied, delivered);
     EXPECT_TRUE(photo::qwd::GetMdlSize(source.width, source.height, delivered, 24, &out.width, &out.height));
     if (enhancement == 1) {
-        EXPECT_EQ(qwdPhotoSetSampNOIAccess(manager, &statistics), 0);
+        if (const int32_t r = qwdPhotoSetSampNOIAccess(manager, &statistics); r != 0) {
+            EXPECT_EQ(r, 20);
+            out.width = source.width;
+            out.height = source.height;
+            return keep(r);
+        }
     }
     EXPECT_EQ(qwdPhotoSrcAddAccess(manager, 0, 0, &image, pixels.data()), 0);
     out.rgb.assign(size_t(out.width) * size_t(out.height) * 3, 0);
@@ -137,8 +151,8 @@ std::vector<Setting> settings()
         out.push_back({name, qwd_test::settings(tone, -1)});
         for (int32_t effect = 0; effect <= 3; ++effect) {
             for (int32_t level : {0, 5, 10}) {
-                out.push_back({name + "-" + effects[effect] + std::to_string(level),
-                               qwd_test::settings(tone, effect, level)});
+                out.push_back(
+                    {name + "-" + effects[effect] + std::to_string(level), qwd_test::settings(tone, effect, level)});
             }
         }
     }
@@ -152,12 +166,6 @@ std::string hex(uint64_t v)
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
     return text;
-}
-
-std::string line(const char* sceneName, uint32_t factor, const Setting& s, const Picture& p)
-{
-    return std::string(sceneName) + " x" + std::to_string(factor) + " " + s.name + " " + std::to_string(p.width) + "x" +
-           std::to_string(p.height) + " " + hex(test_support::fnv1a(p.rgb.data(), p.rgb.size()));
 }
 
 bool writePng(const Picture& p, const fs::path& path)
@@ -220,25 +228,28 @@ TEST_F(SecondPass, EveryOutputIsAsPinned)
     // The reviewed pictures: both scenes as generated, and outputs that show
     // each kind of work.
     const std::set<std::string> reviewed = {
-        "landscape x1 tone2-sharpness10", "desk x1 tone2-soft-focus10",  "landscape x1 tone2-texture-set5",
-        "desk x1 tone1-camera",           "landscape x2 tone1-colours7", "desk x3 tone2-sharpness10",
-    };
-    struct Scene {
-        const char* name;
-        PhotoScene which;
+        "landscape x1 tone2-sharpness10",  "desk x1 tone2-soft-focus10",
+        "landscape x1 tone2-texture-set5", "desk x1 tone1-camera",
+        "landscape x2 tone1-colours7",     "desk x3 tone2-sharpness10",
+        "under-exposed x1 tone0",          "backlit x1 tone0",
     };
     std::ostringstream table;
     std::set<std::string> shown;
-    for (const Scene& sc : {Scene{"landscape", PhotoScene::Landscape}, Scene{"desk", PhotoScene::Desk}}) {
-        const Picture large = scene(sc.which, kWidth, kHeight);
-        const Picture small = scene(sc.which, kSmallWidth, kSmallHeight);
-        expectAsReviewed(large, sc.name);
+    // One picture through every setting at every factor: a line each, and
+    // the reviewed ones against their PNGs.
+    const auto run = [&](const std::string& name, const Picture& unmagnified, const Picture& magnified) {
         for (uint32_t factor = 1; factor <= 3; ++factor) {
             for (const Setting& s : settings()) {
-                const std::string key = std::string(sc.name) + " x" + std::to_string(factor) + " " + s.name;
+                const std::string key = name + " x" + std::to_string(factor) + " " + s.name;
                 SCOPED_TRACE(key);
-                const Picture out = secondPass(factor == 1 ? large : small, s.q, factor);
-                table << line(sc.name, factor, s, out) << "\n";
+                const Picture out = secondPass(factor == 1 ? unmagnified : magnified, s.q, factor);
+                table << key << " ";
+                if (out.kept != 0) {
+                    table << "kept " << out.kept << "\n";
+                } else {
+                    table << out.width << "x" << out.height << " "
+                          << hex(test_support::fnv1a(out.rgb.data(), out.rgb.size())) << "\n";
+                }
                 if (reviewed.count(key) != 0) {
                     std::string file = key;
                     std::replace(file.begin(), file.end(), ' ', '_');
@@ -247,6 +258,21 @@ TEST_F(SecondPass, EveryOutputIsAsPinned)
                 }
             }
         }
+    };
+    for (const auto& [name, which] :
+         {std::pair{"landscape", PhotoScene::Landscape}, std::pair{"desk", PhotoScene::Desk}}) {
+        const Picture large = scene(which, kWidth, kHeight);
+        expectAsReviewed(large, name);
+        run(name, large, scene(which, kSmallWidth, kSmallHeight));
+    }
+    // The correction's test images, each at its own size.
+    for (const auto& [name, which] :
+         {std::pair{"gray-ramp", CorrectionImage::GrayRamp}, std::pair{"under-exposed", CorrectionImage::UnderExposed},
+          std::pair{"red-cast", CorrectionImage::RedCast}, std::pair{"memory-colours", CorrectionImage::MemoryColours},
+          std::pair{"backlit", CorrectionImage::Backlit}, std::pair{"tiny", CorrectionImage::Tiny}}) {
+        test_support::TestImage image = test_support::makeCorrectionImage(which);
+        const Picture picture{image.width, image.height, std::move(image.rgb)};
+        run(name, picture, picture);
     }
     EXPECT_EQ(shown, reviewed);
     expectTableAsPinned(table.str(), "second_pass.txt");
