@@ -17,6 +17,7 @@
 #include "photo/qwd/manager.h"
 #include "photo/qwd/sampling.h"
 #include "photo/qwd/statistics.h"
+#include "qwd_test_units.h"
 #include "test_support/klxpage_decoder.h"
 #include "test_support/model_files.h"
 #include "test_support/photo_scenes.h"
@@ -30,19 +31,6 @@ constexpr int32_t kWidth = 96;
 constexpr int32_t kHeight = 64;
 constexpr const char* kTextures =
     "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/QWDAccess.framework/Resources/";
-
-_QwdInfo settings(int32_t tone, int32_t effect, int32_t level, int32_t camera)
-{
-    _QwdInfo q{};
-    q.size = sizeof q;
-    q.mode = 3;
-    q.tone = tone;
-    q.effect = effect;
-    q.effectLevel = level;
-    q.digitalCamera = camera;
-    q.reserved9 = 1;
-    return q;
-}
 
 struct Picture {
     int32_t width = 0;
@@ -180,20 +168,22 @@ TEST_F(PhotoJob, ThePrinterGetsThePixelsTheLibraryCorrects)
     // Every photo option is given: the queue's defaults turn tone 1 and
     // the first effect on.
     const Case cases[] = {
-        {"KlxpageToneMode=1 KlxpageQWDTone=3 KlxpageEffectMode=0 KlxpageQWDDigitalCamera=0", settings(2, -1, 0, 0)},
-        {"KlxpageToneMode=1 KlxpageQWDTone=1 KlxpageEffectMode=0 KlxpageQWDDigitalCamera=1", settings(0, -1, 0, 1)},
+        {"KlxpageToneMode=1 KlxpageQWDTone=3 KlxpageEffectMode=0 KlxpageQWDDigitalCamera=0",
+         qwd_test::settings(2, -1, 0, 0)},
+        {"KlxpageToneMode=1 KlxpageQWDTone=1 KlxpageEffectMode=0 KlxpageQWDDigitalCamera=1",
+         qwd_test::settings(0, -1, 0, 1)},
         {"KlxpageToneMode=0 KlxpageEffectMode=1 KlxpageQWDEffectChoice=2 KlxpageQWDEffectLevel=2 "
          "KlxpageQWDDigitalCamera=0",
-         settings(-1, 1, 10, 0)},
+         qwd_test::settings(-1, 1, 10, 0)},
         {"KlxpageToneMode=1 KlxpageQWDTone=5 KlxpageEffectMode=1 KlxpageQWDEffectChoice=1 KlxpageQWDEffectLevel=1 "
          "KlxpageQWDDigitalCamera=0",
-         settings(4, 0, 5, 0)},
+         qwd_test::settings(4, 0, 5, 0)},
         {"KlxpageToneMode=1 KlxpageQWDTone=6 KlxpageEffectMode=1 KlxpageQWDEffectChoice=3 KlxpageQWDEffectLevel=0 "
          "KlxpageQWDDigitalCamera=1",
-         settings(5, 2, 0, 1)},
+         qwd_test::settings(5, 2, 0, 1)},
         {"KlxpageToneMode=1 KlxpageQWDTone=2 KlxpageEffectMode=1 KlxpageQWDEffectChoice=4 KlxpageQWDEffectLevel=1 "
          "KlxpageQWDDigitalCamera=0",
-         settings(1, 3, 5, 0)},
+         qwd_test::settings(1, 3, 5, 0)},
     };
     const std::vector<uint8_t> original = picture();
     for (const Case& c : cases) {
@@ -222,7 +212,7 @@ TEST_F(PhotoJob, WebSmoothingSendsThePictureTheLibraryEnlarges)
         const test_support::KLXPageBlock image = print("KlxpageColorCorrection=1 KlxpageWebSmoothingMode=1", c.points);
         ASSERT_TRUE(image.decoded) << image.mnemonic;
         const int32_t pageHeight = c.points * 2 / 3 * 600 / 72;
-        const Picture enlarged = fromLibrary(settings(-1, -1, 5, 0), original, textures(), pageHeight);
+        const Picture enlarged = fromLibrary(qwd_test::settings(-1, -1, 5, 0), original, textures(), pageHeight);
         const int32_t w = kWidth * c.factor, h = kHeight * c.factor;
         ASSERT_EQ(image.data.size(), size_t(w) * size_t(h) * 3);
         EXPECT_EQ(enlarged.width, c.factor == 2 ? w - 1 : w);
