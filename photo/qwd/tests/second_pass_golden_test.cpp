@@ -1,6 +1,7 @@
 // The whole second pass through the staged library, in the printing order
 // (support query, job, sampling and statistics, manager, one band in, the
-// picture out), on the generated scenes for every tone with every effect at
+// picture out), on the generated images (both scenes and the correction's
+// test images) for every tone with no effect and with every effect at
 // every level, camera noise and memory colours, at factors 1, 2 and 3; and
 // the dialog's preview of the scenes for the same settings. Every output is
 // pinned by its hash in golden/second_pass.txt and golden/preview.txt, and
@@ -8,6 +9,7 @@
 // them all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
