@@ -1,6 +1,7 @@
 // Recording a photo unit's RGB samples.
 #include "filter/prescan/image_information_03.h"
 
+#include <algorithm>
 #include <new>
 
 #include "filter/interp/gfx_color.h"
@@ -89,6 +90,23 @@ int32_t code16(int32_t result)
     return static_cast<int16_t>(result);
 }
 
+// Doubling magnifies w pixels into 2w - 1: the buffer's columns from the
+// magnified width on take its last pixel instead of staying black.
+void repeatLastColumn(uint8_t* rows, int32_t magnifiedWidth, int32_t width, int32_t height)
+{
+    if (magnifiedWidth <= 0 || magnifiedWidth >= width) {
+        return;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int32_t r = 0; r < height; ++r) {
+        uint8_t* row = rows + static_cast<size_t>(r) * rowBytes;
+        const uint8_t* last = row + static_cast<size_t>(magnifiedWidth - 1) * 3;
+        for (int32_t c = magnifiedWidth; c < width; ++c) {
+            std::copy(last, last + 3, row + static_cast<size_t>(c) * 3);
+        }
+    }
+}
+
 }  // namespace
 
 int32_t ImageInformation03::PreQWDConvertImage(tagCPhotoJob* job, int32_t resolutionConversion, int32_t specialEffect,
@@ -137,18 +155,32 @@ int32_t ImageInformation03::QWDConvertImage(tagCPhotoMan* photo, int32_t enhance
     }
     if (result == 0) {
         int32_t x = 0, y = 0, w = dst_.width, h = dst_.height;
+        _StrBitmapInfo target = dst_;
+        bool scaled = false;
         if (resolutionConversion != 0) {
             int64_t sw = static_cast<int64_t>(scale) * srcWidth;
             int64_t sh = static_cast<int64_t>(scale) * srcHeight;
             w = sw > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sw);
             h = sh > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sh);
+            // The library answers the magnified size in the destination
+            // descriptor with row bytes 0 for the caller to fill; the rows
+            // go into the caller's buffer of w x h pixels.
+            scaled = fillBitmapInfo(w, h, &target);
+            if (!scaled) {
+                result = platform::core::kMemFullErr;
+            }
         } else if (texture) {
             x = static_cast<int32_t>(offset.x);
             y = static_cast<int32_t>(offset.y);
             w = static_cast<int32_t>(offset.w);
             h = static_cast<int32_t>(offset.h);
         }
-        result = qwdPhotoDestGetAccess(photo, x, y, w, h, &dst_, dst, 0, 0);
+        if (result == 0) {
+            result = qwdPhotoDestGetAccess(photo, x, y, w, h, &target, dst, 0, 0);
+        }
+        if (result == 0 && scaled) {
+            repeatLastColumn(dst, dst_.width, w, h);
+        }
     }
     if (result == 0) {
         const int32_t x = static_cast<int32_t>(offset.x);

@@ -368,22 +368,26 @@ TEST_F(PhotoCalls, ResolutionConversionAsksForTheScaledBand)
     EXPECT_EQ(scale, 2u);
     const std::string pixels = strips::pixels();
     std::string src = pixels;
-    // The destination descriptor is the image's size on the page.
-    std::string dst(static_cast<size_t>(40 * 20 * 3), '\0');
-    ASSERT_EQ(t.goQWDConvertImage(0, 4, 2, 40, 20, src.data(), dst.data()), 0);
+    // The device's buffer is the scaled size, 8 x 4.
+    std::string dst(static_cast<size_t>(8 * 4 * 3), '\0');
+    ASSERT_EQ(t.goQWDConvertImage(0, 4, 2, 8, 4, src.data(), dst.data()), 0);
     const std::vector<Call> calls = held_->calls();
     const Values init = arguments(only(calls, "PhotoInit"));
     EXPECT_EQ(init[1], 1);
+    // The library is set up with the image's size on the page...
     Words both = descriptor(4, 2);
     const Words page = descriptor(40, 20);
     both.insert(both.end(), page.begin(), page.end());
     EXPECT_EQ(words(only(calls, "PhotoInit")), both);
+    // ...and pulled into the device's buffer: the descriptor it answers
+    // from the set-up is not the buffer's.
     const Values get = arguments(only(calls, "PhotoDestGet"));
     EXPECT_EQ(Values(get.begin() + 1, get.begin() + 5), (Values{0, 0, 8, 4}));
+    EXPECT_EQ(words(only(calls, "PhotoDestGet")), descriptor(8, 4));
     // The scaled band: each source pixel twice across and twice down.
     EXPECT_EQ(dst.substr(0, 6), inverse(pixels.substr(0, 3)) + inverse(pixels.substr(0, 3)));
-    EXPECT_EQ(dst.substr(40 * 3, 6), inverse(pixels.substr(0, 3)) + inverse(pixels.substr(0, 3)));
-    EXPECT_EQ(dst.substr(2 * 40 * 3, 3), inverse(pixels.substr(12, 3)));
+    EXPECT_EQ(dst.substr(8 * 3, 6), inverse(pixels.substr(0, 3)) + inverse(pixels.substr(0, 3)));
+    EXPECT_EQ(dst.substr(2 * 8 * 3, 3), inverse(pixels.substr(12, 3)));
 }
 
 TEST_F(PhotoCalls, ScaledFourBytePixelsStayInsideTheBufferTheLibraryIsGiven)
@@ -395,10 +399,10 @@ TEST_F(PhotoCalls, ScaledFourBytePixelsStayInsideTheBufferTheLibraryIsGiven)
     ASSERT_EQ(t.goPreQWDConvertImage(4, 2, nullptr), 0);
     std::string src(4 * 2 * 4, '\x20');
     // The device's band is the scaled size, smaller than the image's place
-    // on the page that the destination descriptor names.
+    // on the page that the set-up's destination descriptor names.
     std::string dst(8 * 4 * 4, '\0');
     ASSERT_EQ(t.goQWDConvertImage(5, 4, 2, 8, 4, src.data(), dst.data()), 0);
-    EXPECT_EQ(words(only(held_->calls(), "PhotoDestGet")), descriptor(40, 20));
+    EXPECT_EQ(words(only(held_->calls(), "PhotoDestGet")), descriptor(8, 4));
     EXPECT_EQ(dst.substr(0, 4), "\xdf\xdf\xdf\xff");
 }
 
