@@ -386,9 +386,11 @@ TEST_F(WindowTest, TheApplicationMakesWindowsAndRunsTheNoticeWindowOverThem)
 
 // The notice window's guide requests: the user's guide in the viewer with
 // its four arguments, page 1; a folder over 255 bytes starts nothing; a
-// folder without a guide for the printer is refused.
+// folder without a guide for the printer is refused when no register names
+// one.
 TEST_F(WindowTest, TheUsersGuideOpensInTheViewerFromTheChosenFolder)
 {
+    std::filesystem::remove(root_.path("/Library/Preferences/TPMANUAL.plist"));
     const auto window = open(kSample, kUSB, false);
     ASSERT_FALSE(window->stm_setUpFailed());
     const statora_test::ArgvStub viewer(platform::core::path(kPDFViewerProgram), root_.path("/args"));
