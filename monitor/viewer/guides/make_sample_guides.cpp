@@ -47,7 +47,11 @@ struct Topic {
 };
 
 const std::vector<Topic> kPdfTopics = {
-    {2010, -1, 3, "Black toner is low", {"Have a new black toner cartridge ready.", "Printing goes on until the toner runs out."}},
+    {2010,
+     -1,
+     3,
+     "Black toner is low",
+     {"Have a new black toner cartridge ready.", "Printing goes on until the toner runs out."}},
     {2571, 0, 3, "Yellow toner is low", {"Have a new yellow toner cartridge ready."}},
     {2571, 1, 3, "The waste toner box is nearly full", {"Have a new waste toner box ready."}},
     {2571, 2, 3, "Magenta toner is low", {"Have a new magenta toner cartridge ready."}},
@@ -58,10 +62,17 @@ const std::vector<Topic> kPdfTopics = {
     {2017, 5, 3, "Cassette 1 is running out of paper", {"Pull out cassette 1 and add paper."}},
     {2017, 6, 3, "Cassette 2 is running out of paper", {"Pull out cassette 2 and add paper."}},
     {3010, -1, 2, "A cover is open", {"Close every cover of the printer.", "Press each cover until it clicks."}},
-    {3020, -1, 2, "The paper has run out", {"Load paper into the tray or cassette shown.", "Check the paper size guides."}},
+    {3020,
+     -1,
+     2,
+     "The paper has run out",
+     {"Load paper into the tray or cassette shown.", "Check the paper size guides."}},
     {4023, -1, 2, "The waste toner box is full", {"Replace the waste toner box."}},
-    {4030, -1, 2, "Paper is jammed", {"Open the front cover.", "Pull the jammed paper out slowly with both hands.",
-                                     "Close the front cover."}},
+    {4030,
+     -1,
+     2,
+     "Paper is jammed",
+     {"Open the front cover.", "Pull the jammed paper out slowly with both hands.", "Close the front cover."}},
     {4010, 6, 2, "Fuser error", {"Turn the printer off and wait ten minutes.", "Turn it on again."}},
     {4010, 13, 2, "Transfer error", {"Turn the printer off and on again."}},
     {4236, 4, 2, "The waste toner box is full", {"Replace the waste toner box."}},
@@ -91,8 +102,9 @@ const char* const kManualKeys[] = {"MNU001", "MNU002", "MNU003"};
 const char* const kManualFiles[] = {"UsersGuide.pdf", "Troubleshooting.pdf", "Maintenance.pdf"};
 const char* const kManualTitles[] = {"User's Guide", "Troubleshooting", "Maintenance"};
 
-const char* const kChapters[] = {"Before you start", "Setting up the printer", "Loading paper", "Printing",
-                                 "The status monitor", "Supplies", "Cleaning", "Specifications"};
+const char* const kChapters[] = {"Before you start", "Setting up the printer", "Loading paper",
+                                 "Printing",         "The status monitor",     "Supplies",
+                                 "Cleaning",         "Specifications"};
 
 class PdfWriter {
 public:
@@ -182,7 +194,8 @@ bool writePdfGuide(const fs::path& folder, std::string_view model)
     }
     const std::string name = std::string(model) + " ";
     // The user's guide: a cover and the chapters' pages.
-    manuals[0]->page(name + kManualTitles[0], 1, name + kManualTitles[0], {"Read this guide before you use the printer."});
+    manuals[0]->page(name + kManualTitles[0], 1, name + kManualTitles[0],
+                     {"Read this guide before you use the printer."});
     for (int n = 2; n <= kUserGuidePages; ++n) {
         const char* chapter = kChapters[(n - 2) * std::size(kChapters) / (kUserGuidePages - 1)];
         manuals[0]->page(name + kManualTitles[0], n, chapter,
@@ -246,8 +259,8 @@ bool writeHtmlGuide(const fs::path& folder, std::string_view model)
             return false;
         }
         contents.push_back("<a href=\"" + file + "\">" + topic.title + "</a>");
-        entries[topic.status].emplace(
-            bitKey(topic.bit), cf::Value(cf::Dict{{"filename", cf::Value(file)}, {"priority", cf::Value(1)}}));
+        entries[topic.status].emplace(bitKey(topic.bit),
+                                      cf::Value(cf::Dict{{"filename", cf::Value(file)}, {"priority", cf::Value(1)}}));
     }
     if (!writeFile(folder / "INDEX.HTM", htmlPage(std::string(model) + " Problem Solving", contents))) {
         return false;
@@ -287,12 +300,16 @@ int main(int argc, char** argv)
         const std::string folder = std::string(kGuidesFolder) + "/" + guide.folder;
         std::error_code error;
         fs::create_directories(root / folder, error);
-        if (error || !(guide.pdf ? writePdfGuide(root / folder, guide.model) : writeHtmlGuide(root / folder, guide.model))) {
+        if (error ||
+            !(guide.pdf ? writePdfGuide(root / folder, guide.model) : writeHtmlGuide(root / folder, guide.model))) {
             std::fprintf(stderr, "make_sample_guides: cannot write the guide in %s\n", (root / folder).c_str());
             return 1;
         }
         const std::string name = std::string("VORNA ") + guide.model + (guide.pdf ? " Psolver" : " PSolver");
-        registered.push_back(cf::Value(cf::Array{cf::Value(name), cf::Value(volumePath(folder))}));
+        cf::Array entry;
+        entry.emplace_back(name);
+        entry.emplace_back(volumePath(folder));
+        registered.emplace_back(std::move(entry));
     }
     std::error_code error;
     fs::create_directories((root / kRegister).parent_path(), error);
