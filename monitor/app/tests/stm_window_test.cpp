@@ -404,6 +404,32 @@ TEST_F(WindowTest, TheUsersGuideOpensInTheViewerFromTheChosenFolder)
     EXPECT_EQ(written.substr(written.size() - 3), "|1|");
 }
 
+// The sample guide in the root: a paper jam shows the trouble button, which
+// starts the viewer with the troubleshooting manual, its title and the
+// jam's page.
+TEST_F(WindowTest, AJamOpensTheSampleGuidesPageInTheViewer)
+{
+    usePrinterDouble();
+    STM_ManagerRequest request{.windowID = 3,
+                               .launchedByUser = true,
+                               .printerID = kSample,
+                               .ioType = kUSB,
+                               .queueName = "Office",
+                               .displayName = "Office Printer",
+                               .entityName = "",
+                               .pdfViewerExists = true};
+    const auto window = std::make_unique<STM_Window>(environment_, request);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    printer_->statusCode = 4030;
+    sim_.runUntil([&] { return logged("button troubleButton: hidden off"); });
+
+    const statora_test::ArgvStub viewer(platform::core::path(kPDFViewerProgram), root_.path("/args"));
+    views_.click("troubleButton");
+    EXPECT_EQ(viewer.written(),
+              "4|" + root_.path("/Library/Printers/VORNA/ZavadEduzero/Guides/C6100/Troubleshooting.pdf").string() +
+                  "|ZE C6100|ZE C6100 (MNU002)|5|");
+}
+
 // HTML pages go to the desktop's opener as its one argument.
 TEST(DocumentOpener, TakesThePathAsItsOneArgument)
 {
