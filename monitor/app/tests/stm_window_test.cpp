@@ -31,6 +31,7 @@
 #include "statora_test_util.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
+#include "user_request.h"
 
 namespace {
 
@@ -161,17 +162,7 @@ protected:
         return services;
     }
     // The user's request for "Office" on USB as a launch event.
-    static platform::events::Event userRequest(int32_t printerID)
-    {
-        _LaunchParam2 record{};
-        record.Mode = 2;
-        record.ID = printerID;
-        record.PIOXType = kUSB;
-        std::memcpy(record.PrinterName, "Office", 6);
-        std::memcpy(record.PrinterNameIOType, "Office Printer", 14);
-        LaunchParam2Swap(&record);
-        return kernova::launch::launchEvent(&record, sizeof record);
-    }
+    static platform::events::Event userRequest(int32_t printerID) { return statora_test::userRequest(printerID, kUSB); }
     // What the window posted, by name.
     std::vector<std::string> posted(const STM_Window& window) const
     {
