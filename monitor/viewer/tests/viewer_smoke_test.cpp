@@ -28,10 +28,7 @@ TEST(ViewerSmoke, TheViewerOpensAManualsPagePaintsAndEndsCleanlyUnderXvfb)
     const test_support::WaitBudget budget(test_support::WaitKind::Window);
     test_support::RunOptions options{.environment = server.smokeEnvironment(), .boundMillis = budget.leftMillis()};
     options.environment.insert(options.environment.end(),
-                               {"XDG_RUNTIME_DIR=" + runtime.string(), "VORNA_ROOT=" + root.dir().string(),
-                                // The job library beside the relay carries the common objects twice, as the
-                                // filter does.
-                                "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0"});
+                               {"XDG_RUNTIME_DIR=" + runtime.string(), "VORNA_ROOT=" + root.dir().string()});
     const std::string manual =
         root.path("/Library/Printers/VORNA/ZavadEduzero/Guides/C6100/Troubleshooting.pdf").string();
     const test_support::CommandResult run =
