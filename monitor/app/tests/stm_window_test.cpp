@@ -144,6 +144,7 @@ protected:
         request.ioType = ioType;
         request.queueName = "Office";
         request.displayName = "Office Printer";
+        request.pdfViewerExists = pdfViewerExists_;
         return std::make_unique<STM_Window>(environment_, request);
     }
     // The program's side over the printer double; ended_ tells that it
@@ -198,6 +199,8 @@ protected:
     std::vector<std::pair<std::string, const void*>> posts_;
     platform::printcore::FakePrintCore printCore_;
     bool ended_ = false;
+    // Whether windows made by open() are told the viewer is installed.
+    bool pdfViewerExists_ = false;
     std::unique_ptr<STM_Application> application_;
 };
 
@@ -400,16 +403,8 @@ TEST_F(WindowTest, TheUsersGuideOpensInTheViewerFromTheChosenFolder)
 // jam's page.
 TEST_F(WindowTest, AJamOpensTheSampleGuidesPageInTheViewer)
 {
-    usePrinterDouble();
-    STM_ManagerRequest request{.windowID = 3,
-                               .launchedByUser = true,
-                               .printerID = kSample,
-                               .ioType = kUSB,
-                               .queueName = "Office",
-                               .displayName = "Office Printer",
-                               .entityName = "",
-                               .pdfViewerExists = true};
-    const auto window = std::make_unique<STM_Window>(environment_, request);
+    pdfViewerExists_ = true;
+    const auto window = open(kSample, kUSB, true);
     ASSERT_FALSE(window->stm_setUpFailed());
     printer_->statusCode = 4030;
     sim_.runUntil([&] { return logged("button troubleButton: hidden off"); });
