@@ -416,6 +416,25 @@ TEST_F(WindowTest, AJamOpensTheSampleGuidesPageInTheViewer)
                   "|ZE C6100|ZE C6100 (MNU002)|5|");
 }
 
+// The HTML sample guide: a paper jam on the M4800 sample shows the trouble
+// button, which hands the jam's page to the desktop's opener.
+TEST_F(WindowTest, AJamOpensTheSampleHtmlGuidesPage)
+{
+    std::vector<std::string> opened;
+    environment_.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    pdfViewerExists_ = true;
+    const auto window = open(kPerJobSample, kUSB, true);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    printer_->statusCode = 4030;
+    sim_.runUntil([&] { return logged("button troubleButton: hidden off"); });
+    views_.click("troubleButton");
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          root_.path("/Library/Printers/VORNA/ZavadEduzero/Guides/M4800/S4030.HTM").string()}));
+}
+
 // HTML pages go to the desktop's opener as its one argument.
 TEST(DocumentOpener, TakesThePathAsItsOneArgument)
 {
