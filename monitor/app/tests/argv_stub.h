@@ -22,6 +22,9 @@ public:
     ArgvStub(const std::filesystem::path& program, const std::filesystem::path& pipe)
     {
         std::filesystem::create_directories(program.parent_path());
+        // A root links staged programs: replace the link, never write
+        // through it into the staged tree.
+        std::filesystem::remove(program);
         EXPECT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
         std::ofstream(program) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << pipe.string() << "'\n";
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);

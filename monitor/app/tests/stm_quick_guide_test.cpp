@@ -358,4 +358,53 @@ TEST_F(QuickGuideTest, WhatHasNoRoomIsLeftOut)
     EXPECT_EQ(html(1, bits).file, "f2.htm");
 }
 
+TEST_F(QuickGuideTest, TheSampleGuidesAreFoundThroughTheStagedRegister)
+{
+    const std::string guides = "/Library/Printers/VORNA/ZavadEduzero/Guides/";
+    const auto exists = [&](const std::string& folder, const std::string& file) {
+        return std::filesystem::is_regular_file(root_.path(guides + folder) / file);
+    };
+
+    EXPECT_EQ(load(" ", 1, "ZE C6100"), root_.path(guides + "C6100").string());
+    ASSERT_EQ(guide_.stm_QuickGuideisOK(), 1);
+    const struct {
+        uint16_t status;
+        int16_t bit;
+        const char* file;
+        const char* title;
+        int32_t page;
+    } manuals[] = {{0, 0, "UsersGuide.pdf", "MNU001", 1},
+                   {4030, 0, "Troubleshooting.pdf", "MNU002", 5},
+                   {4010, 13, "Troubleshooting.pdf", "MNU002", 7},
+                   {2571, 4, "Maintenance.pdf", "MNU003", 7},
+                   {2010, 0, "Maintenance.pdf", "MNU003", 2}};
+    for (const auto& c : manuals) {
+        SCOPED_TRACE(c.status);
+        int16_t bits[64] = {c.bit};
+        const Lookup found = pdf(c.status, bits);
+        EXPECT_EQ(found.result, 0);
+        EXPECT_EQ(found.file, c.file);
+        EXPECT_EQ(found.title, c.title);
+        EXPECT_EQ(found.page, c.page);
+        EXPECT_TRUE(exists("C6100", found.file));
+    }
+    EXPECT_EQ(pdf(1000).result, -1);
+
+    EXPECT_EQ(load(" ", 0, "ZE M4800"), root_.path(guides + "M4800").string());
+    ASSERT_EQ(guide_.stm_QuickGuideisOK(), 1);
+    const struct {
+        uint16_t status;
+        int16_t bit;
+        const char* file;
+    } pages[] = {{0, 0, "INDEX.HTM"}, {4030, 0, "S4030.HTM"}, {4010, 6, "S4010_6.HTM"}, {2017, 5, "S2017_5.HTM"}};
+    for (const auto& c : pages) {
+        SCOPED_TRACE(c.status);
+        int16_t bits[64] = {c.bit};
+        const Lookup found = html(c.status, bits);
+        EXPECT_EQ(found.result, 0);
+        EXPECT_EQ(found.file, c.file);
+        EXPECT_TRUE(exists("M4800", found.file));
+    }
+}
+
 }  // namespace

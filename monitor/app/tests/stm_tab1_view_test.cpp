@@ -108,6 +108,8 @@ TEST_F(Tab1ViewTest, TheButtonsPostTheirNotifications)
 TEST(GuideViewer, StartsWithFourArgumentsAndNoShell)
 {
     test_support::TempRoot root;
+    // Not installed: the staged viewer taken out of the root.
+    std::filesystem::remove(platform::core::path(kPDFViewerProgram));
     EXPECT_FALSE(stm_OpenPDFFile("/G/UG.pdf", "LP", "LP (Guide)", 1));
 
     const statora_test::ArgvStub viewer(platform::core::path(kPDFViewerProgram), root.path("/args"));

@@ -9,11 +9,14 @@
 #include <string>
 
 #include "common/os_version.h"
+#include "monitor/app/stm_application.h"
 #include "monitor/app/stm_window.h"
+#include "platform/printcore/fake_print_core.h"
 #include "ready_printer.h"
 #include "statora_test_util.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
+#include "user_request.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ protected:
         kernova::resetOSVersionCache();
         strings_ = statora_test::statoraStrings(
             root_, "\"Status\" = \"Status\";\n\"Replacement Parts\" = \"Replacement Parts\";\n\"Close\" = "
-                   "\"Close\";\n\"Details\" = \"Details\";\n");
+                   "\"Close\";\n\"Details\" = \"Details\";\n\"TEXT_9050\" = \"Statora\";\n");
         environment_.bundleVersion = "5.10";
         environment_.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
         environment_.makePrinter = [this](STM_StatusHandOff&, STM_WindowPrinterSetup) {
@@ -89,6 +92,25 @@ TEST_F(WindowQt, TheNoStatusBoxAndTheCompactWindow)
     window_->stm_showStatusWindow();
     ui_qt_testing::settle();
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->statusWindow(), pinned("compact-window.png")), "");
+}
+
+// A window the application opened for the user's request carries the
+// menus the delegate makes for it.
+TEST_F(WindowQt, TheMenuBarOfAWindowTheApplicationOpened)
+{
+    window_.reset();
+    ui_qt_testing::settle();
+    platform::printcore::FakePrintCore printCore;
+    STM_MenuServices services = STM_MenuServices::system();
+    services.pdfViewerExists = [] { return false; };
+    STM_Application application(
+        environment_, printCore, [] {}, services);
+    ASSERT_TRUE(application.delegate().stm_myEventHandler(statora_test::userRequest(kSample, kUSB)));
+    ASSERT_EQ(application.delegate().windows().size(), 1u);
+    auto* window = dynamic_cast<STM_Window*>(application.delegate().windows()[0].get());
+    ASSERT_NE(window, nullptr);
+    pollUntil([&] { return window->stm_detailsWindowVisible(); });
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), pinned("status-window-menus.png")), "");
 }
 
 }  // namespace

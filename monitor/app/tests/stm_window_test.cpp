@@ -31,6 +31,7 @@
 #include "statora_test_util.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
+#include "user_request.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ protected:
         request.ioType = ioType;
         request.queueName = "Office";
         request.displayName = "Office Printer";
+        request.pdfViewerExists = pdfViewerExists_;
         return std::make_unique<STM_Window>(environment_, request);
     }
     // The program's side over the printer double; ended_ tells that it
@@ -161,17 +163,7 @@ protected:
         return services;
     }
     // The user's request for "Office" on USB as a launch event.
-    static platform::events::Event userRequest(int32_t printerID)
-    {
-        _LaunchParam2 record{};
-        record.Mode = 2;
-        record.ID = printerID;
-        record.PIOXType = kUSB;
-        std::memcpy(record.PrinterName, "Office", 6);
-        std::memcpy(record.PrinterNameIOType, "Office Printer", 14);
-        LaunchParam2Swap(&record);
-        return kernova::launch::launchEvent(&record, sizeof record);
-    }
+    static platform::events::Event userRequest(int32_t printerID) { return statora_test::userRequest(printerID, kUSB); }
     // What the window posted, by name.
     std::vector<std::string> posted(const STM_Window& window) const
     {
@@ -207,6 +199,8 @@ protected:
     std::vector<std::pair<std::string, const void*>> posts_;
     platform::printcore::FakePrintCore printCore_;
     bool ended_ = false;
+    // Whether windows made by open() are told the viewer is installed.
+    bool pdfViewerExists_ = false;
     std::unique_ptr<STM_Application> application_;
 };
 
@@ -386,9 +380,11 @@ TEST_F(WindowTest, TheApplicationMakesWindowsAndRunsTheNoticeWindowOverThem)
 
 // The notice window's guide requests: the user's guide in the viewer with
 // its four arguments, page 1; a folder over 255 bytes starts nothing; a
-// folder without a guide for the printer is refused.
+// folder without a guide for the printer is refused when no register names
+// one.
 TEST_F(WindowTest, TheUsersGuideOpensInTheViewerFromTheChosenFolder)
 {
+    std::filesystem::remove(root_.path("/Library/Preferences/TPMANUAL.plist"));
     const auto window = open(kSample, kUSB, false);
     ASSERT_FALSE(window->stm_setUpFailed());
     const statora_test::ArgvStub viewer(platform::core::path(kPDFViewerProgram), root_.path("/args"));
@@ -400,6 +396,43 @@ TEST_F(WindowTest, TheUsersGuideOpensInTheViewerFromTheChosenFolder)
     const std::string written = viewer.written();
     EXPECT_EQ(written.substr(0, 14), "4|/Guides; id/");
     EXPECT_EQ(written.substr(written.size() - 3), "|1|");
+}
+
+// The sample guide in the root: a paper jam shows the trouble button, which
+// starts the viewer with the troubleshooting manual, its title and the
+// jam's page.
+TEST_F(WindowTest, AJamOpensTheSampleGuidesPageInTheViewer)
+{
+    pdfViewerExists_ = true;
+    const auto window = open(kSample, kUSB, true);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    printer_->statusCode = 4030;
+    sim_.runUntil([&] { return logged("button troubleButton: hidden off"); });
+
+    const statora_test::ArgvStub viewer(platform::core::path(kPDFViewerProgram), root_.path("/args"));
+    views_.click("troubleButton");
+    EXPECT_EQ(viewer.written(),
+              "4|" + root_.path("/Library/Printers/VORNA/ZavadEduzero/Guides/C6100/Troubleshooting.pdf").string() +
+                  "|ZE C6100|ZE C6100 (MNU002)|5|");
+}
+
+// The HTML sample guide: a paper jam on the M4800 sample shows the trouble
+// button, which hands the jam's page to the desktop's opener.
+TEST_F(WindowTest, AJamOpensTheSampleHtmlGuidesPage)
+{
+    std::vector<std::string> opened;
+    environment_.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    pdfViewerExists_ = true;
+    const auto window = open(kPerJobSample, kUSB, true);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    printer_->statusCode = 4030;
+    sim_.runUntil([&] { return logged("button troubleButton: hidden off"); });
+    views_.click("troubleButton");
+    EXPECT_EQ(opened, (std::vector<std::string>{
+                          root_.path("/Library/Printers/VORNA/ZavadEduzero/Guides/M4800/S4030.HTM").string()}));
 }
 
 // HTML pages go to the desktop's opener as its one argument.
