@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -38,9 +39,9 @@ Modifiers modifierOfKey(int key)
     }
 }
 
-// The dialog reports the user's close requests, Escape, activation and
-// changes of the held modifier keys to its window view instead of acting on
-// them.
+// The dialog reports the user's close requests, Escape, activation, moves
+// and changes of the held modifier keys to its window view instead of
+// acting on them.
 class WindowWidget : public QDialog {
 public:
     WindowWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
@@ -54,6 +55,7 @@ public:
     std::function<void()> escapePressed;
     std::function<void(bool)> activationChanged;
     std::function<void(Modifiers)> modifiersChanged;
+    std::function<void()> moved;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -103,6 +105,13 @@ protected:
         }
         QDialog::changeEvent(event);
     }
+    void moveEvent(QMoveEvent* event) override
+    {
+        QDialog::moveEvent(event);
+        if (moved) {
+            moved();
+        }
+    }
 
 private:
     Modifiers held_;
@@ -115,6 +124,9 @@ Qt::WindowFlags flagsOf(WindowKind kind)
         return Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     case WindowKind::Sheet:
         return Qt::Sheet | Qt::Dialog | Qt::WindowTitleHint;
+    case WindowKind::Panel:
+        // A tool tip's type: no desktop gives it the keys or moves it.
+        return Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus;
     case WindowKind::Normal:
         break;
     }
@@ -129,10 +141,14 @@ public:
     {
         widget_->setObjectName(toQString(this->name()));
         markWidget(widget_, this);
-        widget_->setSizeGripEnabled(kind != WindowKind::Sheet);
+        widget_->setSizeGripEnabled(kind != WindowKind::Sheet && kind != WindowKind::Panel);
         if (kind == WindowKind::Sheet) {
             widget_->setWindowModality(Qt::WindowModal);
         }
+        if (kind == WindowKind::Panel) {
+            makeBare();
+        }
+        widget_->moved = [this] { listener_.windowMoved(*this); };
         widget_->closeRequested = [this] { listener_.windowShouldClose(*this); };
         widget_->escapePressed = [this] { escape(); };
         widget_->modifiersChanged = [this](Modifiers held) { listener_.windowModifiersChanged(*this, held); };
@@ -205,7 +221,9 @@ public:
         checkThread("show");
         widget_->show();
         widget_->raise();
-        widget_->activateWindow();
+        if (kind_ != WindowKind::Panel) {
+            widget_->activateWindow();
+        }
     }
     void hide() override
     {
@@ -276,6 +294,13 @@ public:
     }
 
 private:
+    // A panel shows its content alone and leaves the key window as it is.
+    void makeBare()
+    {
+        widget_->setAttribute(Qt::WA_TranslucentBackground);
+        widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+        root_->setContentsMargins(0, 0, 0, 0);
+    }
     void escape()
     {
         if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled()) {

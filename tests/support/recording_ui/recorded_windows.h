@@ -15,7 +15,7 @@ public:
                     Listener& listener, ui::Window* parent)
         : Recorded(std::move(core), std::move(name), "window"), kind_(kind), listener_(listener), parent_(parent)
     {
-        static constexpr const char* kKinds[] = {"normal", "utility", "sheet"};
+        static constexpr const char* kKinds[] = {"normal", "utility", "sheet", "panel"};
         std::string made = std::string("made ") + kKinds[static_cast<int>(kind)];
         if (parent != nullptr) {
             made += " on " + parent->name();
@@ -56,6 +56,7 @@ public:
     {
         log("show");
         state().shown = true;
+        reportPendingMove();
     }
     void hide() override
     {
@@ -71,7 +72,11 @@ public:
         std::snprintf(text, sizeof text, "frame %g,%g %gx%g%s", frame.origin.x, frame.origin.y, frame.size.width,
                       frame.size.height, animate ? " animated" : "");
         log(text);
+        const bool moved = frame.origin != frame_.origin;
         frame_ = frame;
+        if (moved) {
+            movedTo();
+        }
     }
     platform::gfx::Rect availableArea() const override { return core_->availableArea; }
     int runModal() override
@@ -115,6 +120,16 @@ public:
             listener_.windowModifiersChanged(*this, held);
         }
     }
+    // The user dragged the window there.
+    void userMove(platform::gfx::Point origin)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "move %s %g,%g", name().c_str(), origin.x, origin.y);
+        if (reach(text)) {
+            frame_.origin = origin;
+            movedTo();
+        }
+    }
     void becomeKey(bool key)
     {
         if (key) {
@@ -125,12 +140,29 @@ public:
     }
 
 private:
+    // As a toolkit does: a hidden window hears of its move when it shows.
+    void movedTo()
+    {
+        movePending_ = !state().shown;
+        if (!movePending_) {
+            listener_.windowMoved(*this);
+        }
+    }
+    void reportPendingMove()
+    {
+        if (movePending_) {
+            movePending_ = false;
+            listener_.windowMoved(*this);
+        }
+    }
+
     ui::WindowKind kind_;
     Listener& listener_;
     ui::Window* parent_;
     int modalDepth_ = 0;
     std::optional<int> modalCode_;
     platform::gfx::Rect frame_;
+    bool movePending_ = false;
 };
 
 class RecordingMenuBar : public Recorded<ui::MenuBar> {

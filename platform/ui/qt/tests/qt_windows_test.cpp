@@ -107,6 +107,61 @@ TEST(QtWindows, AFrameBelowTheContentsLeastSizeGrowsUpwards)
     EXPECT_EQ(geometry->frame(), frame);
 }
 
+// The desktop's moves and a frame set are reported; a panel floats over its
+// window without frame or background, and showing it leaves the key window
+// as it is while its button still takes clicks.
+TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
+{
+    struct MoveSpy : test_support::ListenerSpy {
+        void windowMoved(Window& sender) override { moves.push_back(sender.name()); }
+        Lines moves;
+    };
+    QtStage s;
+    MoveSpy spy;
+    auto details = s.views.window("Details", WindowKind::Normal, spy);
+    auto panel = s.views.window("Panel", WindowKind::Panel, spy, details.get());
+    auto next = s.views.button("Next", spy);
+    next->setTitle("1/3");
+    panel->setContent(column({next}));
+    details->setContent(column({s.views.label("Status")}));
+    WindowGeometry* geometry = windowGeometry(*details);
+    geometry->setFrame(gfx::Rect::make(100, 300, 520, 420), false);
+    details->show();
+    settle();
+    spy.take();
+    spy.moves.clear();
+
+    geometry->setFrame(gfx::Rect::make(140, 260, 520, 420), false);
+    settle();
+    EXPECT_FALSE(spy.moves.empty());
+    EXPECT_EQ(spy.moves.back(), "Details");
+    spy.moves.clear();
+    auto* dialog = s.widget<QDialog>(*details);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    dialog->move(200, 300);
+    settle();
+    EXPECT_EQ(spy.moves, Lines{"Details"});
+    const QRect moved = dialog->geometry();
+    EXPECT_EQ(geometry->frame().origin,
+              (gfx::Point{double(moved.x()), double(screen.height() - moved.y() - moved.height())}));
+    EXPECT_NE(geometry->frame().origin, (gfx::Point{140, 260}));
+
+    windowGeometry(*panel)->setFrame(gfx::Rect::make(237, 427, 22, 58), false);
+    panel->show();
+    settle();
+    auto* bare = s.widget<QDialog>(*panel);
+    EXPECT_TRUE(bare->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(bare->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(bare->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), dialog);
+    EXPECT_EQ(windowGeometry(*panel)->frame().origin, (gfx::Point{237, 427}));
+    click(*next);
+    settle();
+    EXPECT_EQ(spy.take(), Lines{"pressed Next"});
+    EXPECT_EQ(QApplication::activeWindow(), dialog);
+}
+
 TEST(QtWindows, ModifierKeysHeldInTheWindowAreReportedOnce)
 {
     struct ModifierSpy : Window::Listener {

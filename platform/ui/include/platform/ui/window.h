@@ -1,6 +1,7 @@
 #pragma once
-// Windows: normal windows, utility windows (small floating panels) and
-// sheets (modal to the window they belong to).
+// Windows: normal windows, utility windows (small floating panels), sheets
+// (modal to the window they belong to) and bare panels (controls floating
+// over a window, without frame or background).
 
 #include <string_view>
 
@@ -16,6 +17,9 @@ enum class WindowKind : uint8_t {
     Normal,
     Utility,  // floats above its parent window (or the application's windows)
     Sheet,    // attached to its parent window, which takes no input while it shows
+    Panel,    // no frame, title, shadow or background: only its content shows,
+              // floating above its parent; it never becomes key, showing it
+              // leaves the key window as it is
 };
 
 class Window : public Element {
@@ -37,6 +41,10 @@ public:
             (void)sender;
             (void)held;
         }
+        // The window's place on the screen changed: the user or the desktop
+        // moved it, or a frame set moved it (a hidden window's move is
+        // reported when it shows). Read the new place from its geometry.
+        virtual void windowMoved(Window& sender) { (void)sender; }
     };
 
     virtual WindowKind kind() const = 0;
