@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -295,6 +296,67 @@ TEST_F(WindowTest, TheDetailsWindowOpensAtItsStoredPlaceOnTheScreenAndShiftsFrom
     window->stm_showWindowAndStaus();
     EXPECT_TRUE(logged("window details: center"));
     EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"), "");
+}
+
+// The page buttons' two panels float over the details window beside its
+// consumables pages and follow it wherever it goes: the user's drag, a
+// shift among windows, a place set while it was hidden.
+TEST_F(WindowTest, ThePageButtonPanelsFollowTheDetailsWindow)
+{
+    views_.setAvailableArea(platform::gfx::Rect::make(0, 40, 1440, 836));
+    const auto window = open(kSample, kUSB, true);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    ASSERT_TRUE(window->stm_showsReplacementParts());
+    EXPECT_TRUE(logged("window pagePanelLeft: made panel on details"));
+    EXPECT_TRUE(logged("window pagePanelRight: made panel on details"));
+    const auto panels = [&] {
+        return std::vector<std::string>{statora_test::lastLineWith(views_, "window pagePanelLeft: frame"),
+                                        statora_test::lastLineWith(views_, "window pagePanelRight: frame")};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* left;
+        const char* right;
+    };
+    const Case cases[] = {
+        {"opened at its stored place",
+         [&] {
+             window->stm_PlistClass()->stm_setDetailsWindowPosition(100, 300);
+             window->stm_showWindowAndStaus();
+         },
+         "window pagePanelLeft: frame 137,477 22x58", "window pagePanelRight: frame 538,477 22x58"},
+        {"dragged",
+         [&] {
+             views_.moveWindow("details", {300, 200});
+         },
+         "window pagePanelLeft: frame 337,377 22x58", "window pagePanelRight: frame 738,377 22x58"},
+        {"shifted", [&] { window->stm_shiftWindow(1); }, "window pagePanelLeft: frame 357,357 22x58",
+         "window pagePanelRight: frame 758,357 22x58"},
+        {"placed while hidden, followed when shown",
+         [&] {
+             window->stm_closeDetailsWindow();
+             window->stm_PlistClass()->stm_setDetailsWindowPosition(60, 100);
+             window->stm_showWindowAndStaus();
+         },
+         "window pagePanelLeft: frame 97,277 22x58", "window pagePanelRight: frame 498,277 22x58"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        views_.clear();
+        c.act();
+        EXPECT_EQ(panels(), (std::vector<std::string>{c.left, c.right}));
+    }
+
+    // The model has no parts pages to turn: key, on the consumables tab,
+    // the panels stay off the screen.
+    sim_.runUntil([&] { return window->stm_detailsWindowVisible(); });
+    views_.focus("details");
+    window->stm_setTabInfo(2);
+    window->stm_Status();
+    sim_.runUntil([&] { return logged("tabs tabs: select Replacement Parts"); });
+    EXPECT_FALSE(logged("window pagePanelLeft: show"));
+    EXPECT_FALSE(logged("window pagePanelRight: show"));
 }
 
 TEST_F(WindowTest, TheJobsTabsCancelRunsOnTheWindowsWorker)

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -105,9 +106,18 @@ protected:
         }
         QDialog::changeEvent(event);
     }
+    // A window that grows or shrinks with its top edge kept moves its
+    // bottom-left origin too.
     void moveEvent(QMoveEvent* event) override
     {
         QDialog::moveEvent(event);
+        if (moved) {
+            moved();
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QDialog::resizeEvent(event);
         if (moved) {
             moved();
         }
@@ -148,7 +158,7 @@ public:
         if (kind == WindowKind::Panel) {
             makeBare();
         }
-        widget_->moved = [this] { listener_.windowMoved(*this); };
+        widget_->moved = [this] { reportMove(); };
         widget_->closeRequested = [this] { listener_.windowShouldClose(*this); };
         widget_->escapePressed = [this] { escape(); };
         widget_->modifiersChanged = [this](Modifiers held) { listener_.windowModifiersChanged(*this, held); };
@@ -294,6 +304,15 @@ public:
     }
 
 private:
+    // Once per new origin, however many of Qt's events brought it.
+    void reportMove()
+    {
+        const gfx::Point origin = screenFrameOf(*widget_).origin;
+        if (origin != reportedOrigin_) {
+            reportedOrigin_ = origin;
+            listener_.windowMoved(*this);
+        }
+    }
     // A panel shows its content alone and leaves the key window as it is.
     void makeBare()
     {
@@ -330,6 +349,7 @@ private:
     Placed placed_;
     std::vector<QEventLoop*> loops_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::optional<gfx::Point> reportedOrigin_;
 };
 
 class QtMenuBar : public MenuBar, public QtElement {

@@ -145,6 +145,17 @@ TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
     EXPECT_EQ(geometry->frame().origin,
               (gfx::Point{double(moved.x()), double(screen.height() - moved.y() - moved.height())}));
     EXPECT_NE(geometry->frame().origin, (gfx::Point{140, 260}));
+    // Grown downwards, the top edge kept: the bottom-left origin moved.
+    spy.moves.clear();
+    const gfx::Point before = geometry->frame().origin;
+    dialog->resize(dialog->width(), dialog->height() + 40);
+    settle();
+    EXPECT_EQ(spy.moves, Lines{"Details"});
+    EXPECT_EQ(geometry->frame().origin, (gfx::Point{before.x, before.y - 40}));
+    // Wider only: the origin stays, nothing is reported.
+    dialog->resize(dialog->width() + 30, dialog->height());
+    settle();
+    EXPECT_EQ(spy.moves, Lines{"Details"});
 
     windowGeometry(*panel)->setFrame(gfx::Rect::make(237, 427, 22, 58), false);
     panel->show();

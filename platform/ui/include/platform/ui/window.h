@@ -41,9 +41,10 @@ public:
             (void)sender;
             (void)held;
         }
-        // The window's place on the screen changed: the user or the desktop
-        // moved it, or a frame set moved it (a hidden window's move is
-        // reported when it shows). Read the new place from its geometry.
+        // The window's bottom-left origin on the screen changed: the user or
+        // the desktop moved it, a frame set moved it, or it grew or shrank
+        // with its top edge kept (a hidden window's move is reported when it
+        // shows). Read the new place from its geometry.
         virtual void windowMoved(Window& sender) { (void)sender; }
     };
 
