@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,6 +118,45 @@ private:
     std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
+// A printer that holds its status reads until the test lets them go. The
+// hold is bounded, so that a main thread waiting for a read fails the test
+// instead of hanging it.
+class StallingPrinter : public statora_test::ReadyPrinter {
+public:
+    int32_t readStatus(_ZRKStatus& record) override
+    {
+        std::unique_lock lock(mutex_);
+        ++reads_;
+        if (!released_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; })) {
+            heldTooLong_ = true;
+        }
+        return ReadyPrinter::readStatus(record);
+    }
+    void release()
+    {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        released_.notify_all();
+    }
+    int reads() const
+    {
+        const std::lock_guard lock(mutex_);
+        return reads_;
+    }
+    bool heldTooLong() const
+    {
+        const std::lock_guard lock(mutex_);
+        return heldTooLong_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+    int reads_ = 0;
+    bool heldTooLong_ = false;
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -137,6 +178,10 @@ protected:
     std::unique_ptr<STM_Window> open(int32_t printerID, int32_t ioType, bool byUser, std::string version = "5.10")
     {
         usePrinterDouble(std::move(version));
+        return std::make_unique<STM_Window>(environment_, request(printerID, ioType, byUser));
+    }
+    static STM_ManagerRequest request(int32_t printerID, int32_t ioType, bool byUser)
+    {
         STM_ManagerRequest request;
         request.windowID = 3;
         request.launchedByUser = byUser;
@@ -144,7 +189,7 @@ protected:
         request.ioType = ioType;
         request.queueName = "Office";
         request.displayName = "Office Printer";
-        return std::make_unique<STM_Window>(environment_, request);
+        return request;
     }
     // The program's side over the printer double; ended_ tells that it
     // asked to end.
@@ -357,6 +402,56 @@ TEST_F(WindowTest, ThePageButtonPanelsFollowTheDetailsWindow)
     sim_.runUntil([&] { return logged("tabs tabs: select Replacement Parts"); });
     EXPECT_FALSE(logged("window pagePanelLeft: show"));
     EXPECT_FALSE(logged("window pagePanelRight: show"));
+}
+
+// While the printer holds a status read, the window goes on: its timers
+// run, the user's windows and tabs answer, and neither a poll nor the
+// user's refresh waits for the read or starts a second one; the answer
+// shows when it comes.
+TEST_F(WindowTest, AStalledPrinterNeverHoldsUpTheWindow)
+{
+    StallingPrinter* printer = nullptr;
+    environment_.bundleVersion = "5.10";
+    environment_.makePrinter = [&](STM_StatusHandOff&, STM_WindowPrinterSetup) {
+        auto made = std::make_unique<StallingPrinter>();
+        printer = made.get();
+        return made;
+    };
+    const auto window = std::make_unique<STM_Window>(environment_, request(kSample, kUSB, true));
+    ASSERT_FALSE(window->stm_setUpFailed());
+    ASSERT_NE(printer, nullptr);
+
+    const auto count = [&](const std::string& line) {
+        return std::count(views_.lines().begin(), views_.lines().end(), line);
+    };
+    views_.clear();
+    // A minute of polls, blinks and job polls, and the user at work.
+    for (int second = 0; second < 60; ++second) {
+        for (int half = 0; half < 2; ++half) {
+            sim_.advance(500);
+        }
+        window->stm_Status();
+    }
+    window->stm_showWindowAndStaus();
+    views_.focus("details");
+    views_.close("details");
+    window->stm_showWindowAndStaus();
+    // No status yet: neither the tabs nor the no-status box.
+    EXPECT_FALSE(logged("tabs tabs: hidden off"));
+    EXPECT_FALSE(logged("box noStatus: hidden off"));
+    EXPECT_GE(std::ranges::count_if(views_.lines(),
+                                    [](const std::string& line) { return line.starts_with("image printerAlert: "); }),
+              100);
+    EXPECT_EQ(count("window details: show"), 2);
+    EXPECT_EQ(count("window details: hide"), 1);
+
+    printer->release();
+    sim_.runUntil([&] { return logged("tabs tabs: hidden off"); });
+    EXPECT_EQ(printer->reads(), 1);
+    EXPECT_FALSE(printer->heldTooLong()) << "the main thread waited for the printer";
+    // The next poll reads again.
+    sim_.advance(6000);
+    sim_.runUntil([&] { return printer->reads() == 2; });
 }
 
 TEST_F(WindowTest, TheJobsTabsCancelRunsOnTheWindowsWorker)
