@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QEventLoop>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -14,6 +16,8 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/ui/window_geometry.h"
 #include "qt_common.h"
@@ -57,6 +61,7 @@ public:
     std::function<void(bool)> activationChanged;
     std::function<void(Modifiers)> modifiersChanged;
     std::function<void()> moved;
+    std::function<void(bool)> hovered;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -122,6 +127,20 @@ protected:
             moved();
         }
     }
+    void enterEvent(QEnterEvent* event) override
+    {
+        QDialog::enterEvent(event);
+        if (hovered) {
+            hovered(true);
+        }
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QDialog::leaveEvent(event);
+        if (hovered) {
+            hovered(false);
+        }
+    }
 
 private:
     Modifiers held_;
@@ -159,6 +178,13 @@ public:
             makeBare();
         }
         widget_->moved = [this] { reportMove(); };
+        widget_->hovered = [this](bool entered) {
+            if (entered) {
+                listener_.windowPointerEntered(*this);
+            } else {
+                listener_.windowPointerExited(*this);
+            }
+        };
         widget_->closeRequested = [this] { listener_.windowShouldClose(*this); };
         widget_->escapePressed = [this] { escape(); };
         widget_->modifiersChanged = [this](Modifiers held) { listener_.windowModifiersChanged(*this, held); };
@@ -199,6 +225,7 @@ public:
         content_->setLayout(buildLayout(layout, placed_));
         root_->addWidget(content_);
         placed_.showIn(content_);
+        applyOpacity();
     }
     void setMenuBar(MenuBar* bar) override
     {
@@ -262,6 +289,12 @@ public:
         frame.moveCenter(area.center());
         widget_->move(frame.topLeft());
     }
+    void setContentOpacity(double opacity) override
+    {
+        checkThread("setContentOpacity");
+        opacity_ = std::clamp(opacity, 0.0, 1.0);
+        applyOpacity();
+    }
     gfx::Rect frame() const override
     {
         checkThread("frame");
@@ -313,6 +346,23 @@ private:
             listener_.windowMoved(*this);
         }
     }
+    // Fully shown content is painted as it is, without an effect.
+    void applyOpacity()
+    {
+        if (!content_) {
+            return;
+        }
+        if (opacity_ >= 1) {
+            content_->setGraphicsEffect(nullptr);
+            return;
+        }
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect());
+        if (effect == nullptr) {
+            effect = new QGraphicsOpacityEffect(content_);
+            content_->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity_);
+    }
     // A panel shows its content alone and leaves the key window as it is.
     void makeBare()
     {
@@ -350,6 +400,7 @@ private:
     std::vector<QEventLoop*> loops_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::optional<gfx::Point> reportedOrigin_;
+    double opacity_ = 1;
 };
 
 class QtMenuBar : public MenuBar, public QtElement {

@@ -65,6 +65,12 @@ public:
     }
     bool isVisible() const override { return state().shown; }
     void center() override { log("center"); }
+    void setContentOpacity(double opacity) override
+    {
+        char text[48];
+        std::snprintf(text, sizeof text, "content opacity %g", opacity);
+        log(text);
+    }
     platform::gfx::Rect frame() const override { return frame_; }
     void setFrame(const platform::gfx::Rect& frame, bool animate) override
     {
@@ -128,6 +134,16 @@ public:
         if (reach(text)) {
             frame_.origin = origin;
             movedTo();
+        }
+    }
+    void userHover(bool entered)
+    {
+        if (reach(std::string(entered ? "pointer over " : "pointer off ") + name())) {
+            if (entered) {
+                listener_.windowPointerEntered(*this);
+            } else {
+                listener_.windowPointerExited(*this);
+            }
         }
     }
     void becomeKey(bool key)

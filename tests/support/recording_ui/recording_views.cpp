@@ -479,6 +479,13 @@ void RecordingViews::moveWindow(std::string_view window, platform::gfx::Point or
     }
 }
 
+void RecordingViews::hover(std::string_view window, bool entered)
+{
+    if (auto* w = find<RecordingWindow>(window)) {
+        w->userHover(entered);
+    }
+}
+
 void RecordingViews::focus(std::string_view window)
 {
     auto* w = find<RecordingWindow>(window);

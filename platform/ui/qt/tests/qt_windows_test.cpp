@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -114,6 +116,8 @@ TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
 {
     struct MoveSpy : test_support::ListenerSpy {
         void windowMoved(Window& sender) override { moves.push_back(sender.name()); }
+        void windowPointerEntered(Window& sender) override { moves.push_back("over " + sender.name()); }
+        void windowPointerExited(Window& sender) override { moves.push_back("off " + sender.name()); }
         Lines moves;
     };
     QtStage s;
@@ -171,6 +175,21 @@ TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
     settle();
     EXPECT_EQ(spy.take(), Lines{"pressed Next"});
     EXPECT_EQ(QApplication::activeWindow(), dialog);
+
+    // The pointer over the panel and off it; its content faded.
+    spy.moves.clear();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(bare, &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bare, &leave);
+    EXPECT_EQ(spy.moves, (Lines{"over Panel", "off Panel"}));
+    QWidget* content = s.widget<QWidget>(*next)->parentWidget();
+    panel->setContentOpacity(0.4);
+    const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(content->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.4);
+    panel->setContentOpacity(1);
+    EXPECT_EQ(content->graphicsEffect(), nullptr);
 }
 
 TEST(QtWindows, ModifierKeysHeldInTheWindowAreReportedOnce)

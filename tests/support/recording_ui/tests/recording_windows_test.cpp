@@ -108,6 +108,8 @@ TEST_F(RecordingWindowsTest, AWindowHearsOfItsMovesAndAPanelFloatsWithoutTakingK
 {
     struct MoveSpy : ListenerSpy {
         void windowMoved(ui::Window& sender) override { moves.push_back(sender.name()); }
+        void windowPointerEntered(ui::Window& sender) override { moves.push_back("over " + sender.name()); }
+        void windowPointerExited(ui::Window& sender) override { moves.push_back("off " + sender.name()); }
         Lines moves;
     } moveSpy;
     const auto details = views_.window("Details", ui::WindowKind::Normal, moveSpy, nullptr);
@@ -128,7 +130,13 @@ TEST_F(RecordingWindowsTest, AWindowHearsOfItsMovesAndAPanelFloatsWithoutTakingK
     EXPECT_EQ(lines.back(), "> move Details 200,250");
 
     panel->show();
-    EXPECT_EQ(views_.takeLines(), Lines{"window Panel: show"});
+    moveSpy.moves.clear();
+    panel->setContentOpacity(0.3);
+    views_.hover("Panel", true);
+    views_.hover("Panel", false);
+    EXPECT_EQ(views_.takeLines(), (Lines{"window Panel: show", "window Panel: content opacity 0.3",
+                                         "> pointer over Panel", "> pointer off Panel"}));
+    EXPECT_EQ(moveSpy.moves, (Lines{"over Panel", "off Panel"}));
     EXPECT_EQ(panel->kind(), ui::WindowKind::Panel);
     EXPECT_NONFATAL_FAILURE(views_.focus("Panel"), "never takes keys");
     panel->hide();

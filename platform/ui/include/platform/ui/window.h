@@ -46,6 +46,9 @@ public:
         // with its top edge kept (a hidden window's move is reported when it
         // shows). Read the new place from its geometry.
         virtual void windowMoved(Window& sender) { (void)sender; }
+        // The pointer came over the window, or left it.
+        virtual void windowPointerEntered(Window& sender) { (void)sender; }
+        virtual void windowPointerExited(Window& sender) { (void)sender; }
     };
 
     virtual WindowKind kind() const = 0;
@@ -68,6 +71,9 @@ public:
     virtual bool isVisible() const = 0;
     // Places the window in the middle of the screen (a sheet: of its parent).
     virtual void center() = 0;
+    // How much the content shows, from 0 (not at all, though it still takes
+    // clicks) to 1 (fully, as it starts).
+    virtual void setContentOpacity(double opacity) = 0;
 
     // Shows the window and blocks, handling events (posted work and timers
     // run), until endModal; answers endModal's code. Other windows of the

@@ -97,6 +97,8 @@ public:
     void focus(std::string_view window);
     // The user drags the window to a new origin (y-up, as its frame).
     void moveWindow(std::string_view window, platform::gfx::Point origin);
+    // The pointer comes over a shown window (entered) or leaves it.
+    void hover(std::string_view window, bool entered);
 
     // Answers for what runs modally, taken in order per name.
     void answerAlert(std::string name, int button, bool suppressed = false);
