@@ -531,17 +531,17 @@ void STM_Window::hideDetails()
 void STM_Window::placeButtonPanels(const std::array<platform::gfx::Rect, 2>& frames)
 {
     if (!iBtnPanelLeft) {
-        iBtnPanelLeft = env_.views.window("pagePanelLeft", ui::WindowKind::Panel, *this, iWindow.get());
-        iBtnPanelRight = env_.views.window("pagePanelRight", ui::WindowKind::Panel, *this, iWindow.get());
         if (env_.images != nullptr) {
             iPrevPageBtn2->setImage(env_.images->named("prevBtn2"));
             iNextPageBtn2->setImage(env_.images->named("nextBtn2"));
         }
-        iBtnPanelLeft->setContent(ui::column({iPrevPageBtn2}));
-        iBtnPanelRight->setContent(ui::column({iNextPageBtn2}));
+        iBtnPanelLeft =
+            std::make_unique<STM_FloatingButtonPanel>(env_.views, env_.loop, "pagePanelLeft", *iWindow, *iPrevPageBtn2);
+        iBtnPanelRight = std::make_unique<STM_FloatingButtonPanel>(env_.views, env_.loop, "pagePanelRight", *iWindow,
+                                                                   *iNextPageBtn2);
     }
-    ui::windowGeometry(*iBtnPanelLeft)->setFrame(frames[0], false);
-    ui::windowGeometry(*iBtnPanelRight)->setFrame(frames[1], false);
+    iBtnPanelLeft->place(frames[0]);
+    iBtnPanelRight->place(frames[1]);
 }
 
 void STM_Window::centreDetails()
@@ -600,8 +600,8 @@ void STM_Window::showPageButtons(const std::string& title)
         button->setTitle(title);
         button->setHidden(false);
     }
-    for (ui::Window* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
-        if (panel != nullptr && !panel->isVisible()) {
+    for (STM_FloatingButtonPanel* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
+        if (panel != nullptr) {
             panel->show();
         }
     }
@@ -611,8 +611,8 @@ void STM_Window::hidePageButtons()
 {
     iPrevPageBtn2->setHidden(true);
     iNextPageBtn2->setHidden(true);
-    for (ui::Window* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
-        if (panel != nullptr && panel->isVisible()) {
+    for (STM_FloatingButtonPanel* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
+        if (panel != nullptr) {
             panel->hide();
         }
     }

@@ -84,18 +84,18 @@ TEST_F(WindowQt, TheDetailsWindowOfAReadyPrinter)
 // details window wherever the user drags it.
 TEST_F(WindowQt, ThePageButtonPanelsFollowTheDraggedDetailsWindow)
 {
-    platform::ui::Window* left = window_->pageButtonPanel(false);
-    platform::ui::Window* right = window_->pageButtonPanel(true);
-    ASSERT_NE(left, nullptr);
-    ASSERT_NE(right, nullptr);
+    ASSERT_NE(window_->pageButtonPanel(false), nullptr);
+    ASSERT_NE(window_->pageButtonPanel(true), nullptr);
+    platform::ui::Window& left = window_->pageButtonPanel(false)->window();
+    platform::ui::Window& right = window_->pageButtonPanel(true)->window();
     platform::ui::WindowGeometry& details = *platform::ui::windowGeometry(window_->detailsWindow());
     for (const platform::gfx::Size by : {platform::gfx::Size{0, 0}, {120, -80}, {-40, 35}}) {
         SCOPED_TRACE(by.width);
         ASSERT_TRUE(ui_qt_testing::dragWindow(window_->detailsWindow(), by));
         const platform::gfx::Point origin = details.frame().origin;
-        EXPECT_EQ(platform::ui::windowGeometry(*left)->frame(),
+        EXPECT_EQ(platform::ui::windowGeometry(left)->frame(),
                   platform::gfx::Rect::make(origin.x + 37, origin.y + 177, 22, 58));
-        EXPECT_EQ(platform::ui::windowGeometry(*right)->frame(),
+        EXPECT_EQ(platform::ui::windowGeometry(right)->frame(),
                   platform::gfx::Rect::make(origin.x + 438, origin.y + 177, 22, 58));
     }
 }

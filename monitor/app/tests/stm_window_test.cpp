@@ -32,6 +32,7 @@
 #include "scripted_printer.h"
 #include "simulated_loop.h"
 #include "statora_test_util.h"
+#include "test_support/listener_spy.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
 
@@ -402,6 +403,64 @@ TEST_F(WindowTest, ThePageButtonPanelsFollowTheDetailsWindow)
     sim_.runUntil([&] { return logged("tabs tabs: select Replacement Parts"); });
     EXPECT_FALSE(logged("window pagePanelLeft: show"));
     EXPECT_FALSE(logged("window pagePanelRight: show"));
+}
+
+// A page button's panel starts with its content unseen, fades it in while
+// the pointer is over it and out when it leaves, in tenths every fifth of a
+// second after a tenth's wait; a press reaches the button's own listener.
+TEST(FloatingButtonPanel, FadesItsButtonInWhileThePointerIsOverIt)
+{
+    statora_test::SimulatedLoop sim;
+    test_support::RecordingViews views;
+    test_support::ListenerSpy spy;
+    const auto details = views.window("details", platform::ui::WindowKind::Normal, spy);
+    const auto button = views.button("nextPage", spy);
+    STM_FloatingButtonPanel panel(views, sim.loop, "pagePanelRight", *details, *button);
+    details->show();
+    panel.place(platform::gfx::Rect::make(538, 377, 22, 58));
+    panel.show();
+    panel.show();
+    EXPECT_EQ(views.takeLines(), (std::vector<std::string>{
+                                     "window details: made normal",
+                                     "window pagePanelRight: made panel on details",
+                                     "window pagePanelRight: content column [button nextPage]",
+                                     "window pagePanelRight: content opacity 0",
+                                     "window details: show",
+                                     "window pagePanelRight: frame 538,377 22x58",
+                                     "window pagePanelRight: show",
+                                 }));
+    const auto opacities = [&] {
+        std::vector<std::string> seen;
+        for (const std::string& line : views.takeLines()) {
+            if (line.starts_with("window pagePanelRight: content opacity ")) {
+                seen.push_back(line.substr(39));
+            }
+        }
+        return seen;
+    };
+    views.hover("pagePanelRight", true);
+    sim.advance(100);
+    for (int step = 0; step < 4; ++step) {
+        sim.advance(201);
+    }
+    EXPECT_EQ(opacities(), (std::vector<std::string>{"0", "0.1", "0.2", "0.3"}));
+    views.click("pagePanelRight/nextPage");
+    EXPECT_EQ(spy.take(), std::vector<std::string>{"pressed nextPage"});
+    // Leaving mid-fade: fully shown at once, then out.
+    views.hover("pagePanelRight", false);
+    sim.advance(100);
+    for (int step = 0; step < 12; ++step) {
+        sim.advance(201);
+    }
+    const std::vector<std::string> out = opacities();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "1");
+    EXPECT_EQ(out.back(), "0");
+    EXPECT_EQ(panel.alpha(), 0);
+    EXPECT_FALSE(sim.loop.nextDeadline());
+    panel.hide();
+    panel.hide();
+    EXPECT_EQ(views.takeLines(), std::vector<std::string>{"window pagePanelRight: hide"});
 }
 
 // While the printer holds a status read, the window goes on: its timers

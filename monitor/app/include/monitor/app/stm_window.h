@@ -16,6 +16,7 @@
 
 #include "monitor/app/stm_check_job_info.h"
 #include "monitor/app/stm_end_job_notices.h"
+#include "monitor/app/stm_floating_panel.h"
 #include "monitor/app/stm_main_window.h"
 #include "monitor/app/stm_menu.h"
 #include "monitor/app/stm_notice_window.h"
@@ -102,7 +103,7 @@ public:
     platform::ui::Window& statusWindow() { return *iStatusWindow; }
     // The page buttons' left or right panel; nullptr for models without
     // parts pages.
-    platform::ui::Window* pageButtonPanel(bool right) { return right ? iBtnPanelRight.get() : iBtnPanelLeft.get(); }
+    STM_FloatingButtonPanel* pageButtonPanel(bool right) { return right ? iBtnPanelRight.get() : iBtnPanelLeft.get(); }
 
     // STM_MenuWindow
     int32_t stm_windowID() const override { return request_.windowID; }
@@ -284,10 +285,10 @@ private:
     std::unique_ptr<platform::ui::Window> iWindow;
     platform::ui::WindowGeometry* detailsGeometry_ = nullptr;
     std::unique_ptr<platform::ui::Window> iStatusWindow;
-    // The page buttons' bare panels over the details window, made for
-    // models with parts pages; they show only while they hold the buttons.
-    std::unique_ptr<platform::ui::Window> iBtnPanelLeft;
-    std::unique_ptr<platform::ui::Window> iBtnPanelRight;
+    // The page buttons' panels over the details window, made for models
+    // with parts pages.
+    std::unique_ptr<STM_FloatingButtonPanel> iBtnPanelLeft;
+    std::unique_ptr<STM_FloatingButtonPanel> iBtnPanelRight;
     std::unique_ptr<platform::ui::TabView> iTabView;
     std::unique_ptr<platform::ui::Box> iNoTabView;
     std::unique_ptr<platform::ui::Box> tab1Box_;
