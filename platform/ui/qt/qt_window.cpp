@@ -278,6 +278,7 @@ public:
     void center() override
     {
         checkThread("center");
+        const PresenterPlacing placing(*this);
         widget_->adjustSize();
         QRect area;
         if (kind_ == WindowKind::Sheet && widget_->parentWidget() != nullptr) {
@@ -303,6 +304,7 @@ public:
     void setFrame(const gfx::Rect& frame, bool) override
     {
         checkThread("setFrame");
+        const PresenterPlacing placing(*this);
         setScreenFrame(*widget_, frame);
     }
     gfx::Rect availableArea() const override
@@ -337,11 +339,26 @@ public:
     }
 
 private:
+    // The presenter's own placing is taken as known, not reported.
+    class PresenterPlacing {
+    public:
+        explicit PresenterPlacing(QtWindow& window) : window_(window) { window_.placing_ = true; }
+        ~PresenterPlacing()
+        {
+            window_.placing_ = false;
+            window_.reportedOrigin_ = screenFrameOf(*window_.widget_).origin;
+        }
+        PresenterPlacing(const PresenterPlacing&) = delete;
+        PresenterPlacing& operator=(const PresenterPlacing&) = delete;
+
+    private:
+        QtWindow& window_;
+    };
     // Once per new origin, however many of Qt's events brought it.
     void reportMove()
     {
         const gfx::Point origin = screenFrameOf(*widget_).origin;
-        if (origin != reportedOrigin_) {
+        if (!placing_ && origin != reportedOrigin_) {
             reportedOrigin_ = origin;
             listener_.windowMoved(*this);
         }
@@ -401,6 +418,7 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::optional<gfx::Point> reportedOrigin_;
     double opacity_ = 1;
+    bool placing_ = false;
 };
 
 class QtMenuBar : public MenuBar, public QtElement {

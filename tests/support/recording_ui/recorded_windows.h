@@ -56,7 +56,6 @@ public:
     {
         log("show");
         state().shown = true;
-        reportPendingMove();
     }
     void hide() override
     {
@@ -78,11 +77,7 @@ public:
         std::snprintf(text, sizeof text, "frame %g,%g %gx%g%s", frame.origin.x, frame.origin.y, frame.size.width,
                       frame.size.height, animate ? " animated" : "");
         log(text);
-        const bool moved = frame.origin != frame_.origin;
         frame_ = frame;
-        if (moved) {
-            movedTo();
-        }
     }
     platform::gfx::Rect availableArea() const override { return core_->availableArea; }
     int runModal() override
@@ -133,7 +128,7 @@ public:
         std::snprintf(text, sizeof text, "move %s %g,%g", name().c_str(), origin.x, origin.y);
         if (reach(text)) {
             frame_.origin = origin;
-            movedTo();
+            listener_.windowMoved(*this);
         }
     }
     void userHover(bool entered)
@@ -156,29 +151,12 @@ public:
     }
 
 private:
-    // As a toolkit does: a hidden window hears of its move when it shows.
-    void movedTo()
-    {
-        movePending_ = !state().shown;
-        if (!movePending_) {
-            listener_.windowMoved(*this);
-        }
-    }
-    void reportPendingMove()
-    {
-        if (movePending_) {
-            movePending_ = false;
-            listener_.windowMoved(*this);
-        }
-    }
-
     ui::WindowKind kind_;
     Listener& listener_;
     ui::Window* parent_;
     int modalDepth_ = 0;
     std::optional<int> modalCode_;
     platform::gfx::Rect frame_;
-    bool movePending_ = false;
 };
 
 class RecordingMenuBar : public Recorded<ui::MenuBar> {

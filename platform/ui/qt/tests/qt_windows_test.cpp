@@ -109,7 +109,8 @@ TEST(QtWindows, AFrameBelowTheContentsLeastSizeGrowsUpwards)
     EXPECT_EQ(geometry->frame(), frame);
 }
 
-// The desktop's moves and a frame set are reported; a panel floats over its
+// The desktop's moves are reported, the presenter's own placing is not; a
+// panel floats over its
 // window without frame or background, and showing it leaves the key window
 // as it is while its button still takes clicks.
 TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
@@ -137,9 +138,13 @@ TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
 
     geometry->setFrame(gfx::Rect::make(140, 260, 520, 420), false);
     settle();
-    EXPECT_FALSE(spy.moves.empty());
-    EXPECT_EQ(spy.moves.back(), "Details");
-    spy.moves.clear();
+    EXPECT_EQ(spy.moves, Lines{}) << "setFrame";
+    details->center();
+    settle();
+    EXPECT_EQ(spy.moves, Lines{}) << "center";
+    geometry->setFrame(gfx::Rect::make(140, 260, 520, 420), false);
+    settle();
+    EXPECT_EQ(spy.moves, Lines{});
     auto* dialog = s.widget<QDialog>(*details);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     dialog->move(200, 300);

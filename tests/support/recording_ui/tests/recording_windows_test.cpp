@@ -101,9 +101,8 @@ TEST_F(RecordingWindowsTest, AWindowKeepsTheFrameItWasGivenOnTheAvailableArea)
     EXPECT_EQ(geometry->availableArea(), platform::gfx::Rect::make(0, 40, 1280, 984));
 }
 
-// Moves as a toolkit reports them: the user's drag and a frame set to
-// another origin at once, a hidden window's when it shows; a resize in
-// place is no move.
+// The user's drag is a move the window hears of; the presenter's own
+// frames are not.
 TEST_F(RecordingWindowsTest, AWindowHearsOfItsMovesAndAPanelFloatsWithoutTakingKeys)
 {
     struct MoveSpy : ListenerSpy {
@@ -117,13 +116,11 @@ TEST_F(RecordingWindowsTest, AWindowHearsOfItsMovesAndAPanelFloatsWithoutTakingK
     ui::WindowGeometry* geometry = ui::windowGeometry(*details);
     ASSERT_NE(geometry, nullptr);
     geometry->setFrame(platform::gfx::Rect::make(100, 300, 520, 420), false);
-    EXPECT_EQ(moveSpy.moves, Lines{});
     details->show();
-    EXPECT_EQ(moveSpy.moves, Lines{"Details"});
-    geometry->setFrame(platform::gfx::Rect::make(100, 300, 520, 460), false);
     geometry->setFrame(platform::gfx::Rect::make(140, 260, 520, 460), false);
+    EXPECT_EQ(moveSpy.moves, Lines{});
     views_.moveWindow("Details", {200, 250});
-    EXPECT_EQ(moveSpy.moves, (Lines{"Details", "Details", "Details"}));
+    EXPECT_EQ(moveSpy.moves, Lines{"Details"});
     EXPECT_EQ(geometry->frame(), platform::gfx::Rect::make(200, 250, 520, 460));
     const Lines lines = views_.takeLines();
     EXPECT_EQ(lines[1], "window Panel: made panel on Details");

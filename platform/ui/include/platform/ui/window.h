@@ -42,9 +42,9 @@ public:
             (void)held;
         }
         // The window's bottom-left origin on the screen changed: the user or
-        // the desktop moved it, a frame set moved it, or it grew or shrank
-        // with its top edge kept (a hidden window's move is reported when it
-        // shows). Read the new place from its geometry.
+        // the desktop moved it, or it grew or shrank with its top edge kept.
+        // The presenter's own setFrame and center are not reported. Read the
+        // new place from its geometry.
         virtual void windowMoved(Window& sender) { (void)sender; }
         // The pointer came over the window, or left it.
         virtual void windowPointerEntered(Window& sender) { (void)sender; }
