@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +29,7 @@
 #include "ready_printer.h"
 #include "scripted_printer.h"
 #include "simulated_loop.h"
+#include "stalling_printer.h"
 #include "statora_test_util.h"
 #include "test_support/listener_spy.h"
 #include "test_support/recording_views.h"
@@ -117,45 +116,6 @@ private:
     std::vector<std::string> operations_;
     bool onMainThread_ = false;
     std::thread::id mainThread_ = std::this_thread::get_id();
-};
-
-// A printer that holds its status reads until the test lets them go. The
-// hold is bounded, so that a main thread waiting for a read fails the test
-// instead of hanging it.
-class StallingPrinter : public statora_test::ReadyPrinter {
-public:
-    int32_t readStatus(_ZRKStatus& record) override
-    {
-        std::unique_lock lock(mutex_);
-        ++reads_;
-        if (!released_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; })) {
-            heldTooLong_ = true;
-        }
-        return ReadyPrinter::readStatus(record);
-    }
-    void release()
-    {
-        const std::lock_guard lock(mutex_);
-        open_ = true;
-        released_.notify_all();
-    }
-    int reads() const
-    {
-        const std::lock_guard lock(mutex_);
-        return reads_;
-    }
-    bool heldTooLong() const
-    {
-        const std::lock_guard lock(mutex_);
-        return heldTooLong_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::condition_variable released_;
-    bool open_ = false;
-    int reads_ = 0;
-    bool heldTooLong_ = false;
 };
 
 class WindowTest : public ::testing::Test {
@@ -469,10 +429,10 @@ TEST(FloatingButtonPanel, FadesItsButtonInWhileThePointerIsOverIt)
 // shows when it comes.
 TEST_F(WindowTest, AStalledPrinterNeverHoldsUpTheWindow)
 {
-    StallingPrinter* printer = nullptr;
+    statora_test::StallingPrinter* printer = nullptr;
     environment_.bundleVersion = "5.10";
     environment_.makePrinter = [&](STM_StatusHandOff&, STM_WindowPrinterSetup) {
-        auto made = std::make_unique<StallingPrinter>();
+        auto made = std::make_unique<statora_test::StallingPrinter>();
         printer = made.get();
         return made;
     };
