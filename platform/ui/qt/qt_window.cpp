@@ -380,10 +380,10 @@ private:
         }
         effect->setOpacity(opacity_);
     }
-    // A panel shows its content alone and leaves the key window as it is.
+    // A panel leaves the key window as it is. Its background stays opaque:
+    // without a compositor a see-through one would show black.
     void makeBare()
     {
-        widget_->setAttribute(Qt::WA_TranslucentBackground);
         widget_->setAttribute(Qt::WA_ShowWithoutActivating);
         root_->setContentsMargins(0, 0, 0, 0);
     }

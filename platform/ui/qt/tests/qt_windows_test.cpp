@@ -111,7 +111,7 @@ TEST(QtWindows, AFrameBelowTheContentsLeastSizeGrowsUpwards)
 
 // The desktop's moves are reported, the presenter's own placing is not; a
 // panel floats over its
-// window without frame or background, and showing it leaves the key window
+// window without a frame, and showing it leaves the key window
 // as it is while its button still takes clicks.
 TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
 {
@@ -172,7 +172,6 @@ TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
     auto* bare = s.widget<QDialog>(*panel);
     EXPECT_TRUE(bare->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(bare->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_TRUE(bare->testAttribute(Qt::WA_TranslucentBackground));
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), dialog);
     EXPECT_EQ(windowGeometry(*panel)->frame().origin, (gfx::Point{237, 427}));

@@ -1,7 +1,7 @@
 #pragma once
 // Windows: normal windows, utility windows (small floating panels), sheets
 // (modal to the window they belong to) and bare panels (controls floating
-// over a window, without frame or background).
+// over a window, without a frame).
 
 #include <string_view>
 
@@ -17,9 +17,9 @@ enum class WindowKind : uint8_t {
     Normal,
     Utility,  // floats above its parent window (or the application's windows)
     Sheet,    // attached to its parent window, which takes no input while it shows
-    Panel,    // no frame, title, shadow or background: only its content shows,
-              // floating above its parent; it never becomes key, showing it
-              // leaves the key window as it is
+    Panel,    // no frame, title or shadow: its content on the windows'
+              // background, floating above its parent; it never becomes key,
+              // showing it leaves the key window as it is
 };
 
 class Window : public Element {
