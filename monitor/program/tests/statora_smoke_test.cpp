@@ -51,15 +51,26 @@ protected:
         return options;
     }
 
+    // A smoke run's environment on the X server: the program ends after its
+    // first paint, with a runtime folder of the user's own and the private
+    // scheduler.
+    std::vector<std::string> smokeEnvironment(const test_support::Xvfb& server) const
+    {
+        const std::filesystem::path runtime = root_.dir() / "run";
+        std::filesystem::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        std::vector<std::string> environment = server.smokeEnvironment();
+        environment.insert(environment.end(),
+                           {"XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd_.server()});
+        return environment;
+    }
+
     test_support::TempRoot root_;
     test_support::Cupsd cupsd_{stubbedSocket()};
 };
 
 TEST_F(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
 {
-    const std::filesystem::path runtime = root_.dir() / "run";
-    std::filesystem::create_directory(runtime);
-    ::chmod(runtime.c_str(), 0700);
     test_support::Xvfb server;
     ASSERT_TRUE(server.ok()) << server.error();
 
@@ -76,10 +87,8 @@ TEST_F(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
-        options.environment.insert(options.environment.end(),
-                                   {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
-                                    "XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd_.server()});
+        const test_support::RunOptions options{.environment = smokeEnvironment(server),
+                                               .boundMillis = budget.leftMillis()};
         std::vector<std::string> command{root_.path(kProgram).string()};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         const test_support::CommandResult run = test_support::runCommand(command, {}, options);
@@ -108,15 +117,10 @@ TEST_F(StatoraSmoke, AQueueOnThePrinterIsReadThereBeforeItsWindowShows)
     ASSERT_TRUE(cupsd_.addQueue("sim", printer.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
         << cupsd_.error();
 
-    const std::filesystem::path runtime = root_.dir() / "run";
-    std::filesystem::create_directory(runtime);
-    ::chmod(runtime.c_str(), 0700);
     test_support::Xvfb server;
     ASSERT_TRUE(server.ok()) << server.error();
     const test_support::WaitBudget budget(test_support::WaitKind::Window);
-    test_support::RunOptions options{.environment = server.smokeEnvironment(), .boundMillis = budget.leftMillis()};
-    options.environment.insert(options.environment.end(),
-                               {"XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd_.server()});
+    const test_support::RunOptions options{.environment = smokeEnvironment(server), .boundMillis = budget.leftMillis()};
     const test_support::CommandResult run =
         test_support::runCommand({root_.path(kProgram).string(), "-P", "sim"}, {}, options);
     EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to read the printer and paint") << "\n" << run.err;
