@@ -1,12 +1,18 @@
 // A whole status window over the Qt views on the offscreen platform, its
 // printer a double that answers at once: the user's launch event until the
 // details window is shown and painted, one status poll's main-thread share
-// (the worker's read is the double's), and one blink step.
+// (the worker's read is the double's), and one blink step; and, its printer
+// holding a status read, the longest gap between turns of the UI thread's
+// event loop.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -19,6 +25,7 @@
 #include "monitor/app/stm_application.h"
 #include "platform/printcore/fake_print_core.h"
 #include "ready_printer.h"
+#include "stalling_printer.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -119,6 +126,51 @@ void BM_BlinkStep(benchmark::State& state)
     application.delegate().stm_terminate();
 }
 BENCHMARK(BM_BlinkStep)->Unit(benchmark::kMicrosecond);
+
+// The printer holds the window's first status read: a second of the event
+// loop with a 5 ms ticker, the user's refresh every 100 ms, the window's own
+// timers running; the longest gap between two ticks.
+void BM_StalledPrinterEventGaps(benchmark::State& state)
+{
+    Rig rig;
+    statora_test::StallingPrinter* printer = nullptr;
+    rig.environment.makePrinter = [&](statora::STM_StatusHandOff&, statora::STM_WindowPrinterSetup) {
+        auto made = std::make_unique<statora_test::StallingPrinter>();
+        printer = made.get();
+        return made;
+    };
+    statora::STM_Application application(rig.environment, rig.printCore, [] {});
+    application.delegate().stm_myEventHandler(userRequest());
+    auto* window = dynamic_cast<statora::STM_Window*>(application.delegate().windows()[0].get());
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+            if (++ticks % 20 == 0) {
+                window->stm_Status();
+            }
+        });
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        ticker.start();
+        loop.exec();
+    }
+    state.counters["longest_gap_ms"] = static_cast<double>(longest) / 1e6;
+    state.counters["reads"] = printer->reads();
+    printer->release();
+    Rig::runUntil([&] { return window->stm_detailsWindowVisible(); });
+    application.delegate().stm_terminate();
+}
+BENCHMARK(BM_StalledPrinterEventGaps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -77,9 +77,8 @@ void STM_Window::makeViews()
     }
     iNoTabView->setHidden(true);
     iTabView->setHidden(true);
-    iWindow->setContent(
-        ui::column({iTabView, iNoTabView, ui::row({iPrevPageBtn2, ui::stretch(), iOrderOnlineBtn, iNextPageBtn2}),
-                    ui::row({ui::stretch(), iDetailsCloseBtn})}));
+    iWindow->setContent(ui::column(
+        {iTabView, iNoTabView, ui::row({ui::stretch(), iOrderOnlineBtn}), ui::row({ui::stretch(), iDetailsCloseBtn})}));
     iStatusWindow->setContent(ui::column({iPopupView}));
 }
 
@@ -521,6 +520,30 @@ void STM_Window::placeDetails(platform::gfx::Point origin)
     detailsGeometry_->setFrame({origin, kDetailsSize}, false);
 }
 
+void STM_Window::hideDetails()
+{
+    // The panels float over the window: they never stay behind on the
+    // screen without it.
+    hidePageButtons();
+    iWindow->hide();
+}
+
+void STM_Window::placeButtonPanels(const std::array<platform::gfx::Rect, 2>& frames)
+{
+    if (!iBtnPanelLeft) {
+        if (env_.images != nullptr) {
+            iPrevPageBtn2->setImage(env_.images->named("prevBtn2"));
+            iNextPageBtn2->setImage(env_.images->named("nextBtn2"));
+        }
+        iBtnPanelLeft =
+            std::make_unique<STM_FloatingButtonPanel>(env_.views, env_.loop, "pagePanelLeft", *iWindow, *iPrevPageBtn2);
+        iBtnPanelRight = std::make_unique<STM_FloatingButtonPanel>(env_.views, env_.loop, "pagePanelRight", *iWindow,
+                                                                   *iNextPageBtn2);
+    }
+    iBtnPanelLeft->place(frames[0]);
+    iBtnPanelRight->place(frames[1]);
+}
+
 void STM_Window::centreDetails()
 {
     iWindow->center();
@@ -577,12 +600,22 @@ void STM_Window::showPageButtons(const std::string& title)
         button->setTitle(title);
         button->setHidden(false);
     }
+    for (STM_FloatingButtonPanel* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
+        if (panel != nullptr) {
+            panel->show();
+        }
+    }
 }
 
 void STM_Window::hidePageButtons()
 {
     iPrevPageBtn2->setHidden(true);
     iNextPageBtn2->setHidden(true);
+    for (STM_FloatingButtonPanel* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
+        if (panel != nullptr) {
+            panel->hide();
+        }
+    }
 }
 
 void STM_Window::closeOrderWindow()
@@ -730,6 +763,13 @@ void STM_Window::windowResignedKey(ui::Window& sender)
         }
     } else if (&sender == iStatusWindow.get()) {
         statusKey_ = false;
+    }
+}
+
+void STM_Window::windowMoved(ui::Window& sender)
+{
+    if (&sender == iWindow.get() && iFront) {
+        iFront->moveWindow();
     }
 }
 

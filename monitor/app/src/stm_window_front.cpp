@@ -109,6 +109,8 @@ void STM_WindowFront::stm_ShowDetailWindow()
     } else {
         views_.centreDetails();
     }
+    // Only the user's and the desktop's moves are heard.
+    moveWindow();
     stm_removeTab3ViewItem();
     const int16_t tab = host_.settingsTab();
     if (host_.statusAvailable() && (tab == 2 || tab == 3)) {
@@ -149,6 +151,7 @@ void STM_WindowFront::stm_terminateWindow()
 void STM_WindowFront::stm_shiftWindow(int16_t n)
 {
     views_.placeDetails(stm_shiftedOrigin(views_.detailsOrigin(), n, views_.detailsSize(), views_.availableArea()));
+    moveWindow();
 }
 
 void STM_WindowFront::stm_removeTab3ViewItem()

@@ -252,9 +252,12 @@ TEST_F(WindowFrontTest, EndingClosesWhatTheWindowHas)
 TEST_F(WindowFrontTest, AShiftedWindowAndItsPanelsMoveTogether)
 {
     STM_WindowFront& front = make({.ioType = 4, .queue = "Q", .replacementParts = true});
+    // The front end's own placing moves the panels; the user's move too.
     front.stm_shiftWindow(2);
-    front.moveWindow();
     EXPECT_EQ(window_.taken(), (Lines{"place 140,260", "panels 177,437"}));
+    window_.origin = {300, 200};
+    front.moveWindow();
+    EXPECT_EQ(window_.taken(), (Lines{"panels 337,377"}));
     // Without replacement parts there are no panels to move.
     make({.ioType = 4, .queue = "Q"}).moveWindow();
     EXPECT_TRUE(window_.taken().empty());

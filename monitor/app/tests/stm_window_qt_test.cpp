@@ -83,6 +83,26 @@ TEST_F(WindowQt, TheDetailsWindowOfAReadyPrinter)
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->detailsWindow(), pinned("status-window-ready.png")), "");
 }
 
+// The page buttons' panels float beside the consumables pages of the
+// details window wherever the user drags it.
+TEST_F(WindowQt, ThePageButtonPanelsFollowTheDraggedDetailsWindow)
+{
+    ASSERT_NE(window_->pageButtonPanel(false), nullptr);
+    ASSERT_NE(window_->pageButtonPanel(true), nullptr);
+    platform::ui::Window& left = window_->pageButtonPanel(false)->window();
+    platform::ui::Window& right = window_->pageButtonPanel(true)->window();
+    platform::ui::WindowGeometry& details = *platform::ui::windowGeometry(window_->detailsWindow());
+    for (const platform::gfx::Size by : {platform::gfx::Size{0, 0}, {120, -80}, {-40, 35}}) {
+        SCOPED_TRACE(by.width);
+        ASSERT_TRUE(ui_qt_testing::dragWindow(window_->detailsWindow(), by));
+        const platform::gfx::Point origin = details.frame().origin;
+        EXPECT_EQ(platform::ui::windowGeometry(left)->frame(),
+                  platform::gfx::Rect::make(origin.x + 37, origin.y + 177, 22, 58));
+        EXPECT_EQ(platform::ui::windowGeometry(right)->frame(),
+                  platform::gfx::Rect::make(origin.x + 438, origin.y + 177, 22, 58));
+    }
+}
+
 TEST_F(WindowQt, TheNoStatusBoxAndTheCompactWindow)
 {
     printer_->result = -1;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,7 +29,9 @@
 #include "ready_printer.h"
 #include "scripted_printer.h"
 #include "simulated_loop.h"
+#include "stalling_printer.h"
 #include "statora_test_util.h"
+#include "test_support/listener_spy.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
 #include "user_request.h"
@@ -137,6 +140,10 @@ protected:
     std::unique_ptr<STM_Window> open(int32_t printerID, int32_t ioType, bool byUser, std::string version = "5.10")
     {
         usePrinterDouble(std::move(version));
+        return std::make_unique<STM_Window>(environment_, request(printerID, ioType, byUser));
+    }
+    STM_ManagerRequest request(int32_t printerID, int32_t ioType, bool byUser) const
+    {
         STM_ManagerRequest request;
         request.windowID = 3;
         request.launchedByUser = byUser;
@@ -145,7 +152,7 @@ protected:
         request.queueName = "Office";
         request.displayName = "Office Printer";
         request.pdfViewerExists = pdfViewerExists_;
-        return std::make_unique<STM_Window>(environment_, request);
+        return request;
     }
     // The program's side over the printer double; ended_ tells that it
     // asked to end.
@@ -289,6 +296,175 @@ TEST_F(WindowTest, TheDetailsWindowOpensAtItsStoredPlaceOnTheScreenAndShiftsFrom
     window->stm_showWindowAndStaus();
     EXPECT_TRUE(logged("window details: center"));
     EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"), "");
+}
+
+// The page buttons' two panels float over the details window beside its
+// consumables pages and follow it wherever it goes: the user's drag, a
+// shift among windows, a place set while it was hidden.
+TEST_F(WindowTest, ThePageButtonPanelsFollowTheDetailsWindow)
+{
+    views_.setAvailableArea(platform::gfx::Rect::make(0, 40, 1440, 836));
+    const auto window = open(kSample, kUSB, true);
+    ASSERT_FALSE(window->stm_setUpFailed());
+    ASSERT_TRUE(window->stm_showsReplacementParts());
+    EXPECT_TRUE(logged("window pagePanelLeft: made panel on details"));
+    EXPECT_TRUE(logged("window pagePanelRight: made panel on details"));
+    const auto panels = [&] {
+        return std::vector<std::string>{statora_test::lastLineWith(views_, "window pagePanelLeft: frame"),
+                                        statora_test::lastLineWith(views_, "window pagePanelRight: frame")};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* left;
+        const char* right;
+    };
+    const Case cases[] = {
+        {"opened at its stored place",
+         [&] {
+             window->stm_PlistClass()->stm_setDetailsWindowPosition(100, 300);
+             window->stm_showWindowAndStaus();
+         },
+         "window pagePanelLeft: frame 137,477 22x58", "window pagePanelRight: frame 538,477 22x58"},
+        {"dragged",
+         [&] {
+             views_.moveWindow("details", {300, 200});
+         },
+         "window pagePanelLeft: frame 337,377 22x58", "window pagePanelRight: frame 738,377 22x58"},
+        {"shifted", [&] { window->stm_shiftWindow(1); }, "window pagePanelLeft: frame 357,357 22x58",
+         "window pagePanelRight: frame 758,357 22x58"},
+        {"placed while hidden, followed when shown",
+         [&] {
+             window->stm_closeDetailsWindow();
+             window->stm_PlistClass()->stm_setDetailsWindowPosition(60, 100);
+             window->stm_showWindowAndStaus();
+         },
+         "window pagePanelLeft: frame 97,277 22x58", "window pagePanelRight: frame 498,277 22x58"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        views_.clear();
+        c.act();
+        EXPECT_EQ(panels(), (std::vector<std::string>{c.left, c.right}));
+    }
+
+    // The model has no parts pages to turn: key, on the consumables tab,
+    // the panels stay off the screen.
+    sim_.runUntil([&] { return window->stm_detailsWindowVisible(); });
+    views_.focus("details");
+    window->stm_setTabInfo(2);
+    window->stm_Status();
+    sim_.runUntil([&] { return logged("tabs tabs: select Replacement Parts"); });
+    EXPECT_FALSE(logged("window pagePanelLeft: show"));
+    EXPECT_FALSE(logged("window pagePanelRight: show"));
+}
+
+// A page button's panel starts with its content unseen, fades it in while
+// the pointer is over it and out when it leaves, in tenths every fifth of a
+// second after a tenth's wait; a press reaches the button's own listener.
+TEST(FloatingButtonPanel, FadesItsButtonInWhileThePointerIsOverIt)
+{
+    statora_test::SimulatedLoop sim;
+    test_support::RecordingViews views;
+    test_support::ListenerSpy spy;
+    const auto details = views.window("details", platform::ui::WindowKind::Normal, spy);
+    const auto button = views.button("nextPage", spy);
+    STM_FloatingButtonPanel panel(views, sim.loop, "pagePanelRight", *details, *button);
+    details->show();
+    panel.place(platform::gfx::Rect::make(538, 377, 22, 58));
+    panel.show();
+    panel.show();
+    EXPECT_EQ(views.takeLines(), (std::vector<std::string>{
+                                     "window details: made normal",
+                                     "window pagePanelRight: made panel on details",
+                                     "window pagePanelRight: content column [button nextPage]",
+                                     "window pagePanelRight: content opacity 0",
+                                     "window details: show",
+                                     "window pagePanelRight: frame 538,377 22x58",
+                                     "window pagePanelRight: show",
+                                 }));
+    const auto opacities = [&] {
+        std::vector<std::string> seen;
+        for (const std::string& line : views.takeLines()) {
+            if (line.starts_with("window pagePanelRight: content opacity ")) {
+                seen.push_back(line.substr(39));
+            }
+        }
+        return seen;
+    };
+    views.hover("pagePanelRight", true);
+    sim.advance(100);
+    for (int step = 0; step < 4; ++step) {
+        sim.advance(201);
+    }
+    EXPECT_EQ(opacities(), (std::vector<std::string>{"0", "0.1", "0.2", "0.3"}));
+    views.click("pagePanelRight/nextPage");
+    EXPECT_EQ(spy.take(), std::vector<std::string>{"pressed nextPage"});
+    // Leaving mid-fade: fully shown at once, then out.
+    views.hover("pagePanelRight", false);
+    sim.advance(100);
+    for (int step = 0; step < 12; ++step) {
+        sim.advance(201);
+    }
+    const std::vector<std::string> out = opacities();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "1");
+    EXPECT_EQ(out.back(), "0");
+    EXPECT_EQ(panel.alpha(), 0);
+    EXPECT_FALSE(sim.loop.nextDeadline());
+    panel.hide();
+    panel.hide();
+    EXPECT_EQ(views.takeLines(), std::vector<std::string>{"window pagePanelRight: hide"});
+}
+
+// While the printer holds a status read, the window goes on: its timers
+// run, the user's windows and tabs answer, and neither a poll nor the
+// user's refresh waits for the read or starts a second one; the answer
+// shows when it comes.
+TEST_F(WindowTest, AStalledPrinterNeverHoldsUpTheWindow)
+{
+    statora_test::StallingPrinter* printer = nullptr;
+    environment_.bundleVersion = "5.10";
+    environment_.makePrinter = [&](STM_StatusHandOff&, STM_WindowPrinterSetup) {
+        auto made = std::make_unique<statora_test::StallingPrinter>();
+        printer = made.get();
+        return made;
+    };
+    const auto window = std::make_unique<STM_Window>(environment_, request(kSample, kUSB, true));
+    ASSERT_FALSE(window->stm_setUpFailed());
+    ASSERT_NE(printer, nullptr);
+
+    const auto count = [&](const std::string& line) {
+        return std::count(views_.lines().begin(), views_.lines().end(), line);
+    };
+    views_.clear();
+    // A minute of polls, blinks and job polls, and the user at work.
+    for (int second = 0; second < 60; ++second) {
+        for (int half = 0; half < 2; ++half) {
+            sim_.advance(500);
+        }
+        window->stm_Status();
+    }
+    window->stm_showWindowAndStaus();
+    views_.focus("details");
+    views_.close("details");
+    window->stm_showWindowAndStaus();
+    // No status yet: neither the tabs nor the no-status box.
+    EXPECT_FALSE(logged("tabs tabs: hidden off"));
+    EXPECT_FALSE(logged("box noStatus: hidden off"));
+    EXPECT_GE(std::ranges::count_if(views_.lines(),
+                                    [](const std::string& line) { return line.starts_with("image printerAlert: "); }),
+              100);
+    EXPECT_EQ(count("window details: show"), 2);
+    EXPECT_EQ(count("window details: hide"), 1);
+
+    printer->release();
+    sim_.runUntil([&] { return logged("tabs tabs: hidden off"); });
+    EXPECT_EQ(printer->reads(), 1);
+    EXPECT_FALSE(printer->heldTooLong()) << "the main thread waited for the printer";
+    // The next poll reads again.
+    sim_.advance(6000);
+    sim_.runUntil([&] { return printer->reads() == 2; });
 }
 
 TEST_F(WindowTest, TheJobsTabsCancelRunsOnTheWindowsWorker)

@@ -1,7 +1,8 @@
 // Statora started on a private X server over a private scheduler: the
 // user's request for a queue of its model opens that printer's window,
 // which paints, and the program ends cleanly; a queue it cannot watch and a
-// wrong command line end it at once.
+// wrong command line end it at once; a queue on the printer simulator is
+// read at the printer before its window shows.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,10 @@
 
 #include "common/launch_event.h"
 #include "common/launch_params.h"
+#include "common/status_files.h"
 #include "platform/events/receiver.h"
 #include "test_support/cupsd.h"
+#include "test_support/printer_sim.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
@@ -48,15 +51,26 @@ protected:
         return options;
     }
 
+    // A smoke run's environment on the X server: the program ends after its
+    // first paint, with a runtime folder of the user's own and the private
+    // scheduler.
+    std::vector<std::string> smokeEnvironment(const test_support::Xvfb& server) const
+    {
+        const std::filesystem::path runtime = root_.dir() / "run";
+        std::filesystem::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        std::vector<std::string> environment = server.smokeEnvironment();
+        environment.insert(environment.end(),
+                           {"XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd_.server()});
+        return environment;
+    }
+
     test_support::TempRoot root_;
     test_support::Cupsd cupsd_{stubbedSocket()};
 };
 
 TEST_F(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
 {
-    const std::filesystem::path runtime = root_.dir() / "run";
-    std::filesystem::create_directory(runtime);
-    ::chmod(runtime.c_str(), 0700);
     test_support::Xvfb server;
     ASSERT_TRUE(server.ok()) << server.error();
 
@@ -73,10 +87,8 @@ TEST_F(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        test_support::RunOptions options{.environment = server.environment(), .boundMillis = budget.leftMillis()};
-        options.environment.insert(options.environment.end(),
-                                   {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
-                                    "XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd_.server()});
+        const test_support::RunOptions options{.environment = smokeEnvironment(server),
+                                               .boundMillis = budget.leftMillis()};
         std::vector<std::string> command{root_.path(kProgram).string()};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         const test_support::CommandResult run = test_support::runCommand(command, {}, options);
@@ -84,6 +96,40 @@ TEST_F(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
+}
+
+// A queue whose printer is the simulator: the user's window shows once the
+// printer's status has been read there (a window the user opened shows at
+// its first status), the record is kept in the queue's status file, and the
+// program ends. The direct read at the printer is the older systems' road.
+TEST_F(StatoraSmoke, AQueueOnThePrinterIsReadThereBeforeItsWindowShows)
+{
+    root_.setOSVersion("10.5.8");
+    test_support::PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    test_support::PrinterState state;
+    state.kind = test_support::PrinterKind::PageLanguage;
+    state.status.printerID = 197;
+    state.status.statusCode = 3000;
+    state.status.restOfToner = 42;
+    printer.setPrinter(state);
+    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    ASSERT_TRUE(cupsd_.addQueue("sim", printer.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+        << cupsd_.error();
+
+    test_support::Xvfb server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    const test_support::WaitBudget budget(test_support::WaitKind::Window);
+    const test_support::RunOptions options{.environment = smokeEnvironment(server), .boundMillis = budget.leftMillis()};
+    const test_support::CommandResult run =
+        test_support::runCommand({root_.path(kProgram).string(), "-P", "sim"}, {}, options);
+    EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to read the printer and paint") << "\n" << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("first paint after"), std::string::npos) << run.err;
+    EXPECT_GT(printer.connections(), 0u) << printer.describe();
+    _ZRKStatus stored{};
+    ASSERT_EQ(readZRKStatusFromDF(&stored, "sim", 4), 0);
+    EXPECT_EQ(stored.statusCode, 3000);
 }
 
 // With a monitor running (the test holds its event socket), Statora hands

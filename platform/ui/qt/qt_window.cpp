@@ -5,13 +5,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QEventLoop>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/ui/window_geometry.h"
 #include "qt_common.h"
@@ -38,9 +44,9 @@ Modifiers modifierOfKey(int key)
     }
 }
 
-// The dialog reports the user's close requests, Escape, activation and
-// changes of the held modifier keys to its window view instead of acting on
-// them.
+// The dialog reports the user's close requests, Escape, activation, moves
+// and changes of the held modifier keys to its window view instead of
+// acting on them.
 class WindowWidget : public QDialog {
 public:
     WindowWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
@@ -54,6 +60,8 @@ public:
     std::function<void()> escapePressed;
     std::function<void(bool)> activationChanged;
     std::function<void(Modifiers)> modifiersChanged;
+    std::function<void()> moved;
+    std::function<void(bool)> hovered;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -103,6 +111,36 @@ protected:
         }
         QDialog::changeEvent(event);
     }
+    // A window that grows or shrinks with its top edge kept moves its
+    // bottom-left origin too.
+    void moveEvent(QMoveEvent* event) override
+    {
+        QDialog::moveEvent(event);
+        if (moved) {
+            moved();
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QDialog::resizeEvent(event);
+        if (moved) {
+            moved();
+        }
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        QDialog::enterEvent(event);
+        if (hovered) {
+            hovered(true);
+        }
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QDialog::leaveEvent(event);
+        if (hovered) {
+            hovered(false);
+        }
+    }
 
 private:
     Modifiers held_;
@@ -115,6 +153,9 @@ Qt::WindowFlags flagsOf(WindowKind kind)
         return Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     case WindowKind::Sheet:
         return Qt::Sheet | Qt::Dialog | Qt::WindowTitleHint;
+    case WindowKind::Panel:
+        // A tool tip's type: no desktop gives it the keys or moves it.
+        return Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus;
     case WindowKind::Normal:
         break;
     }
@@ -129,10 +170,21 @@ public:
     {
         widget_->setObjectName(toQString(this->name()));
         markWidget(widget_, this);
-        widget_->setSizeGripEnabled(kind != WindowKind::Sheet);
+        widget_->setSizeGripEnabled(kind != WindowKind::Sheet && kind != WindowKind::Panel);
         if (kind == WindowKind::Sheet) {
             widget_->setWindowModality(Qt::WindowModal);
         }
+        if (kind == WindowKind::Panel) {
+            makeBare();
+        }
+        widget_->moved = [this] { reportMove(); };
+        widget_->hovered = [this](bool entered) {
+            if (entered) {
+                listener_.windowPointerEntered(*this);
+            } else {
+                listener_.windowPointerExited(*this);
+            }
+        };
         widget_->closeRequested = [this] { listener_.windowShouldClose(*this); };
         widget_->escapePressed = [this] { escape(); };
         widget_->modifiersChanged = [this](Modifiers held) { listener_.windowModifiersChanged(*this, held); };
@@ -173,6 +225,7 @@ public:
         content_->setLayout(buildLayout(layout, placed_));
         root_->addWidget(content_);
         placed_.showIn(content_);
+        applyOpacity();
     }
     void setMenuBar(MenuBar* bar) override
     {
@@ -205,7 +258,9 @@ public:
         checkThread("show");
         widget_->show();
         widget_->raise();
-        widget_->activateWindow();
+        if (kind_ != WindowKind::Panel) {
+            widget_->activateWindow();
+        }
     }
     void hide() override
     {
@@ -223,6 +278,7 @@ public:
     void center() override
     {
         checkThread("center");
+        const PresenterPlacing placing(*this);
         widget_->adjustSize();
         QRect area;
         if (kind_ == WindowKind::Sheet && widget_->parentWidget() != nullptr) {
@@ -234,6 +290,12 @@ public:
         frame.moveCenter(area.center());
         widget_->move(frame.topLeft());
     }
+    void setContentOpacity(double opacity) override
+    {
+        checkThread("setContentOpacity");
+        opacity_ = std::clamp(opacity, 0.0, 1.0);
+        applyOpacity();
+    }
     gfx::Rect frame() const override
     {
         checkThread("frame");
@@ -242,6 +304,7 @@ public:
     void setFrame(const gfx::Rect& frame, bool) override
     {
         checkThread("setFrame");
+        const PresenterPlacing placing(*this);
         setScreenFrame(*widget_, frame);
     }
     gfx::Rect availableArea() const override
@@ -276,6 +339,54 @@ public:
     }
 
 private:
+    // The presenter's own placing is taken as known, not reported.
+    class PresenterPlacing {
+    public:
+        explicit PresenterPlacing(QtWindow& window) : window_(window) { window_.placing_ = true; }
+        ~PresenterPlacing()
+        {
+            window_.placing_ = false;
+            window_.reportedOrigin_ = screenFrameOf(*window_.widget_).origin;
+        }
+        PresenterPlacing(const PresenterPlacing&) = delete;
+        PresenterPlacing& operator=(const PresenterPlacing&) = delete;
+
+    private:
+        QtWindow& window_;
+    };
+    // Once per new origin, however many of Qt's events brought it.
+    void reportMove()
+    {
+        const gfx::Point origin = screenFrameOf(*widget_).origin;
+        if (!placing_ && origin != reportedOrigin_) {
+            reportedOrigin_ = origin;
+            listener_.windowMoved(*this);
+        }
+    }
+    // Fully shown content is painted as it is, without an effect.
+    void applyOpacity()
+    {
+        if (!content_) {
+            return;
+        }
+        if (opacity_ >= 1) {
+            content_->setGraphicsEffect(nullptr);
+            return;
+        }
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect());
+        if (effect == nullptr) {
+            effect = new QGraphicsOpacityEffect(content_);
+            content_->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity_);
+    }
+    // A panel leaves the key window as it is. Its background stays opaque:
+    // without a compositor a see-through one would show black.
+    void makeBare()
+    {
+        widget_->setAttribute(Qt::WA_ShowWithoutActivating);
+        root_->setContentsMargins(0, 0, 0, 0);
+    }
     void escape()
     {
         if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled()) {
@@ -305,6 +416,9 @@ private:
     Placed placed_;
     std::vector<QEventLoop*> loops_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::optional<gfx::Point> reportedOrigin_;
+    double opacity_ = 1;
+    bool placing_ = false;
 };
 
 class QtMenuBar : public MenuBar, public QtElement {

@@ -15,7 +15,7 @@ public:
                     Listener& listener, ui::Window* parent)
         : Recorded(std::move(core), std::move(name), "window"), kind_(kind), listener_(listener), parent_(parent)
     {
-        static constexpr const char* kKinds[] = {"normal", "utility", "sheet"};
+        static constexpr const char* kKinds[] = {"normal", "utility", "sheet", "panel"};
         std::string made = std::string("made ") + kKinds[static_cast<int>(kind)];
         if (parent != nullptr) {
             made += " on " + parent->name();
@@ -64,6 +64,12 @@ public:
     }
     bool isVisible() const override { return state().shown; }
     void center() override { log("center"); }
+    void setContentOpacity(double opacity) override
+    {
+        char text[48];
+        std::snprintf(text, sizeof text, "content opacity %g", opacity);
+        log(text);
+    }
     platform::gfx::Rect frame() const override { return frame_; }
     void setFrame(const platform::gfx::Rect& frame, bool animate) override
     {
@@ -113,6 +119,26 @@ public:
     {
         if (reach("modifiers " + name() + " [" + ui::modifiersText(held) + "]")) {
             listener_.windowModifiersChanged(*this, held);
+        }
+    }
+    // The user dragged the window there.
+    void userMove(platform::gfx::Point origin)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "move %s %g,%g", name().c_str(), origin.x, origin.y);
+        if (reach(text)) {
+            frame_.origin = origin;
+            listener_.windowMoved(*this);
+        }
+    }
+    void userHover(bool entered)
+    {
+        if (reach(std::string(entered ? "pointer over " : "pointer off ") + name())) {
+            if (entered) {
+                listener_.windowPointerEntered(*this);
+            } else {
+                listener_.windowPointerExited(*this);
+            }
         }
     }
     void becomeKey(bool key)

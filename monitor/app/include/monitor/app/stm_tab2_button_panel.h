@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "monitor/app/stm_tab2_fade.h"
+#include "monitor/app/stm_fade_steps.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/view_factory.h"
 
@@ -35,8 +35,8 @@ public:
     platform::ui::CanvasView& view() { return *view_; }
     double alpha() const { return fade_.alpha(); }
 
-    void mouseEntered() { pointer(true); }
-    void mouseExited() { pointer(false); }
+    void mouseEntered() { fade_.pointer(true); }
+    void mouseExited() { fade_.pointer(false); }
 
     void draw(platform::gfx::Context& context) override;
     void pointerPressed(platform::gfx::Point, platform::ui::Modifiers) override {}
@@ -49,17 +49,11 @@ public:
     void pointerExited() override { mouseExited(); }
 
 private:
-    void pointer(bool entered);
-    void schedule();
-    void step();
-
-    platform::ui::MainLoop& loop_;
     platform::ui::BundleImages* images_;
     std::string picture_;
     std::function<void()> action_;
-    STM_Fade fade_;
-    platform::ui::Timer timer_;
     std::unique_ptr<platform::ui::CanvasView> view_;
+    STM_FadeSteps fade_;
 };
 
 }  // namespace statora

@@ -16,6 +16,7 @@
 
 #include "monitor/app/stm_check_job_info.h"
 #include "monitor/app/stm_end_job_notices.h"
+#include "monitor/app/stm_floating_panel.h"
 #include "monitor/app/stm_main_window.h"
 #include "monitor/app/stm_menu.h"
 #include "monitor/app/stm_notice_window.h"
@@ -100,6 +101,9 @@ public:
     STM_MainWindow* controller() { return controller_.get(); }
     platform::ui::Window& detailsWindow() { return *iWindow; }
     platform::ui::Window& statusWindow() { return *iStatusWindow; }
+    // The page buttons' left or right panel; nullptr for models without
+    // parts pages.
+    STM_FloatingButtonPanel* pageButtonPanel(bool right) { return right ? iBtnPanelRight.get() : iBtnPanelLeft.get(); }
 
     // STM_MenuWindow
     int32_t stm_windowID() const override { return request_.windowID; }
@@ -197,7 +201,7 @@ private:
     void placeDetails(platform::gfx::Point origin) override;
     void centreDetails() override;
     void showDetails() override { iWindow->show(); }
-    void hideDetails() override { iWindow->hide(); }
+    void hideDetails() override;
     void showStatus(const std::string& title) override;
     void hideStatus() override { iStatusWindow->hide(); }
     void hideTabsAndBox() override;
@@ -205,7 +209,7 @@ private:
     int16_t tabItemCount() const override { return tabItems_; }
     void removeJobsTabItem() override;
     int16_t selectedTabItem() const override;
-    void placeButtonPanels(const std::array<platform::gfx::Rect, 2>& frames) override { (void)frames; }
+    void placeButtonPanels(const std::array<platform::gfx::Rect, 2>& frames) override;
     void showPageButtons(const std::string& title) override;
     void hidePageButtons() override;
     void showOrderButton(bool shown) override { iOrderOnlineBtn->setHidden(!shown); }
@@ -251,6 +255,7 @@ private:
     void windowShouldClose(platform::ui::Window& sender) override;
     void windowBecameKey(platform::ui::Window& sender) override;
     void windowResignedKey(platform::ui::Window& sender) override;
+    void windowMoved(platform::ui::Window& sender) override;
     void tabChose(platform::ui::TabView& sender) override;
     void buttonPressed(platform::ui::Button& sender, platform::ui::Modifiers modifiers) override;
 
@@ -280,6 +285,10 @@ private:
     std::unique_ptr<platform::ui::Window> iWindow;
     platform::ui::WindowGeometry* detailsGeometry_ = nullptr;
     std::unique_ptr<platform::ui::Window> iStatusWindow;
+    // The page buttons' panels over the details window, made for models
+    // with parts pages.
+    std::unique_ptr<STM_FloatingButtonPanel> iBtnPanelLeft;
+    std::unique_ptr<STM_FloatingButtonPanel> iBtnPanelRight;
     std::unique_ptr<platform::ui::TabView> iTabView;
     std::unique_ptr<platform::ui::Box> iNoTabView;
     std::unique_ptr<platform::ui::Box> tab1Box_;

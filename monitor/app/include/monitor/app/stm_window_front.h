@@ -157,7 +157,8 @@ public:
     // The queue and the I/O type; the entity name is not compared.
     bool stm_SameSTMWindow(int32_t ioType, const char* queue, const char* entity) const;
 
-    // The window became or stopped being key; it moved.
+    // The window became or stopped being key; the user or the desktop moved
+    // it (the front end's own placing moves the panels itself).
     void windowKeyChanged();
     void moveWindow();
     void stm_initTab2Button();
