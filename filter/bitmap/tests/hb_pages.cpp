@@ -152,8 +152,8 @@ std::vector<BitPage> decodeMonoPages03(const std::vector<Record>& records, std::
             }
             BitPage& page = pages.back();
             if (band * kBandLines >= static_cast<size_t>(page.height)) {
-                *error = "band " + std::to_string(band) + " lies below the page's " + std::to_string(page.height) +
-                         " lines";
+                *error =
+                    "band " + std::to_string(band) + " lies below the page's " + std::to_string(page.height) + " lines";
                 return {};
             }
             const auto W = static_cast<size_t>(page.width);

@@ -428,8 +428,7 @@ bool Security::settleTrustRoad(const MarkRoads& roads)
     const TrustRoad road = roads.trust != TrustRoad::None ? roads.trust
                            : roads.pagePass               ? trustRoadOf(device, trustPattern_->depth)
                                                           : TrustRoad::None;
-    if (road == TrustRoad::None && roads.pagePass && !device.pageLanguage &&
-        (device.support & kTrustBandLayer) != 0) {
+    if (road == TrustRoad::None && roads.pagePass && !device.pageLanguage && (device.support & kTrustBandLayer) != 0) {
         return refuseTrust(kTrustSwitch, "this printer's rendering library cannot lay the pattern into its bands");
     }
     if (road == TrustRoad::None) {
