@@ -509,4 +509,29 @@ TEST_F(Window, MarkFilesAreNeverKeptAsDefaultsOrInAPreset)
     EXPECT_NE(choice(core_.savedDefaultOptions("a179"), "copies"), "(none)") << "the rest was saved";
 }
 
+// The mark switches belong to the mark panes' own records: the settings
+// model never reads them as printer settings, so a command line's value
+// reaches the panel only where it reads the keyword from the printer
+// description (the trust switch of the first-generation marks).
+TEST_F(Window, MarkSwitchesOnTheCommandLineReachOnlyThePanelsThatReadThem)
+{
+    core_.addQueue("c165", {"", false, {}, {}, samplePpd(165)});
+    const struct {
+        const char* queue;
+        const char* keyword;
+        const char* opened;
+    } cases[] = {
+        {"c165", "KlxpageStampMarkSwitch", "0"},
+        {"c165", "KlxpageTrustMarkSwitch", "1"},
+        {"a179", "KlxpageStampMarkSwitch", "0"},
+        {"a179", "KlxpageTrustMarkSwitch", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.queue) + " " + c.keyword);
+        const auto window = open({.queue = c.queue, .options = {{c.keyword, "1"}}, .files = {}});
+        ASSERT_NE(window, nullptr) << error_;
+        EXPECT_EQ(choice(window->jobOptions(), c.keyword), c.opened);
+    }
+}
+
 }  // namespace

@@ -1006,6 +1006,9 @@ int CMXOutput::printSheet(filter::job::PageController& pc)
                 g.setHBSPkindOfScreen(0);
                 g.setHBSPtopSkip(0);
                 g.setHBSPleftSkip(0);
+                // The writer numbers the bands on from the number it holds:
+                // each page's first band is band 0.
+                g.setHBSBbandNum(0);
                 return writer_->doPrintHBpre();
             };
             return doPrintMonoHB(*writer_, s, pixels, mode, endOfPrint, start);

@@ -14,6 +14,7 @@
 #include "filter/job/testing/offline_job.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "hb_fixture.h"
+#include "hb_pages.h"
 #include "platform/gfx/context.h"
 #include "security_standin/recording_security.h"
 #include "test_support/klxpage_decoder.h"
@@ -584,6 +585,51 @@ TEST(CmxOutput, HostJobLinesAreFramedExactlyWhenTheRecordsAre)
             const std::string length("\x09\0\0\0", 4);
             EXPECT_TRUE(at < 4 || sink.bytes.compare(at - 4, 4, length) != 0);
         }
+    }
+}
+
+// Sets 02 and 03 number a mono page's bands on from the number the job
+// holds: every page starts again at band 0, so the second page lands on its
+// own sheet as the first did.
+TEST(CmxOutput, EveryMonoPageOfSetsTwoAndThreeNumbersItsBandsFromZero)
+{
+    for (const int set : {2, 3}) {
+        SCOPED_TRACE("set " + std::to_string(set));
+        auto job = hostbase_test::makeJob([set](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+            smallPaper(env);
+            env.mKLXPAGES02Support = set == 2 ? 1 : 0;
+            env.mKLXPAGES03Support = set == 3 ? 1 : 0;
+        });
+        job->setTotalPages(2);
+        job->userParams().record().layout.layoutPage = 1;
+        job->userParams().record().printCommon.printModeMono = 1;
+        // Set 02 frames its records on device 1, where the relay reads frames.
+        job->printParams().setDeviceID(1);
+        hostbase_test::Sink sink;
+        std::vector<int> drawn;
+        testing::internal::CaptureStderr();
+        {
+            CMXOutput out(
+                "-", nullptr, nullptr, *job, std::make_unique<MarkerDocument>(2, &drawn),
+                [&sink, set](filter::job::GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
+                    if (set == 3) {
+                        return std::make_unique<hostbase_test::SinkWriter<HBS03Command>>(params, sink);
+                    }
+                    return std::make_unique<hostbase_test::SinkWriter<HBS02Command>>(params, sink);
+                },
+                [] { return false; });
+            ASSERT_TRUE(out.isOK());
+            out.doPrint();
+            EXPECT_FALSE(out.failed());
+        }
+        testing::internal::GetCapturedStderr();
+        std::string error;
+        const std::vector<hb_pages::BitPage> pages =
+            hb_pages::decodeMonoPages03(hb_pages::recordsOf(sink.bytes), &error);
+        ASSERT_EQ(pages.size(), 2u) << error;
+        const auto ink = [](const hb_pages::BitPage& page) { return std::count(page.ink.begin(), page.ink.end(), 1); };
+        EXPECT_GT(ink(pages[0]), 0);
+        EXPECT_EQ(pages[1].ink, pages[0].ink) << "the same page twice";
     }
 }
 

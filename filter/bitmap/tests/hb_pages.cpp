@@ -126,12 +126,8 @@ std::vector<BitPage> decodeMonoPages03(const std::vector<Record>& records, std::
 {
     std::vector<BitPage> pages;
     size_t rowBytes = 0;
-    // The band numbers run on from page to page: a page's bands count from
-    // its first one.
-    std::optional<size_t> firstBand;
     for (const Record& r : records) {
         if (r.function() == kStartPage03 && r.body.size() >= 16) {
-            firstBand.reset();
             rowBytes = r.be16(4);
             BitPage page;
             page.width = static_cast<int>(rowBytes * 8);
@@ -140,10 +136,7 @@ std::vector<BitPage> decodeMonoPages03(const std::vector<Record>& records, std::
             pages.push_back(std::move(page));
         } else if (r.function() == kBand02 && !pages.empty() && r.body.size() >= kBandHead02 &&
                    r.body[3] == kBlackPlane03) {
-            if (!firstBand) {
-                firstBand = r.be16(4);
-            }
-            const size_t band = r.be16(4) - std::min<size_t>(*firstBand, r.be16(4));
+            const size_t band = r.be16(4);
             const std::span<const uint8_t> code(r.body.data() + kBandHead02, r.body.size() - kBandHead02);
             std::optional<std::vector<uint8_t>> rows;
             if (r.body[2] == kRep3Band03) {
@@ -158,6 +151,11 @@ std::vector<BitPage> decodeMonoPages03(const std::vector<Record>& records, std::
                 return {};
             }
             BitPage& page = pages.back();
+            if (band * kBandLines >= static_cast<size_t>(page.height)) {
+                *error =
+                    "band " + std::to_string(band) + " lies below the page's " + std::to_string(page.height) + " lines";
+                return {};
+            }
             const auto W = static_cast<size_t>(page.width);
             for (size_t y = 0; y < kBandLines && band * kBandLines + y < static_cast<size_t>(page.height); ++y) {
                 for (size_t x = 0; x < W; ++x) {

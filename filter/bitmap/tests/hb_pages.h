@@ -76,8 +76,8 @@ std::vector<Record> recordsOf(std::string_view bytes);
 // The pages of set 01 bands (REP3, 64 lines a band).
 std::vector<BitPage> decodeMonoPages(const std::vector<Record>& records, std::string* error);
 // The pages of set 03's mono form: 'F' page starts, 'L' bands of the black
-// plane numbered by band from the page's first (the numbers run on from
-// page to page), REP3 or raw.
+// plane numbered from 0 at each page, REP3 or raw; a band below the page's
+// lines is an error.
 std::vector<BitPage> decodeMonoPages03(const std::vector<Record>& records, std::string* error);
 
 // The reference: the page drawn in gray, a dot inked where its gray is below 128.

@@ -174,4 +174,19 @@ TEST(MonoPcodeRoad, MonoModeThreeWithoutAMultiLevelScreenEndsWithOneError)
     EXPECT_EQ(run.out.find("lbaI"), std::string::npos);
 }
 
+TEST(MonoPcodeRoad, ATrustMarkTheLibraryCannotLayIsRefusedBeforeAnyPage)
+{
+    // The model lays its trust pattern into the library's bands, and this
+    // library has no entry that takes such a layer: the job says so rather
+    // than print without the mark.
+    test_support::TempRoot root;
+    const fs::path pdf = root.dir() / "blackandwhite.pdf";
+    road_document::blackAndWhiteDocument().write(pdf);
+    const test_support::CommandResult run = runAlone(pdf, "KlxpageTrustMarkSwitch=1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "ERROR: The trust mark (KlxpageTrustMarkSwitch) cannot be printed: this printer's rendering "
+                       "library cannot lay the pattern into its bands; the job is not printed without it\n");
+    EXPECT_EQ(run.out, "");
+}
+
 }  // namespace

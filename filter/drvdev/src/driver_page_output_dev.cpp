@@ -38,17 +38,6 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     if (g.isLandScape()) {
         std::swap(printableWidth, printableHeight);
     }
-    // Every chosen mark is settled before anything is sent.
-    if (!settleMarks(setup.makeSecurity)) {
-        return;
-    }
-
-    outputStream = filter::pagedev::openJobOutput(setup.outputName, &outputKind);
-    if (outputStream == nullptr) {
-        reportedError_ = true;
-        return;
-    }
-
     const bool s04 = g.isDependKLXPAGES04() != 0;
     if (hostBased()) {
         alphaBlend = (g.isDependColor() || s04) && g.isDependBrightnessConversionSupport() ? 1 : 0;
@@ -83,6 +72,16 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     }
     if (renderer == nullptr || renderer->isNeedVORA() == 0) {
         filter::params::LogMessageWithCFString("ERROR", "%s", "VORA Library Constructor error");
+        reportedError_ = true;
+        return;
+    }
+    // Every chosen mark is settled, against the library it goes through,
+    // before anything is sent.
+    if (!settleMarks(setup.makeSecurity)) {
+        return;
+    }
+    outputStream = filter::pagedev::openJobOutput(setup.outputName, &outputKind);
+    if (outputStream == nullptr) {
         reportedError_ = true;
         return;
     }
@@ -177,7 +176,9 @@ bool DriverPageOutputDev::settleMarks(const filter::pagedev::MarkDrawerMaker& ma
     }
     security_ = makeSecurity ? makeSecurity(g) : std::make_unique<filter::security::Security>(g);
     // A band-layer pattern goes to the library job, the rest to the pass.
-    const filter::security::MarkRoads roads = filter::pagedev::pagePassRoads(g, false, printableWidth, printableHeight);
+    filter::security::MarkRoads roads = filter::pagedev::pagePassRoads(g, false, printableWidth, printableHeight);
+    roads.pagePass->bandLayer =
+        filter::renderdev::takesBandLayer(*renderer, static_cast<uint32_t>(g.getDependTrustMarkSupportMode()));
     if (!security_->preflight(roads)) {
         reportedError_ = true;
         return false;

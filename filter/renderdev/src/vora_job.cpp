@@ -446,7 +446,7 @@ int VoraJob::InitializeVora()
 bool VoraJob::setUpTintBlockLayer()
 {
     const uint32_t support = params_.getDependTrustMarkSupportMode();
-    if ((support & kTintBlockMode) == 0 || tintBlock_ == nullptr) {
+    if ((support & kTintBlockMode) == 0 || tintBlock_ == nullptr || !takesBandLayer(facade_, support)) {
         return true;
     }
     // The library frees the copy it takes.
@@ -468,13 +468,16 @@ bool VoraJob::setUpTintBlockLayer()
         facade_.VORA_SetBandLayerEx(&layer.image, layer.table, static_cast<uint16_t>(alignment), kLayerThreshold, job_,
                                     static_cast<int32_t>(sideways ? larger : smaller),
                                     static_cast<int32_t>(sideways ? smaller : larger));
-    } else if (facade_.slots().SetBandLayer != nullptr) {
-        facade_.VORA_SetBandLayer(&layer.image, layer.table, alignment == 1 ? 1 : 0, kLayerThreshold, job_);
     } else {
-        // Nobody takes the copy over.
-        std::free(copy);
+        facade_.VORA_SetBandLayer(&layer.image, layer.table, alignment == 1 ? 1 : 0, kLayerThreshold, job_);
     }
     return true;
+}
+
+bool takesBandLayer(CIMMDLibrary& library, uint32_t support)
+{
+    return ((support & kTintBlockLayerEx) != 0 && library.getVORASetBandLayerExProc() != nullptr) ||
+           library.slots().SetBandLayer != nullptr;
 }
 
 size_t bandLayerBytes(const TintBlockDataImage& pattern)

@@ -428,6 +428,9 @@ bool Security::settleTrustRoad(const MarkRoads& roads)
     const TrustRoad road = roads.trust != TrustRoad::None ? roads.trust
                            : roads.pagePass               ? trustRoadOf(device, trustPattern_->depth)
                                                           : TrustRoad::None;
+    if (road == TrustRoad::None && roads.pagePass && !device.pageLanguage && (device.support & kTrustBandLayer) != 0) {
+        return refuseTrust(kTrustSwitch, "this printer's rendering library cannot lay the pattern into its bands");
+    }
     if (road == TrustRoad::None) {
         return refuseTrust(kTrustSwitch, roads.pagePass ? "this printer has no road for a " +
                                                               std::to_string(trustPattern_->depth) +

@@ -79,7 +79,7 @@ TrustRoad trustRoadOf(const PagePassTrust& d, uint32_t depth)
     const bool fillIndex = (m & kTrustFillIndex) != 0;
     const bool noFillForm = (m & kTrustFillForms) == 0;
     if (!d.pageLanguage && (m & kTrustBandLayer) != 0) {
-        return TrustRoad::BandLayer;
+        return d.bandLayer ? TrustRoad::BandLayer : TrustRoad::None;
     }
     // The page pass leaves colour jobs of these models to the page set-up.
     if (d.colour && fillIndex) {

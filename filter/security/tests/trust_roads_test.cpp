@@ -47,6 +47,7 @@ TEST(TrustRoads, TheRoadFollowsDeviceJobAndDepth)
         int32_t support;
         uint32_t depth;
         TrustRoad road;
+        bool libraryLaysBands = true;
     };
     const Case cases[] = {
         {"page language, colour, fill form: the page set-up", true, true, 0x101, 1, TrustRoad::Watermark},
@@ -58,6 +59,8 @@ TEST(TrustRoads, TheRoadFollowsDeviceJobAndDepth)
         {"page language, mono, no fill form", true, false, 0x001, 8, TrustRoad::ImageTiles},
         {"page language, mono, another form", true, false, 0x401, 1, TrustRoad::None},
         {"library, band layer first", false, true, 0x301, 1, TrustRoad::BandLayer},
+        {"library without a band-layer entry, mono", false, false, 0x209, 1, TrustRoad::None, false},
+        {"library without a band-layer entry, colour", false, true, 0x209, 1, TrustRoad::None, false},
         {"library, colour, fill form: no set-up to take it", false, true, 0x101, 1, TrustRoad::None},
         {"library, mono, fill form", false, false, 0x101, 1, TrustRoad::FillPattern},
         {"library, index tiles", false, false, 0x001, 8, TrustRoad::IndexTiles},
@@ -66,7 +69,9 @@ TEST(TrustRoads, TheRoadFollowsDeviceJobAndDepth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(filter::security::trustRoadOf(device(c.pageLanguage, c.colour, c.support), c.depth), c.road);
+        PagePassTrust d = device(c.pageLanguage, c.colour, c.support);
+        d.bandLayer = c.libraryLaysBands;
+        EXPECT_EQ(filter::security::trustRoadOf(d, c.depth), c.road);
     }
 }
 

@@ -19,6 +19,7 @@ class PageController;
 
 namespace filter::renderdev {
 
+class CIMMDLibrary;
 class VORA;
 
 // Device error codes of the library's results (0 success).
@@ -53,6 +54,9 @@ struct BandLayer {
 size_t bandLayerBytes(const TintBlockDataImage& pattern);
 // Copies the rows into copy (bandLayerBytes of them) and gives the layer over it.
 BandLayer bandLayerOf(const TintBlockDataImage& pattern, uint8_t* copy);
+// Whether the library has the entry a job of the model's trust-mark support mode lays its band layer through (the
+// extended one with support bit 0x10, else the plain one). Without it a band-layer pattern cannot be printed.
+bool takesBandLayer(CIMMDLibrary& library, uint32_t support);
 
 // Device error code of a library result.
 int VoraError(uint16_t result);

@@ -40,6 +40,9 @@ struct PagePassTrust {
     // The bitmap road: it expands index patterns (1 to 8 bits) through
     // their palette into gray or RGB tiles.
     bool expandsIndex = false;
+    // The rendering-library device's library lays a one-bit pattern into
+    // its bands.
+    bool bandLayer = false;
     // The sheet side in dots, which tiles and fills cover.
     int32_t areaWidth = 0;
     int32_t areaHeight = 0;
