@@ -360,8 +360,8 @@ TEST_F(PollThroughTheCommandFilter, APrinterThatDoesNotAnswerEndsThePollWithinIt
     });
     // The queue takes command files only.
     root_.writeFile("/job.txt", "#CUPS-COMMAND\ncom.vorna.page.status\n");
-    const int held = cupsd_->submitHeld(kQueue, "Report", {std::string("KlxpageLongPrinterName=") + kQueue},
-                                        root_.path("/job.txt"));
+    const int held =
+        cupsd_->submitHeld(kQueue, "Report", {std::string("KlxpageLongPrinterName=") + kQueue}, root_.path("/job.txt"));
     ASSERT_GT(held, 0) << cupsd_->error();
     {
         platform::core::SimulatedClock clock{1'000'000};
