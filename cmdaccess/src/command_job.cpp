@@ -129,9 +129,18 @@ const char* requesterTag(_ModuleType requester)
     }
 }
 
+// The status monitors submit too: nothing else asks an idle printer, so a
+// monitor that only read would wait out every request and show no status.
 bool submitsStatusJob(_ModuleType requester)
 {
-    return requester == kModuleTypeRemotePanel || requester == kModuleTypeOther || requester == kModuleTypeSupplyTool;
+    return requester == kModuleTypeStatusMonitor || requester == kModuleTypeRemotePanel ||
+           requester == kModuleTypeOther || requester == kModuleTypeSupplyTool;
+}
+
+uint64_t statusWaitMillis(_ModuleType requester)
+{
+    // The entrance asks twice when the first request fails.
+    return requester == kModuleTypeStatusMonitor ? kStatusMonitorRequestMillis / 2 : kAnswerWaitMillis;
 }
 
 bool onlyReads(_ModuleType requester)
@@ -239,7 +248,7 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
     if (env != nullptr) {
         s04 = cmdaccess::modelFlags(env->mPrinterID).s04Printer;
     }
-    const uint64_t deadline = nowMillis() + kAnswerWaitMillis;
+    const uint64_t deadline = nowMillis() + statusWaitMillis(requester);
     Scheduler connection;
     if (!connection.connected()) {
         return cmdaccess::kSchedulerFailed;
@@ -273,6 +282,11 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
     const std::optional<int32_t> result = waitForAnswer(connection, queue, job, deadline, evaluate, printerState);
     if (result) {
         return *result;
+    }
+    if (job && !connection.jobEnded(*job)) {
+        // Nobody waits for its answer any more; behind a print job such
+        // jobs would pile up, one for every request.
+        connection.cancelJob(*job);
     }
     if (last.found && onlyReads(requester)) {
         parseStatusText(last.text, env, s04, status);

@@ -16,3 +16,8 @@ enum {
     kModuleTypeCommandFilter = 8,  // the command filter
     kModuleTypeOther = 9           // the other requesters: status-sheet plug-ins
 };
+
+// A status monitor's status request through the command filter ends, both
+// of its tries together, within this: the monitor's poll has a bound of
+// its own to keep.
+inline constexpr uint64_t kStatusMonitorRequestMillis = 4000;

@@ -124,11 +124,11 @@ _ZRKStatus zeroStatus()
     return status;
 }
 
-// The remote panels and the supplies tool each submit a status job and
-// take its reply.
+// The status monitors, the remote panels and the supplies tool each submit
+// a status job and take its reply.
 TEST_F(CommandJobRoad, StatusRequestReturnsThePrintersStatus)
 {
-    for (const _ModuleType requester : {kModuleTypeRemotePanel, kModuleTypeSupplyTool}) {
+    for (const _ModuleType requester : {kModuleTypeStatusMonitor, kModuleTypeRemotePanel, kModuleTypeSupplyTool}) {
         SCOPED_TRACE(requester);
         _ZRKStatus status = zeroStatus();
         int32_t printerState = 0;

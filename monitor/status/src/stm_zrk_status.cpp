@@ -220,8 +220,10 @@ int32_t STM_ZRKStatus::stm_SetDataV4()
             return 0;
         }
         result = askPrinter();
-        if (iPIOXType == kUSB && result == kNoStatus && spoolerJobHoldsPrinter() && elapsedSince(start) < kPollMillis) {
-            // A job of this queue has the printer: ask again, within the poll's time.
+        const bool askFits = elapsedSince(start) + kRereadMillis + kStatusMonitorRequestMillis <= kPollMillis;
+        if (iPIOXType == kUSB && result == kNoStatus && askFits && spoolerJobHoldsPrinter()) {
+            // A job of this queue has the printer: ask again while a whole
+            // request still fits in the poll's time.
             platform::core::delayMillis(kRereadMillis);
             continue;
         }

@@ -3,9 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,9 @@ class PollAtPrinter : public testing::Test {
 protected:
     PollAtPrinter()
     {
+        // The libraries share the simulated clock; the printer simulator
+        // on this machine needs a moment of real time to answer.
+        clock_.setRealGraceMillis(2000);
         root_.setOSVersion("10.5.8");
         kernova::resetOSVersionCache();
     }
@@ -193,8 +198,8 @@ TEST_F(PollAtPrinter, AStatusFileOfAnotherUserIsLeftAndThePrinterIsStillAsked)
 }
 
 // A USB printer that the command filter cannot reach (-1) is asked again
-// while a held job of its queue waits for it, but only within the poll's
-// five seconds; without such a job, or on another I/O type, it is asked
+// while a held job of its queue waits for it, but only while a whole
+// request still fits in the poll's five seconds; without such a job, or on another I/O type, it is asked
 // once.
 TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePoll)
 {
@@ -245,8 +250,7 @@ TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePol
         // Each ask is a request and its one repeat.
         if (c.asksAgain) {
             EXPECT_GT(calls, 2u);
-            EXPECT_GE(took, 5000u);
-            EXPECT_LE(took, 5100u);
+            EXPECT_LE(took, 5000u);
         } else {
             EXPECT_EQ(calls, 2u);
             EXPECT_LT(took, 5000u);
@@ -256,39 +260,56 @@ TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePol
     EXPECT_EQ(printer_.connections(), 0u);
 }
 
-// From 10.6 the status files are not kept and the monitor takes the
-// printer's status from the command filter's reply with its tag, which the
-// scheduler's user posts on the queue: a monitor of another user reads it
-// as well. The status command with the monitor's tag is submitted here;
-// the reply's waits are those of a real command job, on the real clock.
-TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithItsTag)
+// From 10.6 the printer is asked through the real command filter, which the
+// private scheduler runs for the queue's command jobs. Its waits are those
+// of real jobs, on the real clock.
+class PollThroughTheCommandFilter : public testing::Test {
+protected:
+    ~PollThroughTheCommandFilter() override { kernova::resetOSVersionCache(); }
+
+    // The queue to the simulated printer (status 3000) on the given system.
+    void setUp(const char* osVersion)
+    {
+        root_.setOSVersion(osVersion);
+        kernova::resetOSVersionCache();
+        cupsd_.emplace(test_support::Cupsd::forOurPrograms(root_, VORNA_BACKEND, {VORNA_CMDFILT}));
+        if (!cupsd_->running() || !printer_.running()) {
+            VORNA_SKIP_OR_FAIL(cupsd_->error() << printer_.error());
+        }
+        test_support::PrinterState state;
+        state.kind = test_support::PrinterKind::PageLanguage;
+        state.status.printerID = kSample;
+        state.status.statusCode = 3000;
+        printer_.setPrinter(state);
+        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        const std::filesystem::path ppd = root_.dir() / "monitor.ppd";
+        std::ofstream(ppd) << test_support::commandFilterPpd(kSample, VORNA_CMDFILT);
+        ASSERT_TRUE(cupsd_->addQueue(kQueue, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()), ppd))
+            << cupsd_->error();
+        tabrix_.stm_Tabrix(kSample);
+        ASSERT_TRUE(tabrix_.stm_IsOK());
+    }
+
+    test_support::TempRoot root_;
+    test_support::PrinterSim printer_;
+    std::optional<test_support::Cupsd> cupsd_;
+    STM_Tabrix tabrix_;
+};
+
+// The status files are not kept and the monitor takes the printer's status
+// from the command filter's reply with its tag, which the scheduler's user
+// posts on the queue: a monitor of another user reads it as well.
+TEST_F(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithItsTag)
 {
     const std::optional<RelayAndMonitor> users = relayAndMonitor("lp");
     if (!users) {
         VORNA_SKIP_OR_FAIL("running the relay and the monitor as other users needs root and the accounts lp and "
                            "nobody");
     }
-    test_support::TempRoot root;
-    root.setOSVersion("10.6.8");
-    kernova::resetOSVersionCache();
-    test_support::PrinterSim printer;
-    test_support::Cupsd cupsd(test_support::Cupsd::forOurPrograms(root, VORNA_BACKEND, {VORNA_CMDFILT}));
-    if (!cupsd.running() || !printer.running()) {
-        VORNA_SKIP_OR_FAIL(cupsd.error() << printer.error());
+    ASSERT_NO_FATAL_FAILURE(setUp("10.6.8"));
+    if (IsSkipped()) {
+        return;
     }
-    test_support::PrinterState state;
-    state.kind = test_support::PrinterKind::PageLanguage;
-    state.status.printerID = kSample;
-    state.status.statusCode = 3000;
-    printer.setPrinter(state);
-    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
-    const std::filesystem::path ppd = root.dir() / "monitor.ppd";
-    std::ofstream(ppd) << test_support::commandFilterPpd(kSample, VORNA_CMDFILT);
-    ASSERT_TRUE(cupsd.addQueue(kQueue, "tcpipvorna://127.0.0.1:" + std::to_string(printer.port()), ppd))
-        << cupsd.error();
-    STM_Tabrix tabrix;
-    tabrix.stm_Tabrix(kSample);
-    ASSERT_TRUE(tabrix.stm_IsOK());
 
     // The relay's record is not stored from 10.6 on, for any user.
     ASSERT_EQ(storeAsRelay(users->relay), test_support::ChildEnd::Passed);
@@ -297,22 +318,65 @@ TEST(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWithI
     ASSERT_EQ(getZRKSstatusFilePath(kQueue, kSocketType, folder), 0);
     EXPECT_FALSE(std::filesystem::exists(folder));
 
-    platform::printcore::Scheduler scheduler;
-    const std::optional<int> job = scheduler.submitCommandFile(kQueue, {"com.vorna.page.status", "STM"}, "");
-    ASSERT_TRUE(job);
-    ASSERT_TRUE(cupsd.waitForJob(
-        *job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; }, "ended"));
-    EXPECT_EQ(cupsd.jobStatus(*job)->state, 9) << cupsd.jobLogTail(*job);
-
     const auto monitorPolls = [&] {
         STM_ZRKStatus holder;
-        holder.stm_setInformation(kQueue, kSocketType, &tabrix);
+        holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
         return holder.stm_SetData() == 0 && holder.stm_StatusCode() == 3000;
     };
     EXPECT_EQ(test_support::runInChild(users->monitor, monitorPolls), test_support::ChildEnd::Passed);
-    EXPECT_GT(printer.connections(), 0u);
+    EXPECT_GT(printer_.connections(), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder));
-    kernova::resetOSVersionCache();
+}
+
+// An idle printer on the system installs emulate by default: nothing else
+// asks it, and the monitor's poll shows its status.
+TEST_F(PollThroughTheCommandFilter, AnIdlePrinterShowsItsStatus)
+{
+    ASSERT_NO_FATAL_FAILURE(setUp("10.15.7"));
+    if (IsSkipped()) {
+        return;
+    }
+    STM_ZRKStatus holder;
+    holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+    EXPECT_EQ(holder.stm_SetData(), 0);
+    EXPECT_EQ(holder.stm_StatusCode(), 3000);
+    EXPECT_GT(printer_.connections(), 0u);
+}
+
+// A printer that holds its answers back keeps the command filter's status
+// job running. The poll of a USB printer whose queue holds a job would ask
+// again, but not beyond its five seconds (on the simulated clock), and the
+// status jobs it gave up on do not stay in the queue.
+TEST_F(PollThroughTheCommandFilter, APrinterThatDoesNotAnswerEndsThePollWithinItsTime)
+{
+    ASSERT_NO_FATAL_FAILURE(setUp("10.15.7"));
+    if (IsSkipped()) {
+        return;
+    }
+    printer_.change([](test_support::PrinterModel& m) {
+        m.announceStatus = false;
+        m.slowReplies = 100;
+        m.slowBy = std::chrono::minutes(1);
+    });
+    // The queue takes command files only.
+    root_.writeFile("/job.txt", "#CUPS-COMMAND\ncom.vorna.page.status\n");
+    const int held =
+        cupsd_->submitHeld(kQueue, "Report", {std::string("KlxpageLongPrinterName=") + kQueue}, root_.path("/job.txt"));
+    ASSERT_GT(held, 0) << cupsd_->error();
+    {
+        platform::core::SimulatedClock clock{1'000'000};
+        platform::core::ScopedClock guard{clock};
+        STM_ZRKStatus holder;
+        holder.stm_setInformation(kQueue, 1, &tabrix_);
+        EXPECT_EQ(holder.stm_SetData(), -1);
+        EXPECT_LE(clock.nowMillis() - 1'000'000, 5000u);
+    }
+    platform::printcore::Scheduler scheduler;
+    const auto jobs = scheduler.activeJobs(kQueue);
+    ASSERT_TRUE(jobs);
+    ASSERT_EQ(jobs->size(), 1u);
+    EXPECT_EQ(jobs->front().id, held);
+    printer_.change([](test_support::PrinterModel& m) { m.slowBy = std::chrono::milliseconds(0); });
 }
 
 // What the monitor reads of the generation-3 sample and of one poll at the
