@@ -20,7 +20,8 @@ namespace {
 
 CMonoBandTbl* tableOf(device* dev, int32_t band)
 {
-    return dev->pageWriter->GetBandTbl(static_cast<uint16_t>(band));
+    return dev->bandTables != nullptr ? dev->bandTables + band
+                                      : dev->pageWriter->GetBandTbl(static_cast<uint16_t>(band));
 }
 
 bool rowOnPage(const device* dev, int32_t y)
@@ -226,6 +227,24 @@ Result SetPCodeRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device*
     });
 }
 
+namespace {
+
+// A rectangle of band rows top..bottom on an open band's table, columns on the page.
+Result appendRect(CMonoBandTbl* table, int32_t x0, int32_t x1, int32_t top, int32_t bottom, int32_t band, device* dev)
+{
+    const Result r = table->SecureRect(dev);
+    if (r == kOK) {
+        MonoRectsetBuffer* buffer = table->GetRectsetBuf();
+        buffer->entries[buffer->head.count++] =
+            PcodeRectsetData{static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(top),
+                             static_cast<uint8_t>(bottom)};
+        widen(dev->rectsetBandMin, dev->rectsetBandMax, band);
+    }
+    return r;
+}
+
+}  // namespace
+
 Result SetPCodeRectset(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
     CMonoBandTbl* table = nullptr;
@@ -244,7 +263,7 @@ Result SetPCodeRectset(int32_t x0, int32_t x1, int32_t y, device* dev)
             return kOK;
         }
     }
-    return SetPCodeRectsetBlock(x0, x1, row, row, static_cast<uint16_t>(band), dev);
+    return appendRect(table, x0, x1, row, row, band, dev);
 }
 
 Result SetPCodeRectsetBlock(int32_t x0, int32_t x1, int32_t top, int32_t bottom, uint16_t band, device* dev)
@@ -257,19 +276,11 @@ Result SetPCodeRectsetBlock(int32_t x0, int32_t x1, int32_t top, int32_t bottom,
     }
     CMonoBandTbl* table = tableOf(dev, band);
     bool present = false;
-    Result r = openBand(table, band, dev, false, present);
+    const Result r = openBand(table, band, dev, false, present);
     if (r != kOK || !present) {
         return r;
     }
-    r = table->SecureRect(dev);
-    if (r == kOK) {
-        MonoRectsetBuffer* buffer = table->GetRectsetBuf();
-        buffer->entries[buffer->head.count++] =
-            PcodeRectsetData{static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(top),
-                             static_cast<uint8_t>(bottom)};
-        widen(dev->rectsetBandMin, dev->rectsetBandMax, band);
-    }
-    return r;
+    return appendRect(table, x0, x1, top, bottom, band, dev);
 }
 
 Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
@@ -447,8 +458,11 @@ Result dEncodeRemainedSets(device* dev)
 
 void dClearPCodeRect(device* dev)
 {
-    for (int32_t band = dev->pcodeBandMin; band <= dev->pcodeBandMax; ++band) {
-        CMonoBandTbl* table = tableOf(dev, band);
+    if (dev->pcodeBandMin > dev->pcodeBandMax) {
+        return;
+    }
+    CMonoBandTbl* table = tableOf(dev, dev->pcodeBandMin);
+    for (int32_t band = dev->pcodeBandMin; band <= dev->pcodeBandMax; ++band, ++table) {
         if (table->IsExisted() != 0) {
             table->GetPcode()->RectClear();
         }

@@ -50,6 +50,7 @@ device* GDNewGDevice(gglobal* job)
         return nullptr;
     }
     dev->targetType = target.release();
+    dev->bandTables = job->pageWriter->GetBandTbl(0);
     return dev.release();
 }
 

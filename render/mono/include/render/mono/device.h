@@ -130,6 +130,8 @@ constexpr uint32_t kJobRectsets = 0x10;
 struct device {
     CMonoPcodeGlobal* pcodeGlobal = nullptr;
     MonoPageWriter* pageWriter = nullptr;
+    // The page's first band table (the others follow it), once made.
+    CMonoBandTbl* bandTables = nullptr;
     gglobal* job = nullptr;
     int32_t pageMode = 0;
     int32_t pageWidth = 0;
