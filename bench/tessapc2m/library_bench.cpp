@@ -6,7 +6,9 @@
 // - cached glyphs placed with VORAPutImageCache;
 // - the same screen set again with VORASetScreen (8-bit and 1-bit);
 // - a 35-Mpx gray image scaled onto the page with VORAPutImage, beside
-//   cairo's nearest-neighbour paint of the same image.
+//   cairo's nearest-neighbour paint of the same image;
+// - the path benchmarks' 4096-point zigzag stroked 3 dots wide with miter
+//   joins, solid, dashed (10, 5) and under code 0x5A.
 // Opening, drawing and dropping pages outside the measured call are not timed.
 
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "bench/cairo_a4_image.h"
+#include "bench/cairo_paths.h"
 #include "bench/rate_reporter.h"
 #include "mono_job.h"
 #include "render/core/memory.h"
@@ -230,6 +233,36 @@ void CairoNearestImage(benchmark::State& state)
     bench::cairoPaintsNearestGrayImage(state);
 }
 
+// Items: the zigzag's segments.
+void Zigzag(benchmark::State& state, bool dashed, uint8_t rop)
+{
+    bench::MonoJob job;
+    const std::vector<vora::VORAPoint> points = bench::pathZigzag();
+    int32_t dash[2] = {10, 5};
+    for (auto _ : state) {
+        state.PauseTiming();
+        job.openPage(rop);
+        VORASetLineWidth(3, job.handle);
+        if (rop == 0x5A) {
+            // Pattern xor destination inverts under a white pattern (all ones).
+            vora::VORAColor white{255, 255, 255, 0};
+            VORASetColor(&white, 0, job.handle);
+        }
+        if (dashed) {
+            VORASetLineDash(dash, 2, 0, job.handle);
+        }
+        state.ResumeTiming();
+        VORAMoveTo(points[0].x, points[0].y, job.handle);
+        VORALinesTo(const_cast<vora::VORAPoint*>(points.data() + 1), static_cast<uint32_t>(points.size() - 1),
+                    job.handle);
+        benchmark::DoNotOptimize(VORAStroke(job.handle));
+        state.PauseTiming();
+        VORADisposePage(job.handle);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (bench::kPathPoints - 1));
+}
+
 void report(const std::map<std::string, double>& rates)
 {
     // Page end at most 3x the time of REP2 plus memcpy: a third of its rate;
@@ -238,6 +271,8 @@ void report(const std::map<std::string, double>& rates)
                                         {"PageEnd/0", "Rep2PlusMemcpy/0", 1.0 / 3},
                                         {"PageEnd/1", "Rep2PlusMemcpy/1", 1.0 / 3},
                                         {"GrayImage", "CairoNearestImage", 0.5},
+                                        {"Zigzag/Dashed", "Zigzag/Solid", 0},
+                                        {"Zigzag/Xor5A", "Zigzag/Solid", 0},
                                     });
 }
 
@@ -249,6 +284,9 @@ BENCHMARK(CachedGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(RepeatedScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GrayImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoNearestImage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Zigzag, Solid, false, 0xF0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Zigzag, Dashed, true, 0xF0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Zigzag, Xor5A, false, 0x5A)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
