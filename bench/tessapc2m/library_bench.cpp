@@ -233,11 +233,13 @@ void CairoNearestImage(benchmark::State& state)
     bench::cairoPaintsNearestGrayImage(state);
 }
 
-// Items: the zigzag's segments.
+constexpr int kZigzagPoints = 1001;
+
+// Items: the zigzag's joins.
 void Zigzag(benchmark::State& state, bool dashed, uint8_t rop)
 {
     bench::MonoJob job;
-    const std::vector<vora::VORAPoint> points = bench::pathZigzag();
+    const std::vector<vora::VORAPoint> points = bench::strokeZigzag(kZigzagPoints, 30);
     int32_t dash[2] = {10, 5};
     for (auto _ : state) {
         state.PauseTiming();
@@ -260,7 +262,7 @@ void Zigzag(benchmark::State& state, bool dashed, uint8_t rop)
         VORADisposePage(job.handle);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (bench::kPathPoints - 1));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * (kZigzagPoints - 2));
 }
 
 void report(const std::map<std::string, double>& rates)
@@ -284,9 +286,9 @@ BENCHMARK(CachedGlyphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(RepeatedScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GrayImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoNearestImage)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Zigzag, Solid, false, 0xF0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Zigzag, Dashed, true, 0xF0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Zigzag, Xor5A, false, 0x5A)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Zigzag, Solid, false, 0xF0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Zigzag, Dashed, true, 0xF0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Zigzag, Xor5A, false, 0x5A)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

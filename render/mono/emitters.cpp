@@ -26,7 +26,8 @@ CMonoBandTbl* tableOf(device* dev, int32_t band)
 
 bool rowOnPage(const device* dev, int32_t y)
 {
-    return y >= 0 && dev->bandHeight > 0 && y / dev->bandHeight < dev->bandCount;
+    // Heights up to 255 and counts up to 65535: the page's rows fit 32 bits.
+    return y >= 0 && dev->bandHeight > 0 && int64_t{y} < int64_t{dev->bandHeight} * dev->bandCount;
 }
 
 // The columns held to the page; false when nothing is left.
