@@ -65,11 +65,6 @@ Result openBand(CMonoBandTbl* table, int32_t band, device* dev, bool always, boo
     return r;
 }
 
-XorRows xorRowsOf(device* dev)
-{
-    return XorRows{&dev->xorRows, &dev->xorCursor, &dev->xorPool, dev->bandCount * dev->bandHeight};
-}
-
 // Rows y0..y1 cut at band boundaries: fn(band, first band row, rows).
 template <class Fn>
 Result byBands(device* dev, int32_t y0, int32_t y1, Fn fn)
@@ -292,7 +287,7 @@ Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
     if (!clampColumns(dev, x0, x1)) {
         return kOK;
     }
-    return addXorSpan(xorRowsOf(dev), x0, x1, y);
+    return addXorSpan(dev->xorList, x0, x1, y);
 }
 
 Result SetPCodeXORRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
@@ -430,7 +425,7 @@ Result dFlushXORLset(device* dev)
         }
         keep(result, bandResult);
     }
-    freeXorRows(xorRowsOf(dev));
+    freeXorRows(dev->xorList);
     return result;
 }
 

@@ -51,6 +51,7 @@ device* GDNewGDevice(gglobal* job)
     }
     dev->targetType = target.release();
     dev->bandTables = job->pageWriter->GetBandTbl(0);
+    dev->xorList = XorRows{&dev->xorRows, &dev->xorCursor, &dev->xorPool, dev->bandCount * dev->bandHeight};
     return dev.release();
 }
 

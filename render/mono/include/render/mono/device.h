@@ -174,6 +174,9 @@ struct device {
     _xorlset* xorRows = nullptr;
     _xorlset* xorCursor = nullptr;
     XorPool* xorPool = nullptr;
+    // Those three and the page's rows as the core's span lists take them,
+    // set once by GDNewGDevice.
+    XorRows xorList{};
     int32_t gdiRule = -1;
     int16_t pcodeBandMin = kNoBandMin;
     int16_t pcodeBandMax = kNoBandMax;
