@@ -223,14 +223,17 @@ struct GrayBand {
     vora::VORAImage image{};
 };
 
-// Walk 0: Diagonal (unit scale), 1: general (30 degrees), 2: PGI Diagonal.
+// Walk 0: Diagonal (unit scale), 1: general (30 degrees), 2: PGI Diagonal,
+// 3: Diagonal at 5000 image pixels to 4960 dots (as an A4 page's photograph).
 void HalftoneRows(benchmark::State& state)
 {
     GrayBand b;
     const int walk = static_cast<int>(state.range(0));
     const render::GDMatrix unit{0x10000, 0, 0, 0x10000, 0, 0};
     const render::GDMatrix turned{0xDDB3, 0x8000, -0x8000, 0xDDB3, 0, 0};
-    dGetImagePosition(&b.image, kWidth, 0, 0, &unit, b.table.data());
+    const render::GDMatrix scaled{5000 * 0x10000 / 4960, 0, 0, 0x10000, 0, 0};
+    const render::GDMatrix& diagonal = walk == 3 ? scaled : unit;
+    dGetImagePosition(&b.image, kWidth, 0, 0, &diagonal, b.table.data());
     const uint8_t* start = b.screen.data();
     for (auto _ : state) {
         for (int32_t y = 0; y < kRows; ++y) {
@@ -238,8 +241,8 @@ void HalftoneRows(benchmark::State& state)
             const uint8_t* end = row + (walk == 2 ? 48 : 16);
             std::fill(b.out.begin(), b.out.end(), 0);
             const int64_t v = int64_t{y} << 16;
-            if (walk == 0) {
-                dScanImageDiagonal(b.out.data(), kWidth, 0, &b.image, 0, v, &unit, row, row, end, nullptr,
+            if (walk == 0 || walk == 3) {
+                dScanImageDiagonal(b.out.data(), kWidth, 0, &b.image, 0, v, &diagonal, row, row, end, nullptr,
                                    b.table.data());
             } else if (walk == 1) {
                 dScanImage(b.out.data(), kWidth, 0, &b.image, 0, v, &turned, row, row, end, nullptr, nullptr);
@@ -255,7 +258,7 @@ void HalftoneRows(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()) * kWidth * kRows, benchmark::Counter::kIsRate);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kWidth * kRows);
 }
-BENCHMARK(HalftoneRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HalftoneRows)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void Lz4OnTheGray(benchmark::State& state)
 {

@@ -7,7 +7,6 @@
 // round hands over a fresh copy (outside the timing).
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <cstring>
 #include <map>
@@ -21,28 +20,9 @@
 
 namespace {
 
-constexpr int32_t kImageWidth = 5000;
-constexpr int32_t kImageHeight = 7000;
-constexpr int64_t kPixels = int64_t{kImageWidth} * kImageHeight;
-
 uint32_t ignoreBand(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
 {
     return 0;
-}
-
-// A gradient with a ripple: every level, no long runs.
-const std::vector<uint8_t>& pixels()
-{
-    static const std::vector<uint8_t> kAll = [] {
-        std::vector<uint8_t> all(static_cast<size_t>(kPixels));
-        for (int32_t y = 0; y < kImageHeight; ++y) {
-            for (int32_t x = 0; x < kImageWidth; ++x) {
-                all[static_cast<size_t>(y) * kImageWidth + x] = static_cast<uint8_t>((x + y / 3 + (x * y % 7)) & 0xFF);
-            }
-        }
-        return all;
-    }();
-    return kAll;
 }
 
 // A job with an open A4 page at 600 dpi under the unit matrix, copying the source.
@@ -82,13 +62,13 @@ void putImage(benchmark::State& state, uint8_t depth)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        auto* data = static_cast<uint8_t*>(render::VORAMem_Alloc(static_cast<size_t>(kPixels), 0));
-        std::memcpy(data, pixels().data(), static_cast<size_t>(kPixels));
-        vora::VORAImage image{data, kImageWidth, kImageHeight, kImageWidth, depth};
+        auto* data = static_cast<uint8_t*>(render::VORAMem_Alloc(static_cast<size_t>(bench::kGrayImagePixels), 0));
+        std::memcpy(data, bench::grayImagePixels().data(), static_cast<size_t>(bench::kGrayImagePixels));
+        vora::VORAImage image{data, bench::kGrayImageWidth, bench::kGrayImageHeight, bench::kGrayImageWidth, depth};
         state.ResumeTiming();
         benchmark::DoNotOptimize(VORAPutImage(&image, 0, 0, bench::kA4Width600, bench::kA4Height600, page.handle));
     }
-    state.SetItemsProcessed(state.iterations() * kPixels);
+    state.SetItemsProcessed(state.iterations() * bench::kGrayImagePixels);
 }
 
 void Hb2GrayImage(benchmark::State& state)
@@ -103,31 +83,7 @@ void Hb2IndexImage(benchmark::State& state)
 
 void CairoNearestImage(benchmark::State& state)
 {
-    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_A8, kImageWidth, kImageHeight);
-    cairo_surface_flush(source);
-    const int stride = cairo_image_surface_get_stride(source);
-    unsigned char* bytes = cairo_image_surface_get_data(source);
-    for (int32_t y = 0; y < kImageHeight; ++y) {
-        std::memcpy(bytes + static_cast<ptrdiff_t>(y) * stride, pixels().data() + static_cast<size_t>(y) * kImageWidth,
-                    kImageWidth);
-    }
-    cairo_surface_mark_dirty(source);
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_A8, bench::kA4Width600, bench::kA4Height600);
-    cairo_t* cr = cairo_create(target);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_scale(cr, static_cast<double>(bench::kA4Width600) / kImageWidth,
-                static_cast<double>(bench::kA4Height600) / kImageHeight);
-    for (auto _ : state) {
-        cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_paint(cr);
-        cairo_surface_flush(target);
-    }
-    state.SetItemsProcessed(state.iterations() * kPixels);
-    cairo_destroy(cr);
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(source);
+    bench::cairoPaintsNearestGrayImage(state);
 }
 
 BENCHMARK(Hb2GrayImage)->Unit(benchmark::kMillisecond);

@@ -92,18 +92,6 @@ const std::vector<vora::VORAPoint>& segments()
     return kAll;
 }
 
-// A zigzag of n points with steps of step dots across and down the page.
-std::vector<vora::VORAPoint> zigzag(int n, int32_t step)
-{
-    std::vector<vora::VORAPoint> pts;
-    for (int i = 0; i < n; ++i) {
-        const int32_t x = 100 + (i % 2) * step + (i / 200) * (step + 10);
-        const int32_t y = 100 + (i % 200) * step / 2;
-        pts.push_back({x % 4800, y});
-    }
-    return pts;
-}
-
 void BM_Hb2Strokes(benchmark::State& state)
 {
     Page page;
@@ -145,7 +133,7 @@ BENCHMARK(BM_CairoStrokes)->Unit(benchmark::kMillisecond);
 void zigzagStroke(benchmark::State& state, bool dashed, int points, int32_t step)
 {
     Page page(2, dashed ? std::vector<int32_t>{10, 5} : std::vector<int32_t>{});
-    std::vector<vora::VORAPoint> pts = zigzag(points, step);
+    std::vector<vora::VORAPoint> pts = bench::strokeZigzag(points, step);
     for (auto _ : state) {
         VORAMoveTo(pts[0].x, pts[0].y, page.handle);
         VORALinesTo(pts.data() + 1, static_cast<uint32_t>(pts.size() - 1), page.handle);

@@ -5,59 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <vector>
 
 #include "bench/cairo_triangles.h"
 #include "bench/rate_reporter.h"
-#include "render/tessapc2m/job.h"
-#include "render/vora_entries.h"
+#include "mono_job.h"
 
 namespace {
 
-// The written bands go nowhere.
-uint32_t discard(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t, vora::Rect*, vora::Rect*)
-{
-    return 0;
-}
-
-struct MonoJob {
-    std::vector<uint8_t> thresholds = std::vector<uint8_t>(16 * 16, 128);
-    render::tessapc2m::DitherRecord dither{};
-    vora::JobInfo info{};
-    vora::PageInfo page{bench::kA4Width - 1, bench::kA4Height - 1, 64};
-    uint64_t handle = 0;
-
-    MonoJob()
-    {
-        // Width and height most significant byte first, as the filter stores them.
-        const uint16_t side = static_cast<uint16_t>(16 << 8);
-        dither = render::tessapc2m::DitherRecord{side, side, 256, thresholds.data()};
-        info.ImgDataOut = discard;
-        info.capabilities = 0x10;
-        info.dpi = 600;
-        info.dither = &dither;
-        info.memorySize = 64;
-        info.overrunLimit = 1u << 30;
-        info.BandBoundary = 4;
-        handle = VORAInit(&info, &page);
-    }
-    ~MonoJob() { VORAEnd(handle); }
-    MonoJob(const MonoJob&) = delete;
-    MonoJob& operator=(const MonoJob&) = delete;
-
-    void openPage()
-    {
-        VORANewPage(0, handle);
-        vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
-        VORASetMatrix(&unit, handle);
-        VORASetLogicalFunc(0xF0, handle);
-    }
-};
-
 void Triangles(benchmark::State& state)
 {
-    MonoJob job;
+    bench::MonoJob job;
     const std::vector<vora::VORAPoint>& t = bench::a4Triangles();
     for (auto _ : state) {
         state.PauseTiming();

@@ -20,12 +20,14 @@ namespace {
 
 CMonoBandTbl* tableOf(device* dev, int32_t band)
 {
-    return dev->pageWriter->GetBandTbl(static_cast<uint16_t>(band));
+    return dev->bandTables != nullptr ? dev->bandTables + band
+                                      : dev->pageWriter->GetBandTbl(static_cast<uint16_t>(band));
 }
 
 bool rowOnPage(const device* dev, int32_t y)
 {
-    return y >= 0 && dev->bandHeight > 0 && y / dev->bandHeight < dev->bandCount;
+    // Heights up to 255 and counts up to 65535: the page's rows fit 32 bits.
+    return y >= 0 && dev->bandHeight > 0 && int64_t{y} < int64_t{dev->bandHeight} * dev->bandCount;
 }
 
 // The columns held to the page; false when nothing is left.
@@ -61,11 +63,6 @@ Result openBand(CMonoBandTbl* table, int32_t band, device* dev, bool always, boo
     const Result r = table->NewPcodeManager(static_cast<uint16_t>(band), dev);
     present = r == kOK;
     return r;
-}
-
-XorRows xorRowsOf(device* dev)
-{
-    return XorRows{&dev->xorRows, &dev->xorCursor, &dev->xorPool, dev->bandCount * dev->bandHeight};
 }
 
 // Rows y0..y1 cut at band boundaries: fn(band, first band row, rows).
@@ -226,6 +223,24 @@ Result SetPCodeRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device*
     });
 }
 
+namespace {
+
+// A rectangle of band rows top..bottom on an open band's table, columns on the page.
+Result appendRect(CMonoBandTbl* table, int32_t x0, int32_t x1, int32_t top, int32_t bottom, int32_t band, device* dev)
+{
+    const Result r = table->SecureRect(dev);
+    if (r == kOK) {
+        MonoRectsetBuffer* buffer = table->GetRectsetBuf();
+        buffer->entries[buffer->head.count++] =
+            PcodeRectsetData{static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(top),
+                             static_cast<uint8_t>(bottom)};
+        widen(dev->rectsetBandMin, dev->rectsetBandMax, band);
+    }
+    return r;
+}
+
+}  // namespace
+
 Result SetPCodeRectset(int32_t x0, int32_t x1, int32_t y, device* dev)
 {
     CMonoBandTbl* table = nullptr;
@@ -244,7 +259,7 @@ Result SetPCodeRectset(int32_t x0, int32_t x1, int32_t y, device* dev)
             return kOK;
         }
     }
-    return SetPCodeRectsetBlock(x0, x1, row, row, static_cast<uint16_t>(band), dev);
+    return appendRect(table, x0, x1, row, row, band, dev);
 }
 
 Result SetPCodeRectsetBlock(int32_t x0, int32_t x1, int32_t top, int32_t bottom, uint16_t band, device* dev)
@@ -257,19 +272,11 @@ Result SetPCodeRectsetBlock(int32_t x0, int32_t x1, int32_t top, int32_t bottom,
     }
     CMonoBandTbl* table = tableOf(dev, band);
     bool present = false;
-    Result r = openBand(table, band, dev, false, present);
+    const Result r = openBand(table, band, dev, false, present);
     if (r != kOK || !present) {
         return r;
     }
-    r = table->SecureRect(dev);
-    if (r == kOK) {
-        MonoRectsetBuffer* buffer = table->GetRectsetBuf();
-        buffer->entries[buffer->head.count++] =
-            PcodeRectsetData{static_cast<uint16_t>(x0), static_cast<uint16_t>(x1), static_cast<uint8_t>(top),
-                             static_cast<uint8_t>(bottom)};
-        widen(dev->rectsetBandMin, dev->rectsetBandMax, band);
-    }
-    return r;
+    return appendRect(table, x0, x1, top, bottom, band, dev);
 }
 
 Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
@@ -280,7 +287,7 @@ Result SetPCodeXORLset(int32_t x0, int32_t x1, int32_t y, device* dev)
     if (!clampColumns(dev, x0, x1)) {
         return kOK;
     }
-    return addXorSpan(xorRowsOf(dev), x0, x1, y);
+    return addXorSpan(dev->xorList, x0, x1, y);
 }
 
 Result SetPCodeXORRectangle(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev)
@@ -418,7 +425,7 @@ Result dFlushXORLset(device* dev)
         }
         keep(result, bandResult);
     }
-    freeXorRows(xorRowsOf(dev));
+    freeXorRows(dev->xorList);
     return result;
 }
 
@@ -447,8 +454,11 @@ Result dEncodeRemainedSets(device* dev)
 
 void dClearPCodeRect(device* dev)
 {
-    for (int32_t band = dev->pcodeBandMin; band <= dev->pcodeBandMax; ++band) {
-        CMonoBandTbl* table = tableOf(dev, band);
+    if (dev->pcodeBandMin > dev->pcodeBandMax) {
+        return;
+    }
+    CMonoBandTbl* table = tableOf(dev, dev->pcodeBandMin);
+    for (int32_t band = dev->pcodeBandMin; band <= dev->pcodeBandMax; ++band, ++table) {
         if (table->IsExisted() != 0) {
             table->GetPcode()->RectClear();
         }

@@ -3,7 +3,12 @@
 // or two.
 #include "render/mono/image_scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <type_traits>
 
 namespace render::mono {
 
@@ -136,13 +141,85 @@ private:
     int count_ = 0;
 };
 
+// A Diagonal gray row in whole bytes: a dot where the level is at most its
+// threshold held to 254, which is the rule's (0 always dots, 255 never).
+// With consecutive columns and no tone table, sixteen dots a step; else
+// eight a byte through the column table. Returns the dots done (a multiple
+// of 8); t moves on as many thresholds.
+int32_t diagonalGray(uint8_t* out, int32_t n, const uint8_t* row, const ptrdiff_t* table, bool consecutive,
+                     const uint8_t* tone, const uint8_t* start, const uint8_t*& t, const uint8_t* end)
+{
+    constexpr ptrdiff_t kMaxPeriod = 1024;
+    const ptrdiff_t period = end - start;
+    if (period <= 0 || period > kMaxPeriod || n < 8) {
+        return 0;
+    }
+    // The screen row repeated past its end, so any phase reads 16 on.
+    uint8_t held[kMaxPeriod + 16];
+    for (ptrdiff_t k = 0; k < period + 16; ++k) {
+        held[k] = std::min<uint8_t>(start[k % period], 254);
+    }
+    ptrdiff_t phase = t - start;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (consecutive && tone == nullptr) {
+        const uint8_t* levels = row + table[0];
+        const ptrdiff_t advance = 16 % period;
+        for (; i + 16 <= n; i += 16) {
+            const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + i));
+            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held + phase));
+            __m128i dots = _mm_cmpeq_epi8(_mm_min_epu8(g, h), g);
+            // The first dot of each eight into the byte's top bit.
+            dots = _mm_shufflehi_epi16(_mm_shufflelo_epi16(dots, 0x1B), 0x1B);
+            dots = _mm_or_si128(_mm_slli_epi16(dots, 8), _mm_srli_epi16(dots, 8));
+            const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(dots));
+            out[i >> 3] = static_cast<uint8_t>(out[i >> 3] | bits);
+            out[(i >> 3) + 1] = static_cast<uint8_t>(out[(i >> 3) + 1] | (bits >> 8));
+            phase += advance;
+            if (phase >= period) {
+                phase -= period;
+            }
+        }
+    }
+#else
+    static_cast<void>(consecutive);
+#endif
+    const ptrdiff_t advance = 8 % period;
+    for (; i + 8 <= n; i += 8) {
+        uint32_t byte = 0;
+        for (int k = 0; k < 8; ++k) {
+            const uint8_t g = row[table[i + k]];
+            const uint8_t level = tone != nullptr ? tone[g] : g;
+            byte = byte << 1 | uint32_t{level <= held[phase + k]};
+        }
+        out[i >> 3] = static_cast<uint8_t>(out[i >> 3] | byte);
+        phase += advance;
+        if (phase >= period) {
+            phase -= period;
+        }
+    }
+    t = start + phase;
+    return i;
+}
+
 template <Walk W, bool FX4, class Kind>
 void halftone(uint8_t* out, int32_t n, const VORAImage& image, int64_t u, int64_t v, const GDMatrix& m,
               const uint8_t* start, const uint8_t* t, const uint8_t* end, const Kind& kind, const ptrdiff_t* table)
 {
     Cursor<W, FX4> c(image, u, v, m, table);
-    Bits bits(out);
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t i = 0;
+    if constexpr (W == Walk::kDiagonal && std::is_same_v<Kind, GrayKind>) {
+        if (n > 0) {
+            // A unit step makes the table's columns rise by 0 (held at an
+            // edge) or 1, so a row that rises by n - 1 reads n consecutive
+            // columns.
+            const bool consecutive =
+                Form<FX4>::step(m.a) == int64_t{1} << Form<FX4>::kShift && table[n - 1] - table[0] == n - 1;
+            i = diagonalGray(out, n, c.row, table, consecutive, kind.tone, start, t, end);
+        }
+    }
+    Bits bits(out + (i >> 3));
+    for (; i < n; ++i) {
         c.at(i);
         const uint8_t level = kind.level(c.row, c.column);
         bits.push(level == 0 || (level != 255 && *t >= level));

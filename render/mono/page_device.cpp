@@ -50,6 +50,8 @@ device* GDNewGDevice(gglobal* job)
         return nullptr;
     }
     dev->targetType = target.release();
+    dev->bandTables = job->pageWriter->GetBandTbl(0);
+    dev->xorList = XorRows{&dev->xorRows, &dev->xorCursor, &dev->xorPool, dev->bandCount * dev->bandHeight};
     return dev.release();
 }
 

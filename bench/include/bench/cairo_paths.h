@@ -2,11 +2,12 @@
 // The path-building benchmarks' outlines and cairo building the same ones
 // (ARGB32 surface, antialiasing off): a zigzag of 4096 points as lines or
 // as curves, and 1024 rectangles. Items are cells: a line, a curve, three
-// a rectangle.
+// a rectangle. Also the stroke benchmarks' zigzag of short steps.
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "render/vora_records.h"
@@ -23,6 +24,19 @@ inline std::vector<vora::VORAPoint> pathZigzag()
         points[i] = vora::VORAPoint{(i * 37) % 4000, (i * 91) % 7000};
     }
     return points;
+}
+
+// A zigzag of n points with steps of step dots across and down the page
+// (columns of 200 points side by side).
+inline std::vector<vora::VORAPoint> strokeZigzag(int n, int32_t step)
+{
+    std::vector<vora::VORAPoint> pts;
+    for (int i = 0; i < n; ++i) {
+        const int32_t x = 100 + (i % 2) * step + (i / 200) * (step + 10);
+        const int32_t y = 100 + (i % 200) * step / 2;
+        pts.push_back({x % 4800, y});
+    }
+    return pts;
 }
 
 struct CairoPathContext {

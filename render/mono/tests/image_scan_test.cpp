@@ -224,6 +224,73 @@ TEST(MonoImageSamplers, LevelsAgainstThresholds)
     EXPECT_EQ(indexOut, 0x80);
 }
 
+TEST(MonoImageSamplers, DiagonalGrayRowsEqualThePerPixelRule)
+{
+    // One image pixel a dot in 16.16 and 28.4 (whole rows, rows that start
+    // or end held at an edge), a half-pixel step, and a tone table; screen
+    // rows shorter and longer than sixteen, entered at any phase.
+    std::mt19937 rng(94);
+    constexpr int32_t kImageWidth = 300;
+    std::vector<uint8_t> pixels(kImageWidth);
+    for (uint8_t& p : pixels) {
+        p = static_cast<uint8_t>(rng());
+    }
+    pixels[40] = 0;
+    pixels[41] = 255;
+    pixels[42] = 254;
+    const vora::VORAImage image{pixels.data(), kImageWidth, 1, kImageWidth, 255};
+    std::vector<uint8_t> tone(256);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<uint8_t>(255 - i);
+    }
+    struct Case {
+        int32_t n;
+        int64_t firstColumn;
+        int32_t stepA;
+        bool fx4;
+        bool toned;
+    };
+    for (const Case& c :
+         {Case{16, 0, 0x10000, false, false}, Case{17, 5, 0x10000, false, false}, Case{250, 33, 0x10000, false, false},
+          Case{250, 33, 0x10000, true, false}, Case{300, 0, 0x10000, false, false},
+          Case{100, -7, 0x10000, false, false}, Case{100, 250, 0x10000, false, false},
+          Case{200, 10, 0x8000, false, false}, Case{250, 33, 0x10000, false, true}}) {
+        for (const int32_t period : {1, 5, 12, 16, 17, 40}) {
+            std::vector<uint8_t> screen(static_cast<size_t>(period));
+            for (uint8_t& t : screen) {
+                t = static_cast<uint8_t>(rng());
+            }
+            screen[0] = 255;
+            if (period > 1) {
+                screen[1] = 0;
+            }
+            const int32_t phase = period / 2;
+            SCOPED_TRACE(::testing::Message() << "n " << c.n << " from " << c.firstColumn << " step " << c.stepA
+                                              << " fx4 " << c.fx4 << " period " << period);
+            const GDMatrix m{c.stepA, 0, 0, 0x10000, 0, 0};
+            const int shift = c.fx4 ? 4 : 16;
+            const int64_t u = c.firstColumn << shift;
+            std::vector<ptrdiff_t> table(size_t(c.n));
+            (c.fx4 ? dGetImagePositionFX4 : dGetImagePosition)(&image, c.n, u, 0, &m, table.data());
+            std::vector<uint8_t> out(size_t(c.n + 7) / 8 + 1, 0);
+            const uint8_t* toneTable = c.toned ? tone.data() : nullptr;
+            (c.fx4 ? dScanImageDiagonalFX4 : dScanImageDiagonal)(out.data(), c.n, 0, &image, u, 0, &m, screen.data(),
+                                                                 screen.data() + phase, screen.data() + period,
+                                                                 toneTable, table.data());
+            for (int32_t i = 0; i < c.n; ++i) {
+                const int64_t column =
+                    std::clamp<int64_t>((u + i * (int64_t{c.stepA} >> (16 - shift))) >> shift, 0, kImageWidth - 1);
+                const int level = toneTable != nullptr ? tone[pixels[size_t(column)]] : pixels[size_t(column)];
+                const int t = screen[size_t((phase + i) % period)];
+                const bool dot = level == 0 || (level != 255 && t >= level);
+                ASSERT_EQ((out[size_t(i / 8)] >> (7 - i % 8)) & 1, dot ? 1 : 0) << "dot " << i;
+            }
+            // Nothing written past the row's last byte.
+            ASSERT_EQ(out.back(), 0);
+        }
+    }
+}
+
 TEST(MonoImageSamplers, MasksPackWholeBytesAndHoldColumnsToTheImage)
 {
     std::vector<uint8_t> bits = {0x90};  // 4 pixels: 1 0 0 1

@@ -130,6 +130,8 @@ constexpr uint32_t kJobRectsets = 0x10;
 struct device {
     CMonoPcodeGlobal* pcodeGlobal = nullptr;
     MonoPageWriter* pageWriter = nullptr;
+    // The page's first band table (the others follow it), once made.
+    CMonoBandTbl* bandTables = nullptr;
     gglobal* job = nullptr;
     int32_t pageMode = 0;
     int32_t pageWidth = 0;
@@ -172,6 +174,9 @@ struct device {
     _xorlset* xorRows = nullptr;
     _xorlset* xorCursor = nullptr;
     XorPool* xorPool = nullptr;
+    // Those three and the page's rows as the core's span lists take them,
+    // set once by GDNewGDevice.
+    XorRows xorList{};
     int32_t gdiRule = -1;
     int16_t pcodeBandMin = kNoBandMin;
     int16_t pcodeBandMax = kNoBandMax;
