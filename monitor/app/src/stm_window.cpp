@@ -67,12 +67,9 @@ void STM_Window::makeViews()
     iPopupView = env_.views.box("popupView", ui::BoxStyle::Plain);
     iDetailsCloseBtn = env_.views.button("detailsClose", *this);
     iOrderOnlineBtn = env_.views.button("orderOnlineOpen", *this);
-    iPrevPageBtn2 = env_.views.button("prevPage", *this);
-    iNextPageBtn2 = env_.views.button("nextPage", *this);
     iDetailsCloseBtn->setTitle(env_.strings.lookup("Close"));
     iOrderOnlineBtn->setTitle(env_.strings.lookup("OrderOnline"));
-    for (ui::Button* hidden :
-         {iDetailsCloseBtn.get(), iOrderOnlineBtn.get(), iPrevPageBtn2.get(), iNextPageBtn2.get()}) {
+    for (ui::Button* hidden : {iDetailsCloseBtn.get(), iOrderOnlineBtn.get()}) {
         hidden->setHidden(true);
     }
     iNoTabView->setHidden(true);
@@ -522,26 +519,25 @@ void STM_Window::placeDetails(platform::gfx::Point origin)
 
 void STM_Window::hideDetails()
 {
-    // The panels float over the window: they never stay behind on the
-    // screen without it.
-    hidePageButtons();
     iWindow->hide();
 }
 
 void STM_Window::placeButtonPanels(const std::array<platform::gfx::Rect, 2>& frames)
 {
     if (!iBtnPanelLeft) {
-        if (env_.images != nullptr) {
-            iPrevPageBtn2->setImage(env_.images->named("prevBtn2"));
-            iNextPageBtn2->setImage(env_.images->named("nextBtn2"));
-        }
-        iBtnPanelLeft =
-            std::make_unique<STM_FloatingButtonPanel>(env_.views, env_.loop, "pagePanelLeft", *iWindow, *iPrevPageBtn2);
-        iBtnPanelRight = std::make_unique<STM_FloatingButtonPanel>(env_.views, env_.loop, "pagePanelRight", *iWindow,
-                                                                   *iNextPageBtn2);
+        const auto turn = [this](bool next) {
+            if (iFront) {
+                next ? iFront->stm_NextPageTab2View() : iFront->stm_PrevPageTab2View();
+            }
+        };
+        iBtnPanelLeft = std::make_unique<stm_Tab2ButtonCtrPanel>(env_.views, env_.loop, env_.images, "prevPage",
+                                                                 "prevBtn2", [turn] { turn(false); });
+        iBtnPanelRight = std::make_unique<stm_Tab2ButtonCtrPanel>(env_.views, env_.loop, env_.images, "nextPage",
+                                                                  "nextBtn2", [turn] { turn(true); });
+        iBtnPanelLeft->view().setHidden(true);
+        iBtnPanelRight->view().setHidden(true);
     }
-    iBtnPanelLeft->place(frames[0]);
-    iBtnPanelRight->place(frames[1]);
+    iWindow->setOverlays({{&iBtnPanelLeft->view(), frames[0]}, {&iBtnPanelRight->view(), frames[1]}});
 }
 
 void STM_Window::centreDetails()
@@ -596,24 +592,19 @@ void STM_Window::showPageButtons(const std::string& title)
         hidePageButtons();
         return;
     }
-    for (ui::Button* button : {iPrevPageBtn2.get(), iNextPageBtn2.get()}) {
-        button->setTitle(title);
-        button->setHidden(false);
-    }
-    for (STM_FloatingButtonPanel* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
+    for (stm_Tab2ButtonCtrPanel* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
         if (panel != nullptr) {
-            panel->show();
+            panel->view().setToolTip(title);
+            panel->view().setHidden(false);
         }
     }
 }
 
 void STM_Window::hidePageButtons()
 {
-    iPrevPageBtn2->setHidden(true);
-    iNextPageBtn2->setHidden(true);
-    for (STM_FloatingButtonPanel* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
+    for (stm_Tab2ButtonCtrPanel* panel : {iBtnPanelLeft.get(), iBtnPanelRight.get()}) {
         if (panel != nullptr) {
-            panel->hide();
+            panel->view().setHidden(true);
         }
     }
 }
@@ -766,13 +757,6 @@ void STM_Window::windowResignedKey(ui::Window& sender)
     }
 }
 
-void STM_Window::windowMoved(ui::Window& sender)
-{
-    if (&sender == iWindow.get() && iFront) {
-        iFront->moveWindow();
-    }
-}
-
 void STM_Window::tabChose(ui::TabView& sender)
 {
     if (iFront) {
@@ -786,10 +770,6 @@ void STM_Window::buttonPressed(ui::Button& sender, ui::Modifiers /*modifiers*/)
         stm_closeDetailsWindow();
     } else if (iOrderOnlineClass && &sender == iOrderOnlineBtn.get()) {
         iOrderOnlineClass->showOrderWindow_Action();
-    } else if (iFront && &sender == iPrevPageBtn2.get()) {
-        iFront->stm_PrevPageTab2View();
-    } else if (iFront && &sender == iNextPageBtn2.get()) {
-        iFront->stm_NextPageTab2View();
     }
 }
 

@@ -48,10 +48,9 @@ gfx::Point stm_shiftedOrigin(gfx::Point origin, int16_t n, gfx::Size window, con
     return stm_clampedOrigin({origin.x + kShiftStep * n, origin.y - kShiftStep * n}, window, available);
 }
 
-std::array<gfx::Rect, 2> stm_tab2ButtonPanelFrames(gfx::Point detailsOrigin)
+std::array<gfx::Rect, 2> stm_tab2ButtonPanelFrames()
 {
-    const gfx::Rect left =
-        gfx::Rect::make(detailsOrigin.x + kPanelLeft, detailsOrigin.y + kPanelBottom, kPanelWidth, kPanelHeight);
+    const gfx::Rect left = gfx::Rect::make(kPanelLeft, kPanelBottom, kPanelWidth, kPanelHeight);
     return {left, gfx::Rect::make(left.origin.x + kPanelSpacing, left.origin.y, kPanelWidth, kPanelHeight)};
 }
 
@@ -109,8 +108,6 @@ void STM_WindowFront::stm_ShowDetailWindow()
     } else {
         views_.centreDetails();
     }
-    // Only the user's and the desktop's moves are heard.
-    moveWindow();
     stm_removeTab3ViewItem();
     const int16_t tab = host_.settingsTab();
     if (host_.statusAvailable() && (tab == 2 || tab == 3)) {
@@ -151,7 +148,6 @@ void STM_WindowFront::stm_terminateWindow()
 void STM_WindowFront::stm_shiftWindow(int16_t n)
 {
     views_.placeDetails(stm_shiftedOrigin(views_.detailsOrigin(), n, views_.detailsSize(), views_.availableArea()));
-    moveWindow();
 }
 
 void STM_WindowFront::stm_removeTab3ViewItem()
@@ -173,16 +169,9 @@ void STM_WindowFront::windowKeyChanged()
     }
 }
 
-void STM_WindowFront::moveWindow()
-{
-    if (model_.replacementParts) {
-        views_.placeButtonPanels(stm_tab2ButtonPanelFrames(views_.detailsOrigin()));
-    }
-}
-
 void STM_WindowFront::stm_initTab2Button()
 {
-    views_.placeButtonPanels(stm_tab2ButtonPanelFrames(views_.detailsOrigin()));
+    views_.placeButtonPanels(stm_tab2ButtonPanelFrames());
 }
 
 void STM_WindowFront::tabSelected(int16_t item)

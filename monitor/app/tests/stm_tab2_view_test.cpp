@@ -683,9 +683,12 @@ TEST(ConsumablesPageButton, FadesOnTimerStepsAndJumpsToTheEndWhenStopped)
     EXPECT_EQ(tenths, (std::vector<long>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0}));
     EXPECT_FALSE(sim.loop.nextDeadline());
 
+    // 22 wide, 58 high.
     panel.pointerReleased({10, 10}, {});
-    panel.pointerReleased({70, 10}, {});
-    EXPECT_EQ(turns, 1);
+    panel.pointerReleased({10, 50}, {});
+    panel.pointerReleased({30, 10}, {});
+    panel.pointerReleased({10, 60}, {});
+    EXPECT_EQ(turns, 2);
 }
 
 // Host-based kinds 1 and 2 have no paper type: the size alone. Size code

@@ -55,9 +55,9 @@ TEST(WindowPlaces, AShiftMovesTwentyPointsAWindowRightAndDown)
 
 TEST(WindowPlaces, PanelsAndOrderButtonSitBesideTheDetailsWindow)
 {
-    const auto panels = stm_tab2ButtonPanelFrames({100, 200});
-    EXPECT_EQ(panels[0], Rect::make(137, 377, 22, 58));
-    EXPECT_EQ(panels[1], Rect::make(538, 377, 22, 58));
+    const auto panels = stm_tab2ButtonPanelFrames();
+    EXPECT_EQ(panels[0], Rect::make(37, 177, 22, 58));
+    EXPECT_EQ(panels[1], Rect::make(438, 177, 22, 58));
     EXPECT_EQ(stm_orderOnlineButtonOrigin(96), (Point{400, 60}));
     EXPECT_EQ(stm_orderOnlineButtonOrigin(120), (Point{376, 55}));
 }
@@ -249,18 +249,15 @@ TEST_F(WindowFrontTest, EndingClosesWhatTheWindowHas)
     EXPECT_EQ(window_.taken(), (Lines{"no page buttons", "hide details"}));
 }
 
-TEST_F(WindowFrontTest, AShiftedWindowAndItsPanelsMoveTogether)
+// The page buttons are overlays in the window: placed once, they move
+// with it.
+TEST_F(WindowFrontTest, APageButtonsPlaceIsInTheWindowWhereverItStands)
 {
     STM_WindowFront& front = make({.ioType = 4, .queue = "Q", .replacementParts = true});
-    // The front end's own placing moves the panels; the user's move too.
+    front.stm_initTab2Button();
+    EXPECT_EQ(window_.taken(), (Lines{"panels 37,177"}));
     front.stm_shiftWindow(2);
-    EXPECT_EQ(window_.taken(), (Lines{"place 140,260", "panels 177,437"}));
-    window_.origin = {300, 200};
-    front.moveWindow();
-    EXPECT_EQ(window_.taken(), (Lines{"panels 337,377"}));
-    // Without replacement parts there are no panels to move.
-    make({.ioType = 4, .queue = "Q"}).moveWindow();
-    EXPECT_TRUE(window_.taken().empty());
+    EXPECT_EQ(window_.taken(), (Lines{"place 140,260"}));
 }
 
 TEST_F(WindowFrontTest, TheSameWindowIsTheSameQueueOnTheSameConnection)

@@ -83,23 +83,15 @@ TEST_F(WindowQt, TheDetailsWindowOfAReadyPrinter)
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->detailsWindow(), pinned("status-window-ready.png")), "");
 }
 
-// The page buttons' panels float beside the consumables pages of the
-// details window wherever the user drags it.
-TEST_F(WindowQt, ThePageButtonPanelsFollowTheDraggedDetailsWindow)
+// The page buttons stand in the details window as overlays over its
+// consumables pages.
+TEST_F(WindowQt, ThePageButtonsAreOverlaysInTheDetailsWindow)
 {
-    ASSERT_NE(window_->pageButtonPanel(false), nullptr);
-    ASSERT_NE(window_->pageButtonPanel(true), nullptr);
-    platform::ui::Window& left = window_->pageButtonPanel(false)->window();
-    platform::ui::Window& right = window_->pageButtonPanel(true)->window();
-    platform::ui::WindowGeometry& details = *platform::ui::windowGeometry(window_->detailsWindow());
-    for (const platform::gfx::Size by : {platform::gfx::Size{0, 0}, {120, -80}, {-40, 35}}) {
-        SCOPED_TRACE(by.width);
-        ASSERT_TRUE(ui_qt_testing::dragWindow(window_->detailsWindow(), by));
-        const platform::gfx::Point origin = details.frame().origin;
-        EXPECT_EQ(platform::ui::windowGeometry(left)->frame(),
-                  platform::gfx::Rect::make(origin.x + 37, origin.y + 177, 22, 58));
-        EXPECT_EQ(platform::ui::windowGeometry(right)->frame(),
-                  platform::gfx::Rect::make(origin.x + 438, origin.y + 177, 22, 58));
+    for (const bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        stm_Tab2ButtonCtrPanel* panel = window_->pageButtonPanel(right);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(ui_qt_testing::findView("details", right ? "nextPage" : "prevPage"), &panel->view());
     }
 }
 

@@ -238,7 +238,7 @@ TEST_F(WindowTest, AStatusReadShowsInTheTabsOfTheWindowTheUserOpened)
     EXPECT_EQ(window->stm_PlistClass()->stm_TabInfo(), 2);
     window->stm_Status();
     sim_.runUntil([&] { return logged("tabs tabs: select Replacement Parts"); });
-    EXPECT_EQ(statora_test::lastLineWith(views_, "button prevPage: hidden"), "button prevPage: hidden on");
+    EXPECT_EQ(statora_test::lastLineWith(views_, "canvas prevPage: hidden"), "canvas prevPage: hidden on");
 
     // No answer from the printer: the no-status box replaces the tabs at the
     // next poll, and the simple-status view moves into it.
@@ -298,123 +298,27 @@ TEST_F(WindowTest, TheDetailsWindowOpensAtItsStoredPlaceOnTheScreenAndShiftsFrom
     EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"), "");
 }
 
-// The page buttons' two panels float over the details window beside its
-// consumables pages and follow it wherever it goes: the user's drag, a
-// shift among windows, a place set while it was hidden.
-TEST_F(WindowTest, ThePageButtonPanelsFollowTheDetailsWindow)
+// The page buttons are two overlays in the details window beside its
+// consumables pages, at their place from its bottom-left corner wherever
+// the window goes.
+TEST_F(WindowTest, ThePageButtonsAreOverlaysInTheDetailsWindow)
 {
-    views_.setAvailableArea(platform::gfx::Rect::make(0, 40, 1440, 836));
     const auto window = open(kSample, kUSB, true);
     ASSERT_FALSE(window->stm_setUpFailed());
     ASSERT_TRUE(window->stm_showsReplacementParts());
-    EXPECT_TRUE(logged("window pagePanelLeft: made panel on details"));
-    EXPECT_TRUE(logged("window pagePanelRight: made panel on details"));
-    const auto panels = [&] {
-        return std::vector<std::string>{statora_test::lastLineWith(views_, "window pagePanelLeft: frame"),
-                                        statora_test::lastLineWith(views_, "window pagePanelRight: frame")};
-    };
-    struct Case {
-        const char* what;
-        std::function<void()> act;
-        const char* left;
-        const char* right;
-    };
-    const Case cases[] = {
-        {"opened at its stored place",
-         [&] {
-             window->stm_PlistClass()->stm_setDetailsWindowPosition(100, 300);
-             window->stm_showWindowAndStaus();
-         },
-         "window pagePanelLeft: frame 137,477 22x58", "window pagePanelRight: frame 538,477 22x58"},
-        {"dragged",
-         [&] {
-             views_.moveWindow("details", {300, 200});
-         },
-         "window pagePanelLeft: frame 337,377 22x58", "window pagePanelRight: frame 738,377 22x58"},
-        {"shifted", [&] { window->stm_shiftWindow(1); }, "window pagePanelLeft: frame 357,357 22x58",
-         "window pagePanelRight: frame 758,357 22x58"},
-        {"placed while hidden, followed when shown",
-         [&] {
-             window->stm_closeDetailsWindow();
-             window->stm_PlistClass()->stm_setDetailsWindowPosition(60, 100);
-             window->stm_showWindowAndStaus();
-         },
-         "window pagePanelLeft: frame 97,277 22x58", "window pagePanelRight: frame 498,277 22x58"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        views_.clear();
-        c.act();
-        EXPECT_EQ(panels(), (std::vector<std::string>{c.left, c.right}));
-    }
-
-    // The model has no parts pages to turn: key, on the consumables tab,
-    // the panels stay off the screen.
-    sim_.runUntil([&] { return window->stm_detailsWindowVisible(); });
-    views_.focus("details");
-    window->stm_setTabInfo(2);
-    window->stm_Status();
-    sim_.runUntil([&] { return logged("tabs tabs: select Replacement Parts"); });
-    EXPECT_FALSE(logged("window pagePanelLeft: show"));
-    EXPECT_FALSE(logged("window pagePanelRight: show"));
-}
-
-// A page button's panel starts with its content unseen, fades it in while
-// the pointer is over it and out when it leaves, in tenths every fifth of a
-// second after a tenth's wait; a press reaches the button's own listener.
-TEST(FloatingButtonPanel, FadesItsButtonInWhileThePointerIsOverIt)
-{
-    statora_test::SimulatedLoop sim;
-    test_support::RecordingViews views;
-    test_support::ListenerSpy spy;
-    const auto details = views.window("details", platform::ui::WindowKind::Normal, spy);
-    const auto button = views.button("nextPage", spy);
-    STM_FloatingButtonPanel panel(views, sim.loop, "pagePanelRight", *details, *button);
-    details->show();
-    panel.place(platform::gfx::Rect::make(538, 377, 22, 58));
-    panel.show();
-    panel.show();
-    EXPECT_EQ(views.takeLines(), (std::vector<std::string>{
-                                     "window details: made normal",
-                                     "window pagePanelRight: made panel on details",
-                                     "window pagePanelRight: content column [button nextPage]",
-                                     "window pagePanelRight: content opacity 0",
-                                     "window details: show",
-                                     "window pagePanelRight: frame 538,377 22x58",
-                                     "window pagePanelRight: show",
-                                 }));
-    const auto opacities = [&] {
-        std::vector<std::string> seen;
-        for (const std::string& line : views.takeLines()) {
-            if (line.starts_with("window pagePanelRight: content opacity ")) {
-                seen.push_back(line.substr(39));
-            }
-        }
-        return seen;
-    };
-    views.hover("pagePanelRight", true);
-    sim.advance(100);
-    for (int step = 0; step < 4; ++step) {
-        sim.advance(201);
-    }
-    EXPECT_EQ(opacities(), (std::vector<std::string>{"0", "0.1", "0.2", "0.3"}));
-    views.click("pagePanelRight/nextPage");
-    EXPECT_EQ(spy.take(), std::vector<std::string>{"pressed nextPage"});
-    // Leaving mid-fade: fully shown at once, then out.
-    views.hover("pagePanelRight", false);
-    sim.advance(100);
-    for (int step = 0; step < 12; ++step) {
-        sim.advance(201);
-    }
-    const std::vector<std::string> out = opacities();
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.front(), "1");
-    EXPECT_EQ(out.back(), "0");
-    EXPECT_EQ(panel.alpha(), 0);
-    EXPECT_FALSE(sim.loop.nextDeadline());
-    panel.hide();
-    panel.hide();
-    EXPECT_EQ(views.takeLines(), std::vector<std::string>{"window pagePanelRight: hide"});
+    EXPECT_TRUE(logged("window details: overlays prevPage 37,177 22x58; nextPage 438,177 22x58"));
+    ASSERT_NE(window->pageButtonPanel(false), nullptr);
+    EXPECT_EQ(window->pageButtonPanel(true)->view().name(), "nextPage");
+    views_.clear();
+    window->stm_PlistClass()->stm_setDetailsWindowPosition(100, 300);
+    window->stm_showWindowAndStaus();
+    window->stm_shiftWindow(1);
+    EXPECT_EQ(statora_test::lastLineWith(views_, "overlays"), "");
+    // A click turns the page through the front end, which shows the buttons
+    // again with the new indicator: without parts pages they stay hidden.
+    views_.clear();
+    window->pageButtonPanel(true)->pointerReleased({10, 50}, {});
+    EXPECT_EQ(statora_test::lastLineWith(views_, "canvas nextPage: hidden"), "canvas nextPage: hidden on");
 }
 
 // While the printer holds a status read, the window goes on: its timers

@@ -5,19 +5,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QEnterEvent>
 #include <QEventLoop>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/ui/window_geometry.h"
 #include "qt_common.h"
@@ -44,9 +42,9 @@ Modifiers modifierOfKey(int key)
     }
 }
 
-// The dialog reports the user's close requests, Escape, activation, moves
-// and changes of the held modifier keys to its window view instead of
-// acting on them.
+// The dialog reports the user's close requests, Escape, activation, its
+// resizes and changes of the held modifier keys to its window view instead
+// of acting on them.
 class WindowWidget : public QDialog {
 public:
     WindowWidget(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
@@ -60,8 +58,7 @@ public:
     std::function<void()> escapePressed;
     std::function<void(bool)> activationChanged;
     std::function<void(Modifiers)> modifiersChanged;
-    std::function<void()> moved;
-    std::function<void(bool)> hovered;
+    std::function<void()> resized;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -104,42 +101,19 @@ protected:
             escapePressed();
         }
     }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QDialog::resizeEvent(event);
+        if (resized) {
+            resized();
+        }
+    }
     void changeEvent(QEvent* event) override
     {
         if (event->type() == QEvent::ActivationChange && activationChanged) {
             activationChanged(isActiveWindow());
         }
         QDialog::changeEvent(event);
-    }
-    // A window that grows or shrinks with its top edge kept moves its
-    // bottom-left origin too.
-    void moveEvent(QMoveEvent* event) override
-    {
-        QDialog::moveEvent(event);
-        if (moved) {
-            moved();
-        }
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QDialog::resizeEvent(event);
-        if (moved) {
-            moved();
-        }
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        QDialog::enterEvent(event);
-        if (hovered) {
-            hovered(true);
-        }
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        QDialog::leaveEvent(event);
-        if (hovered) {
-            hovered(false);
-        }
     }
 
 private:
@@ -153,9 +127,6 @@ Qt::WindowFlags flagsOf(WindowKind kind)
         return Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     case WindowKind::Sheet:
         return Qt::Sheet | Qt::Dialog | Qt::WindowTitleHint;
-    case WindowKind::Panel:
-        // A tool tip's type: no desktop gives it the keys or moves it.
-        return Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint | Qt::WindowDoesNotAcceptFocus;
     case WindowKind::Normal:
         break;
     }
@@ -170,23 +141,13 @@ public:
     {
         widget_->setObjectName(toQString(this->name()));
         markWidget(widget_, this);
-        widget_->setSizeGripEnabled(kind != WindowKind::Sheet && kind != WindowKind::Panel);
+        widget_->setSizeGripEnabled(kind != WindowKind::Sheet);
         if (kind == WindowKind::Sheet) {
             widget_->setWindowModality(Qt::WindowModal);
         }
-        if (kind == WindowKind::Panel) {
-            makeBare();
-        }
-        widget_->moved = [this] { reportMove(); };
-        widget_->hovered = [this](bool entered) {
-            if (entered) {
-                listener_.windowPointerEntered(*this);
-            } else {
-                listener_.windowPointerExited(*this);
-            }
-        };
         widget_->closeRequested = [this] { listener_.windowShouldClose(*this); };
         widget_->escapePressed = [this] { escape(); };
+        widget_->resized = [this] { placeOverlays(); };
         widget_->modifiersChanged = [this](Modifiers held) { listener_.windowModifiersChanged(*this, held); };
         widget_->activationChanged = [this](bool key) {
             if (key) {
@@ -205,6 +166,7 @@ public:
         // The bar and the content's views live on with their owners.
         releaseMenuBar();
         placed_.release();
+        overlaid_.release();
         delete widget_.data();
     }
 
@@ -225,7 +187,22 @@ public:
         content_->setLayout(buildLayout(layout, placed_));
         root_->addWidget(content_);
         placed_.showIn(content_);
-        applyOpacity();
+        placeOverlays();
+    }
+    void setOverlays(const std::vector<PlacedView>& views) override
+    {
+        checkThread("setOverlays");
+        overlaid_.release();
+        overlays_.clear();
+        for (const PlacedView& placedView : views) {
+            if (QWidget* w = widgetOf(placedView.view)) {
+                overlaid_.add(w);
+                w->setParent(widget_);
+                overlays_.push_back({w, placedView.frame});
+            }
+        }
+        overlaid_.showIn(widget_);
+        placeOverlays();
     }
     void setMenuBar(MenuBar* bar) override
     {
@@ -258,9 +235,7 @@ public:
         checkThread("show");
         widget_->show();
         widget_->raise();
-        if (kind_ != WindowKind::Panel) {
-            widget_->activateWindow();
-        }
+        widget_->activateWindow();
     }
     void hide() override
     {
@@ -278,7 +253,6 @@ public:
     void center() override
     {
         checkThread("center");
-        const PresenterPlacing placing(*this);
         widget_->adjustSize();
         QRect area;
         if (kind_ == WindowKind::Sheet && widget_->parentWidget() != nullptr) {
@@ -290,12 +264,6 @@ public:
         frame.moveCenter(area.center());
         widget_->move(frame.topLeft());
     }
-    void setContentOpacity(double opacity) override
-    {
-        checkThread("setContentOpacity");
-        opacity_ = std::clamp(opacity, 0.0, 1.0);
-        applyOpacity();
-    }
     gfx::Rect frame() const override
     {
         checkThread("frame");
@@ -304,7 +272,6 @@ public:
     void setFrame(const gfx::Rect& frame, bool) override
     {
         checkThread("setFrame");
-        const PresenterPlacing placing(*this);
         setScreenFrame(*widget_, frame);
     }
     gfx::Rect availableArea() const override
@@ -339,53 +306,21 @@ public:
     }
 
 private:
-    // The presenter's own placing is taken as known, not reported.
-    class PresenterPlacing {
-    public:
-        explicit PresenterPlacing(QtWindow& window) : window_(window) { window_.placing_ = true; }
-        ~PresenterPlacing()
-        {
-            window_.placing_ = false;
-            window_.reportedOrigin_ = screenFrameOf(*window_.widget_).origin;
-        }
-        PresenterPlacing(const PresenterPlacing&) = delete;
-        PresenterPlacing& operator=(const PresenterPlacing&) = delete;
-
-    private:
-        QtWindow& window_;
-    };
-    // Once per new origin, however many of Qt's events brought it.
-    void reportMove()
+    // Kept at their distance from the bottom-left corner, above the content.
+    void placeOverlays()
     {
-        const gfx::Point origin = screenFrameOf(*widget_).origin;
-        if (!placing_ && origin != reportedOrigin_) {
-            reportedOrigin_ = origin;
-            listener_.windowMoved(*this);
+        const int height = widget_->height();
+        for (const Overlay& overlay : overlays_) {
+            if (overlay.widget) {
+                const gfx::Rect& f = overlay.frame;
+                // y counts up from the bottom edge; Qt's from the top.
+                const auto top = std::lround(height - f.origin.y - f.size.height);
+                overlay.widget->setGeometry(static_cast<int>(std::lround(f.origin.x)), static_cast<int>(top),
+                                            static_cast<int>(std::lround(f.size.width)),
+                                            static_cast<int>(std::lround(f.size.height)));
+                overlay.widget->raise();
+            }
         }
-    }
-    // Fully shown content is painted as it is, without an effect.
-    void applyOpacity()
-    {
-        if (!content_) {
-            return;
-        }
-        if (opacity_ >= 1) {
-            content_->setGraphicsEffect(nullptr);
-            return;
-        }
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect());
-        if (effect == nullptr) {
-            effect = new QGraphicsOpacityEffect(content_);
-            content_->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(opacity_);
-    }
-    // A panel leaves the key window as it is. Its background stays opaque:
-    // without a compositor a see-through one would show black.
-    void makeBare()
-    {
-        widget_->setAttribute(Qt::WA_ShowWithoutActivating);
-        root_->setContentsMargins(0, 0, 0, 0);
     }
     void escape()
     {
@@ -414,11 +349,14 @@ private:
     QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
     Placed placed_;
+    struct Overlay {
+        QPointer<QWidget> widget;
+        gfx::Rect frame;
+    };
+    std::vector<Overlay> overlays_;
+    Placed overlaid_;
     std::vector<QEventLoop*> loops_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::optional<gfx::Point> reportedOrigin_;
-    double opacity_ = 1;
-    bool placing_ = false;
 };
 
 class QtMenuBar : public MenuBar, public QtElement {

@@ -15,7 +15,7 @@ public:
                     Listener& listener, ui::Window* parent)
         : Recorded(std::move(core), std::move(name), "window"), kind_(kind), listener_(listener), parent_(parent)
     {
-        static constexpr const char* kKinds[] = {"normal", "utility", "sheet", "panel"};
+        static constexpr const char* kKinds[] = {"normal", "utility", "sheet"};
         std::string made = std::string("made ") + kKinds[static_cast<int>(kind)];
         if (parent != nullptr) {
             made += " on " + parent->name();
@@ -35,7 +35,24 @@ public:
     void setContent(const ui::Layout& layout) override
     {
         log("content " + layoutText(layout, *core_));
-        core_->place(*this, layout.views());
+        content_ = layout.views();
+        placeViews();
+    }
+    void setOverlays(const std::vector<ui::PlacedView>& views) override
+    {
+        std::string line = "overlays";
+        overlays_.clear();
+        for (const ui::PlacedView& v : views) {
+            char text[64];
+            const platform::gfx::Rect& f = v.frame;
+            std::snprintf(text, sizeof text, " %g,%g %gx%g", f.origin.x, f.origin.y, f.size.width, f.size.height);
+            line += (overlays_.empty() ? " " : "; ") + (v.view != nullptr ? v.view->name() : std::string("-")) + text;
+            if (v.view != nullptr) {
+                overlays_.push_back(v.view);
+            }
+        }
+        log(line);
+        placeViews();
     }
     void setMenuBar(ui::MenuBar* bar) override
     {
@@ -64,12 +81,6 @@ public:
     }
     bool isVisible() const override { return state().shown; }
     void center() override { log("center"); }
-    void setContentOpacity(double opacity) override
-    {
-        char text[48];
-        std::snprintf(text, sizeof text, "content opacity %g", opacity);
-        log(text);
-    }
     platform::gfx::Rect frame() const override { return frame_; }
     void setFrame(const platform::gfx::Rect& frame, bool animate) override
     {
@@ -121,26 +132,6 @@ public:
             listener_.windowModifiersChanged(*this, held);
         }
     }
-    // The user dragged the window there.
-    void userMove(platform::gfx::Point origin)
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "move %s %g,%g", name().c_str(), origin.x, origin.y);
-        if (reach(text)) {
-            frame_.origin = origin;
-            listener_.windowMoved(*this);
-        }
-    }
-    void userHover(bool entered)
-    {
-        if (reach(std::string(entered ? "pointer over " : "pointer off ") + name())) {
-            if (entered) {
-                listener_.windowPointerEntered(*this);
-            } else {
-                listener_.windowPointerExited(*this);
-            }
-        }
-    }
     void becomeKey(bool key)
     {
         if (key) {
@@ -151,12 +142,22 @@ public:
     }
 
 private:
+    // The content's views and the overlays are the window's to reach.
+    void placeViews()
+    {
+        std::vector<ui::View*> views = content_;
+        views.insert(views.end(), overlays_.begin(), overlays_.end());
+        core_->place(*this, views);
+    }
+
     ui::WindowKind kind_;
     Listener& listener_;
     ui::Window* parent_;
     int modalDepth_ = 0;
     std::optional<int> modalCode_;
     platform::gfx::Rect frame_;
+    std::vector<ui::View*> content_;
+    std::vector<ui::View*> overlays_;
 };
 
 class RecordingMenuBar : public Recorded<ui::MenuBar> {

@@ -472,28 +472,10 @@ void RecordingViews::holdModifiers(std::string_view window, ui::Modifiers held)
     }
 }
 
-void RecordingViews::moveWindow(std::string_view window, platform::gfx::Point origin)
-{
-    if (auto* w = find<RecordingWindow>(window)) {
-        w->userMove(origin);
-    }
-}
-
-void RecordingViews::hover(std::string_view window, bool entered)
-{
-    if (auto* w = find<RecordingWindow>(window)) {
-        w->userHover(entered);
-    }
-}
-
 void RecordingViews::focus(std::string_view window)
 {
     auto* w = find<RecordingWindow>(window);
     if (w == nullptr) {
-        return;
-    }
-    if (w->kind() == ui::WindowKind::Panel) {
-        ADD_FAILURE() << "panel " << w->name() << " never takes keys";
         return;
     }
     core_->log("> focus " + w->name());

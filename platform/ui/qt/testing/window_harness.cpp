@@ -298,19 +298,6 @@ bool requestClose(const ui::Element& window)
     return true;
 }
 
-bool dragWindow(const ui::Element& window, platform::gfx::Size by)
-{
-    settle();
-    QWidget* w = qt::widgetOf(&window);
-    if (w == nullptr || !w->isVisible() || !w->isWindow()) {
-        return false;
-    }
-    // The window manager moves the frame; Qt's y goes down.
-    w->move(w->pos() + QPoint(static_cast<int>(by.width), -static_cast<int>(by.height)));
-    settle();
-    return true;
-}
-
 std::string compareScreenshot(const ui::Element& window, const std::string& pinnedPng, int channelTolerance,
                               double maxDifferentShare)
 {

@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QEnterEvent>
 #include <QFileDialog>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -109,91 +107,35 @@ TEST(QtWindows, AFrameBelowTheContentsLeastSizeGrowsUpwards)
     EXPECT_EQ(geometry->frame(), frame);
 }
 
-// The desktop's moves are reported, the presenter's own placing is not; a
-// panel floats over its
-// window without a frame, and showing it leaves the key window
-// as it is while its button still takes clicks.
-TEST(QtWindows, MovesAreReportedAndAPanelLeavesTheKeyWindowAlone)
+TEST(QtWindows, OverlaysKeepTheirPlaceFromTheBottomLeftOverTheContent)
 {
-    struct MoveSpy : test_support::ListenerSpy {
-        void windowMoved(Window& sender) override { moves.push_back(sender.name()); }
-        void windowPointerEntered(Window& sender) override { moves.push_back("over " + sender.name()); }
-        void windowPointerExited(Window& sender) override { moves.push_back("off " + sender.name()); }
-        Lines moves;
-    };
     QtStage s;
-    MoveSpy spy;
-    auto details = s.views.window("Details", WindowKind::Normal, spy);
-    auto panel = s.views.window("Panel", WindowKind::Panel, spy, details.get());
-    auto next = s.views.button("Next", spy);
-    next->setTitle("1/3");
-    panel->setContent(column({next}));
-    details->setContent(column({s.views.label("Status")}));
-    WindowGeometry* geometry = windowGeometry(*details);
-    geometry->setFrame(gfx::Rect::make(100, 300, 520, 420), false);
-    details->show();
+    auto label = s.views.label("Status");
+    auto over = s.views.button("Over", s.spy);
+    s.show({label});
+    s.window->setOverlays({{over.get(), gfx::Rect::make(37, 177, 22, 58)}});
+    WindowGeometry* geometry = windowGeometry(*s.window);
+    auto* dialog = s.widget<QDialog>(*s.window);
+    auto* button = s.widget<QPushButton>(*over);
+    for (const double height : {300.0, 420.0}) {
+        SCOPED_TRACE(height);
+        geometry->setFrame(gfx::Rect::make(40, 200, 320, height), false);
+        settle();
+        EXPECT_EQ(button->parentWidget(), dialog);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->geometry(), QRect(37, static_cast<int>(height) - 177 - 58, 22, 58));
+        // Above the content: the click lands on the overlay.
+        EXPECT_EQ(dialog->childAt(button->geometry().center()), button);
+    }
+    // New content stays below.
+    s.window->setContent(column({label}));
     settle();
-    spy.take();
-    spy.moves.clear();
-
-    geometry->setFrame(gfx::Rect::make(140, 260, 520, 420), false);
+    EXPECT_EQ(dialog->childAt(button->geometry().center()), button);
+    ASSERT_TRUE(click(*over));
     settle();
-    EXPECT_EQ(spy.moves, Lines{}) << "setFrame";
-    details->center();
-    settle();
-    EXPECT_EQ(spy.moves, Lines{}) << "center";
-    geometry->setFrame(gfx::Rect::make(140, 260, 520, 420), false);
-    settle();
-    EXPECT_EQ(spy.moves, Lines{});
-    auto* dialog = s.widget<QDialog>(*details);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    dialog->move(200, 300);
-    settle();
-    EXPECT_EQ(spy.moves, Lines{"Details"});
-    const QRect moved = dialog->geometry();
-    EXPECT_EQ(geometry->frame().origin,
-              (gfx::Point{double(moved.x()), double(screen.height() - moved.y() - moved.height())}));
-    EXPECT_NE(geometry->frame().origin, (gfx::Point{140, 260}));
-    // Grown downwards, the top edge kept: the bottom-left origin moved.
-    spy.moves.clear();
-    const gfx::Point before = geometry->frame().origin;
-    dialog->resize(dialog->width(), dialog->height() + 40);
-    settle();
-    EXPECT_EQ(spy.moves, Lines{"Details"});
-    EXPECT_EQ(geometry->frame().origin, (gfx::Point{before.x, before.y - 40}));
-    // Wider only: the origin stays, nothing is reported.
-    dialog->resize(dialog->width() + 30, dialog->height());
-    settle();
-    EXPECT_EQ(spy.moves, Lines{"Details"});
-
-    windowGeometry(*panel)->setFrame(gfx::Rect::make(237, 427, 22, 58), false);
-    panel->show();
-    settle();
-    auto* bare = s.widget<QDialog>(*panel);
-    EXPECT_TRUE(bare->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(bare->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    EXPECT_TRUE(panel->isVisible());
-    EXPECT_EQ(QApplication::activeWindow(), dialog);
-    EXPECT_EQ(windowGeometry(*panel)->frame().origin, (gfx::Point{237, 427}));
-    click(*next);
-    settle();
-    EXPECT_EQ(spy.take(), Lines{"pressed Next"});
-    EXPECT_EQ(QApplication::activeWindow(), dialog);
-
-    // The pointer over the panel and off it; its content faded.
-    spy.moves.clear();
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(bare, &enter);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(bare, &leave);
-    EXPECT_EQ(spy.moves, (Lines{"over Panel", "off Panel"}));
-    QWidget* content = s.widget<QWidget>(*next)->parentWidget();
-    panel->setContentOpacity(0.4);
-    const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(content->graphicsEffect());
-    ASSERT_NE(effect, nullptr);
-    EXPECT_DOUBLE_EQ(effect->opacity(), 0.4);
-    panel->setContentOpacity(1);
-    EXPECT_EQ(content->graphicsEffect(), nullptr);
+    EXPECT_EQ(s.spy.take(), (Lines{"pressed Over"}));
+    s.window->setOverlays({});
+    EXPECT_EQ(button->parentWidget(), nullptr);
 }
 
 TEST(QtWindows, ModifierKeysHeldInTheWindowAreReportedOnce)

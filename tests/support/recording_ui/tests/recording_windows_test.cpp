@@ -101,43 +101,20 @@ TEST_F(RecordingWindowsTest, AWindowKeepsTheFrameItWasGivenOnTheAvailableArea)
     EXPECT_EQ(geometry->availableArea(), platform::gfx::Rect::make(0, 40, 1280, 984));
 }
 
-// The user's drag is a move the window hears of; the presenter's own
-// frames are not.
-TEST_F(RecordingWindowsTest, AWindowHearsOfItsMovesAndAPanelFloatsWithoutTakingKeys)
+TEST_F(RecordingWindowsTest, OverlaysStandOverTheContentAndAreReachedInTheWindow)
 {
-    struct MoveSpy : ListenerSpy {
-        void windowMoved(ui::Window& sender) override { moves.push_back(sender.name()); }
-        void windowPointerEntered(ui::Window& sender) override { moves.push_back("over " + sender.name()); }
-        void windowPointerExited(ui::Window& sender) override { moves.push_back("off " + sender.name()); }
-        Lines moves;
-    } moveSpy;
-    const auto details = views_.window("Details", ui::WindowKind::Normal, moveSpy, nullptr);
-    const auto panel = views_.window("Panel", ui::WindowKind::Panel, moveSpy, details.get());
-    ui::WindowGeometry* geometry = ui::windowGeometry(*details);
-    ASSERT_NE(geometry, nullptr);
-    geometry->setFrame(platform::gfx::Rect::make(100, 300, 520, 420), false);
-    details->show();
-    geometry->setFrame(platform::gfx::Rect::make(140, 260, 520, 460), false);
-    EXPECT_EQ(moveSpy.moves, Lines{});
-    views_.moveWindow("Details", {200, 250});
-    EXPECT_EQ(moveSpy.moves, Lines{"Details"});
-    EXPECT_EQ(geometry->frame(), platform::gfx::Rect::make(200, 250, 520, 460));
-    const Lines lines = views_.takeLines();
-    EXPECT_EQ(lines[1], "window Panel: made panel on Details");
-    EXPECT_EQ(lines.back(), "> move Details 200,250");
-
-    panel->show();
-    moveSpy.moves.clear();
-    panel->setContentOpacity(0.3);
-    views_.hover("Panel", true);
-    views_.hover("Panel", false);
-    EXPECT_EQ(views_.takeLines(), (Lines{"window Panel: show", "window Panel: content opacity 0.3",
-                                         "> pointer over Panel", "> pointer off Panel"}));
-    EXPECT_EQ(moveSpy.moves, (Lines{"over Panel", "off Panel"}));
-    EXPECT_EQ(panel->kind(), ui::WindowKind::Panel);
-    EXPECT_NONFATAL_FAILURE(views_.focus("Panel"), "never takes keys");
-    panel->hide();
-    EXPECT_NONFATAL_FAILURE(views_.moveWindow("Panel", {0, 0}), "move Panel");
+    auto go = views_.button("Go", spy_);
+    auto over = views_.button("Over", spy_);
+    main_->setContent(ui::column({go}));
+    main_->setOverlays({{over.get(), platform::gfx::Rect::make(37, 177, 22, 58)}});
+    // New content keeps the overlays in the window.
+    main_->setContent(ui::column({go}));
+    views_.click("Main/Over");
+    main_->setOverlays({});
+    EXPECT_EQ(views_.takeLines(),
+              (Lines{"window Main: content column [button Go]", "window Main: overlays Over 37,177 22x58",
+                     "window Main: content column [button Go]", "> click Over", "window Main: overlays"}));
+    EXPECT_EQ(spy_.take(), (Lines{"pressed Over"}));
 }
 
 TEST_F(RecordingWindowsTest, ASheetBlocksItsWindowWhileItShows)

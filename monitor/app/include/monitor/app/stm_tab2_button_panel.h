@@ -1,6 +1,6 @@
 #pragma once
 // A page button of the paged consumables tab (stm_Tab2ButtonCtrPanel): an
-// overlay over the window that starts invisible, fades in while the
+// overlay in the details window that starts invisible, fades in while the
 // pointer is over it and out when it leaves, on main-loop timer steps, and
 // turns the page when clicked.
 
@@ -20,8 +20,8 @@ namespace statora {
 
 class stm_Tab2ButtonCtrPanel : platform::ui::CanvasView::Listener {
 public:
-    static constexpr int kWidth = 58;
-    static constexpr int kHeight = 22;
+    static constexpr int kWidth = 22;
+    static constexpr int kHeight = 58;
 
     // picture names the button's image ("prevBtn2", "nextBtn2"); the loop
     // and images outlive the panel; images may be null.

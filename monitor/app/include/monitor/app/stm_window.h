@@ -16,7 +16,6 @@
 
 #include "monitor/app/stm_check_job_info.h"
 #include "monitor/app/stm_end_job_notices.h"
-#include "monitor/app/stm_floating_panel.h"
 #include "monitor/app/stm_main_window.h"
 #include "monitor/app/stm_menu.h"
 #include "monitor/app/stm_notice_window.h"
@@ -25,6 +24,7 @@
 #include "monitor/app/stm_popup_decision.h"
 #include "monitor/app/stm_quick_guide.h"
 #include "monitor/app/stm_tab1_view.h"
+#include "monitor/app/stm_tab2_button_panel.h"
 #include "monitor/app/stm_tab2_main.h"
 #include "monitor/app/stm_tab3_view.h"
 #include "monitor/app/stm_tab_control.h"
@@ -101,9 +101,9 @@ public:
     STM_MainWindow* controller() { return controller_.get(); }
     platform::ui::Window& detailsWindow() { return *iWindow; }
     platform::ui::Window& statusWindow() { return *iStatusWindow; }
-    // The page buttons' left or right panel; nullptr for models without
+    // The page buttons' left or right overlay; nullptr for models without
     // parts pages.
-    STM_FloatingButtonPanel* pageButtonPanel(bool right) { return right ? iBtnPanelRight.get() : iBtnPanelLeft.get(); }
+    stm_Tab2ButtonCtrPanel* pageButtonPanel(bool right) { return right ? iBtnPanelRight.get() : iBtnPanelLeft.get(); }
 
     // STM_MenuWindow
     int32_t stm_windowID() const override { return request_.windowID; }
@@ -255,7 +255,6 @@ private:
     void windowShouldClose(platform::ui::Window& sender) override;
     void windowBecameKey(platform::ui::Window& sender) override;
     void windowResignedKey(platform::ui::Window& sender) override;
-    void windowMoved(platform::ui::Window& sender) override;
     void tabChose(platform::ui::TabView& sender) override;
     void buttonPressed(platform::ui::Button& sender, platform::ui::Modifiers modifiers) override;
 
@@ -285,10 +284,10 @@ private:
     std::unique_ptr<platform::ui::Window> iWindow;
     platform::ui::WindowGeometry* detailsGeometry_ = nullptr;
     std::unique_ptr<platform::ui::Window> iStatusWindow;
-    // The page buttons' panels over the details window, made for models
+    // The page buttons' overlays in the details window, made for models
     // with parts pages.
-    std::unique_ptr<STM_FloatingButtonPanel> iBtnPanelLeft;
-    std::unique_ptr<STM_FloatingButtonPanel> iBtnPanelRight;
+    std::unique_ptr<stm_Tab2ButtonCtrPanel> iBtnPanelLeft;
+    std::unique_ptr<stm_Tab2ButtonCtrPanel> iBtnPanelRight;
     std::unique_ptr<platform::ui::TabView> iTabView;
     std::unique_ptr<platform::ui::Box> iNoTabView;
     std::unique_ptr<platform::ui::Box> tab1Box_;
@@ -297,8 +296,6 @@ private:
     std::unique_ptr<platform::ui::Box> iPopupView;
     std::unique_ptr<platform::ui::Button> iDetailsCloseBtn;
     std::unique_ptr<platform::ui::Button> iOrderOnlineBtn;
-    std::unique_ptr<platform::ui::Button> iPrevPageBtn2;
-    std::unique_ptr<platform::ui::Button> iNextPageBtn2;
     std::unique_ptr<STM_Tab1View> iTab1ViewClass;
     std::unique_ptr<STM_PopupView> iPopupViewClass;
     std::unique_ptr<STM_Tab2Main> iTab2ViewClass;

@@ -36,10 +36,10 @@ std::optional<platform::gfx::Point> stm_storedDetailsOrigin(float left, float bo
 platform::gfx::Point stm_shiftedOrigin(platform::gfx::Point origin, int16_t n, platform::gfx::Size window,
                                        const platform::gfx::Rect& available);
 
-// The two page-button panels beside the details window: 22 × 58 points,
-// the left one at (x + 37, y + 177) of the window's origin, the right one
-// 401 points further right.
-std::array<platform::gfx::Rect, 2> stm_tab2ButtonPanelFrames(platform::gfx::Point detailsOrigin);
+// The two page buttons' overlays in the details window: 22 × 58 points,
+// the left one at (37, 177) from the window's bottom-left corner, the right
+// one 401 points further right. They move with the window.
+std::array<platform::gfx::Rect, 2> stm_tab2ButtonPanelFrames();
 
 // The order-online button's origin in the details window's content view:
 // right-aligned at 496 when wider than 96 points.
@@ -87,6 +87,7 @@ public:
     virtual void removeJobsTabItem() = 0;
     // 1 to 3 for the tab item selected.
     virtual int16_t selectedTabItem() const = 0;
+    // The page buttons' overlays at their places in the details window.
     virtual void placeButtonPanels(const std::array<platform::gfx::Rect, 2>& frames) = 0;
     // The page buttons in their panels, titled; or out of them.
     virtual void showPageButtons(const std::string& title) = 0;
@@ -157,10 +158,8 @@ public:
     // The queue and the I/O type; the entity name is not compared.
     bool stm_SameSTMWindow(int32_t ioType, const char* queue, const char* entity) const;
 
-    // The window became or stopped being key; the user or the desktop moved
-    // it (the front end's own placing moves the panels itself).
+    // The window became or stopped being key.
     void windowKeyChanged();
-    void moveWindow();
     void stm_initTab2Button();
 
     // The tab item "1" to "3" was selected.

@@ -1,10 +1,11 @@
 #pragma once
-// Windows: normal windows, utility windows (small floating panels), sheets
-// (modal to the window they belong to) and bare panels (controls floating
-// over a window, without a frame).
+// Windows: normal windows, utility windows (small floating panels) and
+// sheets (modal to the window they belong to).
 
 #include <string_view>
+#include <vector>
 
+#include "platform/ui/box_placing.h"
 #include "platform/ui/element.h"
 #include "platform/ui/layout.h"
 
@@ -17,9 +18,6 @@ enum class WindowKind : uint8_t {
     Normal,
     Utility,  // floats above its parent window (or the application's windows)
     Sheet,    // attached to its parent window, which takes no input while it shows
-    Panel,    // no frame, title or shadow: its content on the windows'
-              // background, floating above its parent; it never becomes key,
-              // showing it leaves the key window as it is
 };
 
 class Window : public Element {
@@ -41,20 +39,17 @@ public:
             (void)sender;
             (void)held;
         }
-        // The window's bottom-left origin on the screen changed: the user or
-        // the desktop moved it, or it grew or shrank with its top edge kept.
-        // The presenter's own setFrame and center are not reported. Read the
-        // new place from its geometry.
-        virtual void windowMoved(Window& sender) { (void)sender; }
-        // The pointer came over the window, or left it.
-        virtual void windowPointerEntered(Window& sender) { (void)sender; }
-        virtual void windowPointerExited(Window& sender) { (void)sender; }
     };
 
     virtual WindowKind kind() const = 0;
     virtual void setTitle(std::string_view title) = 0;
     // Replaces the window's content.
     virtual void setContent(const Layout& layout) = 0;
+    // Views standing over the content at fixed frames, in points from the
+    // bottom-left corner of the content area, y going up; they keep that
+    // place as the window grows or shrinks. Replaces the earlier overlays.
+    // The views must outlive their place; a hidden view stays hidden.
+    virtual void setOverlays(const std::vector<PlacedView>& views) = 0;
     // The window's menu bar; nullptr removes it. The bar must outlive its
     // place in the window.
     virtual void setMenuBar(MenuBar* bar) = 0;
@@ -71,9 +66,6 @@ public:
     virtual bool isVisible() const = 0;
     // Places the window in the middle of the screen (a sheet: of its parent).
     virtual void center() = 0;
-    // How much the content shows, from 0 (not at all, though it still takes
-    // clicks) to 1 (fully, as it starts).
-    virtual void setContentOpacity(double opacity) = 0;
 
     // Shows the window and blocks, handling events (posted work and timers
     // run), until endModal; answers endModal's code. Other windows of the

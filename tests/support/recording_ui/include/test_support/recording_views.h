@@ -8,7 +8,6 @@
 // Line format, one per view call, stable so that reviewed logs stay valid:
 //   <kind> <name>: <property> <value>      window Main: title Printers
 //   <kind> <name>: <verb> [<details>]      window Main: show
-// Windows log "made normal|utility|sheet|panel[ on <parent>]".
 // kinds: window box label button checkbox popup radio slider stepper field
 //   secure image tabs table progress menubar alert progress-sheet chooser
 //   tray notification scene canvas; and the factory's own line "beep".
@@ -93,12 +92,8 @@ public:
     void close(std::string_view window);  // the window's close button
     // The user now holds these modifier keys in the window.
     void holdModifiers(std::string_view window, ui::Modifiers held);
-    // Makes the window key (the one before resigns); never a panel.
+    // Makes the window key (the one before resigns).
     void focus(std::string_view window);
-    // The user drags the window to a new origin (y-up, as its frame).
-    void moveWindow(std::string_view window, platform::gfx::Point origin);
-    // The pointer comes over a shown window (entered) or leaves it.
-    void hover(std::string_view window, bool entered);
 
     // Answers for what runs modally, taken in order per name.
     void answerAlert(std::string name, int button, bool suppressed = false);

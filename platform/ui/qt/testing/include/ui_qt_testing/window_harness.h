@@ -60,8 +60,6 @@ int beepCount(const ui::Element& field);
 bool toggleCheckCell(const ui::Element& table, int row, int column);
 // The window manager's close button.
 bool requestClose(const ui::Element& window);
-// The user drags a shown window by (dx, dy) points, y going up.
-bool dragWindow(const ui::Element& window, platform::gfx::Size by);
 
 // Compares the window's picture with the PNG at pinnedPng: equal sizes, and
 // at most maxDifferentShare of the pixels differing by more than
