@@ -2,6 +2,8 @@
 """Draws the status monitors' own pictures as uncompressed RGBA TIFF files:
 status icons, paper sources, toners, photoconductors, parts, bar fills, job
 states, page arrows and the printer pictures the monitors fall back on.
+data/models/make_tables.py takes the sample printers' pictures from
+model_picture().
 
 Usage: make_monitor_pictures.py <output folder> <name>.tif...
 Every name must be one this script knows.
@@ -198,7 +200,7 @@ def job_end():
 # --------------------------------------------------------- printer pictures
 
 
-def printer(light, cover_open=False, paper_out=False):
+def printer(light, cover_open=False, paper_out=False, jam=False):
     """A 150 x 150 printer; light is the colour of its status lamp."""
     shapes = [(box(20, 55, 129, 120), LIGHT), (frame(20, 55, 129, 120), INK), (box(35, 40, 114, 55), WHITE),
               (frame(35, 40, 114, 55), INK), (box(30, 120, 119, 128), GREY), (disc(115, 68, 5), light)]
@@ -206,6 +208,8 @@ def printer(light, cover_open=False, paper_out=False):
         shapes += [(line(20, 55, 45, 22, 3), INK), (line(129, 55, 104, 22, 3), INK), (line(45, 22, 104, 22, 3), INK)]
     if not paper_out:
         shapes += [(box(45, 100, 104, 110), WHITE), (frame(45, 100, 104, 110), INK)]
+    if jam:
+        shapes += [(disc(75, 85, 14), RED), (line(68, 78, 82, 92, 3), WHITE), (line(82, 78, 68, 92, 3), WHITE)]
     return 150, 150, layers(*shapes)
 
 
@@ -215,6 +219,27 @@ def overlay(kind):
         return 150, 150, layers((disc(120, 30, 16), BLUE), (box(112, 22, 128, 34), WHITE), (frame(112, 22, 128, 34), INK),
                                 (box(116, 34, 124, 38), WHITE))
     return 150, 150, layers((disc(75, 85, 14), RED), (line(68, 78, 82, 92, 3), WHITE), (line(82, 78, 68, 92, 3), WHITE))
+
+
+# The sample printers' pictures by their picture table's numbers (100 +
+# picture code): ready, printing, toner low, cover open, paper out, jam,
+# trouble, no connection.
+MODEL_PICTURES = {
+    101: lambda: printer(GREEN),
+    102: lambda: printer(BLUE),
+    103: lambda: printer(ORANGE),
+    104: lambda: printer(ORANGE, cover_open=True),
+    105: lambda: printer(ORANGE, paper_out=True),
+    106: lambda: printer(RED, jam=True),
+    107: lambda: printer(RED),
+    108: lambda: printer(GREY),
+}
+
+
+def model_picture(number):
+    """The TIFF bytes of a sample printer's picture "PICT_<number>.tif"."""
+    width, height, colour_at = MODEL_PICTURES[number]()
+    return tiff(width, height, draw(width, height, colour_at))
 
 
 PRINTER_PICTURES = {
