@@ -1,5 +1,7 @@
-// The staged monitors' own resources: their strings in the user's language
-// and a picture for every name the evaluator and the consumables tab give.
+// The staged monitors' own resources and the sample printers' data bundles:
+// strings tables that parse, in both languages with the same keys, read in
+// the user's language, and a picture for every name the evaluator and the
+// consumables tab give.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include "monitor/status/stm_bundle.h"
 #include "monitor/status/stm_check_status.h"
 #include "platform/bundle/bundle.h"
+#include "platform/cf/strings_table.h"
 #include "platform/ui/bundle_images.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -48,6 +51,36 @@ TEST(MonitorResources, TheStringsAreReadInTheUsersLanguage)
             ASSERT_TRUE(bundle.has_value());
             EXPECT_EQ(bundle->find(c.key), std::optional<std::string_view>(c.text));
         }
+    }
+}
+
+// A table that does not parse would leave every text a key.
+TEST(MonitorResources, BothLanguagesParseAndHoldTheSameKeys)
+{
+    test_support::TempRoot root;
+    std::vector<std::string> folders;
+    for (const std::string& application : kApplications) {
+        folders.push_back(kUtilities + application + "/Contents/Resources/");
+    }
+    for (const int id : {160, 167, 170, 179, 197}) {
+        folders.push_back("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/Printer" +
+                          std::to_string(id) + "Data.bundle/Contents/Resources/");
+    }
+    const auto keysOf = [](const platform::cf::StringsTable& table) {
+        std::vector<std::string> keys;
+        for (const auto& [key, text] : table) {
+            keys.push_back(key);
+        }
+        return keys;
+    };
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        const auto english = platform::cf::readStringsFile(root.path(folder + "English.lproj/Localizable.strings"));
+        const auto japanese = platform::cf::readStringsFile(root.path(folder + "Japanese.lproj/Localizable.strings"));
+        ASSERT_TRUE(english.has_value());
+        ASSERT_TRUE(japanese.has_value());
+        EXPECT_FALSE(english->empty());
+        EXPECT_EQ(keysOf(*english), keysOf(*japanese));
     }
 }
 
