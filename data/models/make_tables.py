@@ -27,6 +27,9 @@ import sys
 
 import make_status_list
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "monitor", "program", "tools"))
+import make_monitor_pictures  # noqa: E402
+
 PAGE_LIBRARIES = "Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries"
 
 # ---------------------------------------------------------------- gamma ----
@@ -537,6 +540,10 @@ def tables(model_files):
             for path in pattern_table_paths(pid, model, resources):
                 yield path, functools.partial(pattern_table, pid, model)
         yield from data_bundle(model_file, pid)
+        if pid in OLDER_MONITOR_SAMPLES:
+            yield from older_data_bundle(pid)
+        if pid in OLDER_MONITOR_SAMPLES or model.get("VPWNewTableSupport") == 2:
+            yield from model_pictures(pid)
         if model.get("VPWVersion") == STATUS_LIST_VERSION:
             yield from status_list(pid)
 
@@ -562,6 +569,87 @@ def data_bundle(model_file, pid):
             source = os.path.join(here, name)
             make = strings_file if name.endswith(".strings") else copied_file
             yield os.path.join(bundle, os.path.relpath(source, folder)), functools.partial(make, source)
+
+
+# ------------------------------------- data bundles of the older samples ----
+
+# The samples the older monitor serves get a printer data bundle written
+# here: "STR_" (one line) and "TEXT_" (detailed) texts of every status code
+# their tables give, in English and Japanese, and the printer pictures of
+# their picture table. Generation 0 tables take the no-connection and
+# unknown texts from the monitor itself; later ones from "STR_7000",
+# "TEXT_7001", "STR_1999" and "TEXT_11999".
+OLDER_MONITOR_SAMPLES = (160, 167, 170, 179)
+OLDER_STATUS_TEXTS = [
+    # (status, English line, English text, Japanese line, Japanese text)
+    (1000, "Ready", "The printer is ready.", "印刷できます", "プリンタは印刷できる状態です。"),
+    (1001, "Printing", "The printer is printing.", "印刷中", "印刷しています。"),
+    (1010, "Sleeping", "The printer is saving power.", "スリープ中", "節電しています。"),
+    (1020, "Warming up", "The printer is warming up.", "ウォームアップ中", "ウォームアップしています。"),
+    (2010, "Toner low", "Toner is running low. Have a new cartridge ready.", "トナー残量少",
+     "トナーが少なくなりました。新しいカートリッジを用意してください。"),
+    (2020, "Paper size mismatch", "The paper in the source does not match the job.", "用紙サイズ違い",
+     "給紙元の用紙がジョブと合いません。"),
+    (2571, "Consumables low", "Some consumables are running low.", "消耗品残量少", "消耗品が少なくなりました。"),
+    (2572, "Consumables low", "Some consumables are running low.", "消耗品残量少", "消耗品が少なくなりました。"),
+    (3010, "Cover open", "A cover is open. Close it.", "カバーが開いています", "カバーを閉じてください。"),
+    (3020, "Out of paper", "Load paper.", "用紙切れ", "用紙を補給してください。"),
+    (3050, "Toner out", "Toner is empty. Replace the cartridge.", "トナー切れ",
+     "トナーがなくなりました。カートリッジを交換してください。"),
+    (4030, "Paper jam", "Paper is jammed. Remove it.", "紙づまり", "つまった用紙を取り除いてください。"),
+    (4031, "Paper jam", "Paper is jammed at the MP tray. Remove it.", "紙づまり",
+     "手差しトレイで用紙がつまりました。取り除いてください。"),
+    (4032, "Paper jam", "Paper is jammed at a cassette. Remove it.", "紙づまり",
+     "カセットで用紙がつまりました。取り除いてください。"),
+    (4236, "Printer error", "A unit of the printer reports an error.", "プリンタエラー",
+     "プリンタのユニットがエラーを報告しています。"),
+    (5050, "Service call", "Service call. Contact your dealer.", "サービスコール", "サービスコールです。販売店に連絡してください。"),
+    (7000, "No connection", "The printer does not answer. Check its power and cable.", "接続できません",
+     "プリンタが応答しません。電源とケーブルを確認してください。"),
+    (1999, "Status unknown", "The printer reports a status this monitor does not know.", "状態がわかりません",
+     "このモニタが知らない状態です。"),
+]
+# The detailed texts of the no-connection and unknown statuses.
+OLDER_NO_STATUS_TEXTS = {7001: 7000, 11999: 1999}
+# Pictures of the picture table: "PICT_" + (100 + picture code).
+MODEL_PICTURE_NUMBERS = [100 + code for code in PICTURE_CODES]
+
+
+def older_strings(english):
+    lines = ["/* Status texts of the sample: \"STR_\" and \"TEXT_\" and a status code. */"]
+    for code, en_line, en_text, ja_line, ja_text in OLDER_STATUS_TEXTS:
+        lines.append('"STR_%d" = "%s";' % (code, en_line if english else ja_line))
+        if code not in OLDER_NO_STATUS_TEXTS.values():
+            lines.append('"TEXT_%d" = "%s";' % (code, en_text if english else ja_text))
+    for key, code in OLDER_NO_STATUS_TEXTS.items():
+        row = next(r for r in OLDER_STATUS_TEXTS if r[0] == code)
+        lines.append('"TEXT_%d" = "%s";' % (key, row[2] if english else row[4]))
+    return ("\n".join(lines) + "\n").encode("utf-16")
+
+
+def data_bundle_info(pid):
+    return plistlib.dumps({
+        "CFBundleDevelopmentRegion": "English",
+        "CFBundleIdentifier": "com.vorna.printer.Printer%dData" % pid,
+        "CFBundleName": "Printer%dData" % pid,
+        "CFBundlePackageType": "BNDL",
+        "CFBundleVersion": "1.0",
+    })
+
+
+def older_data_bundle(pid):
+    contents = os.path.join(PAGE_LIBRARIES, "VPWPrinterData", "Printer%dData.bundle" % pid, "Contents")
+    yield os.path.join(contents, "Info.plist"), functools.partial(data_bundle_info, pid)
+    for language in ("English", "Japanese"):
+        yield (os.path.join(contents, "Resources", language + ".lproj", "Localizable.strings"),
+               functools.partial(older_strings, language == "English"))
+
+
+def model_pictures(pid):
+    resources = os.path.join(PAGE_LIBRARIES, "VPWPrinterData", "Printer%dData.bundle" % pid, "Contents", "Resources")
+    for number in MODEL_PICTURE_NUMBERS:
+        yield os.path.join(resources, "PICT_%d.tif" % number), functools.partial(make_monitor_pictures.model_picture,
+                                                                                  number)
 
 
 # Models of this VPW version describe their statuses in a status list.

@@ -4,7 +4,8 @@
 // view of a colour model and of a mono model with an oil roll, and the
 // simple-status tab with the host-based error buttons, the status window
 // with its details in the box, in tabs and closed and with its model's
-// texts, and the monitoring settings window with a mixed row.
+// texts, and the monitoring settings window with a mixed row; the views
+// take Statora3.app's own strings and pictures.
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,12 @@
 #include "monitor/older/vpw_monitor_window.h"
 #include "older_check_rig.h"
 #include "older_window_doubles.h"
+#include "platform/bundle/bundle.h"
+#include "platform/ui/bundle_images.h"
 #include "platform/ui/layout.h"
 #include "popup_warning.h"
 #include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace {
@@ -42,6 +46,20 @@ std::string pinned(const char* name)
 {
     return std::string(VORNA_OLDER_TESTS "/screenshots/") + name;
 }
+
+// Statora3.app's own strings, in English, and pictures, as staged.
+struct OwnResources {
+    explicit OwnResources(const test_support::TempRoot& root)
+        : bundle(platform::bundle::Bundle::open(
+                     root.path("/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora3.app").string())
+                     .value()),
+          strings(platform::locale::LocalizedStrings::load(bundle)), pictures(bundle)
+    {}
+    test_support::ScopedEnv language{"LANGUAGE", std::string("en")};
+    platform::bundle::Bundle bundle;
+    platform::locale::LocalizedStrings strings;
+    ui::BundleImages pictures;
+};
 
 struct Hider : ui::Window::Listener {
     void windowShouldClose(ui::Window& sender) override { sender.hide(); }
@@ -84,7 +102,9 @@ TEST(OlderViewsQt, EndOfJobNotice)
     record.stm_setSucceeded(3);
     record.stm_setLastStatus(kNoticeToShow);
     list.stm_CreateDocIifoList();
-    STM_EndJobWindow window(application().views(), nullptr, nullptr);
+    test_support::TempRoot root;
+    OwnResources own(root);
+    STM_EndJobWindow window(application().views(), &own.strings, &own.pictures);
     window.stm_CreateWindow(true, 1, {}, list);
     window.stm_showEndJobWindow("Office printer");
     ui_qt_testing::settle();
@@ -113,7 +133,8 @@ TEST(OlderViewsQt, JobView)
     Hider hider;
     auto host = application().views().window("Jobs", ui::WindowKind::Normal, hider);
     ui::SerialWorker worker(application().loop());
-    STM_Tab3View view(application().views(), *host, nullptr);
+    OwnResources own(root);
+    STM_Tab3View view(application().views(), *host, &own.strings);
     view.stm_setInformation(jobs, *opened.access, worker, {}, 4);
     host->setContent(ui::column({ui::LayoutItem(view.stm_view())}));
     host->show();
@@ -158,7 +179,8 @@ TEST(OlderViewsQt, ConsumablesViews)
         Hider hider;
         auto host = application().views().window("Consumables", ui::WindowKind::Normal, hider);
         ui::SerialWorker worker(application().loop());
-        STM_Tab2View view(application().views(), nullptr, nullptr, nullptr);
+        OwnResources own(root);
+        STM_Tab2View view(application().views(), &own.strings, nullptr, &own.pictures);
         view.stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
         view.stm_upDateSTMStatus();
         view.stm_BlinkIcon(1);
@@ -192,7 +214,8 @@ TEST(OlderViewsQt, SimpleStatusTabWithErrorButtons)
     rig.run(4116);
     Hider hider;
     auto host = application().views().window("Status", ui::WindowKind::Normal, hider);
-    STM_Tab1View view(application().views(), nullptr, nullptr, nullptr);
+    OwnResources own(root);
+    STM_Tab1View view(application().views(), &own.strings, nullptr, &own.pictures);
     view.stm_setInformation([](std::string_view) {}, rig.tabrix, rig.check, 4, "Q", "Office");
     view.stm_upDateSTMStatus({}, {}, 0, {});
     ASSERT_TRUE(view.retryShown());
@@ -227,8 +250,8 @@ TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
         test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
         Rig rig(root, 9669, 1, {{"ColorPrinter", Value(1)}, {"PaperSourceList", Value(Array{Value(2)})}});
         rig.run(1000);
-        platform::locale::LocalizedStrings strings;
-        STM_StatusWindowViews views(application().views(), strings, nullptr, nullptr, {});
+        OwnResources own(root);
+        STM_StatusWindowViews views(application().views(), own.strings, nullptr, &own.pictures, {});
         views.stm_setInformation(windowState(rig, 4, 1));
         ui::SerialWorker worker(application().loop());
         views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
@@ -260,11 +283,11 @@ TEST(OlderViewsQt, StatusWindowShowsTheModelBundlesTexts)
     const auto bundle = platform::bundle::Bundle::open(root.path("/Model.bundle").string());
     ASSERT_TRUE(bundle);
     const platform::locale::LocalizedStrings modelStrings = platform::locale::LocalizedStrings::load(*bundle);
-    platform::locale::LocalizedStrings strings;
-    rig.check.setStrings(&strings, &modelStrings);
+    OwnResources own(root);
+    rig.check.setStrings(&own.strings, &modelStrings);
     rig.run(1000);
     ASSERT_EQ(rig.check.stm_OutlineStatus(), "Ready to print");
-    STM_StatusWindowViews views(application().views(), strings, &modelStrings, nullptr, {});
+    STM_StatusWindowViews views(application().views(), own.strings, &modelStrings, &own.pictures, {});
     views.stm_setInformation(windowState(rig, 4, 1));
     ui::SerialWorker worker(application().loop());
     views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
@@ -304,8 +327,8 @@ TEST(OlderViewsQt, MonitoringSettingsWindow)
               Value(Array{popupWarning(1, 1, 0), popupWarning(6, 0, 0), popupWarning(2, 1, 0), popupWarning(7, 0, 1)})},
              {"IncludingRestrictSupport", Value(1)}});
     rig.settings.vpw_setSetupListData_PopupDefault(-1, 3);
-    platform::locale::LocalizedStrings strings;
-    VPW_MonitorWindow window(application().views(), strings);
+    OwnResources own(root);
+    VPW_MonitorWindow window(application().views(), own.strings);
     window.stm_addPopupList("Office printer");
     SettingsOf printer(rig.settings);
     ui::NotificationCenter center;

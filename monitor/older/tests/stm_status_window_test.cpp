@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -118,6 +119,9 @@ TEST_F(OlderStatusWindowTest, TheModelBundlesStringsAreShown)
 TEST_F(OlderStatusWindowTest, MissingModelDataShowsTheEndAlertAndAsksForTheWindowsEnd)
 {
     recording_.answerAlert("beforeQuit", 0);
+    // The sample's printer data bundle is missing.
+    std::filesystem::remove_all(
+        root_.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/Printer160Data.bundle"));
     std::unique_ptr<STM_OlderStatusWindow> window = open();
     const statora::STM_StatusWindow* self = window.get();
     EXPECT_EQ(posted_, (std::vector<std::pair<std::string, const void*>>{{"stm_nowDisplayingEndAlert", self},

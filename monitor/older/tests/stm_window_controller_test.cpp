@@ -567,6 +567,8 @@ TEST_F(OlderWindowTest, ThePrinterDataBundleIsTheBundleOrElseTheApplication)
 {
     const std::string folder = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/";
     std::string path;
+    // The sample ships a bundle: without it neither form is there.
+    std::filesystem::remove_all(root_.path(folder + "Printer160Data.bundle"));
     EXPECT_EQ(stm_SetDependFile(160, path), -1);
     for (const char* name : {"Printer160Data.app", "Printer160Data.bundle"}) {
         SCOPED_TRACE(name);
