@@ -185,8 +185,8 @@ inline edge* takeHorizontals(edge** link)
 // Moves the horizontal edges out into *horizontalOut (chain order) and
 // appends a crossing for every pair crossing strictly inside both; a
 // crossing record that cannot be had stops the search. The records are
-// taken as found and linked afterwards in ascending y, those of one y in
-// the order found: the chain is the one linking each as found gives, while
+// taken as found and filled and linked afterwards in ascending y, those of
+// one y in the order found: the chain is the one linking each as found gives, while
 // the bucket search only ever steps forward.
 template <class Device>
 Result findCross4(edge** horizontalOut, Device* dev)
@@ -245,15 +245,22 @@ Result findCross4(edge** horizontalOut, Device* dev)
         byY[i] = uint64_t{static_cast<uint32_t>(found[i].y) ^ 0x80000000U} << 32 | i;
     }
     std::sort(byY.begin(), byY.end());
-    for (const uint64_t key : byY) {
-        const Found& f = found[key & 0xFFFFFFFFU];
-        const Result linked = dLinkCross(f.c, f.x, f.y, f.a, f.b, DCrossIntersection, &dev->crosses);
+    // The records taken are filled in y order, so the sweep reads them in
+    // the order they lie in storage.
+    cross* lastFound = nullptr;
+    for (size_t k = 0; k < byY.size(); ++k) {
+        const size_t i = byY[k] & 0xFFFFFFFFU;
+        const Found& f = found[i];
+        const Result linked = dLinkCross(found[k].c, f.x, f.y, f.a, f.b, DCrossIntersection, &dev->crosses);
         if (linked != kOK) {
             return linked;
         }
+        if (i + 1 == found.size()) {
+            lastFound = found[k].c;
+        }
     }
     // The chain's last record is the crossing found last, as before.
-    dev->crosses.last = found.back().c;
+    dev->crosses.last = lastFound;
     return result;
 }
 
