@@ -2,7 +2,8 @@
 // (4960 x 7040 dots, bands of 64 rows) into the band tables' line sets and
 // rectangles: 20 000 random 60-dot triangles, a 1001-vertex even-odd star,
 // that star through a clip region of about 200 trapezoids beside the same
-// fill unclipped, and a full-page rectangle beside memset of the band bytes.
+// fill unclipped, and a full-page rectangle beside memset of the band bytes
+// (through one band buffer, and through a buffer a band as the page has).
 // cairo fills the same outlines on an A8 image surface, antialiasing off.
 
 #include <benchmark/benchmark.h>
@@ -211,6 +212,20 @@ void MemsetBands(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRowBytes * kHeight);
 }
 
+// The same bytes written where a page keeps them: every band its own
+// buffer, so the writes leave the cache as the rectangle's do.
+void MemsetPageBands(benchmark::State& state)
+{
+    std::vector<std::vector<uint8_t>> bands(kBands, std::vector<uint8_t>(static_cast<size_t>(kRowBytes) * kBandRows));
+    for (auto _ : state) {
+        for (auto& band : bands) {
+            std::memset(band.data(), 0xFF, band.size());
+            benchmark::DoNotOptimize(band.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRowBytes * kHeight);
+}
+
 // cairo on an A8 surface of the page.
 struct Cairo {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, kHeight);
@@ -270,6 +285,7 @@ void report(const std::map<std::string, double>& rates)
                                         {"Star/Unclipped", "CairoStar", 0.2},
                                         {"Star/Region200", "Star/Unclipped", 1.0 / 3},
                                         {"FullPageRectangle", "MemsetBands", 0.5},
+                                        {"FullPageRectangle", "MemsetPageBands", 0.5},
                                     });
 }
 
@@ -282,6 +298,7 @@ BENCHMARK_CAPTURE(Star, Region200, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoStar)->Unit(benchmark::kMillisecond);
 BENCHMARK(FullPageRectangle)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemsetBands)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemsetPageBands)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -58,6 +58,10 @@ Result GeneralRegionClip(trapezoid* t, const GDBox* box, trapezoid* region, int3
 {
     Result result = kOK;
     for (trapezoid* r = region; r != nullptr && result == kOK && r->yTop <= t->yBottom; r = r->next) {
+        // A piece ending above t's box is out of sight: skipped before its box is made.
+        if (r->yBottom < box->ymin) {
+            continue;
+        }
         const bool rect = r->xLeftTop == r->xLeftBottom && r->xRightTop == r->xRightBottom;
         const int32_t v = dIsVisible(*box, boxOf(r), rect ? 1 : 0);
         if (rect && v == GDVisibleInside) {

@@ -105,6 +105,19 @@ TEST(Hb2Paint, SquaresAndABowTieFillAsTheOracleUnderBothWindingRules)
          {{80, 80, 400, 80, 400, 400, 80, 400}, {240, 240, 240, 560, 560, 560, 560, 240}}},
         {"bow tie", true, {{96, 96, 416, 416, 416, 96, 96, 416}}},
         {"bow tie off the grid", false, {{90, 101, 433, 419, 421, 87, 99, 430}}},
+        // Many sides crossing on one row, and sides lying on each other
+        // (their order on a row is not decided by position and slope).
+        {"three bow ties crossing on one row",
+         true,
+         {{96, 96, 224, 224, 224, 96, 96, 224},
+          {256, 96, 384, 224, 384, 96, 256, 224},
+          {416, 96, 544, 224, 544, 96, 416, 224}}},
+        {"a square drawn twice",
+         false,
+         {{160, 160, 480, 160, 480, 480, 160, 480}, {160, 160, 480, 160, 480, 480, 160, 480}}},
+        {"a triangle drawn twice, once the other way",
+         false,
+         {{100, 100, 400, 300, 150, 450}, {100, 100, 150, 450, 400, 300}}},
     };
     for (const Shape& shape : shapes) {
         for (int32_t winding : {render::VORARuleEvenOdd, render::VORARuleNonZero}) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "render/core/edge_records.h"
 #include "render/core/results.h"
@@ -73,8 +74,19 @@ int64_t crossX(double x)
     }
 }
 
+// Links an intersection into the device's crossing chain at once.
 template <class Device>
-Result crossHoriz(edge* a, edge* h, Device* dev)
+struct LinkCross {
+    Device* dev;
+    Result operator()(int64_t x, int32_t y, edge* a, edge* b) const
+    {
+        return appendCross(x, y, a, b, DCrossIntersection, dev);
+    }
+};
+
+// The three searches hand each intersection (x in 16.16, y) to sink.
+template <class Device, class Sink>
+Result crossHoriz(edge* a, edge* h, Device*, Sink sink)
 {
     const int32_t y = h->yTop;
     const double dx = static_cast<double>(a->xBottom) - a->xTop;
@@ -83,13 +95,13 @@ Result crossHoriz(edge* a, edge* h, Device* dev)
     const int64_t lo = int64_t{std::min(h->xTop, h->xBottom)} * 4096;
     const int64_t hi = int64_t{std::max(h->xTop, h->xBottom)} * 4096;
     if (lo < x && x < hi) {
-        return appendCross(x, y, a, h, DCrossIntersection, dev);
+        return sink(x, y, a, h);
     }
     return kOK;
 }
 
-template <class Device>
-Result crossVert(edge* a, edge* v, Device* dev)
+template <class Device, class Sink>
+Result crossVert(edge* a, edge* v, Device*, Sink sink)
 {
     if (vertical(a)) {
         return kOK;  // parallel
@@ -101,13 +113,13 @@ Result crossVert(edge* a, edge* v, Device* dev)
     // Y * 4096 passes 32 bits for rows beyond 2^15 dots.
     const int64_t y = EdgeProfile<Device>::kCrossSixteenths ? toInt64(std::trunc(at)) * 4096 : toInt64(at * 4096.0);
     if (int64_t{v->yTop} * 4096 <= y && y <= int64_t{v->yBottom} * 4096) {
-        return appendCross(int64_t{x} * 4096, static_cast<int32_t>(y >> 12), a, v, DCrossIntersection, dev);
+        return sink(int64_t{x} * 4096, static_cast<int32_t>(y >> 12), a, v);
     }
     return kOK;
 }
 
-template <class Device>
-Result crossGeneral(edge* a, edge* b, Device* dev)
+template <class Device, class Sink>
+Result crossGeneral(edge* a, edge* b, Device*, Sink sink)
 {
     __extension__ typedef __int128 Wide;
     const Wide ax = Wide{a->xBottom} - a->xTop;
@@ -129,7 +141,25 @@ Result crossGeneral(edge* a, edge* b, Device* dev)
     // Strictly inside b, so y lies between b's ends.
     const auto y = static_cast<int32_t>(
         std::clamp<double>(std::trunc(t * static_cast<double>(by) + b->yTop), b->yTop, b->yBottom));
-    return appendCross(x, y, a, b, DCrossIntersection, dev);
+    return sink(x, y, a, b);
+}
+
+template <class Device>
+Result crossHoriz(edge* a, edge* h, Device* dev)
+{
+    return crossHoriz(a, h, dev, LinkCross<Device>{dev});
+}
+
+template <class Device>
+Result crossVert(edge* a, edge* v, Device* dev)
+{
+    return crossVert(a, v, dev, LinkCross<Device>{dev});
+}
+
+template <class Device>
+Result crossGeneral(edge* a, edge* b, Device* dev)
+{
+    return crossGeneral(a, b, dev, LinkCross<Device>{dev});
 }
 
 // Moves the horizontal edges out of the chain at *link; they come back in
@@ -153,10 +183,30 @@ inline edge* takeHorizontals(edge** link)
 }
 
 // Moves the horizontal edges out into *horizontalOut (chain order) and
-// appends a crossing for every pair crossing strictly inside both.
+// appends a crossing for every pair crossing strictly inside both; a
+// crossing record that cannot be had stops the search. The records are
+// taken as found and filled and linked afterwards in ascending y, those of
+// one y in the order found: the chain is the one linking each as found gives, while
+// the bucket search only ever steps forward.
 template <class Device>
 Result findCross4(edge** horizontalOut, Device* dev)
 {
+    struct Found {
+        cross* c;
+        int64_t x;
+        int32_t y;
+        edge* a;
+        edge* b;
+    };
+    std::vector<Found> found;
+    auto take = [&found, dev](int64_t x, int32_t y, edge* a, edge* b) {
+        cross* c = chains::handOut(&dev->crossStorage, kCrossesPerBlock);
+        if (c == nullptr) {
+            return kMemFull;
+        }
+        found.push_back({c, x, y, a, b});
+        return kOK;
+    };
     edge* horizFirst = nullptr;
     edge** horizTail = &horizFirst;
     Result result = kOK;
@@ -175,16 +225,42 @@ Result findCross4(edge** horizontalOut, Device* dev)
                 continue;
             }
             if (horizontal(b)) {
-                result = crossHoriz(a, b, dev);
+                result = crossHoriz(a, b, dev, take);
             } else if (vertical(b)) {
-                result = crossVert(a, b, dev);
+                result = crossVert(a, b, dev, take);
             } else {
-                result = crossGeneral(a, b, dev);
+                result = crossGeneral(a, b, dev, take);
             }
         }
         link = &a->next;
     }
     *horizontalOut = horizFirst;
+    if (found.empty()) {
+        return result;
+    }
+    // Keys of y (made unsigned in order) over the index found: all
+    // different, so any sort gives the stable order.
+    std::vector<uint64_t> byY(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        byY[i] = uint64_t{static_cast<uint32_t>(found[i].y) ^ 0x80000000U} << 32 | i;
+    }
+    std::sort(byY.begin(), byY.end());
+    // The records taken are filled in y order, so the sweep reads them in
+    // the order they lie in storage.
+    cross* lastFound = nullptr;
+    for (size_t k = 0; k < byY.size(); ++k) {
+        const size_t i = byY[k] & 0xFFFFFFFFU;
+        const Found& f = found[i];
+        const Result linked = dLinkCross(found[k].c, f.x, f.y, f.a, f.b, DCrossIntersection, &dev->crosses);
+        if (linked != kOK) {
+            return linked;
+        }
+        if (i + 1 == found.size()) {
+            lastFound = found[k].c;
+        }
+    }
+    // The chain's last record is the crossing found last, as before.
+    dev->crosses.last = lastFound;
     return result;
 }
 

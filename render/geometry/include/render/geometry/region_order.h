@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "render/core/edge_records.h"
 #include "render/geometry/raster_rules.h"
@@ -30,6 +31,27 @@ inline bool aboveBefore(const edge* e, const edge* e3)
         return e->slope > e3->slope;
     }
     return raster::Wide{dx(e)} * dy(e3) > raster::Wide{dx(e3)} * dy(e);
+}
+
+// Sorts edges by aboveBefore by insertion, which costs a pass plus one step
+// a pair out of order. False when two edges tie: then their order is not
+// decided by the key alone.
+inline bool insertionSorted(std::vector<edge*>& edges)
+{
+    for (size_t i = 1; i < edges.size(); ++i) {
+        edge* e = edges[i];
+        size_t k = i;
+        for (; k > 0 && aboveBefore(e, edges[k - 1]); --k) {
+            edges[k] = edges[k - 1];
+        }
+        edges[k] = e;
+    }
+    for (size_t i = 1; i < edges.size(); ++i) {
+        if (!aboveBefore(edges[i - 1], edges[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // x of an edge on row y (1/16 dot) in 32.32, or cut to whole 1/16 dot. Products and results that fit

@@ -138,6 +138,7 @@ Result makeRegion(int32_t visibility, GClip* clip, int32_t fill, Device* dev, Wi
     cross* event = dev->crosses.first;
     edge* active = nullptr;
     EdgeOrder above;
+    std::vector<edge*> kept;  // the active edges, in last row's above order
     Result result = kOK;
     while (result == kOK && event != nullptr) {
         const int32_t y = event->y;
@@ -164,7 +165,8 @@ Result makeRegion(int32_t visibility, GClip* clip, int32_t fill, Device* dev, Wi
                 b->crossHit = 1;
             }
         }
-        for (edge* e = active; e != nullptr; e = e->below) {
+        // kept holds the active edges: walked as an array, not a chain.
+        for (edge* e : kept) {
             if (e->vertexHit == 0 && e->crossHit == 0) {
                 e->xCurrent = xOnRow(e, y, EdgeProfile<Device>::kCrossSixteenths);
             }
@@ -177,29 +179,39 @@ Result makeRegion(int32_t visibility, GClip* clip, int32_t fill, Device* dev, Wi
             }
             e->below = nullptr;
             LinkBelowEdge(e, &active);
+            kept.push_back(e);
         }
         // The above order is a stable sort of the active order: the same as
         // inserting each active edge in turn, without the quadratic walk.
-        above.clear();
-        for (edge* e = active; e != nullptr; e = e->below) {
-            above.push_back(e);
+        // Edges only swap where they cross, so last row's order, sorted
+        // again, costs one pass and the swaps; when no two edges tie it is
+        // the one order there is, else the stable sort decides.
+        if (!sweep::insertionSorted(kept)) {
+            above.clear();
+            for (edge* e = active; e != nullptr; e = e->below) {
+                above.push_back(e);
+            }
+            above.sortStable();
+            kept.clear();
+            for (size_t i = 0; i < above.size(); ++i) {
+                kept.push_back(above[i]);
+            }
         }
-        above.sortStable();
-        for (size_t i = 0; i < above.size(); ++i) {
-            above[i]->above = i + 1 < above.size() ? above[i + 1] : nullptr;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            kept[i]->above = i + 1 < kept.size() ? kept[i + 1] : nullptr;
         }
         int winding = 0;
-        size_t open = above.size();
-        for (size_t i = 0; i < above.size() && result == kOK; ++i) {
-            edge* e = above[i];
+        size_t open = kept.size();
+        for (size_t i = 0; i < kept.size() && result == kOK; ++i) {
+            edge* e = kept[i];
             if (e->yTop < y) {
                 if (winding == 0) {
                     open = i;
                 }
                 winding = ruleFn(winding, e->direction);
             }
-            if (winding == 0 && open != above.size()) {
-                edge* l = above[open];
+            if (winding == 0 && open != kept.size()) {
+                edge* l = kept[open];
                 trapezoid t{nullptr,
                             l->yDivide,
                             y,
@@ -211,22 +223,31 @@ Result makeRegion(int32_t visibility, GClip* clip, int32_t fill, Device* dev, Wi
                             e};
                 result = makeTrapezoid(&t, visibility, clip, fill, dev);
                 for (size_t k = open; k <= i; ++k) {
-                    above[k]->xDivide = above[k]->xCurrent;
-                    above[k]->yDivide = y;
+                    kept[k]->xDivide = kept[k]->xCurrent;
+                    kept[k]->yDivide = y;
                 }
-                open = above.size();
+                open = kept.size();
             }
         }
-        edge** at = &active;
-        while (*at != nullptr) {
-            edge* e = *at;
+        bool ended = false;
+        for (edge* e : kept) {
             if (e->yBottom <= y) {
-                *at = e->below;
+                ended = true;
             } else {
                 e->vertexHit = 0;
                 e->crossHit = 0;
-                at = &e->below;
             }
+        }
+        if (ended) {
+            edge** at = &active;
+            while (*at != nullptr) {
+                if ((*at)->yBottom <= y) {
+                    *at = (*at)->below;
+                } else {
+                    at = &(*at)->below;
+                }
+            }
+            std::erase_if(kept, [y](const edge* e) { return e->yBottom <= y; });
         }
     }
     return result;
