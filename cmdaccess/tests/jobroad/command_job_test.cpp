@@ -125,10 +125,12 @@ _ZRKStatus zeroStatus()
 }
 
 // The status monitors, the remote panels and the supplies tool each submit
-// a status job and take its reply.
+// a status job and take its reply. The monitor asks last: its request has a
+// bound of its own (2 s a try), which the scheduler's first job start on a
+// loaded machine with a sanitizer build can outlast.
 TEST_F(CommandJobRoad, StatusRequestReturnsThePrintersStatus)
 {
-    for (const _ModuleType requester : {kModuleTypeStatusMonitor, kModuleTypeRemotePanel, kModuleTypeSupplyTool}) {
+    for (const _ModuleType requester : {kModuleTypeRemotePanel, kModuleTypeSupplyTool, kModuleTypeStatusMonitor}) {
         SCOPED_TRACE(requester);
         _ZRKStatus status = zeroStatus();
         int32_t printerState = 0;
