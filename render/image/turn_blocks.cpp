@@ -178,6 +178,7 @@ void turnColumns64(const Quarter& q, int64_t c, int64_t n, TurnPath path)
         const int64_t stored = std::min<int64_t>(8, bytes - k / 8);
         for (int64_t i = 0; i < n; ++i) {
             uint8_t* to = q.outRow(c + i) + k / 8;
+            // A whole word as one store; the last block's part word byte by byte.
             if (stored == 8) {
                 storeBigEndian(to, a[i], 8);
             } else {
@@ -231,14 +232,15 @@ uint64_t reverseInBytes(uint64_t v)
 // Output words m .. m + 3 of a half turn from the 33 bytes at p: the four
 // source words in rising order, shifted left by s, bits reversed in each
 // byte, the words stored in falling order.
-[[gnu::always_inline]] __attribute__((target(VORNA_X86_64_V3))) inline void reverseFourWords(const uint8_t* p, int s, uint8_t* out)
+[[gnu::always_inline]] __attribute__((target(VORNA_X86_64_V3))) inline void reverseFourWords(const uint8_t* p, int s,
+                                                                                             uint8_t* out)
 {
-    const __m256i swap = _mm256_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
-                                         14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i swap = _mm256_set_epi8(8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                         15, 0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i hi = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), swap);
     const __m256i lo = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), swap);
-    const __m256i v = _mm256_or_si256(_mm256_sll_epi64(hi, _mm_cvtsi32_si128(s)),
-                                      _mm256_srl_epi64(lo, _mm_cvtsi32_si128(8 - s)));
+    const __m256i v =
+        _mm256_or_si256(_mm256_sll_epi64(hi, _mm_cvtsi32_si128(s)), _mm256_srl_epi64(lo, _mm_cvtsi32_si128(8 - s)));
     // Each byte's bits reversed by nibbles, the bytes left in place.
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     const __m256i rev = _mm256_setr_epi8(0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15, 0, 8, 4, 12, 2, 10, 6,

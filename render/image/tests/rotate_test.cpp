@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "../turn_paths.h"
 #include "render/core/memory.h"
 #include "render/image/image_services.h"
 #include "render/image/rotate.h"
 #include "render_standin/render_standin.h"
 #include "render_standin/tracked_heap.h"
-#include "../turn_paths.h"
 #include "turn_matrix.h"
 
 namespace render::image {
@@ -587,8 +587,8 @@ TEST(ImageTurns, BlockTurnsOnEveryPathEqualTheLineFormsAtAnyOffset)
         int32_t w, h, x0, x1, y0, y1;
     };
     const Block blocks[] = {
-        {1, 1, 0, 0, 0, 0},          {9, 7, 3, 8, 1, 6},        {70, 130, 0, 69, 0, 129},
-        {70, 130, 5, 68, 3, 128},    {200, 67, 1, 130, 2, 66},  {200, 67, 7, 199, 0, 0},
+        {1, 1, 0, 0, 0, 0},           {9, 7, 3, 8, 1, 6},       {70, 130, 0, 69, 0, 129},
+        {70, 130, 5, 68, 3, 128},     {200, 67, 1, 130, 2, 66}, {200, 67, 7, 199, 0, 0},
         {131, 300, 64, 130, 13, 299}, {331, 90, 6, 262, 5, 77}, {640, 9, 255, 639, 0, 8},
     };
     constexpr uint8_t kGuard = 0xAA;
@@ -599,9 +599,9 @@ TEST(ImageTurns, BlockTurnsOnEveryPathEqualTheLineFormsAtAnyOffset)
         const int32_t rows = b.x1 - b.x0 + 1;
         for (const TurnPath path : {TurnPath::baseline, TurnPath::wide}) {
             for (const bool at90 : {true, false}) {
-                SCOPED_TRACE(testing::Message() << b.w << "x" << b.h << " columns " << b.x0 << "-" << b.x1 << " rows "
-                                                << b.y0 << "-" << b.y1 << (at90 ? " 90" : " 270") << " path "
-                                                << static_cast<int>(path));
+                SCOPED_TRACE(testing::Message()
+                             << b.w << "x" << b.h << " columns " << b.x0 << "-" << b.x1 << " rows " << b.y0 << "-"
+                             << b.y1 << (at90 ? " 90" : " 270") << " path " << static_cast<int>(path));
                 std::vector<uint8_t> out(stride * static_cast<size_t>(rows), kGuard);
                 (at90 ? detail::rotateBlock90On : detail::rotateBlock270On)(path, &source, b.x0, b.x1, b.y0, b.y1,
                                                                             out.data(), stride);

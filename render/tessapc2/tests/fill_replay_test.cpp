@@ -82,8 +82,7 @@ PixelSet filledUnder(const std::vector<Points>& shape, const Page& p, vora::VORA
     EXPECT_EQ(VORAFill(static_cast<uint16_t>(fillRule), h), 0);
     EXPECT_EQ(VORAClosePage(h), 0);
     EXPECT_EQ(VORAEnd(h), 0);
-    return test_support::replayFills(test_support::replayRecords(capture, p.mode), p.side, p.side, p.bandHeight,
-                                     stray);
+    return test_support::replayFills(test_support::replayRecords(capture, p.mode), p.side, p.side, p.bandHeight, stray);
 }
 
 // The same on a kSide page under pixel rule 0 (the unit matrix) or 2 (the
@@ -160,10 +159,8 @@ TEST(FillReplay, ASquareOverTheWholePageStaysOnThePageUnderEveryPixelRule)
         int32_t side;  // the square's side in 1/16 pixel before the matrix
     };
     const Case cases[] = {
-        {0, {1, 0, 0, 1, 0, 0}, 16 * kPage},
-        {1, {0, 1, -1, 0, kPage, 0}, 16 * kPage},
-        {2, {-1, 0, 0, -1, kPage, kPage}, 16 * kPage},
-        {3, {0, -1, 1, 0, 0, kPage}, 16 * kPage},
+        {0, {1, 0, 0, 1, 0, 0}, 16 * kPage},           {1, {0, 1, -1, 0, kPage, 0}, 16 * kPage},
+        {2, {-1, 0, 0, -1, kPage, kPage}, 16 * kPage}, {3, {0, -1, 1, 0, 0, kPage}, 16 * kPage},
         {-1, {2, 0, 0, 2, 0, 0}, 8 * kPage},
     };
     const Page pages[] = {{kPage, 0, 64}, {kPage, 0, 7}, {kPage, 8, 32}, {kPage, 9, 255}};

@@ -58,7 +58,7 @@ struct BandRows {
 };
 
 void paintRect(render_standin::reference::PixelSet& page, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
-           const BandRows& band, int64_t* stray)
+               const BandRows& band, int64_t* stray)
 {
     if (stray != nullptr && x0 <= x1 && y0 <= y1) {
         const int64_t top = std::max<int64_t>({y0, band.first, 0});
