@@ -595,33 +595,4 @@ void RotateRaster270(const VORAImage* image, int32_t x, int32_t y0, int32_t y1, 
     packColumn(image, x, y1 - y0 + 1, y1, -1, out);
 }
 
-void RotateRaster180(const VORAImage* image, int32_t y, int32_t x0, int32_t x1, uint8_t* out)
-{
-    const uint8_t* row = image->baseAddr + static_cast<size_t>(y) * static_cast<size_t>(image->rowBytes);
-    const int32_t count = x1 - x0 + 1;
-    const int32_t bytes = (count + 7) / 8;
-    for (int32_t i = 0; i < bytes; ++i) {
-        // The eight pixels ending at x1 - 8i, read without passing the row's start.
-        const int32_t start = x1 - 8 * i - 7;
-        uint8_t window = 0;
-        if (start >= 0) {
-            const int shift = start & 7;
-            const size_t at = static_cast<size_t>(start >> 3);
-            window = static_cast<uint8_t>(row[at] << shift);
-            if (shift != 0) {
-                window = static_cast<uint8_t>(window | (row[at + 1] >> (8 - shift)));
-            }
-        } else {
-            window = static_cast<uint8_t>(row[0] >> -start);
-        }
-        uint8_t v = RevTbl[window];
-        const int32_t valid = count - 8 * i;
-        if (valid < 8) {
-            // Bits for pixels before x0 are written 0.
-            v = static_cast<uint8_t>(v & (0xFF << (8 - valid)));
-        }
-        out[i] = v;
-    }
-}
-
 }  // namespace render::image

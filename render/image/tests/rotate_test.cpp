@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../turn_paths.h"
 #include "render/core/memory.h"
 #include "render/image/image_services.h"
 #include "render/image/rotate.h"
@@ -568,6 +570,68 @@ TEST(ImageTurns, WholeImageAndOneLineFormsMatchTheMapper)
             const uint32_t bit = (column[static_cast<size_t>(i / 8)] >> (7 - i % 8)) & 1;
             EXPECT_EQ(bit, i < h ? pixelAt(source.baseAddr, source.rowBytes, 1, x, h - 1 - i) : 0U)
                 << "raster 270 bit " << i;
+        }
+        VORAMem_Free(source.baseAddr);
+    }
+}
+
+// The block turns read in place, on every path, equal the one-line forms
+// (90, 270: bit by bit from the rows) and the pixels (180), over blocks of
+// odd sizes at every bit offset, up to the image's last column and row; the
+// bytes past each written row stay as they were.
+TEST(ImageTurns, BlockTurnsOnEveryPathEqualTheLineFormsAtAnyOffset)
+{
+    using detail::TurnPath;
+    std::mt19937 rng(92);
+    struct Block {
+        int32_t w, h, x0, x1, y0, y1;
+    };
+    const Block blocks[] = {
+        {1, 1, 0, 0, 0, 0},           {9, 7, 3, 8, 1, 6},       {70, 130, 0, 69, 0, 129},
+        {70, 130, 5, 68, 3, 128},     {200, 67, 1, 130, 2, 66}, {200, 67, 7, 199, 0, 0},
+        {131, 300, 64, 130, 13, 299}, {331, 90, 6, 262, 5, 77}, {640, 9, 255, 639, 0, 8},
+    };
+    constexpr uint8_t kGuard = 0xAA;
+    for (const Block& b : blocks) {
+        VORAImage source = randomImage(rng, {1, 1}, b.w, b.h);
+        const int32_t bytes = (b.y1 - b.y0 + 8) / 8;
+        const size_t stride = static_cast<size_t>(bytes) + 3;
+        const int32_t rows = b.x1 - b.x0 + 1;
+        for (const TurnPath path : {TurnPath::baseline, TurnPath::wide}) {
+            for (const bool at90 : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << b.w << "x" << b.h << " columns " << b.x0 << "-" << b.x1 << " rows " << b.y0 << "-"
+                             << b.y1 << (at90 ? " 90" : " 270") << " path " << static_cast<int>(path));
+                std::vector<uint8_t> out(stride * static_cast<size_t>(rows), kGuard);
+                (at90 ? detail::rotateBlock90On : detail::rotateBlock270On)(path, &source, b.x0, b.x1, b.y0, b.y1,
+                                                                            out.data(), stride);
+                std::vector<uint8_t> line(static_cast<size_t>(bytes));
+                for (int32_t j = 0; j < rows; ++j) {
+                    if (at90) {
+                        RotateRaster90(&source, b.x1 - j, b.y0, b.y1, line.data());
+                    } else {
+                        RotateRaster270(&source, b.x0 + j, b.y0, b.y1, line.data());
+                    }
+                    const auto row = out.begin() + static_cast<ptrdiff_t>(stride) * j;
+                    ASSERT_TRUE(std::equal(line.begin(), line.end(), row)) << "row " << j;
+                    EXPECT_TRUE(std::all_of(row + bytes, row + static_cast<ptrdiff_t>(stride),
+                                            [](uint8_t v) { return v == kGuard; }));
+                }
+            }
+            SCOPED_TRACE(testing::Message() << b.w << "x" << b.h << " 180 of columns " << b.x0 << "-" << b.x1
+                                            << " path " << static_cast<int>(path));
+            const int32_t count = b.x1 - b.x0 + 1;
+            for (const int32_t y : {b.y0, b.y1}) {
+                std::vector<uint8_t> line(static_cast<size_t>((count + 7) / 8) + 2, kGuard);
+                detail::rotateRaster180On(path, &source, y, b.x0, b.x1, line.data());
+                for (int32_t i = 0; i < 8 * ((count + 7) / 8); ++i) {
+                    const uint32_t bit = (line[static_cast<size_t>(i / 8)] >> (7 - i % 8)) & 1;
+                    ASSERT_EQ(bit, i < count ? pixelAt(source.baseAddr, source.rowBytes, 1, b.x1 - i, y) : 0U)
+                        << "bit " << i << " of row " << y;
+                }
+                EXPECT_EQ(line[line.size() - 2], kGuard);
+                EXPECT_EQ(line[line.size() - 1], kGuard);
+            }
         }
         VORAMem_Free(source.baseAddr);
     }

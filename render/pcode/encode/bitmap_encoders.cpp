@@ -161,10 +161,9 @@ TurnBlock quarterBlock(Turn turn, const GDMatrix& m, int32_t x0, int32_t x1, con
     return {turnedSource(turn, m, x0, chunk.top).column, turnedSource(turn, m, x1, chunk.top).row};
 }
 
-// A chunk whose source lies inside the bitmap, turned by whole bytes: a
-// quarter turn as its source block cut out and turned at once, a half turn
-// row by reversed row. False (nothing written) when it reaches past the
-// bitmap or memory is short for the block.
+// A chunk whose source lies inside the bitmap, turned straight from the
+// bitmap's rows: a quarter turn as a block of columns, a half turn row by
+// reversed row. False (nothing written) when it reaches past the bitmap.
 bool turnInside(Turn turn, const vora::VORAImage& image, const GDMatrix& m, int32_t x0, int32_t x1,
                 const BandChunk& chunk, uint8_t* out)
 {
@@ -189,20 +188,11 @@ bool turnInside(Turn turn, const vora::VORAImage& image, const GDMatrix& m, int3
     if (!inside(b.c0, b.r0) || !inside(b.c0 + chunk.rows - 1, b.r0 + width - 1)) {
         return false;
     }
-    const int32_t blockRow = rowBytesOf(chunk.rows);
-    OwnedBlock<uint8_t> block = scanBuffer(static_cast<size_t>(blockRow) * static_cast<size_t>(width));
-    if (block == nullptr) {
-        return false;
-    }
-    vora::VORAImage cut{block.get(), chunk.rows, width, blockRow, 1};
-    extractBlock(&image, &cut, static_cast<int32_t>(b.c0), 0, static_cast<int32_t>(b.r0),
-                 static_cast<int32_t>(b.r0 + width - 1));
-    // Device rows run along the block's columns: leftward for 90, rightward for 270.
-    if (turn == Turn::k90) {
-        image::Rotate270(chunk.rows, width, block.get(), out);
-    } else {
-        image::Rotate90(chunk.rows, width, block.get(), out);
-    }
+    // Device rows run along the bitmap's columns: leftward for 90, rightward for 270.
+    const auto c0 = static_cast<int32_t>(b.c0);
+    const auto r0 = static_cast<int32_t>(b.r0);
+    const auto turnBlock = turn == Turn::k90 ? image::RotateBlock90 : image::RotateBlock270;
+    turnBlock(&image, c0, c0 + chunk.rows - 1, r0, r0 + width - 1, out, static_cast<size_t>(rowSize));
     return true;
 }
 

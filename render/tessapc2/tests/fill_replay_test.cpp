@@ -39,24 +39,32 @@ Points star(std::mt19937& rng, int32_t n, int32_t radius, bool reverse)
     return pts;
 }
 
-// The shape filled on a page of the mode and band height under the pixel
-// rule (0 the unit matrix, 2 the half turn), as the stream's fill records
-// paint it. Page mode 8 draws in one window over the whole page.
-PixelSet filled(const std::vector<Points>& shape, uint16_t mode, int32_t bandHeight, int32_t rule, int32_t fillRule)
+// A square page of side pixels in bands of bandHeight rows, its page mode.
+struct Page {
+    int32_t side;
+    uint16_t mode;
+    int32_t bandHeight;
+};
+
+// The shape filled on the page under the matrix (its points in 1/16 pixel,
+// its translation in pixels), as the stream's fill records paint it; stray
+// counts what they name outside the page or their band. Page mode 8 draws
+// in one window over the whole page.
+PixelSet filledUnder(const std::vector<Points>& shape, const Page& p, vora::VORAMatrix m, int32_t fillRule,
+                     int64_t* stray = nullptr)
 {
     test_support::PcodeCapture capture;
     vora::JobInfo job{};
     job.ImgDataOut = test_support::PcodeCapture::callback;
     job.lParam = capture.user();
-    vora::PageInfo page{kSide - 1, kSide - 1, bandHeight};
+    vora::PageInfo page{p.side - 1, p.side - 1, p.bandHeight};
     const uint64_t h = VORAInit(&job, &page);
     EXPECT_NE(h, 0u);
-    EXPECT_EQ(VORANewPage(static_cast<vora::VORAPageMode>(mode), h), 0);
-    if (mode == 8) {
+    EXPECT_EQ(VORANewPage(static_cast<vora::VORAPageMode>(p.mode), h), 0);
+    if (p.mode == 8) {
         // A window mode draws only inside its window: one over the page.
-        EXPECT_EQ(VORANextBand(static_cast<int16_t>((kSide + bandHeight - 1) / bandHeight), h), 0);
+        EXPECT_EQ(VORANextBand(static_cast<int16_t>((p.side + p.bandHeight - 1) / p.bandHeight), h), 0);
     }
-    vora::VORAMatrix m = rule == 0 ? vora::VORAMatrix{1, 0, 0, 1, 0, 0} : vora::VORAMatrix{-1, 0, 0, -1, kSide, kSide};
     EXPECT_EQ(VORASetMatrix(&m, h), 0);
     EXPECT_EQ(VORASetScale(1.0F / 16.0F, h), 0);
     vora::VORAColor ink{10, 20, 30, 0};
@@ -74,26 +82,36 @@ PixelSet filled(const std::vector<Points>& shape, uint16_t mode, int32_t bandHei
     EXPECT_EQ(VORAFill(static_cast<uint16_t>(fillRule), h), 0);
     EXPECT_EQ(VORAClosePage(h), 0);
     EXPECT_EQ(VORAEnd(h), 0);
-    return test_support::replayFills(test_support::replayRecords(capture, mode), kSide, kSide, bandHeight);
+    return test_support::replayFills(test_support::replayRecords(capture, p.mode), p.side, p.side, p.bandHeight, stray);
 }
 
-// The reference: the shape's pixels within the page's, both under the rule.
-PixelSet reference(const std::vector<Points>& shape, int32_t rule, int32_t fillRule)
+// The same on a kSide page under pixel rule 0 (the unit matrix) or 2 (the
+// half turn).
+PixelSet filled(const std::vector<Points>& shape, uint16_t mode, int32_t bandHeight, int32_t rule, int32_t fillRule)
+{
+    const vora::VORAMatrix m =
+        rule == 0 ? vora::VORAMatrix{1, 0, 0, 1, 0, 0} : vora::VORAMatrix{-1, 0, 0, -1, kSide, kSide};
+    return filledUnder(shape, Page{kSide, mode, bandHeight}, m, fillRule);
+}
+
+// The reference: the shape's pixels within the page's, both under the rule
+// (0 the unit matrix, 2 the half turn about the page's centre).
+PixelSet reference(const std::vector<Points>& shape, int32_t rule, int32_t fillRule, int32_t side = kSide)
 {
     std::vector<render_standin::reference::RasterEdge> edges;
     for (const Points& pts : shape) {
         std::vector<int64_t> xy;
         for (const auto& [x, y] : pts) {
-            xy.push_back(rule == 0 ? x : kSide * 16 - x);
-            xy.push_back(rule == 0 ? y : kSide * 16 - y);
+            xy.push_back(rule == 0 ? x : side * 16 - x);
+            xy.push_back(rule == 0 ? y : side * 16 - y);
         }
         const auto more = render_standin::reference::polygon(xy);
         edges.insert(edges.end(), more.begin(), more.end());
     }
-    const std::vector<int64_t> page{0, 0, kSide * 16, 0, kSide * 16, kSide * 16, 0, kSide * 16};
+    const std::vector<int64_t> page{0, 0, side * 16, 0, side * 16, side * 16, 0, side * 16};
     return render_standin::reference::intersect(
-        render_standin::reference::rasterise(edges, rule, fillRule, kSide, kSide),
-        render_standin::reference::rasterise(render_standin::reference::polygon(page), rule, 0, kSide, kSide));
+        render_standin::reference::rasterise(edges, rule, fillRule, side, side),
+        render_standin::reference::rasterise(render_standin::reference::polygon(page), rule, 0, side, side));
 }
 
 TEST(FillReplay, SeededPolygonsReplayedFromTheStreamEqualTheReferenceRasteriser)
@@ -124,6 +142,44 @@ TEST(FillReplay, SeededPolygonsReplayedFromTheStreamEqualTheReferenceRasteriser)
         }
     }
     EXPECT_EQ(compared, 24);
+}
+
+// A square exactly over the page names no pixel past it, in column or row
+// 64, nor past its band, whatever the pixel rule: the unit matrix (0), the
+// quarter turns (1, 3), the half turn (2) and a scaled matrix (none, -1),
+// each on whole-page, window and band-height pages. Under rules 1 to 3 the
+// square's pixels are those of the page itself under the rule (its first
+// column or row falls outside them); under no rule the fill paints nothing.
+TEST(FillReplay, ASquareOverTheWholePageStaysOnThePageUnderEveryPixelRule)
+{
+    constexpr int32_t kPage = 64;
+    struct Case {
+        int32_t rule;
+        vora::VORAMatrix m;
+        int32_t side;  // the square's side in 1/16 pixel before the matrix
+    };
+    const Case cases[] = {
+        {0, {1, 0, 0, 1, 0, 0}, 16 * kPage},           {1, {0, 1, -1, 0, kPage, 0}, 16 * kPage},
+        {2, {-1, 0, 0, -1, kPage, kPage}, 16 * kPage}, {3, {0, -1, 1, 0, 0, kPage}, 16 * kPage},
+        {-1, {2, 0, 0, 2, 0, 0}, 8 * kPage},
+    };
+    const Page pages[] = {{kPage, 0, 64}, {kPage, 0, 7}, {kPage, 8, 32}, {kPage, 9, 255}};
+    for (const Case& c : cases) {
+        const std::vector<Points> square{{{0, 0}, {c.side, 0}, {c.side, c.side}, {0, c.side}}};
+        for (const Page& p : pages) {
+            SCOPED_TRACE(testing::Message() << "rule " << c.rule << " mode " << p.mode << " bands of " << p.bandHeight);
+            int64_t stray = 0;
+            const PixelSet painted = filledUnder(square, p, c.m, 0, &stray);
+            EXPECT_EQ(stray, 0);
+            if (c.rule == -1) {
+                EXPECT_EQ(painted.count(), 0);
+            } else {
+                // The square as the reference sees it: turned back onto the page's own axes.
+                const std::vector<Points> onPage{{{0, 0}, {16 * kPage, 0}, {16 * kPage, 16 * kPage}, {0, 16 * kPage}}};
+                EXPECT_TRUE(painted == reference(onPage, c.rule, 0, kPage));
+            }
+        }
+    }
 }
 
 }  // namespace

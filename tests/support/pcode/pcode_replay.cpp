@@ -51,8 +51,23 @@ PcodeRecord parseRecord(const std::string& line, int32_t band)
     return record;
 }
 
-void paint(render_standin::reference::PixelSet& page, int64_t x0, int64_t x1, int64_t y0, int64_t y1)
+// The rows of a record's band: all of the page for a block without a band.
+struct BandRows {
+    int64_t first;
+    int64_t last;
+};
+
+void paintRect(render_standin::reference::PixelSet& page, int64_t x0, int64_t x1, int64_t y0, int64_t y1,
+               const BandRows& band, int64_t* stray)
 {
+    if (stray != nullptr && x0 <= x1 && y0 <= y1) {
+        const int64_t top = std::max<int64_t>({y0, band.first, 0});
+        const int64_t bottom = std::min<int64_t>({y1, band.last, page.height - 1});
+        const int64_t left = std::max<int64_t>(x0, 0);
+        const int64_t right = std::min<int64_t>(x1, page.width - 1);
+        const int64_t inside = top <= bottom && left <= right ? (bottom - top + 1) * (right - left + 1) : 0;
+        *stray += (x1 - x0 + 1) * (y1 - y0 + 1) - inside;
+    }
     for (int64_t y = std::max<int64_t>(y0, 0); y <= std::min<int64_t>(y1, page.height - 1); ++y) {
         for (int64_t x = std::max<int64_t>(x0, 0); x <= std::min<int64_t>(x1, page.width - 1); ++x) {
             page.bits[static_cast<size_t>(y * page.width + x)] = 1;
@@ -135,47 +150,51 @@ std::vector<PcodeRecord> replayRecords(const PcodeCapture& capture, int32_t mode
 }
 
 render_standin::reference::PixelSet replayFills(const std::vector<PcodeRecord>& records, int32_t width, int32_t height,
-                                                int32_t bandHeight)
+                                                int32_t bandHeight, int64_t* stray)
 {
     render_standin::reference::PixelSet page(width, height);
     for (const PcodeRecord& r : records) {
         const int64_t top = int64_t{r.band} * bandHeight;
+        const BandRows rows = r.band < 0 ? BandRows{0, height - 1} : BandRows{top, top + bandHeight - 1};
+        const auto paint = [&](int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+            paintRect(page, x0, x1, y0, y1, rows, stray);
+        };
         // A line form's opcode is its fill form's plus 0x40.
         const bool lineForm = r.name.find("(line)") != std::string::npos;
         const auto base = static_cast<uint8_t>(lineForm ? r.opcode - 0x40 : r.opcode);
         int a = 0, b = 0, c = 0, d = 0;
         switch (base) {
         case 0x85:
-            paint(page, r.number("x"), r.number("x") + r.number("width") - 1, top + r.number("row"),
+            paint(r.number("x"), r.number("x") + r.number("width") - 1, top + r.number("row"),
                   top + r.number("row") + r.number("height") - 1);
             break;
         case 0x95:
-            paint(page, r.number("x"), r.number("x") + r.number("width") - 1, top, top + bandHeight - 1);
+            paint(r.number("x"), r.number("x") + r.number("width") - 1, top, top + bandHeight - 1);
             break;
         case 0x8E:
             for (const std::string& e : r.entries) {
                 EXPECT_EQ(std::sscanf(e.c_str(), "%d-%d/%d-%d", &a, &b, &c, &d), 4) << e;
-                paint(page, a, b, top + c, top + d);
+                paint(a, b, top + c, top + d);
             }
             break;
         case 0x8B:
             for (const std::string& e : r.entries) {
                 EXPECT_EQ(std::sscanf(e.c_str(), "%d/%d+%d", &a, &b, &c), 3) << e;
-                paint(page, a, a, top + b, top + b + c - 1);
+                paint(a, a, top + b, top + b + c - 1);
             }
             break;
         case 0x84:
         case 0x8D:
             for (const std::string& e : r.entries) {
                 EXPECT_EQ(std::sscanf(e.c_str(), "%d/%d+%d", &a, &b, &c), 3) << e;
-                paint(page, a, a + c - 1, top + b, top + b);
+                paint(a, a + c - 1, top + b, top + b);
             }
             break;
         case 0x94:
         case 0x9D:
             for (const std::string& e : r.entries) {
                 EXPECT_EQ(std::sscanf(e.c_str(), "%d+%d", &a, &b), 2) << e;
-                paint(page, a, a + b - 1, top + r.number("row"), top + r.number("row"));
+                paint(a, a + b - 1, top + r.number("row"), top + r.number("row"));
             }
             break;
         default:

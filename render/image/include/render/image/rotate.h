@@ -154,6 +154,14 @@ void RotateImage270(const VORAImage* source, VORAImage* destination);
 void RotateRaster90(const VORAImage* image, int32_t x, int32_t y0, int32_t y1, uint8_t* out);
 void RotateRaster270(const VORAImage* image, int32_t x, int32_t y0, int32_t y1, uint8_t* out);
 void RotateRaster180(const VORAImage* image, int32_t y, int32_t x0, int32_t x1, uint8_t* out);
+// Many lines at once, read in place: out row j (rowBytes apart, (y1 - y0 +
+// 8) / 8 bytes written, bits past the segment 0) is RotateRaster90's line
+// of column x1 - j, or RotateRaster270's of column x0 + j. Every pixel
+// named lies inside the image.
+void RotateBlock90(const VORAImage* image, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint8_t* out,
+                   size_t rowBytes);
+void RotateBlock270(const VORAImage* image, int32_t x0, int32_t x1, int32_t y0, int32_t y1, uint8_t* out,
+                    size_t rowBytes);
 
 // Bytes of a zero-filled block of rows x rowBytes, or null when the product
 // passes kMaxImageBytes or memory runs out.

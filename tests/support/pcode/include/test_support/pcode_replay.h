@@ -43,9 +43,11 @@ std::vector<PcodeRecord> replayRecords(const PcodeCapture& capture, int32_t mode
 
 // The pixels of a width x height page with bands of bandHeight rows that
 // the fill records (rectangles and their short form, rectangle, vertical,
-// line and run sets, line forms included) paint, cut to the page.
+// line and run sets, line forms included) paint, cut to the page. With
+// stray set, it counts the pixels records name outside the page or outside
+// their own band's rows (a printer would write them past its buffer).
 render_standin::reference::PixelSet replayFills(const std::vector<PcodeRecord>& records, int32_t width, int32_t height,
-                                                int32_t bandHeight);
+                                                int32_t bandHeight, int64_t* stray = nullptr);
 
 // What the image records of a page paint, pixel by pixel.
 struct ReplayedImage {
