@@ -276,7 +276,9 @@ void Gfx::restoreState()
 
 void Gfx::pushResources(Dict* resDict)
 {
-    resLevels.push_back(std::make_unique<GfxResources>(resDict, printParams, resStack));
+    // Forms and glyph procedures take their fonts from the page's store too.
+    resLevels.push_back(std::make_unique<GfxResources>(resDict, printParams, resStack,
+                                                       resStack != nullptr ? resStack->getFontStore() : nullptr));
     resStack = resLevels.back().get();
 }
 

@@ -7,8 +7,9 @@
 #include "filter/pdf/dict.h"
 #include "filter/pdffonts/gfx_font_dict.h"
 
-GfxResources::GfxResources(Dict* resDict, filter::params::PrintParameter* printParams, GfxResources* nextLevel)
-    : next(nextLevel)
+GfxResources::GfxResources(Dict* resDict, filter::params::PrintParameter* printParams, GfxResources* nextLevel,
+                           GfxFontStore* fontStoreA)
+    : next(nextLevel), fontStore(fontStoreA)
 {
     if (resDict == nullptr) {
         xObjDict.initNull();
@@ -27,7 +28,7 @@ GfxResources::GfxResources(Dict* resDict, filter::params::PrintParameter* printP
         // of different dictionaries apart.
         const platform::pdf::ObjectId id = obj.getDict()->objectId();
         const Ref ref{id.num, id.gen};
-        fonts = std::make_unique<GfxFontDict>(id.isDirect() ? nullptr : &ref, obj.getDict(), printParams);
+        fonts = std::make_unique<GfxFontDict>(id.isDirect() ? nullptr : &ref, obj.getDict(), printParams, fontStore);
     }
     obj.free();
     resDict->lookup("XObject", &xObjDict);

@@ -80,7 +80,7 @@ void PDFCatalog::ReadPageTree(const Value& node, InheritedPageAttributes inherit
             return;
         }
         if (*type == "Page") {
-            pages.push_back(std::make_unique<PDFPage>(kid, inherited, param, cache));
+            pages.push_back(std::make_unique<PDFPage>(kid, inherited, param, cache, &fonts));
         } else {
             ReadPageTree(kid, inherited, depth + 1);
         }

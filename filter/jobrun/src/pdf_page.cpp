@@ -40,7 +40,7 @@ Value ownOrInherited(const Value& page, const char* key, const Value& inherited)
 }  // namespace
 
 PDFPage::PDFPage(const Value& pageIn, const InheritedPageAttributes& inherited, filter::params::PrintParameter* paramIn,
-                 ObjectCache* cache)
+                 ObjectCache* cache, GfxFontStore* fonts)
     : page(pageIn), param(paramIn)
 {
     contents = new PDFStream(page, "Contents", cache);
@@ -50,7 +50,7 @@ PDFPage::PDFPage(const Value& pageIn, const InheritedPageAttributes& inherited, 
         resources.initDict(res, cache);
     }
     if (resources.isDict()) {
-        gfxResources = std::make_unique<GfxResources>(resources.getDict(), param, nullptr);
+        gfxResources = std::make_unique<GfxResources>(resources.getDict(), param, nullptr, fonts);
     }
     setupAttributes(inherited);
 }

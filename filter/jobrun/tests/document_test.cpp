@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "filter/interp/gfx_resources.h"
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/pdf/dict.h"
 #include "page_tree_fixtures.h"
@@ -187,6 +188,27 @@ TEST(Document, PageNumbersBeyondSixteenBitsReachTheirPage)
     EXPECT_EQ(o.doc->GetCatalog()->GetPage(-1), nullptr);
     // One Resources object shared by every page is converted once.
     EXPECT_EQ(o.doc->GetCatalog()->GetPage(1)->resourceDict(), last->resourceDict());
+}
+
+TEST(Document, PagesNamingOneFontObjectDrawWithOneFont)
+{
+    test_support::TempRoot root;
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
+    b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                "/Resources << /Font << /F1 6 0 R >> >> >>");
+    b.object(5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+                "/Resources << /Font << /F1 6 0 R /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> >> >> >>");
+    b.object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    const auto path = root.dir() / "shared_font.pdf";
+    b.write(path);
+    Opened o = open(path);
+    ASSERT_EQ(o.doc->GetNumPages(), 2);
+    GfxResources* first = o.doc->GetCatalog()->GetPage(1)->GetResources();
+    GfxResources* second = o.doc->GetCatalog()->GetPage(2)->GetResources();
+    ASSERT_NE(first->lookupFont("F1"), nullptr);
+    EXPECT_EQ(second->lookupFont("F1"), first->lookupFont("F1"));
+    EXPECT_NE(second->lookupFont("F2"), nullptr);
 }
 
 TEST(Document, ACountThatDisagreesWithTheTreeDoesNotMakePages)

@@ -3,8 +3,10 @@
 #include "filter/pdffonts/gfx_font_dict.h"
 
 #include "filter/pdf/dict.h"
+#include "filter/pdffonts/gfx_font_store.h"
 
-GfxFontDict::GfxFontDict(const Ref* fontDictRef, Dict* fontDict, filter::params::PrintParameter* params)
+GfxFontDict::GfxFontDict(const Ref* fontDictRef, Dict* fontDict, filter::params::PrintParameter* params,
+                         GfxFontStore* store)
 {
     const int n = fontDict->getLength();
     fonts.resize(static_cast<size_t>(n));
@@ -21,7 +23,11 @@ GfxFontDict::GfxFontDict(const Ref* fontDictRef, Dict* fontDict, filter::params:
                 id = {i, kDirectFontGenBase + fontDictRef->num};
             else
                 id = {i, kDirectFontGen};
-            std::unique_ptr<GfxFont> font = GfxFont::makeFont(fontDict->getKey(i), id, obj.getDict(), params);
+            // A font object named on many pages is made (its program read)
+            // once a document.
+            std::shared_ptr<GfxFont> font = store != nullptr && !objId.isDirect()
+                                                ? store->fontFor(fontDict->getKey(i), id, obj.getDict(), params)
+                                                : GfxFont::makeFont(fontDict->getKey(i), id, obj.getDict(), params);
             if (font->isOk())
                 fonts[static_cast<size_t>(i)] = std::move(font);
         }

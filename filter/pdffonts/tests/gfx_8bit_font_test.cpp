@@ -1,5 +1,6 @@
 // Simple fonts from hand-written PDFs: the standard 14 against Adobe's AFM
-// files, the alias table, encodings, Differences, widths and Type 3.
+// files, the alias table, encodings, Differences, widths, Type 3, and the
+// document's font store.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "filter/fonts/builtin_fonts.h"
 #include "filter/fonts/font_encodings.h"
+#include "filter/pdffonts/gfx_font_store.h"
 #include "font_aliases.h"
 #include "font_fixture.h"
 
@@ -354,6 +356,37 @@ TEST(FontDict, DirectFontsGetIdsOfTheirOwnAndBadEntriesLeaveEmptySlots)
     Ref own{12, 0};
     GfxFontDict withRef(&own, page->fontDict.getDict(), &env().params);
     EXPECT_EQ(withRef.lookup("F2")->getID()->gen, GfxFontDict::kDirectFontGenBase + 12);
+}
+
+TEST(FontStore, AFontObjectIsMadeOncePerTagAndSharedByEveryDictionary)
+{
+    pdf_files::PdfBuilder b = fontPage("/F1 5 0 R /G1 5 0 R /F2 << /Type /Font /Subtype /Type1 /BaseFont /Courier >> "
+                                       "/F3 6 0 R");
+    b.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    b.object(6, "<< /Type /Font /Subtype /Type0 /BaseFont /X >>");
+    auto page = openFontPage(b, "fontstore.pdf");
+    GfxFontStore store;
+    auto first = std::make_unique<GfxFontDict>(nullptr, page->fontDict.getDict(), &env().params, &store);
+    GfxFontDict second(nullptr, page->fontDict.getDict(), &env().params, &store);
+
+    GfxFont* f1 = first->lookup("F1");
+    ASSERT_NE(f1, nullptr);
+    EXPECT_EQ(second.lookup("F1"), f1);
+    // The same object under another tag is a font of its own: a font
+    // answers to the tag it was named by.
+    ASSERT_NE(second.lookup("G1"), nullptr);
+    EXPECT_NE(second.lookup("G1"), f1);
+    EXPECT_EQ(second.lookup("G1")->getID()->num, 5);
+    // Direct entries have no object to share by.
+    EXPECT_NE(second.lookup("F2"), first->lookup("F2"));
+    // A font that is not ok is made once too and still leaves an empty slot.
+    EXPECT_EQ(first->lookup("F3"), nullptr);
+    EXPECT_EQ(second.lookup("F3"), nullptr);
+    EXPECT_EQ(store.size(), 3u);
+
+    // The store's fonts outlive the dictionary that met them first.
+    first.reset();
+    EXPECT_EQ(second.lookup("F1")->getName()->cmp("Helvetica"), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 class Dict;
 class GfxFont;
 class GfxFontDict;
+class GfxFontStore;
 class GfxPattern;
 class GfxShading;
 
@@ -21,8 +22,11 @@ class GfxResources {
 public:
     // resDict may be none (a level that defers every lookup to next);
     // entries are copied, so the dictionary need not outlive the level.
-    // next is borrowed and stays owned by whoever built it.
-    GfxResources(Dict* resDict, filter::params::PrintParameter* printParams, GfxResources* next);
+    // next is borrowed and stays owned by whoever built it. fontStore (the
+    // document's, borrowed, or none) makes the fonts of indirect font
+    // objects once a document.
+    GfxResources(Dict* resDict, filter::params::PrintParameter* printParams, GfxResources* next,
+                 GfxFontStore* fontStore = nullptr);
     ~GfxResources();
     GfxResources(const GfxResources&) = delete;
     GfxResources& operator=(const GfxResources&) = delete;
@@ -47,6 +51,7 @@ public:
     GfxFontDict* GetFontDict() { return fonts.get(); }
     Object* GetXObject() { return &xObjDict; }
     GfxResources* getNext() { return next; }
+    GfxFontStore* getFontStore() { return fontStore; }
 
 private:
     // The first level whose entry (a dictionary) holds a non-null name.
@@ -59,4 +64,5 @@ private:
     Object shadingDict;
     Object gStateDict;
     GfxResources* next;
+    GfxFontStore* fontStore;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "filter/jobrun/pdf_page.h"
+#include "filter/pdffonts/gfx_font_store.h"
 #include "platform/pdf/document.h"
 
 class PDFCatalog {
@@ -38,6 +39,8 @@ private:
     void ReadPageTree(const platform::pdf::Value& node, InheritedPageAttributes inherited, int depth);
 
     const platform::pdf::Document* doc = nullptr;
+    // Before the pages: their resources hold fonts of the store.
+    GfxFontStore fonts;
     platform::pdf::Value catalog;
     int32_t count = 0;
     std::vector<std::unique_ptr<PDFPage>> pages;

@@ -9,6 +9,7 @@
 #include "platform/pdf/value.h"
 
 class Dict;
+class GfxFontStore;
 class GfxResources;
 class PDFStream;
 class ObjectCache;
@@ -55,10 +56,10 @@ public:
     static constexpr PDFRectangle kDefaultMediaBox{0, 0, 612, 792};
 
     // page is the Page dictionary; inherited what the tree above it holds.
-    // cache is the document's conversion cache (may be null); param is
-    // borrowed.
+    // cache is the document's conversion cache and fonts its font store
+    // (either may be null); param, cache and fonts are borrowed.
     PDFPage(const platform::pdf::Value& page, const InheritedPageAttributes& inherited,
-            filter::params::PrintParameter* param, ObjectCache* cache);
+            filter::params::PrintParameter* param, ObjectCache* cache, GfxFontStore* fonts = nullptr);
     virtual ~PDFPage();
     PDFPage(const PDFPage&) = delete;
     PDFPage& operator=(const PDFPage&) = delete;
