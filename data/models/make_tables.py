@@ -189,6 +189,8 @@ def colour_data():
 # ------------------------------------------------------- status table ----
 
 # (status code, trouble code, picture code, sound, preference class, consumable, icon)
+# The older monitor reads a status's bit tables after its own entry (the
+# catch-all entry ends the lookup), so the bit statuses are listed.
 STATUSES = [
     (1000, 99, 1, 0, 0, 0, 1),    # ready
     (1001, 99, 2, 0, 0, 0, 2),    # printing
@@ -196,12 +198,15 @@ STATUSES = [
     (1020, 99, 1, 0, 0, 0, 2),    # warming up
     (2010, 10, 3, 1, 1, 1, 3),    # toner low
     (2020, 99, 5, 1, 1, 0, 3),    # paper size
+    (2571, 99, 3, 1, 1, 0, 3),    # supplies low, by warning bits
+    (2572, 99, 3, 1, 1, 0, 3),
     (3010, 20, 4, 2, 2, 0, 4),    # cover open
     (3020, 21, 5, 2, 2, 0, 4),    # paper out
     (3050, 11, 3, 2, 2, 1, 4),    # toner out
     (4030, 30, 6, 3, 3, 0, 5),    # paper jam
     (4031, 30, 6, 3, 3, 0, 5),
     (4032, 30, 6, 3, 3, 0, 5),
+    (4236, 99, 7, 3, 3, 0, 5),    # unit errors, by print-status bits
     (5050, 40, 7, 3, 3, 0, 5),    # service call
     (0xFFFF, 99, 8, 0, 4, 0, 6),  # no connection
     (0xFFEC, 99, 1, 0, 0, 0, 1),  # any other status

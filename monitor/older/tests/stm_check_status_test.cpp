@@ -398,8 +398,9 @@ TEST(OlderSamples, BitTextsFillTheDetailedTexts)
         const char* text;
         std::vector<std::string> troubles;
     } const cases[] = {
+        // The oldest generation lists the trouble of every set bit.
         {160, 2571, 1U << 7 | 1U << 8, 0, "Consumables low", "Some consumables are running low:\rToner is low (C, M)\r",
-         {"Toner low"}},
+         {"Toner low", "Toner low"}},
         {179, 2571, 1U << 7 | 1U << 8, 0, "Consumables low", "Some consumables are running low:\rToner is low (C, M)\r",
          {"Toner low"}},
         {179, 2572, 1U << 1 | 1U << 6, 0, "Consumables low",

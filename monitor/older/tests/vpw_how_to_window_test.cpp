@@ -180,22 +180,24 @@ TEST(HowToWindowOfTheSample, AJamOpensItsPagesInOrder)
                 pages.push_back(line);
             }
         }
-        views.click("VPW_HowToWindow/next");
+        if (page < 2) {
+            views.click("VPW_HowToWindow/next");
+        }
     }
     EXPECT_EQ(pages, (Lines{
                          "window VPW_HowToWindow: title Removing jammed paper",
                          "label text: text Open the front cover.",
                          "label page: text 1 / 3",
-                         "image picture: image <150x150 #>",
+                         "image picture: image <150x150 #4973861b>",
                          "window VPW_HowToWindow: title Removing jammed paper",
                          "label text: text Take the jammed paper out slowly with both hands. Do not touch the fuser: it "
                          "is hot.",
                          "label page: text 2 / 3",
-                         "image picture: image <150x150 #>",
+                         "image picture: image <150x150 #9650dc16>",
                          "window VPW_HowToWindow: title Removing jammed paper",
                          "label text: text Close the front cover. Printing goes on.",
                          "label page: text 3 / 3",
-                         "image picture: image <150x150 #>",
+                         "image picture: image <150x150 #f2f40c93>",
                      }));
     EXPECT_EQ(window.currentPage(), 3);
 }

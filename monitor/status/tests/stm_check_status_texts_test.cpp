@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -387,8 +388,12 @@ std::string textsLine(const char* name, STM_CheckStatus& e)
     for (const bool b : e.isTonerFew()) {
         few += b ? '1' : '0';
     }
-    return std::string(name) + ": outline \"" + shown(e.stm_OutlineStatus().value_or("(none)")) + "\" main \"" +
-           shown(e.stm_MainStatus()) + "\" pictures " + (pictures.empty() ? "-" : pictures) + " icons " +
+    // The outline first: a status it finds unknown gives the no-status
+    // detailed text.
+    const std::string outline = shown(e.stm_OutlineStatus().value_or("(none)"));
+    const std::string main = shown(e.stm_MainStatus());
+    return std::string(name) + ": outline \"" + outline + "\" main \"" + main + "\" pictures " +
+           (pictures.empty() ? "-" : pictures) + " icons " +
            e.stm_StatusIcon(0) + "/" + e.stm_StatusIcon(1) + " popup " + std::to_string(e.stm_IsPopupStatusCodeForSTM()) +
            " sound " + std::to_string(e.soundCode()) + " comErr " + std::to_string(e.stm_StmComErr()) + " noStatus " +
            std::to_string(e.stm_StmNoStatus()) + " toner " + few + " waste " + std::to_string(e.isWasteFew()) + "\n";
@@ -454,6 +459,11 @@ TEST(TablesSample, AScriptOfStatusesGivesTheReviewedTexts)
             e.stm_CheckStatus(step.refresh);
             table += textsLine(step.name, e);
         }
+    }
+    // VORNA_UPDATE_GOLDEN=1 writes the table for review instead.
+    if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        std::ofstream(VORNA_TEXTS_GOLDEN, std::ios::binary) << table;
+        return;
     }
     std::ifstream in(VORNA_TEXTS_GOLDEN);
     std::stringstream golden;
