@@ -26,6 +26,7 @@ import struct
 import sys
 
 import make_status_list
+import sample_strings
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "monitor", "program", "tools"))
 import make_monitor_pictures  # noqa: E402
@@ -188,6 +189,8 @@ def colour_data():
 # ------------------------------------------------------- status table ----
 
 # (status code, trouble code, picture code, sound, preference class, consumable, icon)
+# The older monitor reads a status's bit tables after its own entry (the
+# catch-all entry ends the lookup), so the bit statuses are listed.
 STATUSES = [
     (1000, 99, 1, 0, 0, 0, 1),    # ready
     (1001, 99, 2, 0, 0, 0, 2),    # printing
@@ -195,12 +198,15 @@ STATUSES = [
     (1020, 99, 1, 0, 0, 0, 2),    # warming up
     (2010, 10, 3, 1, 1, 1, 3),    # toner low
     (2020, 99, 5, 1, 1, 0, 3),    # paper size
+    (2571, 99, 3, 1, 1, 0, 3),    # supplies low, by warning bits
+    (2572, 99, 3, 1, 1, 0, 3),
     (3010, 20, 4, 2, 2, 0, 4),    # cover open
     (3020, 21, 5, 2, 2, 0, 4),    # paper out
     (3050, 11, 3, 2, 2, 1, 4),    # toner out
     (4030, 30, 6, 3, 3, 0, 5),    # paper jam
     (4031, 30, 6, 3, 3, 0, 5),
     (4032, 30, 6, 3, 3, 0, 5),
+    (4236, 99, 7, 3, 3, 0, 5),    # unit errors, by print-status bits
     (5050, 40, 7, 3, 3, 0, 5),    # service call
     (0xFFFF, 99, 8, 0, 4, 0, 6),  # no connection
     (0xFFEC, 99, 1, 0, 0, 0, 1),  # any other status
@@ -234,14 +240,28 @@ def codes(values, count):
     return list(values) + [0] * (count - len(values))
 
 
+# The older samples' supply warnings 2571 and 2572, described bit by bit:
+# (bit, trouble code, icon, sound). Bits 6 to 9 are the toners K, C, M and Y,
+# bit 1 the waste toner box, bit 10 the photoconductor; their texts are the
+# bit texts of table 300 ("STRN_300_" bit + 1).
+SUPPLY_WARNINGS = [2571, 2572]
+SUPPLY_WARNING_BITS = [(6, 10, 3, 1), (7, 10, 3, 1), (8, 10, 3, 1), (9, 10, 3, 1), (1, 99, 3, 1), (10, 99, 3, 1)]
+OLDER_BIT_TEXTS = 300
+
+
 def multi_warning_section(new_layout):
+    """One entry for the supply warnings, per-bit icons and trouble codes;
+    its string number names the bit texts in the oldest generation."""
     if new_layout:
-        bits = struct.pack(">8h", 1, 0, 10, 1, 3, 1, 0, 0) + bytes(16 * 15)
-        entry = struct.pack(">h40H", 1, *codes([2010, 3050], 40)) + bits + struct.pack(">h", 1)
+        bits = b"".join(struct.pack(">8h", 1, bit, trouble, 1, icon, sound, 0, 0)
+                        for bit, trouble, icon, sound in SUPPLY_WARNING_BITS)
+        bits += bytes(16 * (16 - len(SUPPLY_WARNING_BITS)))
+        entry = struct.pack(">h40H", 1, *codes(SUPPLY_WARNINGS, 40)) + bits + struct.pack(">h", OLDER_BIT_TEXTS)
         assert len(entry) == 340
         return section(entry + bytes(340))
-    bits = struct.pack(">5h", 1, 0, 10, 1, 3) + bytes(10 * 15)
-    entry = struct.pack(">h40h", 1, *codes([2010, 3050], 40)) + bits + struct.pack(">h", 1)
+    bits = b"".join(struct.pack(">5h", 1, bit, trouble, 1, icon) for bit, trouble, icon, _ in SUPPLY_WARNING_BITS)
+    bits += bytes(10 * (16 - len(SUPPLY_WARNING_BITS)))
+    entry = struct.pack(">h40h", 1, *codes(SUPPLY_WARNINGS, 40)) + bits + struct.pack(">h", OLDER_BIT_TEXTS)
     assert len(entry) == 244
     return section(entry + bytes(244))
 
@@ -253,29 +273,45 @@ def print_status_section():
     return section(entry + bytes(182))
 
 
+# How-to pages of the troubles the status table names: trouble code ->
+# pages of (picture number, text part numbers). A first picture of 0 makes
+# a message-only trouble. Titles are "STRN_190_" + (code + 1), the trouble
+# popup's "STRN_191_" + (code + 1), the texts "STR_" + part number, the
+# pictures "PICT_" + number (sample_strings.py and make_monitor_pictures.py).
+HOW_TO_PAGES = {
+    10: [(301, [101, 102]), (304, [103])],           # toner low: replace the cartridge
+    11: [(301, [111, 102]), (304, [103])],           # toner out
+    20: [(301, [201])],                              # cover open
+    21: [(303, [211, 212])],                         # paper out
+    30: [(301, [301]), (302, [302, 303]), (304, [304])],  # paper jam
+    40: [(0, [401, 402])],                           # service call: a message only
+}
+HOW_TO_PICTURES = sorted({picture for pages in HOW_TO_PAGES.values() for picture, _ in pages if picture})
+
+
 def trouble_section():
     out = bytearray()
-    for trouble in (10, 11, 20, 21, 30, 40):
-        items = struct.pack(">hhh6h", 1, 300 + trouble, 1, 1000 + trouble, 0, 0, 0, 0, 0) + bytes(18 * 19)
-        out += struct.pack(">hh", trouble, 1) + items
+    for trouble, pages in sorted(HOW_TO_PAGES.items()):
+        items = b"".join(struct.pack(">hhh6h", page, picture, len(parts), *codes(parts, 6))
+                         for page, (picture, parts) in enumerate(pages, 1))
+        out += struct.pack(">hh", trouble, len(pages)) + items + bytes(18 * (20 - len(pages)))
     out += bytes(364)
     return section(bytes(out))
 
 
 # Generation-2 bit records: (status codes, [(bit, status code of the bit,
 # string number)], several-conditions entry (status code, string number)).
-# Bits above 15 are there for the 24-bit models.
+# The bits' status codes are negative: the texts are the record status's
+# "TEXT_" with the bit texts of the string number in place of "^0".
 WARNING_BITS_V2 = [
-    ([2571, 2572], [(0, 2010, 1),      # black toner low
-                    (1, 2010, 2),      # cyan toner low
-                    (2, 3050, 3),      # magenta toner out
-                    (18, 2020, 4)],    # a cassette's paper size
-     (2571, 100)),
+    (SUPPLY_WARNINGS, [(bit, -2571 if 6 <= bit <= 9 else -2572, OLDER_BIT_TEXTS)
+                       for bit, _, _, _ in SUPPLY_WARNING_BITS],
+     (-2570, OLDER_BIT_TEXTS)),
 ]
 PRINT_STATUS_BITS_V2 = [
-    ([4236], [(4, 4030, 1),            # jam at the fuser
-              (13, 3010, 2)],          # rear cover open
-     (4236, 100)),
+    ([4236], [(4, -4236, 310),         # jam at the fuser
+              (13, -4237, 310)],       # rear cover open
+     (-4238, 310)),
 ]
 BIT_RECORD_ENTRIES_V2 = 17
 
@@ -305,52 +341,73 @@ def status_table(new_table, layout):
 
 # Every section's second word is its record count K, end records included.
 # (status code, picture, sound, preference class, icon, consumable, order code)
+#
+# The two readers of this generation part ways on a status that has an entry
+# here: the monitor's lookup stops at it (and at the catch-all entry), the
+# status string library goes on to the status's bit record. So the table has
+# no catch-all entry (an unlisted status is unknown to both), 2571 and 4236
+# are left out and so take their texts from their bit records in the
+# monitor, and 2572 and 4010 are listed for the library's bit road.
 STATUSES_V3 = [
     (1000, 1, 0, 0, 1, 0, 0),      # ready
     (1001, 2, 0, 0, 2, 0, 0),      # printing
     (1010, 1, 0, 0, 1, 0, 0),      # sleeping
     (1020, 1, 0, 0, 2, 0, 0),      # warming up
     (2010, 3, 1, 1, 3, 4, 1),      # black toner low
-    (2017, 3, 1, 1, 3, 0, 0),      # paper low, by warning bits
-    (2571, 3, 1, 1, 3, 0, 1),      # consumables low, by warning bits
+    (2017, 3, 128, 2, 2105, 0, 1),  # toner low; 2017 to 2031 name the colours by their low bits
+    (2572, 3, 128, 2, 2105, 0, 0),  # supplies low, by warning bits (the library's road)
     (3010, 4, 2, 2, 4, 0, 0),      # cover open
     (3020, 5, 2, 2, 4, 0, 0),      # paper out
-    (4010, 6, 3, 3, 5, 0, 0),      # engine error, by print-status bits
+    (4010, 6, 3, 3, 5, 0, 0),      # engine error, by print-status bits (the library's road)
     (4023, 7, 3, 3, 5, 9, 1),      # waste toner full
     (4030, 6, 3, 3, 5, 0, 0),      # paper jam
-    (4236, 7, 3, 3, 5, 0, 0),      # unit errors, by print-status bits
     (5050, 8, 3, 3, 5, 0, 0),      # service call
     (6000, 8, 3, 4, 6, 0, 0),      # service call without a code
     (6001, 8, 3, 4, 6, 0, 0),      # service call with its code
     (0xFFFF, 8, 0, 4, 6, 0, 0),    # no connection
-    (0xFFEC, 1, 0, 0, 1, 0, 0),    # any other status
 ]
 
 # Bit records: (status code, [(bit, string number, the bit's status entry)],
 # summary entry (string number, status entry)). A status entry is (status
 # code, picture, sound, preference class, icon, consumable, order code);
-# bits the model's width N cannot hold are left out.
-WARNING_BITS_V3 = [
-    (2571, [(0, 1, (-2571, 3, 1, 1, 3, 1, 1)),     # yellow toner low
-            (1, 2, (-2572, 7, 1, 1, 3, 9, 0)),     # waste toner nearly full
-            (2, 3, (-2571, 3, 1, 1, 3, 2, 1)),     # magenta toner low
-            (3, 4, (-2571, 3, 1, 1, 3, 3, 1)),     # cyan toner low
-            (4, 5, (-2571, 3, 1, 1, 3, 4, 1)),     # black toner low
-            (20, 6, (-2573, 3, 1, 1, 3, 5, 1)),    # photoconductor near its end
-            (35, 7, (-2573, 3, 1, 1, 3, 6, 1))],   # transfer unit near its end
-     (100, (-2570, 3, 1, 1, 3, 0, 0))),
-    (2017, [(5, 1, (-2017, 5, 1, 1, 3, 0, 0)),     # cassette 1 paper low
-            (6, 2, (-2017, 5, 1, 1, 3, 0, 0))],    # cassette 2 paper low
-     (100, (-2017, 5, 1, 1, 3, 0, 0))),
+# bits the model's width N cannot hold are left out. The status codes of
+# the bits are negative: they name the group headings ("STRN_" code "_"
+# group), while the string number names the table of the bit texts
+# ("STRN_" number "_" bit + 1), one table for a whole record. Consumable
+# codes: 1, 10, 11, 12 toner K, C, M, Y; 2, 13, 14, 15 photoconductor K, C,
+# M, Y; 4 waste toner; 21 transfer unit; 22 fuser unit.
+SUPPLY_BITS_STRN = 300
+SUPPLY_BITS = [
+    (6, SUPPLY_BITS_STRN, (-2571, 3, 128, 2, 2105, 1, 1)),     # black toner low
+    (7, SUPPLY_BITS_STRN, (-2571, 3, 128, 2, 2105, 10, 1)),    # cyan toner low
+    (8, SUPPLY_BITS_STRN, (-2571, 3, 128, 2, 2105, 11, 1)),    # magenta toner low
+    (9, SUPPLY_BITS_STRN, (-2571, 3, 128, 2, 2105, 12, 1)),    # yellow toner low
+    (1, SUPPLY_BITS_STRN, (-2572, 7, 128, 2, 2105, 4, 1)),     # waste toner box nearly full
+    (10, SUPPLY_BITS_STRN, (-2573, 3, 128, 2, 2105, 2, 0)),    # black photoconductor near its end
+    (11, SUPPLY_BITS_STRN, (-2573, 3, 128, 2, 2105, 13, 0)),   # cyan photoconductor near its end
+    (12, SUPPLY_BITS_STRN, (-2573, 3, 128, 2, 2105, 14, 0)),   # magenta photoconductor near its end
+    (13, SUPPLY_BITS_STRN, (-2573, 3, 128, 2, 2105, 15, 0)),   # yellow photoconductor near its end
+    (35, SUPPLY_BITS_STRN, (-2573, 3, 128, 2, 2105, 21, 0)),   # transfer unit near its end
+    (36, SUPPLY_BITS_STRN, (-2573, 3, 128, 2, 2105, 22, 0)),   # fuser unit near its end
 ]
+SUPPLY_SUMMARY = (SUPPLY_BITS_STRN, (-2570, 3, 128, 2, 2105, 0, 0))
+WARNING_BITS_V3 = [
+    (2571, SUPPLY_BITS, SUPPLY_SUMMARY),
+    (2572, SUPPLY_BITS, SUPPLY_SUMMARY),
+]
+UNIT_ERROR_BITS_STRN = 310
 PRINT_STATUS_BITS_V3 = [
     (4010, [(6, 1, (-4010, 6, 3, 3, 5, 0, 0)),     # fuser error
-            (13, 2, (-4011, 6, 3, 3, 5, 0, 0))],   # transfer error
+            (13, 2, (-4011, 6, 3, 3, 5, 0, 0)),    # transfer error
+            (21, 3, (-4013, 6, 3, 3, 5, 0, 0))],   # fan error
      (100, (-4012, 6, 3, 3, 5, 0, 0))),
-    (4236, [(4, 1, (-4236, 7, 3, 3, 5, 9, 1)),     # waste toner full
-            (13, 2, (-4237, 7, 3, 3, 5, 0, 0)),    # waste toner box missing
-            (14, 3, (-4237, 7, 3, 3, 5, 0, 0))],   # waste toner box not set
-     (100, (-4238, 7, 3, 3, 5, 0, 0))),
+    (4236, [(0, UNIT_ERROR_BITS_STRN, (-4236, 3, 129, 99, 2110, 1, 1)),    # black toner empty
+            (1, UNIT_ERROR_BITS_STRN, (-4236, 3, 129, 99, 2110, 10, 1)),   # cyan toner empty
+            (2, UNIT_ERROR_BITS_STRN, (-4236, 3, 129, 99, 2110, 11, 1)),   # magenta toner empty
+            (3, UNIT_ERROR_BITS_STRN, (-4236, 3, 129, 99, 2110, 12, 1)),   # yellow toner empty
+            (4, UNIT_ERROR_BITS_STRN, (-4237, 7, 129, 99, 2110, 4, 1)),    # waste toner box full
+            (5, UNIT_ERROR_BITS_STRN, (-4237, 7, 129, 99, 2110, 0, 0))],   # waste toner box missing
+     (UNIT_ERROR_BITS_STRN, (-4238, 7, 129, 99, 2110, 0, 0))),
 ]
 # (part code, changed by a service technician); code 99 ends the list and
 # holds the number of replacement-parts pages.
@@ -543,9 +600,13 @@ def tables(model_files):
         if pid in OLDER_MONITOR_SAMPLES:
             yield from older_data_bundle(pid)
         if pid in OLDER_MONITOR_SAMPLES or model.get("VPWNewTableSupport") == 2:
-            yield from model_pictures(pid)
+            yield from model_pictures(pid, MODEL_PICTURE_NUMBERS)
+        if pid in OLDER_MONITOR_SAMPLES:
+            yield from model_pictures(pid, HOW_TO_PICTURES)
         if model.get("VPWVersion") == STATUS_LIST_VERSION:
             yield from status_list(pid)
+        if model.get("VPWNewTableSupport") == 2:
+            yield from generation3_strings(pid)
 
 
 # ---------------------------------------------------- printer data bundle ----
@@ -590,8 +651,8 @@ OLDER_STATUS_TEXTS = [
      "トナーが少なくなりました。新しいカートリッジを用意してください。"),
     (2020, "Paper size mismatch", "The paper in the source does not match the job.", "用紙サイズ違い",
      "給紙元の用紙がジョブと合いません。"),
-    (2571, "Consumables low", "Some consumables are running low.", "消耗品残量少", "消耗品が少なくなりました。"),
-    (2572, "Consumables low", "Some consumables are running low.", "消耗品残量少", "消耗品が少なくなりました。"),
+    (2571, "Consumables low", "Some consumables are running low:\r^0", "消耗品残量少", "消耗品が少なくなりました:\r^0"),
+    (2572, "Consumables low", "Some consumables are running low:\r^0", "消耗品残量少", "消耗品が少なくなりました:\r^0"),
     (3010, "Cover open", "A cover is open. Close it.", "カバーが開いています", "カバーを閉じてください。"),
     (3020, "Out of paper", "Load paper.", "用紙切れ", "用紙を補給してください。"),
     (3050, "Toner out", "Toner is empty. Replace the cartridge.", "トナー切れ",
@@ -601,8 +662,8 @@ OLDER_STATUS_TEXTS = [
      "手差しトレイで用紙がつまりました。取り除いてください。"),
     (4032, "Paper jam", "Paper is jammed at a cassette. Remove it.", "紙づまり",
      "カセットで用紙がつまりました。取り除いてください。"),
-    (4236, "Printer error", "A unit of the printer reports an error.", "プリンタエラー",
-     "プリンタのユニットがエラーを報告しています。"),
+    (4236, "Printer error", "A unit of the printer reports an error:\r^0", "プリンタエラー",
+     "プリンタのユニットがエラーを報告しています:\r^0"),
     (5050, "Service call", "Service call. Contact your dealer.", "サービスコール", "サービスコールです。販売店に連絡してください。"),
     (7000, "No connection", "The printer does not answer. Check its power and cable.", "接続できません",
      "プリンタが応答しません。電源とケーブルを確認してください。"),
@@ -616,15 +677,8 @@ MODEL_PICTURE_NUMBERS = [100 + code for code in PICTURE_CODES]
 
 
 def older_strings(english):
-    lines = ["/* Status texts of the sample: \"STR_\" and \"TEXT_\" and a status code. */"]
-    for code, en_line, en_text, ja_line, ja_text in OLDER_STATUS_TEXTS:
-        lines.append('"STR_%d" = "%s";' % (code, en_line if english else ja_line))
-        if code not in OLDER_NO_STATUS_TEXTS.values():
-            lines.append('"TEXT_%d" = "%s";' % (code, en_text if english else ja_text))
-    for key, code in OLDER_NO_STATUS_TEXTS.items():
-        row = next(r for r in OLDER_STATUS_TEXTS if r[0] == code)
-        lines.append('"TEXT_%d" = "%s";' % (key, row[2] if english else row[4]))
-    return ("\n".join(lines) + "\n").encode("utf-16")
+    rows = sample_strings.older_rows(OLDER_STATUS_TEXTS, OLDER_NO_STATUS_TEXTS, OLDER_BIT_TEXTS, 310, HOW_TO_PAGES)
+    return sample_strings.strings_file(rows, english, "Status, bit and how-to texts of the sample (data/models/sample_strings.py).")
 
 
 def data_bundle_info(pid):
@@ -645,11 +699,21 @@ def older_data_bundle(pid):
                functools.partial(older_strings, language == "English"))
 
 
-def model_pictures(pid):
+def model_pictures(pid, numbers):
     resources = os.path.join(PAGE_LIBRARIES, "VPWPrinterData", "Printer%dData.bundle" % pid, "Contents", "Resources")
-    for number in MODEL_PICTURE_NUMBERS:
+    for number in numbers:
         yield os.path.join(resources, "PICT_%d.tif" % number), functools.partial(make_monitor_pictures.model_picture,
                                                                                   number)
+
+
+def generation3_strings(pid):
+    """The status texts of a generation-3 sample, made to fit its tables."""
+    rows = sample_strings.generation3_rows(SUPPLY_BITS_STRN, UNIT_ERROR_BITS_STRN)
+    resources = os.path.join(PAGE_LIBRARIES, "VPWPrinterData", "Printer%dData.bundle" % pid, "Contents", "Resources")
+    heading = "Status texts of the sample: its tables name the keys (data/models/sample_strings.py)."
+    for language in ("English", "Japanese"):
+        yield (os.path.join(resources, language + ".lproj", "Localizable.strings"),
+               functools.partial(sample_strings.strings_file, rows, language == "English", heading))
 
 
 # Models of this VPW version describe their statuses in a status list.

@@ -223,7 +223,7 @@ TEST_F(ReferenceDump, OlderGenerationsReadAsTheReferenceReadsThem)
         int16_t width;
         const char* holds;
     } const cases[] = {
-        {160, 0, 16, "multi-warning-old 1 2010 3050"},
+        {160, 0, 16, "multi-warning-old 1 2571 2572"},
         {179, 1, 24, "warning-bits 2571 2572"},
         {43, 1, 16, "trouble-number 7"},
     };

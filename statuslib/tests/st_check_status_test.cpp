@@ -81,14 +81,15 @@ TEST_F(CheckStatus, TheSamplesStatusesGiveTheirTexts)
         const char* text;
     } const cases[] = {
         {"a plain status", 1000, 144, 0, 0, 0, "Ready"},
-        {"one warning bit", 2571, 144, 1u << 0, 0, 0, "Yellow toner is low."},
-        {"warning bits that agree", 2571, 144, 1u << 2 | 1u << 3, 0, 0, "Magenta toner is low."},
-        {"warning bits that disagree", 2571, 144, 1u << 0 | 1u << 1, 0, 0, "Several consumables need replacing soon."},
-        {"a warning bit of the high word", 2571, 144, uint64_t{1} << 35, 0, 0,
-         "The transfer unit is near the end of its life."},
+        // The sample lists 2572 and 4010 for this library's bit road.
+        {"one warning bit", 2572, 144, 1u << 6, 0, 0, "Toner is low."},
+        {"warning bits that agree", 2572, 144, 1u << 7 | 1u << 8, 0, 0, "Toner is low."},
+        {"warning bits that disagree", 2572, 144, 1u << 1 | uint64_t{1} << 35, 0, 0,
+         "The waste toner box is nearly full."},
+        {"a warning bit of the high word", 2572, 144, uint64_t{1} << 35, 0, 0, "Parts are near the end of their life."},
         {"a print-status bit", 4010, 144, 0, 0x40, 0, "Fuser error."},
-        {"a 32-bit print-status bit", 4236, 145, 0, 0, 1u << 14, "The waste toner box is not set correctly."},
-        {"a folded status", 2017, 144, 1u << 5, 0, 0, "Cassette 1 is low on paper."},
+        {"a 32-bit print-status bit", 4010, 145, 0, 0, 1u << 21, "Fan error."},
+        {"a folded status", 2019, 144, 0, 0, 0, "Toner is low."},
         {"no answer", -1, 144, 0, 0, 0, "The printer does not answer."},
         {"a status of a service-call code", 6123, 144, 0, 0, 0, "Service call. Contact your dealer. Error code: 123"},
         {"the service call without a code", 6000, 144, 0, 0, 0, "Service call"},

@@ -372,3 +372,69 @@ TEST_F(OlderCheck, TheWindowsFactsComeFromTheCheckAndItsRecord)
 }
 
 }  // namespace
+
+namespace {
+
+// The staged samples' texts of their supply warnings and unit errors: the
+// bit texts of their data bundles in place of "^0", the toners' colours in
+// one list, and the how-to popup's titles of the troubles the bits name.
+TEST(OlderSamples, BitTextsFillTheDetailedTexts)
+{
+    test_support::ScopedEnv language{"LANGUAGE", "en"};
+    test_support::TempRoot root;
+    const auto stringsOf = [&](const std::string& bundle) {
+        const std::optional<platform::bundle::Bundle> b = platform::bundle::Bundle::open(root.path(bundle).string());
+        EXPECT_TRUE(b) << bundle;
+        return b ? platform::locale::LocalizedStrings::load(*b) : platform::locale::LocalizedStrings{};
+    };
+    const platform::locale::LocalizedStrings main =
+        stringsOf("/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora3.app");
+    struct Case {
+        int16_t id;
+        int16_t status;
+        uint16_t warnings;
+        uint16_t printStatus;
+        const char* outline;
+        const char* text;
+        std::vector<std::string> troubles;
+    } const cases[] = {
+        // The oldest generation lists the trouble of every set bit.
+        {160, 2571, 1U << 7 | 1U << 8, 0, "Consumables low", "Some consumables are running low:\rToner is low (C, M)\r",
+         {"Toner low", "Toner low"}},
+        {179, 2571, 1U << 7 | 1U << 8, 0, "Consumables low", "Some consumables are running low:\rToner is low (C, M)\r",
+         {"Toner low"}},
+        {179, 2572, 1U << 1 | 1U << 6, 0, "Consumables low",
+         "Some consumables are running low:\rToner is low (K)\rThe waste toner box is nearly full.\r", {"Toner low"}},
+        {167, 4236, 0, 1U << 4, "Printer error", "A unit of the printer reports an error:\rPaper is jammed at the fuser.\r",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(c.status);
+        const platform::locale::LocalizedStrings model = stringsOf(
+            "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/Printer" + std::to_string(c.id) +
+            "Data.bundle");
+        STM_Tabrix tabrix;
+        tabrix.stm_Tabrix(c.id);
+        ASSERT_TRUE(tabrix.stm_IsOK());
+        STM_ZRKStatus zrk;
+        zrk.stm_setInformation("Office", 4, &tabrix);
+        VPW_Plist settings;
+        settings.stm_readPlistData(&tabrix, 4, nullptr, "Office");
+        STM_CheckStatus check;
+        check.stm_setInformation([](const char*) {}, 4, &tabrix, &zrk, &settings);
+        check.setStrings(&main, &model);
+        _ZRKStatus& record = *zrk.stm_ZRKStatus();
+        record.statusCode = c.status;
+        record.consumptionWarningStatus = static_cast<int16_t>(c.warnings);
+        record.printStatus = static_cast<int16_t>(c.printStatus);
+        check.stm_CheckStatus(0, 0);
+        EXPECT_EQ(check.stm_OutlineStatus(), c.outline);
+        EXPECT_EQ(check.stm_MainStatus(), c.text);
+        std::vector<std::string> troubles;
+        check.vpw_TroublePopUpMenuTitle(troubles);
+        EXPECT_EQ(troubles, c.troubles);
+    }
+}
+
+}  // namespace

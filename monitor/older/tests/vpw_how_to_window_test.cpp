@@ -1,5 +1,6 @@
 // The how-to window against the recording views, with a printer data
-// bundle holding the trouble's texts and pictures.
+// bundle holding the trouble's texts and pictures, and on the staged
+// sample's jam.
 
 #include "monitor/older/vpw_how_to_window.h"
 
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "how_to_bundle.h"
+#include "monitor/older/stm_check_status.h"
+#include "monitor/older/stm_tabrix.h"
+#include "monitor/older/stm_zrk_status.h"
+#include "monitor/older/vpw_plist.h"
 #include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -132,6 +137,69 @@ TEST_F(HowToWindowTest, WithoutATableThePageWindowComesForwardAsItIs)
     views_.clear();
     show(nullptr);
     EXPECT_EQ(views_.takeLines(), Lines{"window VPW_HowToWindow: show"});
+}
+
+// The staged page-language sample: its status table names the jam's
+// trouble, whose three pages its data bundle holds.
+TEST(HowToWindowOfTheSample, AJamOpensItsPagesInOrder)
+{
+    constexpr int16_t kSample = 179;
+    test_support::ScopedEnv lang{"LANGUAGE", "en"};
+    test_support::TempRoot root;
+    statora3::STM_Tabrix tabrix;
+    tabrix.stm_Tabrix(kSample);
+    ASSERT_TRUE(tabrix.stm_IsOK());
+    statora3::STM_ZRKStatus zrk;
+    zrk.stm_setInformation("Office", 4, &tabrix);
+    statora3::VPW_Plist settings;
+    settings.stm_readPlistData(&tabrix, 4, nullptr, "Office");
+    statora3::STM_CheckStatus check;
+    check.stm_setInformation([](const char*) {}, 4, &tabrix, &zrk, &settings);
+    zrk.stm_ZRKStatus()->statusCode = 4030;
+    check.stm_CheckStatus(0, 0);
+    ASSERT_EQ(check.vpw_TroubleCount(), 1);
+    check.vpw_setTroubleTable(0);
+    const _TroubleInfo* jam = check.vpw_TroubleTable();
+    ASSERT_NE(jam, nullptr);
+
+    const std::optional<platform::bundle::Bundle> data = platform::bundle::Bundle::open(
+        root.path("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/Printer179Data.bundle")
+            .string());
+    ASSERT_TRUE(data);
+    const platform::locale::LocalizedStrings strings = platform::locale::LocalizedStrings::load(*data);
+    platform::ui::BundleImages pictures(*data);
+    test_support::RecordingViews views;
+    VPW_HowToWindow window{views};
+    views.clear();
+    window.vpw_showWindow(jam, &strings, &pictures, [](std::string_view) {}, "Office printer");
+    Lines pages;
+    for (int page = 0; page < 3; ++page) {
+        for (const std::string& line : views.takeLines()) {
+            if (line.starts_with("window VPW_HowToWindow: title") || line.starts_with("label") ||
+                line.starts_with("image")) {
+                pages.push_back(line);
+            }
+        }
+        if (page < 2) {
+            views.click("VPW_HowToWindow/next");
+        }
+    }
+    EXPECT_EQ(pages, (Lines{
+                         "window VPW_HowToWindow: title Removing jammed paper",
+                         "label text: text Open the front cover.",
+                         "label page: text 1 / 3",
+                         "image picture: image <150x150 #4973861b>",
+                         "window VPW_HowToWindow: title Removing jammed paper",
+                         "label text: text Take the jammed paper out slowly with both hands. Do not touch the fuser: it "
+                         "is hot.",
+                         "label page: text 2 / 3",
+                         "image picture: image <150x150 #9650dc16>",
+                         "window VPW_HowToWindow: title Removing jammed paper",
+                         "label text: text Close the front cover. Printing goes on.",
+                         "label page: text 3 / 3",
+                         "image picture: image <150x150 #f2f40c93>",
+                     }));
+    EXPECT_EQ(window.currentPage(), 3);
 }
 
 }  // namespace

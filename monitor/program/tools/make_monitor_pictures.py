@@ -223,7 +223,7 @@ def overlay(kind):
 
 # The sample printers' pictures by their picture table's numbers (100 +
 # picture code): ready, printing, toner low, cover open, paper out, jam,
-# trouble, no connection.
+# trouble, no connection; and the pictures of their how-to pages.
 MODEL_PICTURES = {
     101: lambda: printer(GREEN),
     102: lambda: printer(BLUE),
@@ -233,6 +233,12 @@ MODEL_PICTURES = {
     106: lambda: printer(RED, jam=True),
     107: lambda: printer(RED),
     108: lambda: printer(GREY),
+    # How-to pages: the front cover open, a jam inside, a source out of
+    # paper, the printer ready again.
+    301: lambda: printer(ORANGE, cover_open=True),
+    302: lambda: printer(RED, cover_open=True, jam=True),
+    303: lambda: printer(ORANGE, paper_out=True),
+    304: lambda: printer(GREEN),
 }
 
 

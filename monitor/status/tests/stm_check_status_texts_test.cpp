@@ -1,22 +1,29 @@
 // STM_CheckStatus's reading side: texts from the model's and the
 // application's strings, pictures and icons, popup decisions by the day and
-// the sound's name, over models written from rows.
+// the sound's name, over models written from rows; and the texts of the
+// staged generation-3 sample for a script of statuses.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 
 #include "common/zrk_status.h"
 #include "evaluator_fixture.h"
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_bundle.h"
 #include "monitor/status/stm_check_status.h"
+#include "monitor/status/stm_printer_data.h"
 #include "monitor/status/stm_table.h"
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/core/wall_time.h"
 #include "status_blocks.h"
+#include "test_support/preferred_languages.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 #include "text_rows.h"
@@ -349,6 +356,119 @@ TEST_F(TextsTest, ErrorTextsWinOverWarningTexts)
     ASSERT_TRUE(e.table()->stm_WarningBitStatus());
     ASSERT_TRUE(e.table()->stm_ErrBitStatus());
     EXPECT_EQ(e.stm_MainStatus(), "Both: Error heading error bit");
+}
+
+}  // namespace
+}  // namespace statora_test
+
+namespace statora_test {
+namespace {
+
+constexpr int16_t kTablesSample = 197;
+
+// One line of the sample's table: the texts with their line breaks shown,
+// pictures by file name, icons in both phases, popup, sound and flags.
+std::string textsLine(const char* name, STM_CheckStatus& e)
+{
+    const auto shown = [](std::string text) {
+        for (const auto& [from, to] : {std::pair{'\n', "\\n"}, std::pair{'\r', "\\r"}}) {
+            for (size_t at = 0; (at = text.find(from, at)) != std::string::npos;) {
+                text.replace(at, 1, to);
+            }
+        }
+        return text;
+    };
+    std::string pictures;
+    for (int16_t k = 0; k < e.stm_AlertIDCount(); ++k) {
+        const std::string path = e.stm_PrinterImg(k);
+        pictures +=
+            (k > 0 ? "," : "") + (path.empty() ? std::string("-") : std::filesystem::path(path).filename().string());
+    }
+    std::string few;
+    for (const bool b : e.isTonerFew()) {
+        few += b ? '1' : '0';
+    }
+    // The outline first: a status it finds unknown gives the no-status
+    // detailed text.
+    const std::string outline = shown(e.stm_OutlineStatus().value_or("(none)"));
+    const std::string main = shown(e.stm_MainStatus());
+    return std::string(name) + ": outline \"" + outline + "\" main \"" + main + "\" pictures " +
+           (pictures.empty() ? "-" : pictures) + " icons " +
+           e.stm_StatusIcon(0) + "/" + e.stm_StatusIcon(1) + " popup " + std::to_string(e.stm_IsPopupStatusCodeForSTM()) +
+           " sound " + std::to_string(e.soundCode()) + " comErr " + std::to_string(e.stm_StmComErr()) + " noStatus " +
+           std::to_string(e.stm_StmNoStatus()) + " toner " + few + " waste " + std::to_string(e.isWasteFew()) + "\n";
+}
+
+// The staged generation-3 sample with its own texts and the monitor's, in
+// English, Japanese and French (which falls back to English).
+TEST(TablesSample, AScriptOfStatusesGivesTheReviewedTexts)
+{
+    std::string table;
+    for (const char* language : {"en", "ja", "fr"}) {
+        test_support::TempRoot root;
+        test_support::PreferredLanguages languages{root};
+        languages.set({language});
+        STM_Tabrix tabrix;
+        tabrix.stm_Tabrix(kTablesSample);
+        ASSERT_EQ(tabrix.stm_VPWNewTableSupport(), 2);
+        const std::optional<STM_Bundle> model =
+            STM_Bundle::open(root.path(statora::printerDataBundlePath(kTablesSample)).string());
+        const std::optional<STM_Bundle> application =
+            STM_Bundle::open(root.path("/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app").string());
+        ASSERT_TRUE(model && application);
+        STM_ZRKStatus zrk;
+        STM_Plist plist;
+        plist.stm_readPlistData(&tabrix, 4, 0, "Queue", "Queue");
+        plist.stm_setNoticeWarning(1);
+        plist.stm_setNoticeErr(1);
+        plist.stm_setNoticePrintMonitor(1);
+        plist.stm_setNoticeSounds(1);
+        STM_CheckStatus e;
+        e.stm_setApplicationBundle(&*application);
+        e.stm_setInformation(nullptr, nullptr, 4, &tabrix, &zrk, &plist, &*model);
+        table += std::string("language ") + language + "\n";
+        struct Step {
+            const char* name;
+            int16_t status;
+            uint64_t warnings;
+            uint32_t printStatus;
+            int32_t refresh;
+        } const steps[] = {
+            {"ready", 1000, 0, 0, 0},
+            {"toner low K+C", 2019, 0, 0, 0},
+            {"toner low C+M+Y", 2571, 1U << 7 | 1U << 8 | 1U << 9, 0, 0},
+            {"toner K and waste box", 2571, 1U << 6 | 1U << 1, 0, 0},
+            {"transfer unit", 2571, uint64_t{1} << 35, 0, 0},
+            {"none of 2571's bits", 2571, uint64_t{1} << 32, 0, 0},
+            {"cover open", 3010, 0, 0, 0},
+            {"toner K empty, waste box full", 4236, 0, 1U << 0 | 1U << 4, 0},
+            {"jam", 4030, 0, 0, 0},
+            {"service call", 6123, 0, 0, 0},
+            {"an unknown status", 4321, 0, 0, 0},
+            {"communication loss", 1000, 0, 0, -1},
+        };
+        for (const Step& step : steps) {
+            _ZRKStatus record{};
+            record.version = 145;
+            record.printerID = kTablesSample;
+            record.statusCode = step.status;
+            record.consumptionWarningStatus3.lo = static_cast<uint32_t>(step.warnings);
+            record.consumptionWarningStatus3.hi = static_cast<uint32_t>(step.warnings >> 32);
+            record.printStatusBit = step.printStatus;
+            zrk.ST_setZRKStatus(&record);
+            e.stm_CheckStatus(step.refresh);
+            table += textsLine(step.name, e);
+        }
+    }
+    // VORNA_UPDATE_GOLDEN=1 writes the table for review instead.
+    if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        std::ofstream(VORNA_TEXTS_GOLDEN, std::ios::binary) << table;
+        return;
+    }
+    std::ifstream in(VORNA_TEXTS_GOLDEN);
+    std::stringstream golden;
+    golden << in.rdbuf();
+    EXPECT_EQ(table, golden.str());
 }
 
 }  // namespace

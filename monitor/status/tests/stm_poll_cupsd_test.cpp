@@ -485,7 +485,7 @@ TEST_F(PollAtPrinter, TheSamplesEvaluationOfAScriptOfStatuses)
         int16_t status;
         uint32_t warningBits;
     } const steps[] = {
-        {"ready", 1000, 0}, {"toner low K+C", 2019, 0}, {"consumables low by bits K+waste", 2571, 1U << 0 | 1U << 4},
+        {"ready", 1000, 0}, {"toner low K+C", 2019, 0}, {"consumables low by bits K+waste", 2571, 1U << 6 | 1U << 1},
         {"jam", 4030, 0},   {"cover open", 3010, 0},
     };
     std::string table;
