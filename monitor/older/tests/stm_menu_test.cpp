@@ -65,7 +65,7 @@ public:
             return STM_KeyKind::EndJob;
         }
         return key == &kHowToWindow[i] || (key != nullptr && key == shown_[2].get()) ? STM_KeyKind::HowTo
-                                                                                       : STM_KeyKind::None;
+                                                                                     : STM_KeyKind::None;
     }
     // Its main window, an end-of-job notice and the how-to window on the
     // views, shown: "main-<queue>", "notice-<queue>", "howto-<queue>".

@@ -182,6 +182,8 @@ TEST(QtWindows, TheKeyWindowIsTheActiveOneOfOurs)
     auto second = views.window("Second", WindowKind::Normal, quiet);
     first->show();
     second->show();
+    // The activation that showing asks for comes first.
+    settle();
     for (Window* key : {first.get(), second.get()}) {
         auto* widget = qobject_cast<QWidget*>(widgetOf(key));
         QApplication::setActiveWindow(widget);
