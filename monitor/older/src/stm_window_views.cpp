@@ -312,7 +312,10 @@ void STM_StatusWindowViews::buttonPressed(ui::Button&, ui::Modifiers)
 // The End item is retitled for this window, and the menus follow it.
 void STM_StatusWindowViews::windowBecameKey(ui::Window&)
 {
-    notify_(statora::kNotifyMenuEndTitle);
+    // Views shown on their own (no delegate) have no one to tell.
+    if (notify_) {
+        notify_(statora::kNotifyMenuEndTitle);
+    }
 }
 
 void STM_StatusWindowViews::windowResignedKey(ui::Window&)
