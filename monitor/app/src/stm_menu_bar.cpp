@@ -184,13 +184,33 @@ void STM_MenuBar::stm_setMenuEndTitle(STM_MenuWindow& window)
     endTitle_ = stm_fillTemplate(endTemplate, window.stm_DispPrinterName()).value_or(endTemplate);
 }
 
+void STM_MenuBar::stm_setRules(STM_MenuRules* rules)
+{
+    rules_ = rules;
+    stm_updateMenus();
+}
+
+void STM_MenuBar::stm_setEndTitle(std::string title)
+{
+    endTitle_ = std::move(title);
+    stm_updateMenus();
+}
+
+bool STM_MenuBar::ruled(STM_MenuItemKind item, int32_t tag, bool enabled) const
+{
+    return rules_ != nullptr ? rules_->stm_validateMenuItem(item, tag) : enabled;
+}
+
 ui::MenuItem STM_MenuBar::windowItem(STM_MenuWindow& window) const
 {
-    const std::string id = std::to_string(window.stm_windowID());
+    const int32_t windowID = window.stm_windowID();
+    const std::string id = std::to_string(windowID);
     const bool noStatus = window.stm_StmComErrpOrNoStatus();
     ui::MenuItem top = item(window.stm_DispPrinterName(), "window:" + id);
+    top.enabled = ruled(STM_MenuItemKind::WindowItem, windowID, true);
     const auto tab = [&](const char* key, int16_t tag) {
-        return item(strings_.lookup(key), "tab:" + id + ":" + std::to_string(tag), !noStatus || tag == kTabStatus);
+        return item(strings_.lookup(key), "tab:" + id + ":" + std::to_string(tag),
+                    ruled(STM_MenuItemKind::Other, tag, !noStatus || tag == kTabStatus));
     };
     top.submenu.push_back(tab("Status", kTabStatus));
     top.submenu.push_back(tab(window.stm_showsReplacementParts() ? "Replacement Parts" : "Consumables", kTabParts));
@@ -232,18 +252,20 @@ std::vector<ui::Menu> STM_MenuBar::stm_menus() const
     ui::Menu app{appName, {}};
     app.items.push_back(item(appTitle("TEXT_9052", "About"), "about"));
     app.items.push_back(ui::MenuItem::separatorItem());
-    app.items.push_back(item(strings_.lookup("Notice…"), "notice", !windows.empty() && kind != kKeyNotice));
+    app.items.push_back(item(strings_.lookup("Notice…"), "notice",
+                             ruled(STM_MenuItemKind::Notice, 0, !windows.empty() && kind != kKeyNotice)));
     app.items.push_back(ui::MenuItem::separatorItem());
     app.items.push_back(item(appTitle("TEXT_9051", "Hide"), "hide"));
-    ui::MenuItem quit = item(stm_fillTemplate(strings_.lookup("TEXT_9011"), appName).value_or("Quit"), "quit");
+    ui::MenuItem quit = item(stm_fillTemplate(strings_.lookup("TEXT_9011"), appName).value_or("Quit"), "quit",
+                             ruled(STM_MenuItemKind::Quit, 0, true));
     quit.shortcut = "Ctrl+Q";
     app.items.push_back(quit);
 
     ui::Menu file{strings_.lookup("File"), {}};
-    ui::MenuItem close = item(strings_.lookup("Close"), "close", closeEnabled);
+    ui::MenuItem close = item(strings_.lookup("Close"), "close", ruled(STM_MenuItemKind::Close, 0, closeEnabled));
     close.shortcut = "Ctrl+W";
     file.items.push_back(close);
-    file.items.push_back(item(endTitle_, "end", closeEnabled));
+    file.items.push_back(item(endTitle_, "end", ruled(STM_MenuItemKind::End, 0, closeEnabled)));
 
     ui::Menu window{strings_.lookup("Window"), {}};
     for (STM_MenuWindow* each : windows) {
@@ -314,7 +336,13 @@ void STM_MenuBar::stm_chooseItem(const std::string& represented)
     }
     int32_t kind = kKeyNone;
     STM_MenuWindow* key = stm_getKeyWindow(&kind);
-    if (represented == "close") {
+    if (rules_ != nullptr && (represented == "close" || represented == "end")) {
+        if (represented == "close") {
+            rules_->stm_closeKeyWindow();
+        } else {
+            rules_->stm_endKeyWindow();
+        }
+    } else if (represented == "close") {
         if (kind == kKeySimple) {
             key->stm_closeStatusWindow();
         } else if (kind == kKeyDetails) {

@@ -28,9 +28,17 @@ statora::STM_MenuServices olderServices(statora::STM_MenuServices services)
 STM_Menu::STM_Menu(platform::ui::MainLoop& loop, statora::STM_MenuHost& host, platform::printcore::PrintCore& printCore,
                    const platform::locale::LocalizedStrings& strings, platform::ui::ViewFactory& views,
                    platform::ui::NotificationCenter& center, statora::STM_MenuServices services)
-    : loop_(loop), strings_(strings), menu_(loop, host, printCore, strings, views, olderServices(std::move(services)))
+    : loop_(loop), host_(host), views_(views), strings_(strings),
+      menu_(loop, host, printCore, strings, views, olderServices(std::move(services)))
 {
     stm_initReceiver(center);
+    menu_.menuBar().stm_setRules(this);
+}
+
+// The windows the newer delegate still ends rebuild the menus meanwhile.
+STM_Menu::~STM_Menu()
+{
+    menu_.menuBar().stm_setRules(nullptr);
 }
 
 void STM_Menu::applicationDidFinishLaunching()
@@ -73,12 +81,14 @@ void STM_Menu::stm_initReceiver(platform::ui::NotificationCenter& center)
             }
         }));
     };
-    // Only the first "^0" of the End title is the printer's.
+    // Only the first "^0" of the End title is the printer's. The window
+    // became key: every bar shows the title and the rules for it.
     onWindow(statora::kNotifyMenuEndTitle, [this](STM_StatusWindow& window) {
         endTitle_ = strings_.lookup("TEXT_9011");
         if (const size_t at = endTitle_.find("^0"); at != std::string::npos) {
             endTitle_.replace(at, 2, window.stm_DispPrinterName());
         }
+        menu_.menuBar().stm_setEndTitle(endTitle_);
     });
     receivers_.push_back(center.addObserver(statora::kNotifyWindowEnd, [this](const void* object) {
         if (STM_StatusWindow* window = windowOf(object)) {
@@ -193,6 +203,31 @@ bool STM_Menu::validateMenuItem(STM_MenuItemKind item, int32_t tag, const void* 
         break;
     }
     return true;
+}
+
+std::pair<const void*, const void*> STM_Menu::keyNow() const
+{
+    static constexpr int kSettingsWindow = 0;
+    const void* key = host_.stm_noticeWindowIsKey() ? static_cast<const void*>(&kSettingsWindow) : views_.keyWindow();
+    return {key, &kSettingsWindow};
+}
+
+bool STM_Menu::stm_validateMenuItem(STM_MenuItemKind item, int32_t tag) const
+{
+    const auto [key, settings] = keyNow();
+    return validateMenuItem(item, tag, key, settings);
+}
+
+void STM_Menu::stm_closeKeyWindow()
+{
+    const auto [key, settings] = keyNow();
+    stm_closeWindow(key, settings);
+}
+
+void STM_Menu::stm_endKeyWindow()
+{
+    const auto [key, settings] = keyNow();
+    stm_endWindow(key, settings);
 }
 
 void STM_Menu::stm_closeWindow(const void* keyWindow, const void* settingsWindow)

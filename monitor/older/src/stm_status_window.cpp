@@ -107,6 +107,7 @@ STM_OlderStatusWindow::STM_OlderStatusWindow(const STM_WindowRequest& request, S
             shown.shownJobs(), snmp, worker, [this](std::string_view name) { post(name); }, jobMode);
     }
     shown.setTabChooser([this](int16_t tab) { controller().stm_setTabInfo(tab); });
+    shown.setKeysListener([this] { controller().stm_keysChanged(); });
     controller().stm_start();
 }
 

@@ -101,7 +101,6 @@ void STM_MainWindow::stm_start()
     }
     docInfo_.start(2000);
     blink_.start(500);
-    statusKey_.start(100);
     // Host-based kinds 1 and 2 have no host-based area to take away.
     if (iHostBase != 1 && iHostBase != 2) {
         const double by = host_.resizeVal();
@@ -245,6 +244,20 @@ void STM_MainWindow::stm_TimerStatusControl()
 {
     if (host_.shiftAndAltHeld()) {
         stm_Status();
+    }
+}
+
+// The key check runs only while the chord is held, so idle windows take no
+// wake-ups for it.
+void STM_MainWindow::stm_keysChanged()
+{
+    if (stopped_ || !host_.shiftAndAltHeld()) {
+        statusKey_.stop();
+        return;
+    }
+    if (!statusKey_.isActive()) {
+        stm_Status();
+        statusKey_.start(100);
     }
 }
 

@@ -309,14 +309,34 @@ void STM_StatusWindowViews::buttonPressed(ui::Button&, ui::Modifiers)
     notify_(statora::kNotifyCloseDetails);
 }
 
+// The End item is retitled for this window, and the menus follow it.
+void STM_StatusWindowViews::windowBecameKey(ui::Window&)
+{
+    // Views shown on their own (no delegate) have no one to tell.
+    if (notify_) {
+        notify_(statora::kNotifyMenuEndTitle);
+    }
+}
+
 void STM_StatusWindowViews::windowResignedKey(ui::Window&)
 {
-    held_ = {};
+    holdKeys({});
 }
 
 void STM_StatusWindowViews::windowModifiersChanged(ui::Window&, ui::Modifiers held)
 {
+    holdKeys(held);
+}
+
+void STM_StatusWindowViews::holdKeys(ui::Modifiers held)
+{
+    if (held == held_) {
+        return;
+    }
     held_ = held;
+    if (keysChanged_) {
+        keysChanged_();
+    }
 }
 
 }  // namespace statora3

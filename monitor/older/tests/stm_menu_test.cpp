@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/launch_event.h"
@@ -54,16 +55,27 @@ public:
     STM_KeyKind stm_keyKind(const void* key) const override
     {
         const size_t i = slot();
-        if (key == &kMainWindow[i]) {
+        if (key == &kMainWindow[i] || (key != nullptr && key == shown_[0].get())) {
             return STM_KeyKind::Main;
         }
         if (key == &kStatusWindow[i]) {
             return STM_KeyKind::Status;
         }
-        if (key == &kEndJobWindow[i]) {
+        if (key == &kEndJobWindow[i] || (key != nullptr && key == shown_[1].get())) {
             return STM_KeyKind::EndJob;
         }
-        return key == &kHowToWindow[i] ? STM_KeyKind::HowTo : STM_KeyKind::None;
+        return key == &kHowToWindow[i] || (key != nullptr && key == shown_[2].get()) ? STM_KeyKind::HowTo
+                                                                                     : STM_KeyKind::None;
+    }
+    // Its main window, an end-of-job notice and the how-to window on the
+    // views, shown: "main-<queue>", "notice-<queue>", "howto-<queue>".
+    void showWindows(platform::ui::ViewFactory& views)
+    {
+        size_t i = 0;
+        for (const char* kind : {"main-", "notice-", "howto-"}) {
+            shown_[i] = views.window(kind + request_.queueName, platform::ui::WindowKind::Normal, quiet_);
+            shown_[i++]->show();
+        }
     }
     bool stm_isVisible(STM_KeyKind) const override { return visible; }
     bool stm_IsShowErrBtn() const override { return errorButtons; }
@@ -86,6 +98,10 @@ public:
 
 private:
     size_t slot() const { return static_cast<size_t>(request_.windowID) % 4; }
+    struct Quiet final : platform::ui::Window::Listener {
+        void windowShouldClose(platform::ui::Window&) override {}
+    } quiet_;
+    std::unique_ptr<platform::ui::Window> shown_[3];
     void note(const std::string& what) { log_.push_back(request_.queueName + " " + what); }
     statora::STM_ManagerRequest request_;
     Lines& log_;
@@ -106,7 +122,7 @@ public:
     bool stm_noticeWindowVisible() const override { return noticeVisible; }
     void stm_addPopupList(const char*) override {}
     void stm_removePopupList(const char*) override {}
-    bool stm_noticeWindowIsKey() const override { return false; }
+    bool stm_noticeWindowIsKey() const override { return noticeKey; }
     void stm_showNoticeWindow() override {}
     void stm_activate() override { log.push_back("activate"); }
     void stm_terminateApplication() override { log.push_back("terminate"); }
@@ -117,6 +133,7 @@ public:
     std::vector<OlderWindow*> windows;
     std::function<void(OlderWindow&)> onCreate;
     bool noticeVisible = false;
+    bool noticeKey = false;
 };
 
 platform::locale::LocalizedStrings appStrings(const test_support::TempRoot& root)
@@ -135,6 +152,20 @@ struct Queue {
     int32_t id;
     uint32_t signature;
 };
+
+// The item, a submenu's title among them, with that represented value.
+const platform::ui::MenuItem* itemOf(const std::vector<platform::ui::MenuItem>& items, std::string_view represented)
+{
+    for (const platform::ui::MenuItem& item : items) {
+        if (item.represented == represented) {
+            return &item;
+        }
+        if (const platform::ui::MenuItem* inner = itemOf(item.submenu, represented)) {
+            return inner;
+        }
+    }
+    return nullptr;
+}
 
 class OlderMenu : public ::testing::Test {
 protected:
@@ -290,8 +321,16 @@ TEST_F(OlderMenu, NotificationsReachTheirWindowAndNoOther)
         }
         host_.take();
     }
-    // The End title names the window that became key.
+    // The End title names the window that became key, on every bar.
     EXPECT_EQ(menu().stm_endTitle(), "Quit B (^0)");
+    for (const char* bar : {"menubar-0", "menubar-1"}) {
+        const platform::ui::MenuItem* end = nullptr;
+        for (const platform::ui::Menu& each : views_.find<platform::ui::MenuBar>(bar)->menus()) {
+            end = end != nullptr ? end : itemOf(each.items, "end");
+        }
+        ASSERT_NE(end, nullptr) << bar;
+        EXPECT_EQ(end->title, "Quit B (^0)") << bar;
+    }
 
     // A window ending itself while the settings window is open only loses
     // its pending end.
@@ -360,6 +399,81 @@ TEST_F(OlderMenu, KeyWindowsDecideWhatTheMenuItemsAllow)
     }
     menu().stm_terminate();
     EXPECT_FALSE(menu().validateMenuItem(STM_MenuItemKind::Notice, 0, nullptr, &kSettingsWindow));
+}
+
+// The rules reach the menu bar each window carries, for the window that
+// takes keys when the menus are rebuilt; every bar shows the same.
+TEST_F(OlderMenu, EveryMenuBarFollowsTheRulesForTheWindowThatTakesKeys)
+{
+    twoWindows();
+    OlderWindow& b = *host_.windows[1];
+    b.showWindows(views_);
+    struct Quiet final : platform::ui::Window::Listener {
+        void windowShouldClose(platform::ui::Window&) override {}
+    } quiet;
+    const auto elsewhere = views_.window("elsewhere", platform::ui::WindowKind::Normal, quiet);
+    elsewhere->show();
+    struct Case {
+        const char* name;
+        const char* key;  // the window focused; nullptr: the settings window
+        bool visible, errorButtons;
+        // close and end, quit, notice, window items A and B, B's tab item
+        const char* enabled;
+    };
+    const Case cases[] = {
+        {"another window", "elsewhere", true, false, "-+++++"},
+        {"B's main window", "main-B", true, false, "++++-+"},
+        {"B's main window with error buttons", "main-B", true, true, "--++-+"},
+        {"B's main window ordered out", "main-B", false, false, "-+++++"},
+        {"B's end-of-job notice", "notice-B", true, false, "-+++++"},
+        {"B's notice with error buttons", "notice-B", true, true, "--++++"},
+        {"B's how-to window", "howto-B", true, false, "-+++++"},
+        {"the settings window", nullptr, true, false, "++-+++"},
+    };
+    const std::vector<std::string> items = {"close", "end", "quit", "notice", "window:0", "window:1", "tab:1:2"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.visible = c.visible;
+        b.errorButtons = c.errorButtons;
+        host_.noticeKey = c.key == nullptr;
+        if (c.key != nullptr) {
+            views_.focus(c.key);
+        }
+        menu().menu().menuBar().stm_updateMenus();
+        // Close and End go together.
+        const std::string expected = std::string(1, c.enabled[0]) + c.enabled;
+        for (const char* bar : {"menubar-0", "menubar-1"}) {
+            std::string shown;
+            for (const std::string& represented : items) {
+                const platform::ui::MenuItem* found = nullptr;
+                for (const platform::ui::Menu& each : views_.find<platform::ui::MenuBar>(bar)->menus()) {
+                    if (found == nullptr) {
+                        found = itemOf(each.items, represented);
+                    }
+                }
+                ASSERT_NE(found, nullptr) << represented;
+                shown += found->enabled ? '+' : '-';
+            }
+            EXPECT_EQ(shown, expected) << bar;
+        }
+    }
+    host_.noticeKey = false;
+
+    // Close and End act on the key window, as the rules allow.
+    b.visible = true;
+    b.errorButtons = false;
+    views_.focus("main-B");
+    menu().menu().menuBar().stm_updateMenus();
+    views_.chooseMenu("menubar-0", "close");
+    EXPECT_EQ(host_.take(), Lines{"B close details"});
+    views_.focus("notice-B");
+    menu().menu().menuBar().stm_chooseItem("end");
+    EXPECT_TRUE(host_.take().empty());
+    views_.focus("main-B");
+    menu().menu().menuBar().stm_updateMenus();
+    views_.chooseMenu("menubar-0", "end");
+    EXPECT_EQ(host_.take(), (Lines{"B order out", "B settings", "B stop"}));
+    EXPECT_EQ(menu().menu().windows().size(), 1u);
 }
 
 TEST_F(OlderMenu, CloseEndAndTheWindowMenuActOnTheirWindow)

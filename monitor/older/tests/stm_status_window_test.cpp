@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,38 @@ TEST_F(OlderStatusWindowTest, TheModelBundlesStringsAreShown)
     EXPECT_EQ(detail, "label mainMessage: text Check that it is on and connected.");
 }
 
+// Shift and Alt held in the window check it at once and every 0.1 s while
+// held; letting go, or another window becoming key, stops the key check.
+TEST_F(OlderStatusWindowTest, ShiftAndAltHeldInTheWindowCheckItUntilLetGo)
+{
+    statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
+    root_.writeFile(test_support::modelStringsFile(160, "English"), "");
+    std::unique_ptr<STM_OlderStatusWindow> window = open();
+    sim_.runUntil([&] { return window->views().isVisible(); });
+    const STM_MainWindow& controller = window->controller();
+    EXPECT_FALSE(controller.keyTimer().isActive());
+
+    using platform::ui::Modifier;
+    const platform::ui::Modifiers chord = Modifier::Shift | Modifier::Alt;
+    recording_.focus("STM_MainWindow");
+    recording_.holdModifiers("STM_MainWindow", chord);
+    EXPECT_TRUE(controller.keyTimer().isActive());
+    // The check is due at once.
+    EXPECT_EQ(controller.statusTimer().intervalMillis(), 0u);
+    recording_.holdModifiers("STM_MainWindow", Modifier::Shift);
+    EXPECT_FALSE(controller.keyTimer().isActive());
+
+    recording_.holdModifiers("STM_MainWindow", chord);
+    EXPECT_TRUE(controller.keyTimer().isActive());
+    struct Quiet final : platform::ui::Window::Listener {
+        void windowShouldClose(platform::ui::Window&) override {}
+    } quiet;
+    const auto other = recording_.window("other", platform::ui::WindowKind::Normal, quiet);
+    other->show();
+    recording_.focus("other");
+    EXPECT_FALSE(controller.keyTimer().isActive());
+}
+
 TEST_F(OlderStatusWindowTest, MissingModelDataShowsTheEndAlertAndAsksForTheWindowsEnd)
 {
     recording_.answerAlert("beforeQuit", 0);
@@ -204,6 +237,36 @@ TEST_F(OlderTrayTest, EachOlderWindowShowsItsOwnMenuBar)
     EXPECT_TRUE(logged("window STM_MainWindow: menubar menubar-0")) << recording_.text();
     EXPECT_TRUE(logged("window STM_MainWindow: menubar menubar-1"));
     ASSERT_NE(recording_.find<platform::ui::MenuBar>("menubar-1"), nullptr);
+}
+
+// A window becoming key rebuilds the menus: its bar enables Close and End
+// for it, and Close orders it out.
+TEST_F(OlderTrayTest, TheMenuBarFollowsTheWindowThatBecomesKey)
+{
+    statora3_test::Rig model(root_, 160, 1, platform::cf::Dict{});
+    root_.writeFile(test_support::modelStringsFile(160, "English"), "");
+    statora3::STM_Menu menu(sim_.loop, host_, printCore_, strings_, recording_, center_, services_);
+    menu.menu().stm_SetupPSUList();
+    recording_.chooseTrayItem("tray", "printer:0");
+    ASSERT_NE(host_.made, nullptr);
+    sim_.runUntil([&] { return host_.made->views().isVisible(); });
+    const auto enabled = [&](std::string_view represented) {
+        for (const platform::ui::Menu& each : recording_.find<platform::ui::MenuBar>("menubar-0")->menus()) {
+            if (const platform::ui::MenuItem* item = platform::ui::findRepresented(each.items, represented)) {
+                return item->enabled;
+            }
+        }
+        ADD_FAILURE() << represented;
+        return false;
+    };
+    EXPECT_FALSE(enabled("close"));
+    EXPECT_FALSE(enabled("end"));
+    recording_.focus("STM_MainWindow");
+    EXPECT_TRUE(enabled("close"));
+    EXPECT_TRUE(enabled("end"));
+    recording_.chooseMenu("menubar-0", "close");
+    EXPECT_FALSE(host_.made->views().isVisible());
+    EXPECT_EQ(menu.menu().windows().size(), 1u);
 }
 
 // The program's host runs the monitoring settings window over its whole

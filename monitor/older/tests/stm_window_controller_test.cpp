@@ -305,10 +305,35 @@ TEST_F(OlderWindowTest, ShiftAndAltForceACheckWithinATenthOfASecond)
     window_->stm_start();
     check();
     host_.taken();
+    // Nothing polls the keys while they are not held.
+    EXPECT_FALSE(window_->keyTimer().isActive());
+    sim_.advance(1000);
+    EXPECT_FALSE(host_.saw("tabs"));
+
+    // Held: a check at once, and every 0.1 s while they stay held.
     host_.keys = true;
-    sim_.advance(100);
+    window_->stm_keysChanged();
     check();
     EXPECT_TRUE(host_.saw("evaluate 1000 0"));
+    EXPECT_TRUE(window_->keyTimer().isActive());
+    host_.taken();
+    advanceAndCheck(100);
+    EXPECT_TRUE(host_.saw("evaluate 1000 0"));
+
+    // Released: the key check stops; the status timer goes on as it was.
+    host_.keys = false;
+    window_->stm_keysChanged();
+    EXPECT_FALSE(window_->keyTimer().isActive());
+    host_.taken();
+    sim_.advance(1000);
+    EXPECT_FALSE(host_.saw("tabs"));
+    EXPECT_EQ(window_->statusTimer().intervalMillis(), 30000u);
+
+    // A stopped window starts no key check.
+    window_->stm_stopTimer();
+    host_.keys = true;
+    window_->stm_keysChanged();
+    EXPECT_FALSE(window_->keyTimer().isActive());
 }
 
 TEST_F(OlderWindowTest, WithTheJobTabOffTheConsumablesSitInTheBoxAndTheStoredTabStays)

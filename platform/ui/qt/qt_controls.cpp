@@ -305,8 +305,13 @@ public:
     explicit QtImageView(std::string name) : QtView(std::move(name), new ImageWidget) {}
     void setImage(std::shared_ptr<const gfx::Image> image) override
     {
+        const QSize before = w()->sizeHint();
         w()->image = toQImage(image);
-        w()->updateGeometry();
+        // A picture of the same size (a blinking icon's next frame) leaves
+        // the window's layout as it is: only the view repaints.
+        if (w()->sizeHint() != before) {
+            w()->updateGeometry();
+        }
         w()->update();
     }
     void setScaling(ImageScaling scaling) override

@@ -112,6 +112,7 @@ public:
     }
     std::unique_ptr<Notification> notification(std::string name) override { return makeNotification(std::move(name)); }
     void beep() override { beepNow(); }
+    const Window* keyWindow() const override;
 };
 
 }  // namespace platform::ui::qt

@@ -407,4 +407,9 @@ std::unique_ptr<MenuBar> makeMenuBar(std::string name, MenuBar::Listener& listen
     return std::make_unique<QtMenuBar>(std::move(name), listener);
 }
 
+const Window* QtViewFactory::keyWindow() const
+{
+    return dynamic_cast<const Window*>(elementOf(QApplication::activeWindow()));
+}
+
 }  // namespace platform::ui::qt

@@ -647,6 +647,15 @@ void RecordingViews::beep()
     core_->log("beep");
 }
 
+const ui::Window* RecordingViews::keyWindow() const
+{
+    if (core_->keyWindow == nullptr || !core_->nodes.contains(core_->keyWindow)) {
+        return nullptr;
+    }
+    const auto* window = dynamic_cast<const ui::Window*>(core_->keyWindow);
+    return window != nullptr && window->isVisible() ? window : nullptr;
+}
+
 void expectReviewedLog(const std::string& log, const std::string& reviewedFile)
 {
     if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {

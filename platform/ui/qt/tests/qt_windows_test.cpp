@@ -172,6 +172,30 @@ TEST(QtWindows, ModifierKeysHeldInTheWindowAreReportedOnce)
     window->hide();
 }
 
+TEST(QtWindows, TheKeyWindowIsTheActiveOneOfOurs)
+{
+    struct Quiet : Window::Listener {
+        void windowShouldClose(Window&) override {}
+    } quiet;
+    auto& views = ui_qt_testing::application().views();
+    auto first = views.window("First", WindowKind::Normal, quiet);
+    auto second = views.window("Second", WindowKind::Normal, quiet);
+    first->show();
+    second->show();
+    // The activation that showing asks for comes first.
+    settle();
+    for (Window* key : {first.get(), second.get()}) {
+        auto* widget = qobject_cast<QWidget*>(widgetOf(key));
+        QApplication::setActiveWindow(widget);
+        settle();
+        EXPECT_EQ(views.keyWindow(), key) << key->name();
+    }
+    first->hide();
+    second->hide();
+    settle();
+    EXPECT_EQ(views.keyWindow(), nullptr);
+}
+
 TEST(QtWindows, ASheetIsModalToItsWindowAndEscapeAsksToCloseIt)
 {
     QtStage s;

@@ -70,6 +70,20 @@ struct STM_MenuBarHost {
     std::function<void()> setIsShowAlert;
 };
 
+// The items a monitor may enable by rules of its own.
+enum class STM_MenuItemKind { Close, End, Quit, Notice, WindowItem, Other };
+
+// A monitor whose items follow rules of its own for the key window: which
+// are enabled (a Window-menu item and its tab items by the window's ID),
+// and what Close and End act on.
+class STM_MenuRules {
+public:
+    virtual ~STM_MenuRules() = default;
+    virtual bool stm_validateMenuItem(STM_MenuItemKind item, int32_t tag) const = 0;
+    virtual void stm_closeKeyWindow() = 0;
+    virtual void stm_endKeyWindow() = 0;
+};
+
 // Key-window kinds.
 enum : int32_t {
     kKeyNone = 0,
@@ -120,6 +134,10 @@ public:
     void stm_chooseItem(const std::string& represented);
 
     const std::string& stm_endTitle() const { return endTitle_; }
+    // The monitor's own rules (nullptr: these); they outlive their place.
+    void stm_setRules(STM_MenuRules* rules);
+    // A monitor that titles End itself; the menus are rebuilt.
+    void stm_setEndTitle(std::string title);
     bool stm_hasTray() const { return tray_ != nullptr && tray_->isAvailable(); }
 
 private:
@@ -129,6 +147,8 @@ private:
     STM_MenuWindow* windowOf(const void* object) const;
     STM_MenuWindow* windowWithID(int32_t id) const;
     platform::ui::MenuItem windowItem(STM_MenuWindow& window) const;
+    // The item as the monitor's own rules enable it, when it has them.
+    bool ruled(STM_MenuItemKind item, int32_t tag, bool enabled) const;
     void stm_setMenuEndTitle(STM_MenuWindow& window);
 
     const platform::locale::LocalizedStrings& strings_;
@@ -138,6 +158,7 @@ private:
     std::string endTitle_;
     std::vector<std::pair<int32_t, std::unique_ptr<platform::ui::MenuBar>>> bars_;
     std::unique_ptr<platform::ui::TrayIcon> tray_;
+    STM_MenuRules* rules_ = nullptr;
     std::vector<platform::ui::NotificationCenter::Registration> receivers_;
 };
 

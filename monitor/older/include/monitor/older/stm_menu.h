@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitor/app/stm_menu.h"
@@ -58,9 +59,11 @@ struct STM_ApplicationTitles {
     std::optional<std::string> app, quit, about, hide;
 };
 
-enum class STM_MenuItemKind { Close, End, Quit, Notice, WindowItem, Other };
+using statora::STM_MenuItemKind;
 
-class STM_Menu {
+// The menu bar of every status window follows these rules, for the window
+// that takes keys now.
+class STM_Menu final : statora::STM_MenuRules {
 public:
     // The notice settings window's identity (compared only) and whether it
     // is on screen come from the host.
@@ -68,6 +71,7 @@ public:
              const platform::locale::LocalizedStrings& strings, platform::ui::ViewFactory& views,
              platform::ui::NotificationCenter& center,
              statora::STM_MenuServices services = statora::STM_MenuServices::system());
+    ~STM_Menu() override;
     STM_Menu(const STM_Menu&) = delete;
     STM_Menu& operator=(const STM_Menu&) = delete;
 
@@ -87,6 +91,11 @@ public:
     // notice settings window (nullptr while not made).
     STM_StatusWindow* stm_getKeyWindow(const void* keyWindow, const void* settingsWindow, STM_KeyKind& kind) const;
     bool validateMenuItem(STM_MenuItemKind item, int32_t tag, const void* keyWindow, const void* settingsWindow) const;
+    // The same for the window that takes keys now (the settings window
+    // while it shows: it runs modally).
+    bool stm_validateMenuItem(STM_MenuItemKind item, int32_t tag) const override;
+    void stm_closeKeyWindow() override;
+    void stm_endKeyWindow() override;
     // Close orders a key main window out; End ends the key window's status
     // window.
     void stm_closeWindow(const void* keyWindow, const void* settingsWindow);
@@ -108,8 +117,12 @@ private:
     STM_StatusWindow* windowOf(const void* object) const;
     STM_StatusWindow* windowWithID(int32_t id) const;
     STM_KeyWindow keyInfo(const void* keyWindow, const void* settingsWindow) const;
+    // The key window now, and what stands for the settings window.
+    std::pair<const void*, const void*> keyNow() const;
 
     platform::ui::MainLoop& loop_;
+    statora::STM_MenuHost& host_;
+    platform::ui::ViewFactory& views_;
     const platform::locale::LocalizedStrings& strings_;
     statora::STM_Menu menu_;
     std::string endTitle_;

@@ -167,6 +167,8 @@ public:
     virtual int32_t thisStatus() const = 0;
     virtual void handOverFailed() = 0;
 
+    // Shift and Alt are held in the window; the views tell the controller
+    // when this changes (stm_keysChanged).
     virtual bool shiftAndAltHeld() const = 0;
     virtual void blink(int16_t phase) = 0;
 };
@@ -210,6 +212,9 @@ public:
     void stm_TimerDocInfoControl();
     void stm_BlinkIconControl();
     void stm_TimerStatusControl();
+    // The modifier keys changed: Shift and Alt held together check at once
+    // and every 0.1 s while they stay held; nothing polls for them else.
+    void stm_keysChanged();
     void stm_Status();
     void stm_ResetStatusInterval() { stm_Status(); }
     void stm_notifiedJobUpdate() { job_.reset(); }
@@ -245,6 +250,7 @@ public:
     bool vpw_isTabEnabled() const;
     int16_t stm_SNMPOpenErr() const { return iSNMPOpenErr; }
     bool stm_isOpening() const { return opening_.isOpening(); }
+    const statora::STM_PollTimer& keyTimer() const { return statusKey_; }
     int16_t stm_StatusInterval() const { return iStatusInterval; }
     int16_t stm_IconFrameCount() const { return iIconFrameCount; }
     int16_t saveTabInfo() const { return saveTabInfo_; }

@@ -71,6 +71,9 @@ public:
     // Hears the tab the user chose (2 or 3), for the controller's
     // stm_setTabInfo.
     void setTabChooser(std::function<void(int16_t tab)> chosen) { tabChosen_ = std::move(chosen); }
+    // Hears the modifier keys change (and drop when the window resigns
+    // key), for the controller's stm_keysChanged.
+    void setKeysListener(std::function<void()> changed) { keysChanged_ = std::move(changed); }
 
     platform::ui::Window& window() { return *window_; }
     STM_Tab1View& tab1() { return tab1_; }
@@ -145,11 +148,13 @@ public:
 
 private:
     void windowShouldClose(platform::ui::Window& sender) override;
+    void windowBecameKey(platform::ui::Window& sender) override;
     void windowResignedKey(platform::ui::Window& sender) override;
     void windowModifiersChanged(platform::ui::Window& sender, platform::ui::Modifiers held) override;
     void buttonPressed(platform::ui::Button& sender, platform::ui::Modifiers modifiers) override;
     void tabChose(platform::ui::TabView& sender) override;
     bool endJobUsesJobMode() const;
+    void holdKeys(platform::ui::Modifiers held);
     std::unique_ptr<STM_EndJobWindow> makeEndJobWindow();
     // Brings a notice forward (the application is ours to front).
     static void stm_DocControll(STM_EndJobWindow& notice) { notice.stm_makeKeyAndOrderFront(); }
@@ -170,6 +175,7 @@ private:
     std::unique_ptr<platform::ui::Box> details_;
     const platform::ui::Window* howTo_;
     std::function<void(int16_t)> tabChosen_;
+    std::function<void()> keysChanged_;
     platform::ui::Modifiers held_;
     // The window's display copy of the job list and its notices.
     STM_CheckJobInfo shown_;

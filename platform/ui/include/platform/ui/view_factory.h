@@ -64,6 +64,9 @@ public:
     virtual std::unique_ptr<Notification> notification(std::string name) = 0;
     // The system's alert sound, for an action that was refused.
     virtual void beep() = 0;
+    // The window of this factory's that takes keys now (nullptr: none, or
+    // one that is not the application's).
+    virtual const Window* keyWindow() const = 0;
 };
 
 }  // namespace platform::ui

@@ -152,6 +152,8 @@ public:
     std::unique_ptr<ui::Notification> notification(std::string name) override;
     // Logged as "beep".
     void beep() override;
+    // The window focus made key last, while it lives and shows.
+    const ui::Window* keyWindow() const override;
 
 private:
     // The live views at the path.
