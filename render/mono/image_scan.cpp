@@ -283,8 +283,7 @@ constexpr int32_t kRun = 512;
 // hold.
 template <Walk W, bool FX4, class Kind>
 bool halftoneBytes(uint8_t* out, int32_t n, const VORAImage& image, int64_t u, int64_t v, const GDMatrix& m,
-                   const uint8_t* start, const uint8_t* t, const uint8_t* end, const Kind& kind,
-                   const ptrdiff_t* table)
+                   const uint8_t* start, const uint8_t* t, const uint8_t* end, const Kind& kind, const ptrdiff_t* table)
 {
     HeldScreen screen(start, t, end);
     if (!screen.usable()) {

@@ -481,8 +481,9 @@ TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
         EXPECT_LE(c.differing, 0.001);
         EXPECT_EQ(c.farFromEdge, 0);
         // The printed bands themselves, reviewed once.
-        golden_pages::checkReviewedPNG(inkRaster(pages[0]), fs::path(VORNA_SHEET_GOLDEN_DIR) /
-                                                                ("library_model" + std::to_string(model) + "_600dpi.png"));
+        golden_pages::checkReviewedPNG(inkRaster(pages[0]),
+                                       fs::path(VORNA_SHEET_GOLDEN_DIR) /
+                                           ("library_model" + std::to_string(model) + "_600dpi.png"));
     }
 }
 

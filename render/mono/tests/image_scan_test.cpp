@@ -320,9 +320,9 @@ TEST(MonoImageSamplers, OneRowWalksOfEveryKindEqualThePerPixelRule)
         double firstColumn;
         double step;
     };
-    const Row rows[] = {{1, 3, 1},       {7, -2, 1},      {16, 0, 1},          {100, 5.5, 1},     {1100, -40, 1},
-                        {1100, 20, 0.5}, {600, 0, 1.008}, {900, -150, 1.008},  {300, 699.5, -1},  {1000, 800, -0.7},
-                        {70, 10, 2.5},   {40, 0, 1000},   {530, 350.25, 0.0}, {530, -3, 0.0},    {600, 750, 1}};
+    const Row rows[] = {{1, 3, 1},       {7, -2, 1},      {16, 0, 1},         {100, 5.5, 1},    {1100, -40, 1},
+                        {1100, 20, 0.5}, {600, 0, 1.008}, {900, -150, 1.008}, {300, 699.5, -1}, {1000, 800, -0.7},
+                        {70, 10, 2.5},   {40, 0, 1000},   {530, 350.25, 0.0}, {530, -3, 0.0},   {600, 750, 1}};
     for (const bool fx4 : {false, true}) {
         const int shift = fx4 ? 4 : 16;
         for (const Kind kind : {Kind::kGray, Kind::kGrayToned, Kind::kIndex8, Kind::kIndex4, Kind::kOpaque}) {
@@ -340,7 +340,7 @@ TEST(MonoImageSamplers, OneRowWalksOfEveryKindEqualThePerPixelRule)
                             t = static_cast<uint8_t>(rng());
                         }
                         const int32_t phase = static_cast<int32_t>(rng() % static_cast<uint32_t>(period));
-                        const uint8_t depth = kind == Kind::kIndex8 ? 8
+                        const uint8_t depth = kind == Kind::kIndex8   ? 8
                                               : kind == Kind::kIndex4 ? 4
                                               : kind == Kind::kOpaque ? 1
                                                                       : 255;
@@ -348,8 +348,8 @@ TEST(MonoImageSamplers, OneRowWalksOfEveryKindEqualThePerPixelRule)
                         const GDMatrix m{static_cast<int32_t>(std::lround(r.step * 65536)), 0, 0, 0x10000, 0, 0};
                         const int64_t u = std::llround(r.firstColumn * (int64_t{1} << shift));
                         const int64_t du = fx4 ? m.a >> 12 : m.a;
-                        const uint8_t* toneTable = kind == Kind::kGrayToned || kind == Kind::kIndex8 ? tone.data()
-                                                                                                      : nullptr;
+                        const uint8_t* toneTable =
+                            kind == Kind::kGrayToned || kind == Kind::kIndex8 ? tone.data() : nullptr;
                         std::vector<ptrdiff_t> table(static_cast<size_t>(r.n));
                         if (diagonal) {
                             (fx4 ? dGetImagePositionFX4 : dGetImagePosition)(&image, r.n, u, 0, &m, table.data());
