@@ -141,33 +141,37 @@ private:
     int count_ = 0;
 };
 
-// A Diagonal gray row in whole bytes: a dot where the level is at most its
-// threshold held to 254, which is the rule's (0 always dots, 255 never).
-// With consecutive columns and no tone table, sixteen dots a step; else
-// eight a byte through the column table. Returns the dots done (a multiple
-// of 8); t moves on as many thresholds.
-int32_t diagonalGray(uint8_t* out, int32_t n, const uint8_t* row, const ptrdiff_t* table, bool consecutive,
-                     const uint8_t* tone, const uint8_t* start, const uint8_t*& t, const uint8_t* end)
-{
-    constexpr ptrdiff_t kMaxPeriod = 1024;
-    const ptrdiff_t period = end - start;
-    if (period <= 0 || period > kMaxPeriod || n < 8) {
-        return 0;
+// A screen row held for whole-byte compares: thresholds held to 254, which
+// makes "level <= threshold" the rule (0 always dots, 255 never), repeated
+// sixteen past the row's end so that any phase reads sixteen on.
+class HeldScreen {
+public:
+    static constexpr ptrdiff_t kMaxPeriod = 1024;
+
+    HeldScreen(const uint8_t* start, const uint8_t* t, const uint8_t* end) : period_(end - start), phase_(t - start)
+    {
+        if (!usable()) {
+            return;
+        }
+        for (ptrdiff_t k = 0; k < period_; ++k) {
+            held_[k] = std::min<uint8_t>(start[k], 254);
+        }
+        for (ptrdiff_t k = period_; k < period_ + 16; ++k) {
+            held_[k] = held_[k - period_];
+        }
     }
-    // The screen row repeated past its end, so any phase reads 16 on.
-    uint8_t held[kMaxPeriod + 16];
-    for (ptrdiff_t k = 0; k < period + 16; ++k) {
-        held[k] = std::min<uint8_t>(start[k % period], 254);
-    }
-    ptrdiff_t phase = t - start;
-    int32_t i = 0;
+    bool usable() const { return period_ > 0 && period_ <= kMaxPeriod && phase_ >= 0 && phase_ < period_; }
+
+    // Ors the dots of count levels into out from its first bit, the last
+    // part byte left-aligned, and moves on as many thresholds.
+    void dots(uint8_t* out, const uint8_t* levels, int32_t count)
+    {
+        int32_t i = 0;
 #if defined(__SSE2__)
-    if (consecutive && tone == nullptr) {
-        const uint8_t* levels = row + table[0];
-        const ptrdiff_t advance = 16 % period;
-        for (; i + 16 <= n; i += 16) {
+        const ptrdiff_t advance16 = 16 % period_;
+        for (; i + 16 <= count; i += 16) {
             const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + i));
-            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held + phase));
+            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(held_ + phase_));
             __m128i dots = _mm_cmpeq_epi8(_mm_min_epu8(g, h), g);
             // The first dot of each eight into the byte's top bit.
             dots = _mm_shufflehi_epi16(_mm_shufflelo_epi16(dots, 0x1B), 0x1B);
@@ -175,51 +179,203 @@ int32_t diagonalGray(uint8_t* out, int32_t n, const uint8_t* row, const ptrdiff_
             const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(dots));
             out[i >> 3] = static_cast<uint8_t>(out[i >> 3] | bits);
             out[(i >> 3) + 1] = static_cast<uint8_t>(out[(i >> 3) + 1] | (bits >> 8));
-            phase += advance;
-            if (phase >= period) {
-                phase -= period;
+            advance(advance16);
+        }
+#endif
+        for (; i < count; i += 8) {
+            const int32_t k = std::min(count - i, 8);
+            uint32_t byte = 0;
+            for (int32_t j = 0; j < k; ++j) {
+                byte = byte << 1 | uint32_t{levels[i + j] <= held_[phase_ + j]};
+            }
+            out[i >> 3] = static_cast<uint8_t>(out[i >> 3] | (byte << (8 - k)));
+            advance(k % period_);
+        }
+    }
+
+private:
+    void advance(ptrdiff_t by)
+    {
+        phase_ += by;
+        if (phase_ >= period_) {
+            phase_ -= period_;
+        }
+    }
+
+    ptrdiff_t period_;
+    ptrdiff_t phase_;
+    uint8_t held_[kMaxPeriod + 16];
+};
+
+// The pixels [first, last) of a row stepping dx from x whose column
+// x >> shift lies inside 0..width - 1 without holding: one run, since the
+// columns move one way.
+struct Inside {
+    int32_t first;
+    int32_t last;
+};
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    return a / b - int64_t{(a % b != 0) && ((a < 0) != (b < 0))};
+}
+
+Inside insideRun(int64_t x, int64_t dx, int32_t n, int shift, int32_t width)
+{
+    const int64_t limit = int64_t{width} << shift;  // x below it, at least 0
+    const auto inside = [&](int64_t at) { return at >= 0 && at < limit; };
+    if (dx == 0) {
+        return inside(x) ? Inside{0, n} : Inside{0, 0};
+    }
+    // Pixel i is inside when lo <= x + i dx <= hi.
+    int64_t from = 0;
+    int64_t to = 0;  // last pixel inside
+    if (dx > 0) {
+        from = x >= 0 ? 0 : floorDiv(-x + dx - 1, dx);
+        to = floorDiv(limit - 1 - x, dx);
+    } else {
+        from = x < limit ? 0 : floorDiv(x - (limit - 1) - dx - 1, -dx);
+        to = floorDiv(x, -dx);
+    }
+    from = std::clamp<int64_t>(from, 0, n);
+    to = std::clamp<int64_t>(to + 1, from, n);
+    return {static_cast<int32_t>(from), static_cast<int32_t>(to)};
+}
+
+// Whether a kind's sample is a whole byte of the row, and the table (null:
+// none) that turns it into the level.
+template <class Kind>
+struct ByteSamples {
+    explicit ByteSamples(const Kind& /*kind*/) {}
+    static constexpr bool kBytes = false;
+    const uint8_t* map = nullptr;
+};
+template <>
+struct ByteSamples<GrayKind> {
+    explicit ByteSamples(const GrayKind& kind) : map(kind.tone) {}
+    static constexpr bool kBytes = true;
+    const uint8_t* map;
+};
+template <>
+struct ByteSamples<IndexKind> {
+    // 4-bit images take the general road: map stays null and the kind
+    // reads each pixel.
+    explicit ByteSamples(const IndexKind& kind)
+    {
+        if (kind.depth == 8) {
+            for (int k = 0; k < 256; ++k) {
+                const auto index = static_cast<uint8_t>(k);
+                composed[k] = kind.level(&index, 0);
+            }
+            map = composed;
+        }
+    }
+    static constexpr bool kBytes = true;
+    const uint8_t* map = nullptr;
+    uint8_t composed[256];
+};
+
+// Levels are made in runs of this many pixels (a multiple of sixteen).
+constexpr int32_t kRun = 512;
+
+// One-plane halftoning in whole bytes: each run's levels, then the
+// compares. Answers false, doing nothing, where the screen is too long to
+// hold.
+template <Walk W, bool FX4, class Kind>
+bool halftoneBytes(uint8_t* out, int32_t n, const VORAImage& image, int64_t u, int64_t v, const GDMatrix& m,
+                   const uint8_t* start, const uint8_t* t, const uint8_t* end, const Kind& kind, const ptrdiff_t* table)
+{
+    HeldScreen screen(start, t, end);
+    if (!screen.usable()) {
+        return false;
+    }
+    constexpr int kShift = Form<FX4>::kShift;
+    constexpr int64_t kUnit = int64_t{1} << kShift;
+    Cursor<W, FX4> c(image, u, v, m, table);
+    const ByteSamples<Kind> samples(kind);
+    // Whole bytes: plain gray only where no table maps them.
+    const bool byteLevels = ByteSamples<Kind>::kBytes && (std::is_same_v<Kind, GrayKind> || samples.map != nullptr);
+    const auto mapRun = [&](uint8_t* to, int32_t count) {
+        if (samples.map != nullptr) {
+            for (int32_t j = 0; j < count; ++j) {
+                to[j] = samples.map[to[j]];
             }
         }
-    }
-#else
-    static_cast<void>(consecutive);
-#endif
-    const ptrdiff_t advance = 8 % period;
-    for (; i + 8 <= n; i += 8) {
-        uint32_t byte = 0;
-        for (int k = 0; k < 8; ++k) {
-            const uint8_t g = row[table[i + k]];
-            const uint8_t level = tone != nullptr ? tone[g] : g;
-            byte = byte << 1 | uint32_t{level <= held[phase + k]};
+    };
+    uint8_t levels[kRun];
+    // A row walked with the image row fixed: inside the image the column is
+    // x >> shift without holding; rows with a b step, and turned rows, go
+    // pixel by pixel.
+    const bool oneRow = W == Walk::kGeneral && c.dv == 0;
+    const Inside run = oneRow ? insideRun(u, c.du, n, kShift, image.width) : Inside{0, 0};
+    // A unit step reads consecutive columns: a Diagonal table that rises by
+    // n - 1 (it rises by 0 where held, else by 1).
+    const bool consecutive =
+        c.du == kUnit && (W == Walk::kGeneral || (W == Walk::kDiagonal && n > 0 && table[n - 1] - table[0] == n - 1));
+    for (int32_t i = 0; i < n; i += kRun) {
+        const int32_t count = std::min(kRun, n - i);
+        const uint8_t* from = levels;
+        if (W == Walk::kDiagonal) {
+            if (byteLevels && samples.map == nullptr && consecutive) {
+                from = c.row + table[i];
+            } else if (byteLevels) {
+                for (int32_t j = 0; j < count; ++j) {
+                    levels[j] = c.row[table[i + j]];
+                }
+                mapRun(levels, count);
+            } else {
+                for (int32_t j = 0; j < count; ++j) {
+                    levels[j] = kind.level(c.row, static_cast<int32_t>(table[i + j]));
+                }
+            }
+        } else if (oneRow) {
+            const int32_t first = std::clamp(run.first - i, 0, count);
+            const int32_t last = std::clamp(run.last - i, first, count);
+            const int64_t x = u + (i + first) * c.du;
+            if (byteLevels && samples.map == nullptr && consecutive && first == 0 && last == count) {
+                from = c.row + (x >> kShift);
+            } else {
+                for (int32_t j = 0; j < first; ++j) {
+                    levels[j] = kind.level(c.row, clampTo(u + (i + j) * c.du, kShift, image.width));
+                }
+                if (byteLevels) {
+                    int64_t at = x;
+                    for (int32_t j = first; j < last; ++j, at += c.du) {
+                        levels[j] = c.row[at >> kShift];
+                    }
+                    mapRun(levels + first, last - first);
+                } else {
+                    int64_t at = x;
+                    for (int32_t j = first; j < last; ++j, at += c.du) {
+                        levels[j] = kind.level(c.row, static_cast<int32_t>(at >> kShift));
+                    }
+                }
+                for (int32_t j = last; j < count; ++j) {
+                    levels[j] = kind.level(c.row, clampTo(u + (i + j) * c.du, kShift, image.width));
+                }
+            }
+        } else {
+            for (int32_t j = 0; j < count; ++j) {
+                c.at(i + j);
+                levels[j] = kind.level(c.row, c.column);
+            }
         }
-        out[i >> 3] = static_cast<uint8_t>(out[i >> 3] | byte);
-        phase += advance;
-        if (phase >= period) {
-            phase -= period;
-        }
+        screen.dots(out + (i >> 3), from, count);
     }
-    t = start + phase;
-    return i;
+    return true;
 }
 
 template <Walk W, bool FX4, class Kind>
 void halftone(uint8_t* out, int32_t n, const VORAImage& image, int64_t u, int64_t v, const GDMatrix& m,
               const uint8_t* start, const uint8_t* t, const uint8_t* end, const Kind& kind, const ptrdiff_t* table)
 {
-    Cursor<W, FX4> c(image, u, v, m, table);
-    int32_t i = 0;
-    if constexpr (W == Walk::kDiagonal && std::is_same_v<Kind, GrayKind>) {
-        if (n > 0) {
-            // A unit step makes the table's columns rise by 0 (held at an
-            // edge) or 1, so a row that rises by n - 1 reads n consecutive
-            // columns.
-            const bool consecutive =
-                Form<FX4>::step(m.a) == int64_t{1} << Form<FX4>::kShift && table[n - 1] - table[0] == n - 1;
-            i = diagonalGray(out, n, c.row, table, consecutive, kind.tone, start, t, end);
-        }
+    if (halftoneBytes<W, FX4>(out, n, image, u, v, m, start, t, end, kind, table)) {
+        return;
     }
-    Bits bits(out + (i >> 3));
-    for (; i < n; ++i) {
+    // A screen row too long to hold: pixel by pixel.
+    Cursor<W, FX4> c(image, u, v, m, table);
+    Bits bits(out);
+    for (int32_t i = 0; i < n; ++i) {
         c.at(i);
         const uint8_t level = kind.level(c.row, c.column);
         bits.push(level == 0 || (level != 255 && *t >= level));

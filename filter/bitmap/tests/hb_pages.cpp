@@ -181,6 +181,14 @@ BitPage thresholdPage(const sheet_render::Raster& gray)
     return page;
 }
 
+sheet_render::Raster inkRaster(const BitPage& page)
+{
+    sheet_render::Raster out{page.width, page.height, std::vector<uint8_t>(page.ink.size()), 1};
+    std::transform(page.ink.begin(), page.ink.end(), out.pixels.begin(),
+                   [](uint8_t ink) { return static_cast<uint8_t>(ink != 0 ? 0 : 255); });
+    return out;
+}
+
 std::optional<BitPage> drawnThresholdPage(const std::filesystem::path& pdf, int page, double dpi)
 {
     filter::params::PrintParameter params(

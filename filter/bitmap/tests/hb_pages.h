@@ -82,6 +82,8 @@ std::vector<BitPage> decodeMonoPages03(const std::vector<Record>& records, std::
 
 // The reference: the page drawn in gray, a dot inked where its gray is below 128.
 BitPage thresholdPage(const sheet_render::Raster& gray);
+// The page as a gray picture for review: ink black, the rest white.
+sheet_render::Raster inkRaster(const BitPage& page);
 // Page n (from 1) of the PDF drawn in gray at dpi, its fonts' codes mapped
 // through the staged CMap tables as the filter's job maps them, then
 // thresholded; nullopt when it cannot be drawn.

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "cmm_standin/stage_cmm_standin.h"
+#include "golden_pages.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
 #include "road_document.h"
@@ -437,7 +438,8 @@ TEST_F(HostBasedRoad, RotatedPagesTurnTheirMarkerClockwiseCornerByCorner)
 
 // The host-based mono models without set 04 print lp's job in their default
 // print mode through their rendering library: the job completes with its
-// page, and text, shapes and an image land where the drawing puts them.
+// page, text, shapes and an image land where the drawing puts them, and the
+// decoded bands equal their reviewed PNG (VORNA_UPDATE_GOLDEN=1 writes it).
 TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
 {
     const struct {
@@ -478,6 +480,10 @@ TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
         const Comparison c = bestOrientation(pages[0], *drawn);
         EXPECT_LE(c.differing, 0.001);
         EXPECT_EQ(c.farFromEdge, 0);
+        // The printed bands themselves, reviewed once.
+        golden_pages::checkReviewedPNG(inkRaster(pages[0]),
+                                       fs::path(VORNA_SHEET_GOLDEN_DIR) /
+                                           ("library_model" + std::to_string(model) + "_600dpi.png"));
     }
 }
 

@@ -291,6 +291,119 @@ TEST(MonoImageSamplers, DiagonalGrayRowsEqualThePerPixelRule)
     }
 }
 
+TEST(MonoImageSamplers, OneRowWalksOfEveryKindEqualThePerPixelRule)
+{
+    // Rows that keep one image row (no b step), through the general walk
+    // and the Diagonal table: steps up, down and flat, from inside and off
+    // both edges, rows shorter and longer than a run of levels, screens of
+    // every length class (1024 the longest held, 1025 taken pixel by pixel).
+    std::mt19937 rng(99);
+    constexpr int32_t kImageWidth = 700;
+    std::vector<uint8_t> pixels(kImageWidth);
+    for (uint8_t& p : pixels) {
+        const uint32_t r = rng() % 8;
+        p = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(rng());
+    }
+    std::vector<uint8_t> grays(256);
+    for (uint8_t& g : grays) {
+        g = static_cast<uint8_t>(rng());
+    }
+    grays[0] = 0;
+    grays[7] = 255;
+    std::vector<uint8_t> tone(256);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<uint8_t>(i % 3 == 0 ? 255 - i : i / 2);
+    }
+    enum class Kind { kGray, kGrayToned, kIndex8, kIndex4, kOpaque };
+    struct Row {
+        int32_t n;
+        double firstColumn;
+        double step;
+    };
+    const Row rows[] = {{1, 3, 1},       {7, -2, 1},      {16, 0, 1},         {100, 5.5, 1},    {1100, -40, 1},
+                        {1100, 20, 0.5}, {600, 0, 1.008}, {900, -150, 1.008}, {300, 699.5, -1}, {1000, 800, -0.7},
+                        {70, 10, 2.5},   {40, 0, 1000},   {530, 350.25, 0.0}, {530, -3, 0.0},   {600, 750, 1}};
+    for (const bool fx4 : {false, true}) {
+        const int shift = fx4 ? 4 : 16;
+        for (const Kind kind : {Kind::kGray, Kind::kGrayToned, Kind::kIndex8, Kind::kIndex4, Kind::kOpaque}) {
+            for (const Row& r : rows) {
+                for (const int32_t period : {1, 5, 16, 17, 40, 1024, 1025}) {
+                    for (const bool diagonal : {false, true}) {
+                        if (diagonal && r.step == 0) {
+                            continue;  // no a step: the table would hold row offsets
+                        }
+                        SCOPED_TRACE(::testing::Message() << "fx4 " << fx4 << " kind " << int(kind) << " n " << r.n
+                                                          << " from " << r.firstColumn << " step " << r.step
+                                                          << " period " << period << " diagonal " << diagonal);
+                        std::vector<uint8_t> screen(static_cast<size_t>(period));
+                        for (uint8_t& t : screen) {
+                            t = static_cast<uint8_t>(rng());
+                        }
+                        const int32_t phase = static_cast<int32_t>(rng() % static_cast<uint32_t>(period));
+                        const uint8_t depth = kind == Kind::kIndex8   ? 8
+                                              : kind == Kind::kIndex4 ? 4
+                                              : kind == Kind::kOpaque ? 1
+                                                                      : 255;
+                        const vora::VORAImage image{pixels.data(), kImageWidth, 1, kImageWidth, depth};
+                        const GDMatrix m{static_cast<int32_t>(std::lround(r.step * 65536)), 0, 0, 0x10000, 0, 0};
+                        const int64_t u = std::llround(r.firstColumn * (int64_t{1} << shift));
+                        const int64_t du = fx4 ? m.a >> 12 : m.a;
+                        const uint8_t* toneTable =
+                            kind == Kind::kGrayToned || kind == Kind::kIndex8 ? tone.data() : nullptr;
+                        std::vector<ptrdiff_t> table(static_cast<size_t>(r.n));
+                        if (diagonal) {
+                            (fx4 ? dGetImagePositionFX4 : dGetImagePosition)(&image, r.n, u, 0, &m, table.data());
+                        }
+                        const ptrdiff_t* columns = diagonal ? table.data() : nullptr;
+                        const uint8_t* s0 = screen.data();
+                        const uint8_t* s1 = s0 + phase;
+                        const uint8_t* s2 = s0 + period;
+                        // A guard byte past the row: nothing is written there.
+                        std::vector<uint8_t> out(static_cast<size_t>(r.n + 7) / 8 + 1, 0);
+                        const int32_t rowBytes = static_cast<int32_t>(out.size()) - 1;
+                        uint8_t* next = nullptr;
+                        if (kind == Kind::kGray || kind == Kind::kGrayToned) {
+                            next = (diagonal ? (fx4 ? dScanImageDiagonalFX4 : dScanImageDiagonal)
+                                             : (fx4 ? dScanImageFX4 : dScanImage))(
+                                out.data(), r.n, rowBytes, &image, u, 0, &m, s0, s1, s2, toneTable, columns);
+                        } else if (kind == Kind::kOpaque) {
+                            next = (diagonal ? (fx4 ? dScanOpaqueMaskDiagonalFX4 : dScanOpaqueMaskDiagonal)
+                                             : (fx4 ? dScanOpaqueMaskFX4 : dScanOpaqueMask))(
+                                out.data(), r.n, rowBytes, &image, u, 0, &m, s0, s1, s2, 30, 220, columns);
+                        } else {
+                            next = (diagonal ? (fx4 ? dScanIndexImageDiagonalFX4 : dScanIndexImageDiagonal)
+                                             : (fx4 ? dScanIndexImageFX4 : dScanIndexImage))(
+                                out.data(), r.n, rowBytes, &image, grays.data(), u, 0, &m, s0, s1, s2, toneTable,
+                                columns);
+                        }
+                        ASSERT_EQ(next, out.data() + rowBytes);
+                        for (int32_t i = 0; i < r.n; ++i) {
+                            const int64_t column = std::clamp<int64_t>((u + i * du) >> shift, 0, kImageWidth - 1);
+                            const uint8_t byte = pixels[size_t(column)];
+                            int level = byte;
+                            if (kind == Kind::kIndex8) {
+                                level = grays[byte];
+                            } else if (kind == Kind::kIndex4) {
+                                level = grays[column % 2 == 0 ? pixels[size_t(column / 2)] >> 4
+                                                              : pixels[size_t(column / 2)] & 15];
+                            } else if (kind == Kind::kOpaque) {
+                                level = (pixels[size_t(column / 8)] >> (7 - column % 8)) & 1 ? 30 : 220;
+                            }
+                            if (toneTable != nullptr) {
+                                level = toneTable[level];
+                            }
+                            const int t = screen[size_t((phase + i) % period)];
+                            const bool dot = level == 0 || (level != 255 && t >= level);
+                            ASSERT_EQ((out[size_t(i / 8)] >> (7 - i % 8)) & 1, dot ? 1 : 0) << "dot " << i;
+                        }
+                        ASSERT_EQ(out.back(), 0);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(MonoImageSamplers, MasksPackWholeBytesAndHoldColumnsToTheImage)
 {
     std::vector<uint8_t> bits = {0x90};  // 4 pixels: 1 0 0 1
