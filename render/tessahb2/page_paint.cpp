@@ -16,7 +16,7 @@ namespace render::tessahb2 {
 namespace {
 
 // Every chain was closed (GDCloseEdge): each vertex names its leaving edge.
-bool chainsClosed(const device* dev)
+[[maybe_unused]] bool chainsClosed(const device* dev)
 {
     for (const cross* c = dev->crosses.first; c != nullptr; c = c->next) {
         if (c->type == DCrossVertex && c->edgeB == nullptr) {
