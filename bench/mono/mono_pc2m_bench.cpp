@@ -5,7 +5,6 @@
 // a page-wide 8-bit screen halftoned.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstring>
 #include <lz4.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "bench/cairo_spans.h"
+#include "bench/keep_heap.h"
 #include "pcode_mono_standin/recording_writer.h"
 #include "render/core/memory.h"
 #include "render/mono/colour_state.h"
@@ -31,11 +31,7 @@ using namespace render::mono;
 // Each iteration frees a page's lists and makes them again; without this the
 // C heap hands the memory back to the kernel every time and the larger cases
 // measure the page faults of refetching it rather than the emitters.
-const bool kKeepHeap = [] {
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    return true;
-}();
+const bench::KeepHeap kKeepHeap;
 
 constexpr int32_t kWidth = 4960;
 constexpr int32_t kRows = 64;

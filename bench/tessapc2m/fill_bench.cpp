@@ -1,17 +1,22 @@
 // TessaPC2m's fills beside cairo in the same run: 20 000 random ~60-dot
 // triangles through VORAFill on a 600 dpi A4 mono page (bands of 64 rows,
 // solid black), each a path of the entries, into the bands' line and
-// rectangle sets. Opening and writing the page are not timed.
+// rectangle sets. Opening and writing the page are not timed; the heap is
+// kept, so a page's band rasters come from the heap and not from the kernel
+// each round.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/cairo_triangles.h"
+#include "bench/keep_heap.h"
 #include "bench/rate_reporter.h"
 #include "mono_job.h"
 
 namespace {
+
+const bench::KeepHeap kKeepHeap;
 
 void Triangles(benchmark::State& state)
 {

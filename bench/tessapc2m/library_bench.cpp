@@ -12,7 +12,6 @@
 // Opening, drawing and dropping pages outside the measured call are not timed.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstring>
 #include <random>
@@ -20,6 +19,7 @@
 
 #include "bench/cairo_a4_image.h"
 #include "bench/cairo_paths.h"
+#include "bench/keep_heap.h"
 #include "bench/rate_reporter.h"
 #include "mono_job.h"
 #include "render/core/memory.h"
@@ -32,11 +32,7 @@ namespace {
 
 // Pages are made and freed every round; keep the heap so that rounds do not
 // measure page faults of memory handed back to the kernel.
-const bool kKeepHeap = [] {
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    return true;
-}();
+const bench::KeepHeap kKeepHeap;
 
 constexpr int32_t kBands = bench::kMonoPageHeight / 64;
 constexpr size_t kBandBytes = size_t{620} * 64;

@@ -14,6 +14,7 @@ namespace render {
 // A chunk's nodes follow its header in the same block.
 struct XorPool::Store::Chunk {
     Chunk* next;
+    size_t bytes;
     unsigned char* nodes() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
 static_assert(sizeof(void*) == 8 && sizeof(_xorspan) % 8 == 0 && sizeof(_xorlset) % 8 == 0);
@@ -36,16 +37,20 @@ void* XorPool::Store::allocate()
         return node;
     }
     if (fresh_ == nullptr || freshEnd_ - fresh_ < static_cast<ptrdiff_t>(nodeBytes_)) {
-        const size_t bytes = chunkBytes_ == 0 ? kFirstChunkBytes : std::min(chunkBytes_ * 2, kMaxChunkBytes);
-        auto* chunk = static_cast<Chunk*>(rawAllocate(sizeof(Chunk) + bytes));
+        Chunk* chunk = current_ != nullptr ? current_->next : chunks_;
         if (chunk == nullptr) {
-            return nullptr;
+            const size_t bytes = chunkBytes_ == 0 ? kFirstChunkBytes : std::min(chunkBytes_ * 2, kMaxChunkBytes);
+            chunk = static_cast<Chunk*>(rawAllocate(sizeof(Chunk) + bytes));
+            if (chunk == nullptr) {
+                return nullptr;
+            }
+            chunkBytes_ = bytes;
+            *chunk = Chunk{nullptr, bytes};
+            (current_ != nullptr ? current_->next : chunks_) = chunk;
         }
-        chunkBytes_ = bytes;
-        chunk->next = chunks_;
-        chunks_ = chunk;
+        current_ = chunk;
         fresh_ = chunk->nodes();
-        freshEnd_ = fresh_ + bytes;
+        freshEnd_ = fresh_ + chunk->bytes;
     }
     void* node = fresh_;
     fresh_ += nodeBytes_;
@@ -59,6 +64,13 @@ void XorPool::Store::free(void* node)
     freeList_ = n;
 }
 
+void XorPool::Store::reset()
+{
+    freeList_ = nullptr;
+    current_ = nullptr;
+    fresh_ = freshEnd_ = nullptr;
+}
+
 void XorPool::Store::release()
 {
     while (chunks_ != nullptr) {
@@ -66,8 +78,7 @@ void XorPool::Store::release()
         rawFree(chunks_);
         chunks_ = next;
     }
-    freeList_ = nullptr;
-    fresh_ = freshEnd_ = nullptr;
+    reset();
     chunkBytes_ = 0;
 }
 
@@ -78,6 +89,8 @@ void XorPool::release()
     rawFree(rows);
     rows = nullptr;
     indexRows = 0;
+    lowRow = INT32_MAX;
+    highRow = -1;
 }
 
 namespace {
@@ -214,17 +227,26 @@ Result addXorSpan(XorRows list, int32_t x0, int32_t x1, int32_t y)
     auto* fresh = new (memory) _xorlset{link, span, y, 1, pool, nullptr};
     link = fresh;
     pool->rows[y] = fresh;
+    pool->lowRow = std::min(pool->lowRow, y);
+    pool->highRow = std::max(pool->highRow, y);
     cursor = fresh;
     return kOK;
 }
 
 void freeXorRows(XorRows list)
 {
-    while (*list.lines != nullptr) {
-        _xorlset* row = *list.lines;
-        *list.lines = row->next;
-        freeXorRow(row);
+    // A stroke leaves thousands of nodes: the stores start over instead of
+    // taking them back one by one, and the index is cleared where it was set.
+    if (XorPool* pool = *list.pool; pool != nullptr) {
+        if (pool->lowRow <= pool->highRow) {
+            std::fill(pool->rows + pool->lowRow, pool->rows + pool->highRow + 1, nullptr);
+        }
+        pool->lowRow = INT32_MAX;
+        pool->highRow = -1;
+        pool->spans.reset();
+        pool->rowNodes.reset();
     }
+    *list.lines = nullptr;
     *list.cursor = nullptr;
 }
 

@@ -418,14 +418,13 @@ Result dFlushXORLset(device* dev)
                 }
             }
             dev->xorRows = row->next;
-            freeXorRow(row);
         }
         if (open != nullptr) {
             bandResult = table->GetPcode()->MakePcodeLset(open->head.count, open);
         }
         keep(result, bandResult);
     }
-    freeXorRows(dev->xorList);
+    freeXorRows(dev->xorList);  // the rows passed above go back to the pool here, all at once
     return result;
 }
 

@@ -456,6 +456,18 @@ Result CPcodeManager::makeSet(MonoKind shortKind, MonoKind longKind, uint8_t opc
         return kMemFull;
     }
     *made = record;
+    // A kept set's elements move into the arena beside the record: the set's
+    // own block goes back to the heap at once, warm for the band's next set,
+    // and the band's records are dropped without a free each.
+    const uint32_t bytes = (shortKind == MonoKind::CMPLset ? 0 : kSetHeader) + elementBytes;
+    if (data != nullptr) {
+        if (void* copy = arena_->allocate(bytes); copy != nullptr) {
+            std::memcpy(copy, data, bytes);
+            VORAMem_Free(data);
+            made->data = static_cast<uint8_t*>(copy);
+            made->dataInArena = 1;
+        }
+    }
     r = chain_->RegistPcode(made);
     if (r != kOK) {
         ReleasePcode(made);

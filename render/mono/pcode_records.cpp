@@ -968,7 +968,9 @@ void ReleasePcode(CPcode* record)
     case MonoKind::CMPLset_L:
     case MonoKind::Rectset_L: {
         auto* s = static_cast<CPcodeSet*>(record);
-        VORAMem_Free(s->data);
+        if (s->dataInArena == 0) {
+            VORAMem_Free(s->data);
+        }
         s->data = nullptr;
         break;
     }

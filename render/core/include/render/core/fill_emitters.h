@@ -32,14 +32,16 @@ struct _xorlset {
 // makes and frees them by the thousand, so the chunks stay with the page for
 // the next stroke. Rows are also found by y through an index over the page.
 struct XorPool {
-    // Nodes of one size: freed ones first, then the unused tail of the
-    // newest chunk, then a new chunk.
+    // Nodes of one size: freed ones first, then the unused rest of the
+    // chunks in the order they were made, then a new chunk.
     class Store {
     public:
         explicit Store(size_t nodeBytes) : nodeBytes_(nodeBytes) {}
         // Null when memory is exhausted.
         void* allocate();
         void free(void* node);
+        // Every node free at once; the chunks stay.
+        void reset();
         void release();
 
     private:
@@ -48,7 +50,8 @@ struct XorPool {
             FreeNode* next;
         };
         size_t nodeBytes_;
-        Chunk* chunks_ = nullptr;
+        Chunk* chunks_ = nullptr;   // oldest first
+        Chunk* current_ = nullptr;  // the chunk fresh_ lies in
         FreeNode* freeList_ = nullptr;
         unsigned char* fresh_ = nullptr;
         unsigned char* freshEnd_ = nullptr;
@@ -67,6 +70,10 @@ struct XorPool {
     Store rowNodes{sizeof(_xorlset)};
     _xorlset** rows = nullptr;  // row y's list entry or null, for y below indexRows
     int32_t indexRows = 0;
+    // Rows lowRow..highRow hold every index entry set since the index was
+    // last cleared (empty: lowRow above highRow).
+    int32_t lowRow = INT32_MAX;
+    int32_t highRow = -1;
 };
 
 // One device's XOR span lists: its rows, the row last touched and the
@@ -80,7 +87,7 @@ struct XorRows {
 // Merges x0..x1 (on the page, x0 <= x1) into row y (0 <= y < pageRows),
 // making the row and the pool when missing; kMemFull when memory runs out.
 Result addXorSpan(XorRows list, int32_t x0, int32_t x1, int32_t y);
-// Frees every row and span into the pool, which stays.
+// Frees every row and span at once into the pool, which stays.
 void freeXorRows(XorRows list);
 // Frees one row unlinked from its list, and its spans.
 void freeXorRow(_xorlset* row);

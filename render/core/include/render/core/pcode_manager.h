@@ -68,6 +68,10 @@ class CPcodeBlock {
 public:
     static constexpr uint16_t kCapacity = 1000;
 
+    // Slots past GetRegistNumber() are never read, so they are left
+    // unwritten (a defaulted constructor would clear them): a band's first
+    // record does not clear 8 KB.
+    CPcodeBlock() {}
     void SetPcode(CPcode* record) { records_[registNumber_++] = record; }
     CPcode* GetPcode(uint16_t n) const { return records_[n]; }
     uint16_t GetRegistNumber() const { return registNumber_; }
@@ -76,7 +80,7 @@ public:
 
 private:
     CPcodeBlock* next_ = nullptr;
-    CPcode* records_[kCapacity] = {};
+    CPcode* records_[kCapacity];
     uint16_t registNumber_ = 0;
 };
 

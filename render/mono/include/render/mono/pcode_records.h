@@ -121,6 +121,7 @@ struct CPcodeSet : CPcode {
     uint16_t count;
     uint8_t* data;
     uint32_t elementBytes;
+    uint8_t dataInArena;  // 1: data is a copy in the band's arena, not a block of its own
 };
 using CPcodeLset = CPcodeSet;
 using CPcodeVset = CPcodeSet;
