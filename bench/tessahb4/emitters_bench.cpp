@@ -4,11 +4,11 @@
 // 10^4 rows through the XOR span lists and their flush.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <vector>
 
 #include "bench/cairo_spans.h"
+#include "bench/keep_heap.h"
 #include "render/core/device.h"
 #include "render/core/fill_emitters.h"
 #include "render/core/replay.h"
@@ -21,11 +21,7 @@ using namespace render;
 // Each iteration frees a page's lists and makes them again; without this the
 // C heap hands the memory back to the kernel every time and the larger cases
 // measure the page faults of refetching it rather than the emitters.
-const bool kKeepHeap = [] {
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    return true;
-}();
+const bench::KeepHeap kKeepHeap;
 
 constexpr int32_t kWidth = 4962;
 constexpr int32_t kRows = 64;

@@ -5,7 +5,6 @@
 // bytes it allocates through the tests' tracked heap.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <pixman.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/keep_heap.h"
 #include "bench/rate_reporter.h"
 #include "render/core/memory.h"
 #include "render/image/quantize.h"
@@ -253,8 +253,7 @@ int main(int argc, char** argv)
 {
     // Result blocks come back from the heap each round instead of from the
     // kernel: pixman's peers write into blocks that exist already.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    const bench::KeepHeap keepHeap;
     for (auto* b :
          {benchmark::RegisterBenchmark("Turn1Bit", Turn1Bit), benchmark::RegisterBenchmark("Turn8Bit", Turn8Bit),
           benchmark::RegisterBenchmark("Turn32Bit", Turn32Bit), benchmark::RegisterBenchmark("Scale32Bit", Scale32Bit),
