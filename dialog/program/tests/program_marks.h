@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,17 +32,16 @@ inline bool showPane(test_support::RecordingViews& views, std::string_view title
     return false;
 }
 
-// Chooses the kind of mark the Security pane adds next: a text (the
-// kind "1") or a picture (the other kind); false without that kind.
-inline bool chooseAddKind(test_support::RecordingViews& views, bool text)
+// Chooses the text kind ("1") for the mark the Security pane adds next;
+// false without it.
+inline bool chooseTextKind(test_support::RecordingViews& views)
 {
     const auto* kinds = views.find<platform::ui::RadioGroup>("AddModeRadioButton");
     if (kinds == nullptr) {
         return false;
     }
     const auto& items = kinds->items();
-    const auto kind =
-        std::find_if(items.begin(), items.end(), [&](const auto& i) { return (i.represented == "1") == text; });
+    const auto kind = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.represented == "1"; });
     if (kind == items.end()) {
         return false;
     }
@@ -78,16 +76,13 @@ inline bool showStampTab(test_support::RecordingViews& views)
     return true;
 }
 
-// Adds a stamp of the user's own on the Security pane of a
-// first-generation model and switches the stamp on: a text stamp, or the
-// picture at the path. Print then writes or copies the stamp's file.
-inline bool addUserStamp(test_support::RecordingViews& views, const std::optional<std::string>& picture = std::nullopt)
+// Adds a text stamp of the user's own on the Security pane of a
+// first-generation model and switches the stamp on: Print then writes the
+// stamp's file.
+inline bool addUserStamp(test_support::RecordingViews& views)
 {
-    if (!showStampTab(views) || !chooseAddKind(views, !picture)) {
+    if (!showStampTab(views) || !chooseTextKind(views)) {
         return false;
-    }
-    if (picture) {
-        views.answerFileChooser("StampImageChooser", *picture);
     }
     views.click("AddButton");
     return true;
@@ -98,7 +93,7 @@ inline bool addUserStamp(test_support::RecordingViews& views, const std::optiona
 // placed once.
 inline bool addTilingTextStamp(test_support::RecordingViews& views, bool wholePage)
 {
-    if (!showStampTab(views) || !chooseAddKind(views, true) || !chooseValue(views, "StampMarkName", "900")) {
+    if (!showStampTab(views) || !chooseTextKind(views) || !chooseValue(views, "StampMarkName", "900")) {
         return false;
     }
     if (wholePage) {
