@@ -455,7 +455,7 @@ TEST_F(Window, AStampedPrintNamesItsWholeFileOrStopsAndKeepsTheStamp)
     core_.addQueue("c165", {"", false, {}, {}, samplePpd(165)});
     const auto window = open({.queue = "c165", .options = {}, .files = {}});
     ASSERT_NE(window, nullptr) << error_;
-    ASSERT_TRUE(program_test::addTextStamp(views_)) << views_.text();
+    ASSERT_TRUE(program_test::addUserStamp(views_)) << views_.text();
 
     // Something else stands where the folder belongs.
     root_.writeFile(kStampFolder, "");
@@ -482,6 +482,31 @@ TEST_F(Window, AStampedPrintNamesItsWholeFileOrStopsAndKeepsTheStamp)
     EXPECT_EQ(std::filesystem::path(*file).parent_path(), root_.path(kStampFolder));
     EXPECT_EQ(program_test::markFileFault(*file), "");
     EXPECT_EQ(window->result(), 0);
+}
+
+// A tiling text stamp of the user's own goes out switched on, with its
+// text and file, placed once or over the whole page: its text is in the
+// mark's record, not in the first generation's text keyword.
+TEST_F(Window, AUserTilingTextStampIsPrintedPlacedOnceOrOverThePage)
+{
+    for (const bool wholePage : {false, true}) {
+        SCOPED_TRACE(wholePage ? "over the page" : "placed once");
+        views_.clear();
+        const auto window = open({.queue = "a179", .options = {}, .files = {}});
+        ASSERT_NE(window, nullptr) << error_;
+        ASSERT_TRUE(program_test::addTilingTextStamp(views_, wholePage)) << views_.text();
+        const size_t before = core_.submissions().size();
+        views_.click("PrintButton");
+        settle(*window);
+        ASSERT_EQ(core_.submissions().size(), before + 1) << views_.text();
+        const auto& options = core_.submissions().back().options;
+        EXPECT_EQ(choice(options, "KlxpageStampMarkSwitch"), "1");
+        EXPECT_EQ(choice(options, "KlxpageStampMarkNo"), "31");
+        EXPECT_EQ(choice(options, "KlxpageStampDrawString1"), "55736572207374616=7073") << "User stamps, coded";
+        const std::optional<std::string> file = platform::cf::pathFromFileURL(choice(options, "KlxpageStampMarkFile"));
+        ASSERT_TRUE(file.has_value()) << choice(options, "KlxpageStampMarkFile");
+        EXPECT_EQ(program_test::markFileFault(*file), "");
+    }
 }
 
 // The mark files name one print's files: neither the defaults nor a preset

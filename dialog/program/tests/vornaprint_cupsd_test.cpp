@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +63,33 @@ pdf_files::PdfBuilder twoPages()
     pdf.object(4, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>");
     pdf.stream(5, "", "0 0 1 rg 72 600 200 120 re f\n");
     return pdf;
+}
+
+// The decoded lines of the last job the printer received, one a line.
+std::string lastJobLines(const std::string& received)
+{
+    const size_t start = received.rfind("@ZRK SJ");
+    const test_support::KLXPageDecoded decoded =
+        test_support::decodeKLXPage(start != std::string::npos ? received.substr(start) : std::string());
+    std::string lines;
+    for (const std::string& line : decoded.lines) {
+        lines += line + "\n";
+    }
+    return lines + (decoded.ok ? "" : "undecoded: " + decoded.error + "\n");
+}
+
+// The decoded lines without the job's header lines (its number, time and
+// document name differ from job to job).
+std::string pageLines(const std::string& lines)
+{
+    std::istringstream in(lines);
+    std::string pages;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.starts_with("@ZRK")) {
+            pages += line + "\n";
+        }
+    }
+    return pages;
 }
 
 class VornaprintRoad : public ::testing::Test {
@@ -215,6 +243,35 @@ protected:
         return job;
     }
 
+    // Prints from the queue's window without a stamp, then with the stamp
+    // the action adds: the stamped job goes out with the stamp on, names
+    // its whole file (of the extension), and its pages differ from the
+    // plain ones.
+    void expectStampOnThePages(const char* queue, const std::function<bool()>& addStamp, std::string_view extension)
+    {
+        std::string plain;
+        {
+            const auto window = open({}, std::nullopt, queue);
+            ASSERT_NE(window, nullptr);
+            printAndWait(*window, queue);
+            plain = pageLines(lastJobLines(sim_->received()));
+        }
+        const auto window = open({}, std::nullopt, queue);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(addStamp()) << views_.text();
+        const int job = printAndWait(*window, queue);
+        EXPECT_EQ(window->result(), 0);
+        std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
+        EXPECT_EQ(attributes["KlxpageStampMarkSwitch"], "1");
+        const std::optional<std::string> file = platform::cf::pathFromFileURL(attributes["KlxpageStampMarkFile"]);
+        ASSERT_TRUE(file.has_value()) << attributes["KlxpageStampMarkFile"];
+        EXPECT_EQ(fs::path(*file).extension(), extension);
+        EXPECT_EQ(program_test::markFileFault(*file), "");
+        const std::string marked = pageLines(lastJobLines(sim_->received()));
+        EXPECT_EQ(marked.find("undecoded"), std::string::npos) << marked;
+        EXPECT_NE(marked, plain) << "the stamp is on the pages";
+    }
+
     static inline std::unique_ptr<test_support::TempRoot> root_;
     static inline std::unique_ptr<test_support::ScopedEnv> clientRoot_;
     static inline std::unique_ptr<test_support::ScopedEnv> home_;
@@ -227,33 +284,6 @@ protected:
     test_support::RecordingViews views_;
     std::unique_ptr<BoundPlugIn> bound_;
 };
-
-// The decoded lines of the last job the printer received, one a line.
-std::string lastJobLines(const std::string& received)
-{
-    const size_t start = received.rfind("@ZRK SJ");
-    const test_support::KLXPageDecoded decoded =
-        test_support::decodeKLXPage(start != std::string::npos ? received.substr(start) : std::string());
-    std::string lines;
-    for (const std::string& line : decoded.lines) {
-        lines += line + "\n";
-    }
-    return lines + (decoded.ok ? "" : "undecoded: " + decoded.error + "\n");
-}
-
-// The decoded lines without the job's header lines (its number, time and
-// document name differ from job to job).
-std::string pageLines(const std::string& lines)
-{
-    std::istringstream in(lines);
-    std::string pages;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("@ZRK")) {
-            pages += line + "\n";
-        }
-    }
-    return pages;
-}
 
 TEST_F(VornaprintRoad, PrintSendsTheDialogsOptionsAndThePrinterPrintsBothSides)
 {
@@ -406,27 +436,8 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
 // ends the job) and the pages differ from the same print without it.
 TEST_F(VornaprintRoad, AStampPrintedThroughTheWindowReachesThePrinter)
 {
-    std::string plain;
-    {
-        const auto window = open({}, std::nullopt, kStampQueue);
-        ASSERT_NE(window, nullptr);
-        printAndWait(*window, kStampQueue);
-        plain = pageLines(lastJobLines(sim_->received()));
-    }
-    const auto window = open({}, std::nullopt, kStampQueue);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(program_test::addTextStamp(views_)) << views_.text();
-    const int job = printAndWait(*window, kStampQueue);
-    EXPECT_EQ(window->result(), 0);
-    const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
-    const auto held = attributes.find("KlxpageStampMarkFile");
-    ASSERT_NE(held, attributes.end());
-    const std::optional<std::string> file = platform::cf::pathFromFileURL(held->second);
-    ASSERT_TRUE(file.has_value()) << held->second;
-    EXPECT_EQ(program_test::markFileFault(*file), "");
-    const std::string marked = pageLines(lastJobLines(sim_->received()));
-    EXPECT_EQ(marked.find("undecoded"), std::string::npos) << marked;
-    EXPECT_NE(marked, plain) << "the stamp is on the pages";
+    expectStampOnThePages(
+        kStampQueue, [&] { return program_test::addUserStamp(views_); }, ".pdf");
 }
 
 }  // namespace

@@ -18,9 +18,6 @@ namespace dialog::shell {
 
 namespace {
 
-// The string list holds at most this many strings per mark.
-constexpr size_t kDrawStrings = 3;
-
 std::string floatText(double value)
 {
     char buffer[64];
@@ -50,38 +47,6 @@ bool nonZero(const std::optional<std::string>& number)
 {
     return model::choiceInteger(number) != 0;
 }
-
-// The record's strings, from the head: at most three, and no entry twice
-// (a list that loops back ends there).
-std::vector<const _SecurityStringInfo*> drawStrings(const _TilingSecurityInfo& record)
-{
-    std::vector<const _SecurityStringInfo*> out;
-    for (const _SecurityStringInfo* entry = record.stringList; entry != nullptr && out.size() < kDrawStrings;
-         entry = entry->next) {
-        if (std::find(out.begin(), out.end(), entry) != out.end()) {
-            break;
-        }
-        out.push_back(entry);
-    }
-    return out;
-}
-
-// The current target switched to one and restored on leaving.
-class TargetScope {
-public:
-    TargetScope(model::PDETilingSecurityInfo& tiling, std::string_view target)
-        : tiling_(tiling), saved_(tiling.getCurrentTarget())
-    {
-        tiling_.setCurrentTarget(target);
-    }
-    ~TargetScope() { tiling_.setCurrentTarget(saved_.value_or("")); }
-    TargetScope(const TargetScope&) = delete;
-    TargetScope& operator=(const TargetScope&) = delete;
-
-private:
-    model::PDETilingSecurityInfo& tiling_;
-    std::optional<std::string> saved_;
-};
 
 }  // namespace
 

@@ -49,6 +49,8 @@ enum PrintAlert : int32_t {
 };
 
 constexpr int16_t kPrinterKindColour = 1;
+// The security type of a tiling text mark.
+constexpr uint32_t kTilingTextMark = 7;
 constexpr std::string_view kMarkFolder = "/tmp/VORNALaser/Stampmarks";
 
 std::pair<int64_t, int64_t> rangeOf(const std::vector<std::string>& choices)
@@ -63,6 +65,30 @@ std::pair<int64_t, int64_t> rangeOf(const std::vector<std::string>& choices)
         high = std::max(high, model::choiceInteger(c));
     }
     return {low, high};
+}
+
+// Whether the job's stamp is a user's text stamp without a text, which
+// would print nothing. A tiling mark keeps its texts in its record, and its
+// pictures over the page go out as type 7 like text stamps: the record
+// decides for it (tiled: the tiling model in tiling mode, else none).
+bool isUserTextStampWithoutText(const model::PDEDataManager& m, model::PDETilingSecurityInfo* tiled)
+{
+    if (numberOf(m, "KlxpageStampMarkSwitch") != 1 || numberOf(m, "KlxpageStampMarkNo") < 31) {
+        return false;
+    }
+    if (tiled == nullptr) {
+        return numberOf(m, "KlxpageStampType") == 7 &&
+               m.choiceFromKeyword("KlxpageStampTextString").value_or("").empty();
+    }
+    const TargetScope scope(*tiled, "StampMark");
+    const _TilingSecurityInfo* record =
+        tiled->getTilingSecurityInfo(m.choiceFromKeyword("KlxpageStampMarkNo").value_or(""));
+    if (record == nullptr || record->securityType != kTilingTextMark) {
+        return false;
+    }
+    const std::vector<const _SecurityStringInfo*> strings = drawStrings(*record);
+    return std::none_of(strings.begin(), strings.end(),
+                        [](const _SecurityStringInfo* s) { return s->drawString[0] != '\0'; });
 }
 
 }  // namespace
@@ -370,9 +396,7 @@ bool Quorbel::shouldPrintActionSub()
         const bool era = model::ticketInfoEra();
         const bool tiling = m.isTilingMode();
         model::PDETilingSecurityInfo* tiled = iPrefAccess ? iPrefAccess->getTilingSecurityInfo() : nullptr;
-        if (numberOf(m, "KlxpageStampMarkSwitch") == 1 && numberOf(m, "KlxpageStampMarkNo") >= 31 &&
-            numberOf(m, "KlxpageStampType") == 7 &&
-            m.choiceFromKeyword("KlxpageStampTextString").value_or("").empty()) {
+        if (isUserTextStampWithoutText(m, tiling ? tiled : nullptr)) {
             m.setObjectForDataDict("0", "KlxpageStampMarkSwitch");
         }
         if (m.getSecurityMode() > 0 && numberOf(m, "KlxpageStampMarkSwitch") == 1) {

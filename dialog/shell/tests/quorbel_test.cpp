@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -404,18 +405,57 @@ TEST_F(PrintChecks, AnAcceptedPrintEndsAtOnceBeforeTenSevenAndAsTheWindowClosesF
     }
 }
 
+// A user's text stamp without text is switched off at Print. A tiling
+// mark's text is in its record, and its picture over the page is written
+// as type 7 too: the record decides, and a picture stays on.
 TEST_F(PrintChecks, AUserTextStampWithoutTextIsSwitchedOff)
 {
-    auto panel = makeVariant({{"VPWUnsupport", Value(1)}, {"PostcardAlertNecessity", Value(0)}});
-    ASSERT_NE(panel, nullptr);
-    set(*panel, {{"KlxpageTrustMarkSwitch", "0"},
-                 {"KlxpageStampMarkSwitch", "1"},
-                 {"KlxpageStampMarkNo", "31"},
-                 {"KlxpageStampType", "7"},
-                 {"KlxpageStampTextString", ""}});
-    ASSERT_TRUE(panel->shouldPrint());
-    panel->printWindowWillClose(false);
-    EXPECT_EQ(panel->dataManager().choiceFromKeyword("KlxpageStampMarkSwitch"), "0");
+    struct Case {
+        const char* what;
+        int32_t supportMode;
+        const char* type;
+        const char* text;
+        uint32_t securityType;  // the tiling record's; 0: no record
+        const char* line;
+        const char* switched;
+    };
+    const Case cases[] = {
+        {"first generation without text", 1, "7", "", 0, "", "0"},
+        {"first generation with text", 1, "7", "Payroll", 0, "", "1"},
+        {"tiling text mark without text", 0x11, "7.000000", "", 7, "", "0"},
+        {"tiling text mark with its text", 0x11, "7.000000", "", 7, "Payroll", "1"},
+        {"tiling picture over the page", 0x11, "7.000000", "", 5, "", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _SecurityStringInfo line{};
+        std::snprintf(line.drawString, sizeof line.drawString, "%s", c.line);
+        line.textNo = 31;
+        _TilingSecurityInfo record{};
+        record.markNo = 31;
+        record.securityType = c.securityType;
+        record.tilingType = 1;
+        record.stringList = &line;
+        record.stringCount = 1;
+        record_->currentRecords.clear();
+        if (c.securityType != 0) {
+            record_->currentRecords = {{"StampMark", &record}};
+        }
+        auto panel = makeVariant({{"VPWUnsupport", Value(1)},
+                                  {"PostcardAlertNecessity", Value(0)},
+                                  {"TrustMarkSupportMode", Value(c.supportMode)}});
+        ASSERT_NE(panel, nullptr);
+        ASSERT_EQ(panel->dataManager().isTilingMode(), c.securityType != 0);
+        set(*panel, {{"KlxpageTrustMarkSwitch", "0"},
+                     {"KlxpageStampMarkSwitch", "1"},
+                     {"KlxpageStampMarkNo", "31"},
+                     {"KlxpageStampType", c.type},
+                     {"KlxpageStampTextString", c.text}});
+        ASSERT_TRUE(panel->shouldPrint());
+        panel->printWindowWillClose(false);
+        EXPECT_EQ(panel->dataManager().choiceFromKeyword("KlxpageStampMarkSwitch"), c.switched);
+    }
+    record_->currentRecords.clear();
 }
 
 TEST_F(PrintChecks, MarkFilesBeforeTenSevenAreFreshFilesInTheSharedFolder)

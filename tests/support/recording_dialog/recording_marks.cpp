@@ -196,7 +196,12 @@ public:
         return false;
     }
     Text getCurrentMarkNo() const override { return std::nullopt; }
-    _TilingSecurityInfo* getTilingSecurityInfo(std::string_view) override { return nullptr; }
+    // The target's current record, when it is the mark of the number.
+    _TilingSecurityInfo* getTilingSecurityInfo(std::string_view number) override
+    {
+        _TilingSecurityInfo* current = getCurrentTilingSecurityInfo();
+        return current != nullptr && std::to_string(current->markNo) == number ? current : nullptr;
+    }
     _TilingSecurityInfo* getCurrentTilingSecurityInfo() override
     {
         const auto found = record_->currentRecords.find(target_.value_or(""));

@@ -40,7 +40,8 @@ struct MarkModelRecord {
     // Other stamps' entries by "<number> <key>".
     std::map<std::string, std::string, std::less<>> stamps;
     // The tiled model's current record per target (not owned; absent:
-    // none), its paper and 72-dpi page rectangles.
+    // none; also found by its mark number), its paper and 72-dpi page
+    // rectangles.
     std::map<std::string, _TilingSecurityInfo*, std::less<>> currentRecords;
     platform::gfx::Rect paperRect{};
     platform::gfx::Rect pageRect72{};
