@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "cmm_standin/stage_cmm_standin.h"
+#include "documents.h"
 #include "golden_pages.h"
 #include "hb_pages.h"
 #include "pdf_files.h"
@@ -211,6 +212,38 @@ protected:
             WaitKind::Job, "the scheduler to log \"" + text + "\" for job " + std::to_string(job),
             [&] { return jobLog(job).find(text) != std::string::npos; }, [job] { return cupsd_->jobLogTail(job); },
             kLogPollStep);
+    }
+
+    // lp's job printed on a host-based mono queue of the model in its default
+    // print mode, through the printer simulator: the job completes without an
+    // error and its one page's bands are decoded into `page`.
+    static void printOneMonoPage(int model, test_support::PrinterKind kind, const fs::path& pdf, BitPage* page)
+    {
+        auto printer = std::make_shared<test_support::HostBasedPrinter>(kind);
+        test_support::PrinterSim sim;
+        ASSERT_TRUE(sim.running()) << sim.error();
+        sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+        if (kind == test_support::PrinterKind::HostBased03) {
+            // Set 03 asks the printer's status line between its writes.
+            sim.setPrinter(printer->printer);
+        }
+        const std::string queue = "library" + std::to_string(model) + pdf.stem().string();
+        addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
+        const int job = submit(queue, pdf, {});
+        // A guard against a hung scheduler, not a timing.
+        ASSERT_TRUE(sim.waitFor([&] { return printer->jobsEnded == 1; }, WaitKind::Job, "the printer to end the job"))
+            << jobLog(job);
+        ASSERT_TRUE(waitJobCompleted(job)) << jobLog(job);
+        EXPECT_EQ(jobLog(job).find("ERROR:"), std::string::npos) << jobLog(job);
+        sim.change([](test_support::PrinterModel&) {});
+        ASSERT_EQ(printer->printedPages.size(), 1u) << jobLog(job);
+        std::string error;
+        const std::vector<Record> records = recordsOf(sim.received());
+        const std::vector<BitPage> pages = kind == test_support::PrinterKind::HostBased01
+                                               ? decodeMonoPages(records, &error)
+                                               : decodeMonoPages03(records, &error);
+        ASSERT_EQ(pages.size(), 1u) << error;
+        *page = pages[0];
     }
 
     static std::unique_ptr<test_support::TempRoot> root_;
@@ -436,6 +469,11 @@ TEST_F(HostBasedRoad, RotatedPagesTurnTheirMarkerClockwiseCornerByCorner)
     }
 }
 
+fs::path reviewedPNG(const std::string& name)
+{
+    return fs::path(VORNA_SHEET_GOLDEN_DIR) / name;
+}
+
 // The host-based mono models without set 04 print lp's job in their default
 // print mode through their rendering library: the job completes with its
 // page, text, shapes and an image land where the drawing puts them, and the
@@ -448,43 +486,49 @@ TEST_F(HostBasedRoad, TheMonoModelsDefaultModeDrawsThePageThroughTheLibrary)
     } cases[] = {{170, test_support::PrinterKind::HostBased01}, {169, test_support::PrinterKind::HostBased03}};
     for (const auto& [model, kind] : cases) {
         SCOPED_TRACE(model);
-        auto printer = std::make_shared<test_support::HostBasedPrinter>(kind);
-        test_support::PrinterSim sim;
-        ASSERT_TRUE(sim.running()) << sim.error();
-        sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
-        if (kind == test_support::PrinterKind::HostBased03) {
-            // Set 03 asks the printer's status line between its writes.
-            sim.setPrinter(printer->printer);
-        }
-        const std::string queue = "library" + std::to_string(model);
-        addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1");
         const fs::path pdf = root_->dir() / "blackandwhite.pdf";
         road_document::blackAndWhiteDocument().write(pdf);
         ASSERT_TRUE(pdf_files::qpdfCheck(pdf));
-        const int job = submit(queue, pdf, {});
-        // A guard against a hung scheduler, not a timing.
-        ASSERT_TRUE(sim.waitFor([&] { return printer->jobsEnded == 1; }, WaitKind::Job, "the printer to end the job"))
-            << jobLog(job);
-        ASSERT_TRUE(waitJobCompleted(job)) << jobLog(job);
-        EXPECT_EQ(jobLog(job).find("ERROR:"), std::string::npos) << jobLog(job);
-        sim.change([](test_support::PrinterModel&) {});
-        ASSERT_EQ(printer->printedPages.size(), 1u) << jobLog(job);
-        std::string error;
-        const std::vector<Record> records = recordsOf(sim.received());
-        const std::vector<BitPage> pages = kind == test_support::PrinterKind::HostBased01
-                                               ? decodeMonoPages(records, &error)
-                                               : decodeMonoPages03(records, &error);
-        ASSERT_EQ(pages.size(), 1u) << error;
+        BitPage page;
+        ASSERT_NO_FATAL_FAILURE(printOneMonoPage(model, kind, pdf, &page));
         const auto drawn = drawnThresholdPage(pdf, 1, kDpi);
         ASSERT_TRUE(drawn);
-        const Comparison c = bestOrientation(pages[0], *drawn);
+        const Comparison c = bestOrientation(page, *drawn);
         EXPECT_LE(c.differing, 0.001);
         EXPECT_EQ(c.farFromEdge, 0);
         // The printed bands themselves, reviewed once.
-        golden_pages::checkReviewedPNG(inkRaster(pages[0]),
-                                       fs::path(VORNA_SHEET_GOLDEN_DIR) /
-                                           ("library_model" + std::to_string(model) + "_600dpi.png"));
+        golden_pages::checkReviewedPNG(inkRaster(page),
+                                       reviewedPNG("library_model" + std::to_string(model) + "_600dpi.png"));
     }
+}
+
+// A second page on the same road, one the threshold cannot stand for: a
+// heading and text from 24 down to 6 points in a standard and an embedded
+// font, a colour photograph and a gray image that come out halftoned, and
+// hairlines to two-point lines. Its decoded bands equal their reviewed PNG.
+TEST_F(HostBasedRoad, TheSetOneMonoModelHalftonesAPhotographBesideTextAndThinLines)
+{
+    std::string content =
+        "BT 0 g /F1 24 Tf 72 770 Td (Toner and paper report) Tj ET\n"
+        "BT /F1 12 Tf 72 740 Td (Twelve points: the queue holds three jobs for tray 2.) Tj ET\n"
+        "BT /F1 9 Tf 72 724 Td (Nine points: duplex sheets are turned on their long edge.) Tj ET\n"
+        "BT /F2 6 Tf 72 712 Td (Six points, embedded font: status (4.2) of the driver and the page.) Tj ET\n"
+        "q 240 0 0 160 72 530 cm /Photo Do Q\n"
+        "q 120 0 0 120 340 570 cm /Gray Do Q\n"
+        "BT /F1 8 Tf 72 518 Td (A photograph, and a gray image of 8 x 8 levels.) Tj ET\n"
+        "0 G\n";
+    const std::array<const char*, 5> widths = {"0", "0.25", "0.5", "1", "2"};
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const std::string y = std::to_string(480 - 16 * static_cast<int>(i));
+        content += std::string(widths[i]) + " w 72 " + y + " m 523 " + y + " l S\n";
+    }
+    content += "0.25 w 72 300 m 300 400 l 523 300 l S 72 280 451 100 re S\n";
+    const fs::path pdf = root_->dir() / "photograph.pdf";
+    pagedev_documents::document({content}).write(pdf);
+    ASSERT_TRUE(pdf_files::qpdfCheck(pdf));
+    BitPage page;
+    ASSERT_NO_FATAL_FAILURE(printOneMonoPage(kMonoModel, test_support::PrinterKind::HostBased01, pdf, &page));
+    golden_pages::checkReviewedPNG(inkRaster(page), reviewedPNG("library_model170_photograph_600dpi.png"));
 }
 
 }  // namespace
