@@ -5,8 +5,12 @@
 std::shared_ptr<GfxFont> GfxFontStore::fontFor(const char* tag, Ref id, Dict* fontDict,
                                                filter::params::PrintParameter* params)
 {
-    auto [it, made] = fonts.try_emplace({id.num, id.gen, std::string(tag)});
-    if (made)
-        it->second = GfxFont::makeFont(tag, id, fontDict, params);
-    return it->second;
+    auto key = std::make_tuple(id.num, id.gen, std::string(tag));
+    if (const auto it = fonts.find(key); it != fonts.end())
+        return it->second;
+    // Made before it is stored: a font that failed to be made leaves no
+    // empty entry behind for the next page.
+    std::shared_ptr<GfxFont> font = GfxFont::makeFont(tag, id, fontDict, params);
+    fonts.emplace(std::move(key), font);
+    return font;
 }
