@@ -11,6 +11,9 @@ std::shared_ptr<GfxFont> GfxFontStore::fontFor(const char* tag, Ref id, Dict* fo
     // Made before it is stored: a font that failed to be made leaves no
     // empty entry behind for the next page.
     std::shared_ptr<GfxFont> font = GfxFont::makeFont(tag, id, fontDict, params);
-    fonts.emplace(std::move(key), font);
+    // A document naming ever more font objects keeps no more than this for
+    // its whole run; past it fonts live as long as the pages that hold them.
+    if (fonts.size() < kMostFonts)
+        fonts.emplace(std::move(key), font);
     return font;
 }

@@ -17,12 +17,14 @@ public:
 
     // The font of the indirect font object id (its dictionary fontDict)
     // under tag: made on the first call for (id, tag), the same font on
-    // every later one, whatever its isOk(). Shared: the store keeps it until
-    // the store goes, callers as long as they hold it.
-    std::shared_ptr<GfxFont> fontFor(const char* tag, Ref id, Dict* fontDict,
-                                     filter::params::PrintParameter* params);
-    // Fonts made so far.
+    // every later one, whatever its isOk(), once it is kept. Shared: the
+    // store keeps it until the store goes, callers as long as they hold it.
+    std::shared_ptr<GfxFont> fontFor(const char* tag, Ref id, Dict* fontDict, filter::params::PrintParameter* params);
+    // Fonts kept so far.
     size_t size() const { return fonts.size(); }
+    // At most this many fonts are kept; later ones are made for their
+    // caller alone.
+    static constexpr size_t kMostFonts = 1024;
 
 private:
     // The tag is part of the key: a font knows the tag it was named by.
