@@ -50,7 +50,7 @@ constexpr const char* kPictureIcon = "Image.tiff";
 
 bool isPictureType(int32_t type)
 {
-    return type == kStampTypePdf || type == kStampTypePng || type == kStampTypeJpg;
+    return type == kStampUserPDF || type == kStampUserPNG || type == kStampUserJPEG;
 }
 
 }  // namespace
@@ -343,7 +343,7 @@ void PDEWatermarkSetting::aAddButton()
     } else if (choice(kTypeInd) == kTextStampType) {
         info->createStampInfo({number}, nullptr, colorPrinter());
         info->setCurrentStampmarkNo(number);
-        info->setCurrentStampmarkforStampType(std::to_string(kStampTypeText));
+        info->setCurrentStampmarkforStampType(std::to_string(kStampUserText));
         const std::string name = info->getNextUserStampmarkName("user_stamp");
         info->setCurrentStampmarkforStampName(name);
         info->setCurrentStampmarkforTextStamp(name);
@@ -436,7 +436,7 @@ std::string PDEWatermarkSetting::cellValue(std::string_view column, int32_t row)
     }
     if (column == "icon") {
         const int32_t type = model::choiceInteger(info->getStampmarkValue(*number, "stampType").value_or("0"));
-        return type == kStampTypeText ? kTextIcon : kPictureIcon;
+        return type == kStampUserText ? kTextIcon : kPictureIcon;
     }
     return info->getStampmarkValue(*number, "stampName").value_or("");
 }

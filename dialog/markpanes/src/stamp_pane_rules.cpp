@@ -41,12 +41,12 @@ int32_t getStampMarkType(std::string_view path)
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == "pdf") {
-        return kStampTypePdf;
+        return kStampUserPDF;
     }
     if (extension == "png") {
-        return kStampTypePng;
+        return kStampUserPNG;
     }
-    return extension == "jpg" ? kStampTypeJpg : 0;
+    return extension == "jpg" ? kStampUserJPEG : 0;
 }
 
 std::optional<TextStyleChange> textStyleChange(int32_t oldStyle, int32_t chosen)
@@ -128,8 +128,8 @@ StampPaneEnabling stampPaneEnabling(bool on, int32_t stampType, int32_t stampNum
         return e;
     }
     e.angleAndDensity = stampType != 2;
-    e.textControls = stampType == kStampTypeText;
-    e.colour = stampType != 2 && stampType != kStampTypePdf && stampType != kStampTypePng && stampType != kStampTypeJpg;
+    e.textControls = stampType == kStampUserText;
+    e.colour = stampType != 2 && stampType != kStampUserPDF && stampType != kStampUserPNG && stampType != kStampUserJPEG;
     e.listAndButtons = true;
     e.pictureRadio = !from107;
     e.deleteButton = stampNumber >= kFirstUserStamp;

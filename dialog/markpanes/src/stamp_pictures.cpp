@@ -38,9 +38,9 @@ constexpr int32_t kAlertBadPicture = 7991;
 bool opensAsImage(const std::string& path, int32_t type)
 {
     switch (type) {
-    case kStampTypePng:
+    case kStampUserPNG:
         return platform::gfx::Image::fromPNGFile(path) != nullptr;
-    case kStampTypeJpg:
+    case kStampUserJPEG:
         return platform::gfx::Image::fromJPEGFile(path) != nullptr;
     default:
         return ::access(path.c_str(), R_OK) == 0;

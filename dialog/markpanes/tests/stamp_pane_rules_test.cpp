@@ -113,7 +113,7 @@ TEST(StampPaneRules, NamesAreCheckedAgainstStampsAndPresets)
 
 TEST(StampPaneRules, EnablingFollowsTheSwitchAndTheStampType)
 {
-    const StampPaneEnabling off = stampPaneEnabling(false, kStampTypeText, 31, true, false);
+    const StampPaneEnabling off = stampPaneEnabling(false, kStampUserText, 31, true, false);
     EXPECT_FALSE(off.angleAndDensity || off.textControls || off.colour || off.listAndButtons || off.pictureRadio ||
                  off.deleteButton || off.listRowSelected);
     EXPECT_TRUE(off.colourShown);

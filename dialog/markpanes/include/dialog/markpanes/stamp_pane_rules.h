@@ -15,12 +15,11 @@
 
 namespace dialog::markpanes {
 
-// Stamp types of the model's "stampType".
-inline constexpr int32_t kStampTypeText = 3;
-inline constexpr int32_t kStampTypePdf = 4;
-inline constexpr int32_t kStampTypePng = 5;
-inline constexpr int32_t kStampTypeJpg = 6;
 using preview::kFirstUserStamp;
+using preview::kStampUserJPEG;
+using preview::kStampUserPDF;
+using preview::kStampUserPNG;
+using preview::kStampUserText;
 
 // getStampMarkType: the lower-cased extension "pdf" 4, "png" 5, "jpg" 6,
 // anything else 0.
