@@ -124,6 +124,7 @@ protected:
             {"q181", ppds / "Printer181.ppd"},
             {"q384", ppds / "Printer384.ppd"},
             {"q160", ppds / "Printer160.ppd"},
+            {"q197", ppds / "Printer197.ppd"},
             {"qplain", cupsd_->dir() / "plain.ppd"},
         };
         for (const auto& q : queues) {
@@ -194,7 +195,7 @@ TEST_F(Lanzer2Queues, TheApplicationChosenAndWhatItReceives)
         size_t length;
         uint32_t signature;
     };
-    const uint32_t olderMonitor = 0x457A6176;  // 'Ezav', the older monitor of sample 160
+    const uint32_t ownMonitor = 0x457A6277;  // sample 197's own monitor
     const Case cases[] = {
         {"a model without a monitor of its own",
          "qplain",
@@ -234,8 +235,17 @@ TEST_F(Lanzer2Queues, TheApplicationChosenAndWhatItReceives)
          792,
          launch::kStatusMonitorSignature},
         {"the remote panel missing: the lite panel", "q181", true, "10.15.7", {Lite, Statora3}, {}, Lite, 792, 0},
-        {"the model's monitor", "q160", false, "10.15.7", {Statora, Lite}, {}, Statora, 792, olderMonitor},
-        {"the model's monitor missing: the lite panel", "q160", false, "10.15.7", {Lite, Statora3}, {}, Lite, 792, 0},
+        {"the model's monitor", "q197", false, "10.15.7", {Statora, Lite}, {}, Statora, 792, ownMonitor},
+        {"the model's monitor missing: the lite panel", "q197", false, "10.15.7", {Lite, Statora3}, {}, Lite, 792, 0},
+        {"an older model without a signature: the monitor",
+         "q160",
+         false,
+         "10.15.7",
+         {Statora, Statora3},
+         {},
+         Statora3,
+         792,
+         launch::kStatusMonitorSignature},
         {"10.5: never the lite panel for a panel",
          "q384",
          true,
@@ -245,7 +255,7 @@ TEST_F(Lanzer2Queues, TheApplicationChosenAndWhatItReceives)
          Statora3,
          792,
          launch::kStatusMonitorSignature},
-        {"10.5: a missing monitor stays missing", "q160", false, "10.5.8", {Lite, Statora3}, {}, std::nullopt, 0, 0},
+        {"10.5: a missing monitor stays missing", "q197", false, "10.5.8", {Lite, Statora3}, {}, std::nullopt, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +276,7 @@ TEST_F(Lanzer2Queues, TheApplicationChosenAndWhatItReceives)
         const test_support::CommandResult run = runLanzer2(arguments);
         if (!c.receiver) {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_NE(run.err.find("nothing was opened for \"q160\""), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("nothing was opened for \"" + std::string(c.queue) + "\""), std::string::npos) << run.err;
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.err;
             ASSERT_TRUE(test_support::waitForRecord(app(*c.receiver), "event "));
