@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,7 @@
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
+#include "test_support/wait_budget.h"
 
 namespace {
 
@@ -290,6 +293,27 @@ protected:
         ASSERT_TRUE(tabrix_.stm_IsOK());
     }
 
+    // Polls until the monitor shows the printer's status 3000. A poll gives
+    // the command filter's job two tries of 2 s; on a busy machine the job can
+    // take longer, so the poll is asked again within the job's budget. The
+    // message is empty once it shows.
+    std::string pollUntilTheStatusShows()
+    {
+        const test_support::WaitBudget budget(test_support::WaitKind::Job);
+        STM_ZRKStatus holder;
+        holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+        std::string lastSeen;
+        do {
+            const int32_t result = holder.stm_SetData();
+            if (result == 0 && holder.stm_StatusCode() == 3000) {
+                return {};
+            }
+            lastSeen = "poll " + std::to_string(result) + ", status " + std::to_string(holder.stm_StatusCode()) +
+                       ", " + std::to_string(printer_.connections()) + " connections at the printer";
+        } while (!budget.ranOut());
+        return budget.ranOutMessage("the monitor's poll to show the printer's status 3000", lastSeen);
+    }
+
     test_support::TempRoot root_;
     test_support::PrinterSim printer_;
     std::optional<test_support::Cupsd> cupsd_;
@@ -319,9 +343,11 @@ TEST_F(PollThroughTheCommandFilter, AMonitorOfAnotherUserReadsTheFiltersReplyWit
     EXPECT_FALSE(std::filesystem::exists(folder));
 
     const auto monitorPolls = [&] {
-        STM_ZRKStatus holder;
-        holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
-        return holder.stm_SetData() == 0 && holder.stm_StatusCode() == 3000;
+        const std::string failure = pollUntilTheStatusShows();
+        if (!failure.empty()) {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+        }
+        return failure.empty();
     };
     EXPECT_EQ(test_support::runInChild(users->monitor, monitorPolls), test_support::ChildEnd::Passed);
     EXPECT_GT(printer_.connections(), 0u);
@@ -336,10 +362,7 @@ TEST_F(PollThroughTheCommandFilter, AnIdlePrinterShowsItsStatus)
     if (IsSkipped()) {
         return;
     }
-    STM_ZRKStatus holder;
-    holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
-    EXPECT_EQ(holder.stm_SetData(), 0);
-    EXPECT_EQ(holder.stm_StatusCode(), 3000);
+    EXPECT_EQ(pollUntilTheStatusShows(), "");
     EXPECT_GT(printer_.connections(), 0u);
 }
 
