@@ -15,6 +15,8 @@
 #include "common/status_files.h"
 #include "modeltables/tabrix.h"
 #include "panel/printer_reads.h"
+#include "panel/printer_settings.h"
+#include "panel/setting_controller2.h"
 #include "panel/sheet_commands.h"
 #include "panel/status_sheet_controller.h"
 #include "platform/locale/localized_strings.h"
@@ -22,9 +24,12 @@
 #include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
+#include "test_support/printer_mib.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/recording_views.h"
+#include "test_support/run_command.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 #include "test_support/total_status_text.h"
 #include "test_support/wait_until.h"
@@ -229,6 +234,56 @@ TEST_F(PanelCommandRoad, TheSheetRoutesReachThePrinterThroughTheScheduler)
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(launched.records.back().StatusInfo)), totalText);
         }
     }
+}
+
+// The newer settings window's read for sample 179 over the default-value
+// questions as command jobs: what the printer holds is read, and what the
+// window stores lands in the user's information list.
+TEST_F(PanelCommandRoad, TheSettingsReadFollowsThePrinterAndIsStoredInTheInformationList)
+{
+    const test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    printer_->change(
+        [](test_support::PrinterModel& model) { model.state->defaults = test_support::everySettingDefaults(); });
+    struct NextFree {
+        void operator()(_TabrixEnvironmentNext* next) const { PPReleaseTabrixEnvironmentNext(next); }
+    };
+    const std::unique_ptr<_TabrixEnvironmentNext, NextFree> next(PPCreateDependEnvironmentNext(kModel));
+    ASSERT_NE(next, nullptr);
+    SettingPrinter usb;
+    usb.printerID = kModel;
+    usb.ioType = kUSB;
+    usb.queue = kRoad;
+    usb.env = env_;
+    usb.status.printerID = kModel;
+    usb.status.pIOXType = kUSB;
+    auto read = [&] {
+        RCP_Plist settings;
+        rcpSetPlistDefaultData(settings, env_, *next);
+        const std::unique_ptr<PrinterSettingsRoad> road = printerSettingsRoad(usb, *next);
+        readPrinterSettings(settings, *road, usb, *next);
+        return settings;
+    };
+    const RCP_Plist first = read();
+    EXPECT_EQ(first.rcp_Density(), 2);
+    EXPECT_EQ(first.rcp_SleepMode(), 3);
+
+    // Density 4 and standby after 30 minutes set at the printer.
+    printer_->change([](test_support::PrinterModel& model) {
+        model.state->defaults["DL"] = "4";
+        model.state->defaults["ST"] = "1800";
+    });
+    const RCP_Plist again = read();
+    EXPECT_EQ(again.rcp_Density(), 4);
+    EXPECT_EQ(again.rcp_SleepMode(), 4);
+    again.rcp_writePlistData(kRoad);
+    const fs::path list = root_->path("/Users/tester/Library/Preferences/VORNALaser/Panelix.plist");
+    const test_support::CommandResult stored = test_support::runCommand(
+        {"python3", "-c",
+         "import plistlib, sys; d = plistlib.load(open(sys.argv[1], 'rb'))[sys.argv[2]]; "
+         "print(d['Density'], d['Standby'])",
+         list.string(), kRoad});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_EQ(stored.out, "4 4\n");
 }
 
 }  // namespace
