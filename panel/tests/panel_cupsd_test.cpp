@@ -189,9 +189,9 @@ TEST_F(PanelCommandRoad, TheSheetRoutesReachThePrinterThroughTheScheduler)
         int16_t ioType;
         bool shared;
         bool hostDrawn;
-        Sheets printed;       // what the printer has printed after the case
-        size_t launches;      // records the sheet program has had after it
-        const char* alert;    // nullptr: none
+        Sheets printed;     // what the printer has printed after the case
+        size_t launches;    // records the sheet program has had after it
+        const char* alert;  // nullptr: none
     };
     const std::string totalText = kAnswer + test_support::totalStatusText(*printer_->model().state->totalStatus);
     const Case cases[] = {
@@ -277,11 +277,11 @@ TEST_F(PanelCommandRoad, TheSettingsReadFollowsThePrinterAndIsStoredInTheInforma
     EXPECT_EQ(again.rcp_SleepMode(), 4);
     again.rcp_writePlistData(kRoad);
     const fs::path list = root_->path("/Users/tester/Library/Preferences/VORNALaser/Panelix.plist");
-    const test_support::CommandResult stored = test_support::runCommand(
-        {"python3", "-c",
-         "import plistlib, sys; d = plistlib.load(open(sys.argv[1], 'rb'))[sys.argv[2]]; "
-         "print(d['Density'], d['Standby'])",
-         list.string(), kRoad});
+    const test_support::CommandResult stored =
+        test_support::runCommand({"python3", "-c",
+                                  "import plistlib, sys; d = plistlib.load(open(sys.argv[1], 'rb'))[sys.argv[2]]; "
+                                  "print(d['Density'], d['Standby'])",
+                                  list.string(), kRoad});
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
     EXPECT_EQ(stored.out, "4 4\n");
 }
