@@ -157,8 +157,8 @@ TEST_F(PanelCommandRoad, EachKindOfThePrintersOwnSheetReachesThePrinter)
     }
 }
 
-// The sheet routes of the main window with the system's own services: what
-// the printer prints, and what the sheet program is handed.
+// The sheet routes of both panels with the system's own services: what the
+// printer prints, and what the sheet program is handed.
 TEST_F(PanelCommandRoad, TheSheetRoutesReachThePrinterThroughTheScheduler)
 {
     struct Launched {
@@ -180,28 +180,45 @@ TEST_F(PanelCommandRoad, TheSheetRoutesReachThePrinterThroughTheScheduler)
     } listener;
     const std::unique_ptr<ui::Window> window = views.window("MainWindow", ui::WindowKind::Normal, listener);
     std::vector<bool> busy;
-    StatusSheetController sheets(views, loop, strings, services, *window, false,
-                                 [&busy](bool now) { busy.push_back(now); });
+    auto panel = [&](bool lite) {
+        return std::make_unique<StatusSheetController>(views, loop, strings, services, *window, lite,
+                                                       [&busy](bool now) { busy.push_back(now); });
+    };
+    const std::unique_ptr<StatusSheetController> remote = panel(false);
+    const std::unique_ptr<StatusSheetController> lite = panel(true);
 
     struct Case {
         const char* name;
+        bool lite;
         const char* queue;
         int16_t ioType;
         bool shared;
         bool hostDrawn;
-        Sheets printed;     // what the printer has printed after the case
-        size_t launches;    // records the sheet program has had after it
+        uint32_t variation;
+        Sheets printed;     // what the printer prints
+        bool launched;      // whether the sheet program is handed a record
         const char* alert;  // nullptr: none
     };
-    const std::string totalText = kAnswer + test_support::totalStatusText(*printer_->model().state->totalStatus);
+    const Sheets statusSheet{{"STATUSSHEET", 1}};
     const Case cases[] = {
-        {"printer's own sheet", kRoad, kTCPIP, false, false, {{"STATUSSHEET", 1}}, 0, nullptr},
-        {"shared queue's command job", kRoad, kShared, true, false, {{"STATUSSHEET", 2}}, 0, nullptr},
-        {"host-drawn over USB", kRoad, kUSB, false, true, {{"STATUSSHEET", 2}}, 1, nullptr},
-        {"printer gone", kDeadRoad, kTCPIP, false, false, {{"STATUSSHEET", 2}}, 1, "ALERT_GetStatusErr"},
+        {"printer's own sheet", false, kRoad, kTCPIP, false, false, 0, statusSheet, false, nullptr},
+        {"shared queue's command job", false, kRoad, kShared, true, false, 0, statusSheet, false, nullptr},
+        {"host-drawn over USB", false, kRoad, kUSB, false, true, 0, {}, true, nullptr},
+        {"printer gone", false, kDeadRoad, kTCPIP, false, false, 0, {}, false, "ALERT_GetStatusErr"},
+        {"lite: printer's own sheet", true, kRoad, kTCPIP, false, false, 0, statusSheet, false, nullptr},
+        {"lite: the choice's bit gives the printer's sheet", true, kRoad, kTCPIP, false, false, 1, statusSheet, false,
+         nullptr},
+        {"lite: shared queue's command job", true, kRoad, kShared, true, false, 0, statusSheet, false, nullptr},
+        {"lite: host-drawn over USB", true, kRoad, kUSB, false, true, 0, {}, true, nullptr},
     };
+    const std::string totalText = kAnswer + test_support::totalStatusText(*printer_->model().state->totalStatus);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        printer_->change([](test_support::PrinterModel& model) { model.state->sheetsPrinted.clear(); });
+        {
+            const std::lock_guard lock(launched.mutex);
+            launched.records.clear();
+        }
         views.clear();
         if (c.alert != nullptr) {
             views.answerAlert("SheetAlert", 0);
@@ -210,8 +227,9 @@ TEST_F(PanelCommandRoad, TheSheetRoutesReachThePrinterThroughTheScheduler)
         request.printer = {kModel, c.ioType, c.queue, c.queue, "Laser", ""};
         request.env = env_;
         request.next.mRCPStatusSheetSupport = c.hostDrawn ? 1 : 0;
+        request.next.mRCPStatusSheetVariation = c.variation;
         request.shared = c.shared;
-        sheets.doStatusSheet(request);
+        (c.lite ? lite : remote)->doStatusSheet(request);
         const test_support::WaitBudget budget(test_support::WaitKind::Job);
         while (!busy.empty() && busy.back()) {
             ASSERT_TRUE(loop.waitForWork(budget.leftMillis())) << budget.ranOutMessage("the sheet's route");
@@ -228,8 +246,8 @@ TEST_F(PanelCommandRoad, TheSheetRoutesReachThePrinterThroughTheScheduler)
                                             : "alert SheetAlert: run warning \"       \" \"" + std::string(c.alert) +
                                                   "\" [ok*] on MainWindow");
         const std::lock_guard lock(launched.mutex);
-        ASSERT_EQ(launched.records.size(), c.launches);
-        if (c.hostDrawn) {
+        ASSERT_EQ(launched.records.size(), c.launched ? 1u : 0u);
+        if (c.launched) {
             // Over USB the sheet has the printer's text unchanged.
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(launched.records.back().StatusInfo)), totalText);
         }
