@@ -14,6 +14,7 @@
 
 #include "common/status_files.h"
 #include "modeltables/tabrix.h"
+#include "panel/pdl_commands.h"
 #include "panel/printer_reads.h"
 #include "panel/printer_settings.h"
 #include "panel/setting_controller2.h"
@@ -254,10 +255,10 @@ TEST_F(PanelCommandRoad, TheSheetRoutesReachThePrinterThroughTheScheduler)
     }
 }
 
-// The newer settings window's read for sample 179 over the default-value
-// questions as command jobs: what the printer holds is read, and what the
-// window stores lands in the user's information list.
-TEST_F(PanelCommandRoad, TheSettingsReadFollowsThePrinterAndIsStoredInTheInformationList)
+// The newer settings window's read and transmission for sample 179 over the
+// default-value questions and command jobs: what is sent comes back from
+// the printer, and the user's information list holds it.
+TEST_F(PanelCommandRoad, TheSettingsRoundTripReadsBackAndIsStoredInTheInformationList)
 {
     const test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
     printer_->change(
@@ -281,19 +282,24 @@ TEST_F(PanelCommandRoad, TheSettingsReadFollowsThePrinterAndIsStoredInTheInforma
         readPrinterSettings(settings, *road, usb, *next);
         return settings;
     };
-    const RCP_Plist first = read();
-    EXPECT_EQ(first.rcp_Density(), 2);
-    EXPECT_EQ(first.rcp_SleepMode(), 3);
+    RCP_Plist settings = read();
+    EXPECT_EQ(settings.rcp_Density(), 2);
+    EXPECT_EQ(settings.rcp_SleepMode(), 3);
 
-    // Density 4 and standby after 30 minutes set at the printer.
-    printer_->change([](test_support::PrinterModel& model) {
-        model.state->defaults["DL"] = "4";
-        model.state->defaults["ST"] = "1800";
-    });
+    // The user picks density 4 and standby after 30 minutes; the line is
+    // longer than one command job carries.
+    settings.rcp_setDensity(4);
+    settings.rcp_setSleepMode(4);
+    bool reboot = false;
+    const std::string command = pdlSettingsCommand(env_, *next, settings, reboot);
+    ASSERT_GT(command.size(), kCommandJobBytes);
+    PrinterCommandLink link(usb.env, usb.status, kRoad, kUSB);
+    ASSERT_EQ(sendJobText(link, command), 0) << cupsd_->errorLog();
+    settings.rcp_writePlistData(kRoad);
+
     const RCP_Plist again = read();
     EXPECT_EQ(again.rcp_Density(), 4);
     EXPECT_EQ(again.rcp_SleepMode(), 4);
-    again.rcp_writePlistData(kRoad);
     const fs::path list = root_->path("/Users/tester/Library/Preferences/VORNALaser/Panelix.plist");
     const test_support::CommandResult stored =
         test_support::runCommand({"python3", "-c",
