@@ -82,8 +82,8 @@ int main(int argc, char** argv)
     panel::MeintenanceController maintenance(app.views(), app.loop(), strings, panel::printerCommandLink,
                                              panel::PrintMonoDiagSeet, closed);
     panel::MainWindows windows;
-    windows.settings = [&](const panel::ChosenPrinter& printer, const _TabrixEnvironment& env,
-                           const _TabrixEnvironmentNext& next, bool standbyOff, const _ZRKStatus& status) {
+    auto chosenFor = [](const panel::ChosenPrinter& printer, const _TabrixEnvironment& env, bool standbyOff,
+                        const _ZRKStatus& status) {
         panel::SettingPrinter chosen;
         chosen.printerID = printer.printerID;
         chosen.ioType = printer.ioType;
@@ -92,11 +92,15 @@ int main(int argc, char** argv)
         chosen.env = env;
         chosen.sleepOffFlag = standbyOff;
         chosen.status = status;
-        if (next.mRCPDisplayType != 0) {
-            newerSettings.showSettingWindow(chosen, &next);
-        } else {
-            settings.showSettingWindow(chosen, &next);
-        }
+        return chosen;
+    };
+    windows.settings = [&](const panel::ChosenPrinter& printer, const _TabrixEnvironment& env,
+                           const _TabrixEnvironmentNext& next, bool standbyOff, const _ZRKStatus& status) {
+        settings.showSettingWindow(chosenFor(printer, env, standbyOff, status), &next);
+    };
+    windows.newerSettings = [&](const panel::ChosenPrinter& printer, const _TabrixEnvironment& env,
+                                const _TabrixEnvironmentNext& next, bool standbyOff, const _ZRKStatus& status) {
+        newerSettings.showSettingWindow(chosenFor(printer, env, standbyOff, status), &next);
     };
     windows.maintenance = [&](const panel::ChosenPrinter& printer, const _TabrixEnvironment& env,
                               const _TabrixEnvironmentNext& next, const _ZRKStatus& status) {

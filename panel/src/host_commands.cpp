@@ -269,10 +269,66 @@ int32_t PrinterCommandLink::refreshStatus()
     return rcpGetPrinterStatus(&env_, &status_, queue_, ioType_);
 }
 
+std::vector<std::string> commandJobTexts(std::string_view text, size_t limit)
+{
+    constexpr std::string_view kHead{"\x1b\x01@ZRK \r\n@ZRK DEFAULT "};
+    constexpr std::string_view kTail{"\r\n@ZRK \r\n"};
+    if (text.size() <= limit || !text.starts_with(kHead) || !text.ends_with(kTail) ||
+        text.size() < kHead.size() + kTail.size() || limit <= kHead.size() + kTail.size()) {
+        return {std::string(text)};
+    }
+    const std::string_view items = text.substr(kHead.size(), text.size() - kHead.size() - kTail.size());
+    // Units: an item with its trailing blanks and the words without "="
+    // behind it.
+    std::vector<std::string_view> units;
+    size_t start = 0;
+    for (size_t at = 0; at < items.size(); ++at) {
+        const bool wordStart = at > 0 && items[at - 1] == ' ' && items[at] != ' ';
+        if (!wordStart) {
+            continue;
+        }
+        const std::string_view word = items.substr(at, items.find(' ', at) - at);
+        if (word.find('=') != std::string_view::npos) {
+            units.push_back(items.substr(start, at - start));
+            start = at;
+        }
+    }
+    units.push_back(items.substr(start));
+    const size_t room = limit - kHead.size() - kTail.size();
+    std::vector<std::string> texts;
+    std::string piece;
+    for (const std::string_view unit : units) {
+        if (unit.size() > room) {
+            return {std::string(text)};
+        }
+        if (piece.size() + unit.size() > room) {
+            texts.push_back(std::string(kHead) + piece + std::string(kTail));
+            piece.clear();
+        }
+        piece += unit;
+    }
+    texts.push_back(std::string(kHead) + piece + std::string(kTail));
+    return texts;
+}
+
 int32_t PrinterCommandLink::sendCommand(std::span<const uint8_t> bytes)
 {
-    return sendCommandToPrinterForModuleType(&status_, queue_, kUnusedKind, reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<int32_t>(bytes.size()), kModuleTypeRemotePanel);
+    auto send = [this](std::string_view text) {
+        return sendCommandToPrinterForModuleType(&status_, queue_, kUnusedKind, text.data(),
+                                                 static_cast<int32_t>(text.size()), kModuleTypeRemotePanel);
+    };
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (getOSVersion(nullptr) <= kOS105) {
+        return send(text);
+    }
+    // From 10.6 on the bytes travel as command jobs: a settings line longer
+    // than one job carries goes as several lines, the first failure ending it.
+    for (const std::string& piece : commandJobTexts(text, kCommandJobBytes)) {
+        if (const int32_t result = send(piece); result != 0) {
+            return result;
+        }
+    }
+    return 0;
 }
 
 int32_t PrinterCommandLink::sendHostCommands(const CommandList& list)

@@ -361,13 +361,20 @@ void MainController::openWindowFor(int32_t result)
     }
     const bool standbyOff = (held.bits() & kStandbyOffChord.bits()) == kStandbyOffChord.bits();
     iProgressSpin->stop();
-    if (!windows_.settings) {
+    // Without the extended record there is no display type to choose by;
+    // setButtonsForModel has shown its alert.
+    if (!hasNext_) {
+        return;
+    }
+    const MainWindows::SettingsWindow& window =
+        mDependEnvNext.mRCPDisplayType == 0 ? windows_.settings : windows_.newerSettings;
+    if (!window) {
         return;
     }
     iSelectPrinter->setEnabled(false);
     iSettingWindowButton->setEnabled(false);
     settingOpen_ = true;
-    windows_.settings(printer_, mDependEnv, mDependEnvNext, standbyOff, mZRKStatus);
+    window(printer_, mDependEnv, mDependEnvNext, standbyOff, mZRKStatus);
 }
 
 void MainController::showAlert(const char* key)

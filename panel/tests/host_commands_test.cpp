@@ -268,6 +268,43 @@ TEST(HostCommandsTest, PageLanguageResetWords)
     EXPECT_EQ(panel::resetLine("CLEARLARGETONER"), "@ZRK PRINTERRESET CLEARLARGETONER\r\n@ZRK \r\n");
 }
 
+TEST(HostCommandsTest, ASettingsLineLongerThanACommandJobGoesAsSeveralLinesCutBetweenItems)
+{
+    const std::string head = "\x1b\x01@ZRK \r\n@ZRK DEFAULT ";
+    const std::string tail = "\r\n@ZRK \r\n";
+    auto line = [&](const std::string& items) { return head + items + tail; };
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t limit;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"fits", line("ST=EN ST=900 "), panel::kCommandJobBytes, {line("ST=EN ST=900 ")}},
+        {"cut between items, blanks kept",
+         line("ST=EN ST=900 CM=60  UB=SD "),
+         head.size() + tail.size() + 14,
+         {line("ST=EN ST=900 "), line("CM=60  UB=SD ")}},
+        {"the reset stays with the item before it",
+         line("WA=OFF DL=4 PRINTERRESET EXEC "),
+         head.size() + tail.size() + 30,
+         {line("WA=OFF DL=4 PRINTERRESET EXEC ")}},
+        {"the reset goes with the last item",
+         line("WA=OFF DL=4 PRINTERRESET EXEC "),
+         head.size() + tail.size() + 24,
+         {line("WA=OFF "), line("DL=4 PRINTERRESET EXEC ")}},
+        {"an item too long for any line", line("MS=LETTER "), head.size() + tail.size() + 4, {line("MS=LETTER ")}},
+        {"not a settings line",
+         "\x1b\x01@ZRK \r\n@ZRK PRINTERRESET CLEARLARGETONER\r\n@ZRK \r\n",
+         20,
+         {"\x1b\x01@ZRK \r\n@ZRK PRINTERRESET CLEARLARGETONER\r\n@ZRK \r\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(panel::commandJobTexts(c.text, c.limit), c.texts);
+    }
+}
+
 TEST(HostCommandsTest, TonerTypeMenusOfModels40And167)
 {
     using Keys = std::vector<std::string>;

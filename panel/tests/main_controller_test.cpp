@@ -127,6 +127,10 @@ protected:
                                   const _TabrixEnvironmentNext&, bool standbyOff, const _ZRKStatus&) {
             opened_.push_back({"settings", printer, standbyOff});
         };
+        windows.newerSettings = [this](const ChosenPrinter& printer, const _TabrixEnvironment&,
+                                       const _TabrixEnvironmentNext&, bool standbyOff, const _ZRKStatus&) {
+            opened_.push_back({"newer settings", printer, standbyOff});
+        };
         windows.maintenance = [this](const ChosenPrinter& printer, const _TabrixEnvironment&,
                                      const _TabrixEnvironmentNext&, const _ZRKStatus&) {
             opened_.push_back({"maintenance", printer, false});
@@ -218,6 +222,18 @@ TEST_F(MainControllerTest, AModelWithoutItsExtendedRecordDisablesBothButtonsWith
     EXPECT_EQ(last("button iStatusSheetButton: enabled "), "off");
     EXPECT_NE(views_.text().find("\"ALERT_NoModelData\""), std::string::npos);
     EXPECT_EQ(last("label iStaticPrinterName: hidden "), "on");
+}
+
+TEST_F(MainControllerTest, AnExtendedRecordGoneByTheClickOpensNoSettingsWindow)
+{
+    auto main = controller();
+    startUp(*main);
+    views_.answerAlert("MainAlert", 0);
+    nexts_.erase(kPanelModel);
+    clickSettings();
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(last("alert MainAlert: run "), "warning \"       \" \"ALERT_NoModelData\" [ok*] on MainWindow");
+    EXPECT_EQ(last("popup iSelectPrinter: enabled "), "on");
 }
 
 TEST_F(MainControllerTest, ALaunchEventShowsItsPrinterAsTheFixedLabel)
@@ -326,6 +342,8 @@ TEST_F(MainControllerTest, TheChordsHeldWhenTheReadEndsChooseTheWindow)
         {"Ctrl+Alt+Shift", "Office", maintenance, {}, "maintenance", false, "off"},
         {"--maintenance", "Office", {}, {true, false}, "maintenance", false, "off"},
         {"no maintenance items", "Office2", maintenance, {}, nullptr, false, "on"},
+        {"display type 1", "Office2", {}, {}, "newer settings", false, "on"},
+        {"display type 1, Ctrl+Alt", "Office2", standbyOff, {}, "newer settings", true, "on"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/launch_params.h"
@@ -131,6 +132,16 @@ private:
     const char* queue_;
     int16_t ioType_;
 };
+
+// A command job carries at most this many command bytes (its Base64 text
+// stays within 255 characters).
+inline constexpr size_t kCommandJobBytes = 189;
+// The settings text cut into texts of at most limit bytes: a "@ZRK DEFAULT"
+// line between its opening and closing lines becomes several such lines,
+// cut between items, in order (a word without "=", as "PRINTERRESET EXEC",
+// stays with the item before it). Any other text, or one that fits, or one
+// with an item too long for any piece, stays whole.
+std::vector<std::string> commandJobTexts(std::string_view text, size_t limit);
 
 // Job-language text over the link.
 int32_t sendJobText(PanelLink& link, std::string_view text);

@@ -62,13 +62,16 @@ struct ChosenPrinter {
     std::string queueName;  // for command-filter jobs and the sheet's record
 };
 
-// Opens the windows the main window leads to. settings runs modally and
-// returns when its window closed; maintenance returns once shown and the
+// Opens the windows the main window leads to. The settings windows run
+// modally and return when their window closed: settings ("Setting_1") for
+// models whose extended record has RCPDisplayType 0, newerSettings
+// ("Setting_2") for the others. maintenance returns once shown and the
 // window's closing calls closeSettingWindow.
 struct MainWindows {
-    std::function<void(const ChosenPrinter&, const _TabrixEnvironment&, const _TabrixEnvironmentNext&, bool standbyOff,
-                       const _ZRKStatus&)>
-        settings;
+    using SettingsWindow = std::function<void(const ChosenPrinter&, const _TabrixEnvironment&,
+                                              const _TabrixEnvironmentNext&, bool standbyOff, const _ZRKStatus&)>;
+    SettingsWindow settings;
+    SettingsWindow newerSettings;
     std::function<void(const ChosenPrinter&, const _TabrixEnvironment&, const _TabrixEnvironmentNext&,
                        const _ZRKStatus&)>
         maintenance;

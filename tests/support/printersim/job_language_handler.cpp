@@ -85,6 +85,20 @@ void takeConfig(std::string_view item, PrinterState& state)
     }
 }
 
+// "@ZRK PRINT <kind>SHEET": the printer prints its own sheet of that kind.
+void takeSheetRequest(std::string_view line, PrinterState& state)
+{
+    constexpr std::string_view kPrint = "@ZRK PRINT ";
+    const size_t at = line.find(kPrint);
+    if (at == std::string_view::npos) {
+        return;
+    }
+    const std::string_view kind = trimmed(line.substr(at + kPrint.size()));
+    if (kind.ends_with("SHEET") && kind.find(' ') == std::string_view::npos) {
+        ++state.sheetsPrinted[std::string(kind)];
+    }
+}
+
 }  // namespace
 
 size_t JobLanguageHandler::scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply)
@@ -111,6 +125,8 @@ size_t JobLanguageHandler::scan(std::string_view received, size_t from, PrinterM
             takeConfig(line.substr(config + kConfig.size()), *printer.state);
         } else if (const size_t reset = line.find(kReset); reset != std::string_view::npos) {
             printer.state->resets.emplace_back(trimmed(line.substr(reset + kReset.size())));
+        } else {
+            takeSheetRequest(line, *printer.state);
         }
     }
     return position;

@@ -428,6 +428,24 @@ TEST(SimulatedPrinter, DefaultConfigAndResetLinesChangeItsState)
     EXPECT_EQ(model.state->resets, std::vector<std::string>{"CLEARLARGETONER"});
 }
 
+TEST(SimulatedPrinter, ItsOwnSheetsAreCountedByKind)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    PrinterState state;
+    state.defaults = {{"TE", "OFF"}};
+    printer.setPrinter(state);
+    Client client(printer.port());
+    ASSERT_TRUE(client.send("\x1B\x01@ZRK PRINT STATUSSHEET\r\n\x1B\x01@ZRK PRINT COVERAGESHEET\r\n"
+                            "\x1B\x01@ZRK PRINT STATUSSHEET \r\n\x1B\x01@ZRK PRINT TESTPAGE\r\n"));
+    // The answer to a later question shows the lines before it were read.
+    ASSERT_TRUE(client.send("\x1B\x01@ZRK \r\n@ZRK GD TE\r\n"));
+    const std::string defaults = "@ZRK DEFAULTVALUE TE=OFF\r\n";
+    EXPECT_EQ(client.receive(defaults.size()), defaults);
+    EXPECT_EQ(printer.model().state->sheetsPrinted,
+              (std::map<std::string, int>{{"COVERAGESHEET", 1}, {"STATUSSHEET", 2}}));
+}
+
 TEST(SimulatedPrinter, TotalStatusIsWrittenFromItsState)
 {
     test_support::TotalStatusA total;

@@ -54,6 +54,9 @@ struct PrinterState {
     std::vector<std::string> resets;
     // Host-based settings records (function 0x60 twice): item -> value.
     std::map<int, int> hostSettings;
+    // The printer's own sheets printed on "@ZRK PRINT <kind>" lines, by
+    // kind ("STATUSSHEET", "SUPPLYSTATUSSHEET", "COVERAGESHEET" ...).
+    std::map<std::string, int> sheetsPrinted;
 };
 
 // The status line for a status request or for status reporting: the

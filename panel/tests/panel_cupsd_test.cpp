@@ -1,0 +1,314 @@
+// The remote panel's printer reads and status-sheet routes on the served OS
+// version: each goes as a command job through a private scheduler, whose
+// queue runs the command filter against the printer simulator.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/status_files.h"
+#include "modeltables/tabrix.h"
+#include "panel/pdl_commands.h"
+#include "panel/printer_reads.h"
+#include "panel/printer_settings.h"
+#include "panel/setting_controller2.h"
+#include "panel/sheet_commands.h"
+#include "panel/status_sheet_controller.h"
+#include "platform/locale/localized_strings.h"
+#include "platform/ui/main_loop.h"
+#include "test_support/command_ppd.h"
+#include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
+#include "test_support/printer_mib.h"
+#include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
+#include "test_support/recording_views.h"
+#include "test_support/run_command.h"
+#include "test_support/scoped_env.h"
+#include "test_support/temp_root.h"
+#include "test_support/total_status_text.h"
+#include "test_support/wait_until.h"
+
+namespace panel {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+
+// A page printer among the staged samples, which the command filter knows.
+constexpr int32_t kModel = 179;
+constexpr int16_t kUSB = 1;
+constexpr int16_t kTCPIP = 4;
+constexpr int16_t kShared = 10;
+constexpr char kRoad[] = "road";
+constexpr char kDeadRoad[] = "deadroad";
+const std::string kAnswer = " ANSWER TOTALSTATUS=";
+
+using Sheets = std::map<std::string, int>;
+
+class PanelCommandRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = std::make_unique<test_support::TempRoot>();
+        printer_ = std::make_unique<test_support::PrinterSim>();
+        cupsd_ = std::make_unique<test_support::Cupsd>(
+            test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_CMDFILT}));
+        if (!cupsd_->running() || !printer_->running()) {
+            return;
+        }
+        const fs::path ppd = root_->dir() / "panel.ppd";
+        std::ofstream(ppd) << test_support::commandFilterPpd(kModel, VORNA_CMDFILT);
+        ready_ = cupsd_->addQueue(kRoad, "tcpipvorna://127.0.0.1:" + std::to_string(printer_->port()), ppd) &&
+                 cupsd_->addQueue(kDeadRoad, "nowhere://printer", ppd);
+    }
+    static void TearDownTestSuite()
+    {
+        cupsd_.reset();
+        printer_.reset();
+        root_.reset();
+    }
+
+    void SetUp() override
+    {
+        if (!cupsd_->running()) {
+            VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_->error());
+        }
+        ASSERT_TRUE(ready_ && printer_->running()) << cupsd_->error() << printer_->error();
+        ASSERT_TRUE(cupsd_->waitForIdleQueue(kRoad));
+        test_support::PrinterState state;
+        state.status.printerID = kModel;
+        state.status.statusCode = 0x03E8;
+        test_support::TotalStatusA total;
+        total.model = kModel;
+        total.pages = 1234;
+        state.totalStatus = total;
+        printer_->setPrinter(state);
+        printer_->change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        env_.mMajorVersion = 1;
+        ASSERT_EQ(PPGetDependEnvironment(kModel, &env_), 0);
+    }
+
+    // The sheets the printer has printed, once they reach what is expected
+    // (the command job ends after its sender returns).
+    static ::testing::AssertionResult sheetsReach(const Sheets& expected)
+    {
+        auto printed = [] { return printer_->model().state->sheetsPrinted; };
+        return test_support::waitUntil(
+            test_support::WaitKind::Job, "the printer's sheets", [&] { return printed() == expected; },
+            [&] {
+                std::string seen;
+                for (const auto& [kind, count] : printed()) {
+                    seen += kind + " " + std::to_string(count) + "; ";
+                }
+                return seen;
+            });
+    }
+
+    static inline std::unique_ptr<test_support::TempRoot> root_;
+    static inline std::unique_ptr<test_support::PrinterSim> printer_;
+    static inline std::unique_ptr<test_support::Cupsd> cupsd_;
+    static inline bool ready_ = false;
+    _TabrixEnvironment env_{};
+};
+
+TEST_F(PanelCommandRoad, TheStatusReadTakesThePrintersAnswerIntoTheStatusFile)
+{
+    _ZRKStatus status{};
+    ASSERT_EQ(rcpGetPrinterStatus(&env_, &status, kRoad, kTCPIP), RCP_STATUS_OK) << cupsd_->errorLog();
+    EXPECT_EQ(status.statusCode, 0x03E8);
+    _ZRKStatus stored{};
+    ASSERT_EQ(readZRKStatusFromDF(&stored, kRoad, kTCPIP), 0);
+    EXPECT_EQ(stored.statusCode, 0x03E8);
+
+    _ZRKStatus dead{};
+    EXPECT_EQ(rcpGetPrinterStatus(&env_, &dead, kDeadRoad, kTCPIP), RCP_STATUS_NO_ANSWER);
+}
+
+TEST_F(PanelCommandRoad, TheTotalStatusOverUSBIsThePrintersText)
+{
+    _ZRKStatus status{};
+    status.printerID = kModel;
+    status.pIOXType = kUSB;
+    char address[RCP_ADDRESS_BYTES] = {};
+    char text[RCP_TOTAL_STATUS_BYTES] = {};
+    const TotalStatusTarget target{kRoad, "", &status, &env_, nullptr};
+    ASSERT_EQ(readTotalStatus(target, address, text), 0) << cupsd_->errorLog();
+    // The inquiry's answer as the printer words it.
+    EXPECT_EQ(std::string(text), kAnswer + test_support::totalStatusText(*printer_->model().state->totalStatus));
+}
+
+TEST_F(PanelCommandRoad, EachKindOfThePrintersOwnSheetReachesThePrinter)
+{
+    Sheets expected;
+    const std::pair<int16_t, const char*> kinds[] = {
+        {1, "STATUSSHEET"}, {2, "STATUSSHEET"}, {3, "SUPPLYSTATUSSHEET"}, {4, "COVERAGESHEET"}};
+    for (const auto& [kind, name] : kinds) {
+        SCOPED_TRACE(kind);
+        _ZRKStatus status{};
+        ASSERT_EQ(rcpPrintStatusSheet2(&status, kRoad, kind), 0) << cupsd_->errorLog();
+        ++expected[name];
+        ASSERT_TRUE(sheetsReach(expected));
+    }
+}
+
+// The sheet routes of both panels with the system's own services: what the
+// printer prints, and what the sheet program is handed.
+TEST_F(PanelCommandRoad, TheSheetRoutesReachThePrinterThroughTheScheduler)
+{
+    struct Launched {
+        std::mutex mutex;
+        std::vector<_LaunchParam3> records;
+    } launched;
+    SheetServices services = systemSheetServices();
+    services.sheetApp = [](int32_t) { return 1; };
+    services.launch = [&launched](int32_t, const _LaunchParam3& record, const _ZRKStatus&) {
+        const std::lock_guard lock(launched.mutex);
+        launched.records.push_back(record);
+        return 0;
+    };
+    platform::locale::LocalizedStrings strings;
+    ui::MainLoop loop;
+    test_support::RecordingViews views;
+    struct NoListener : ui::Window::Listener {
+        void windowShouldClose(ui::Window&) override {}
+    } listener;
+    const std::unique_ptr<ui::Window> window = views.window("MainWindow", ui::WindowKind::Normal, listener);
+    std::vector<bool> busy;
+    auto panel = [&](bool lite) {
+        return std::make_unique<StatusSheetController>(views, loop, strings, services, *window, lite,
+                                                       [&busy](bool now) { busy.push_back(now); });
+    };
+    const std::unique_ptr<StatusSheetController> remote = panel(false);
+    const std::unique_ptr<StatusSheetController> lite = panel(true);
+
+    struct Case {
+        const char* name;
+        bool lite;
+        const char* queue;
+        int16_t ioType;
+        bool shared;
+        bool hostDrawn;
+        uint32_t variation;
+        Sheets printed;     // what the printer prints
+        bool launched;      // whether the sheet program is handed a record
+        const char* alert;  // nullptr: none
+    };
+    const Sheets statusSheet{{"STATUSSHEET", 1}};
+    const Case cases[] = {
+        {"printer's own sheet", false, kRoad, kTCPIP, false, false, 0, statusSheet, false, nullptr},
+        {"shared queue's command job", false, kRoad, kShared, true, false, 0, statusSheet, false, nullptr},
+        {"host-drawn over USB", false, kRoad, kUSB, false, true, 0, {}, true, nullptr},
+        {"printer gone", false, kDeadRoad, kTCPIP, false, false, 0, {}, false, "ALERT_GetStatusErr"},
+        {"lite: printer's own sheet", true, kRoad, kTCPIP, false, false, 0, statusSheet, false, nullptr},
+        {"lite: the choice's bit gives the printer's sheet", true, kRoad, kTCPIP, false, false, 1, statusSheet, false,
+         nullptr},
+        {"lite: shared queue's command job", true, kRoad, kShared, true, false, 0, statusSheet, false, nullptr},
+        {"lite: host-drawn over USB", true, kRoad, kUSB, false, true, 0, {}, true, nullptr},
+    };
+    const std::string totalText = kAnswer + test_support::totalStatusText(*printer_->model().state->totalStatus);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer_->change([](test_support::PrinterModel& model) { model.state->sheetsPrinted.clear(); });
+        {
+            const std::lock_guard lock(launched.mutex);
+            launched.records.clear();
+        }
+        views.clear();
+        if (c.alert != nullptr) {
+            views.answerAlert("SheetAlert", 0);
+        }
+        SheetRequest request;
+        request.printer = {kModel, c.ioType, c.queue, c.queue, "Laser", ""};
+        request.env = env_;
+        request.next.mRCPStatusSheetSupport = c.hostDrawn ? 1 : 0;
+        request.next.mRCPStatusSheetVariation = c.variation;
+        request.shared = c.shared;
+        (c.lite ? lite : remote)->doStatusSheet(request);
+        const test_support::WaitBudget budget(test_support::WaitKind::Job);
+        while (!busy.empty() && busy.back()) {
+            ASSERT_TRUE(loop.waitForWork(budget.leftMillis())) << budget.ranOutMessage("the sheet's route");
+            loop.runPending();
+        }
+        ASSERT_TRUE(sheetsReach(c.printed));
+        std::string alert;
+        for (const std::string& line : views.lines()) {
+            if (line.starts_with("alert SheetAlert: run ")) {
+                alert = line;
+            }
+        }
+        EXPECT_EQ(alert, c.alert == nullptr ? ""
+                                            : "alert SheetAlert: run warning \"       \" \"" + std::string(c.alert) +
+                                                  "\" [ok*] on MainWindow");
+        const std::lock_guard lock(launched.mutex);
+        ASSERT_EQ(launched.records.size(), c.launched ? 1u : 0u);
+        if (c.launched) {
+            // Over USB the sheet has the printer's text unchanged.
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(launched.records.back().StatusInfo)), totalText);
+        }
+    }
+}
+
+// The newer settings window's read and transmission for sample 179 over the
+// default-value questions and command jobs: what is sent comes back from
+// the printer, and the user's information list holds it.
+TEST_F(PanelCommandRoad, TheSettingsRoundTripReadsBackAndIsStoredInTheInformationList)
+{
+    const test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+    printer_->change(
+        [](test_support::PrinterModel& model) { model.state->defaults = test_support::everySettingDefaults(); });
+    struct NextFree {
+        void operator()(_TabrixEnvironmentNext* next) const { PPReleaseTabrixEnvironmentNext(next); }
+    };
+    const std::unique_ptr<_TabrixEnvironmentNext, NextFree> next(PPCreateDependEnvironmentNext(kModel));
+    ASSERT_NE(next, nullptr);
+    SettingPrinter usb;
+    usb.printerID = kModel;
+    usb.ioType = kUSB;
+    usb.queue = kRoad;
+    usb.env = env_;
+    usb.status.printerID = kModel;
+    usb.status.pIOXType = kUSB;
+    auto read = [&] {
+        RCP_Plist settings;
+        rcpSetPlistDefaultData(settings, env_, *next);
+        const std::unique_ptr<PrinterSettingsRoad> road = printerSettingsRoad(usb, *next);
+        readPrinterSettings(settings, *road, usb, *next);
+        return settings;
+    };
+    RCP_Plist settings = read();
+    EXPECT_EQ(settings.rcp_Density(), 2);
+    EXPECT_EQ(settings.rcp_SleepMode(), 3);
+
+    // The user picks density 4 and standby after 30 minutes; the line is
+    // longer than one command job carries.
+    settings.rcp_setDensity(4);
+    settings.rcp_setSleepMode(4);
+    bool reboot = false;
+    const std::string command = pdlSettingsCommand(env_, *next, settings, reboot);
+    ASSERT_GT(command.size(), kCommandJobBytes);
+    PrinterCommandLink link(usb.env, usb.status, kRoad, kUSB);
+    ASSERT_EQ(sendJobText(link, command), 0) << cupsd_->errorLog();
+    settings.rcp_writePlistData(kRoad);
+
+    const RCP_Plist again = read();
+    EXPECT_EQ(again.rcp_Density(), 4);
+    EXPECT_EQ(again.rcp_SleepMode(), 4);
+    const fs::path list = root_->path("/Users/tester/Library/Preferences/VORNALaser/Panelix.plist");
+    const test_support::CommandResult stored =
+        test_support::runCommand({"python3", "-c",
+                                  "import plistlib, sys; d = plistlib.load(open(sys.argv[1], 'rb'))[sys.argv[2]]; "
+                                  "print(d['Density'], d['Standby'])",
+                                  list.string(), kRoad});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_EQ(stored.out, "4 4\n");
+}
+
+}  // namespace
+}  // namespace panel
