@@ -15,13 +15,13 @@
 #include "common/hex_text.h"
 #include "common/number_text.h"
 #include "common/system_queries.h"
-#include "platform/core/encoding.h"
 #include "filter/params/bounded.h"
 #include "filter/params/job_options.h"
 #include "filter/params/log_message.h"
 #include "filter/params/option_keywords.h"
 #include "filter/params/results.h"
 #include "filter/params/ticket.h"
+#include "platform/core/encoding.h"
 
 namespace filter::params {
 
@@ -460,8 +460,9 @@ void UserParams::readStampSecurityInfo()
         encoding != nullptr ? readInt(encoding) : static_cast<int32_t>(platform::core::kSystemEncoding);
     area.stampAlpha = readFloat(option(option::kStampAlpha));
     area.stampMovePoint = {readFloat(option(option::kStampMovePointX)), readFloat(option(option::kStampMovePointY))};
-    area.stampTextRect = {readFloat(option(option::kStampUserTextRectX)), readFloat(option(option::kStampUserTextRectY)),
-                          readFloat(option(option::kStampUserTextRectW)), readFloat(option(option::kStampUserTextRectH))};
+    area.stampTextRect = {
+        readFloat(option(option::kStampUserTextRectX)), readFloat(option(option::kStampUserTextRectY)),
+        readFloat(option(option::kStampUserTextRectW)), readFloat(option(option::kStampUserTextRectH))};
     // No keyword carries the preview paper. The tiles are laid out on the
     // mark's own rectangle, which for a mark over the page is the page in
     // points as the dialog turns it; so the drawer scales tiles one to one.

@@ -5,15 +5,17 @@
 
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "filter/params/depend_env_params.h"
 #include "filter/params/job_options.h"
 #include "filter/params/user_params.h"
+#include "test_support/nibble_text.h"
 #include "test_support/temp_root.h"
 
 namespace filter::params {
 namespace {
+
+using test_support::nibbleText;
 
 constexpr int kColourModel = 183;  // page language, colour, 1200 dpi
 constexpr int kMonoModel = 196;
@@ -115,25 +117,13 @@ TEST_F(UserParamsTest, OverlongTextsAreCutToTheirFields)
     EXPECT_EQ(std::string(job.vp().layout.stampName), std::string(255, 'D'));
 }
 
-// Text as the dialog codes it: two characters 0x30 | nibble per byte.
-std::string nibbles(std::string_view text)
-{
-    std::string coded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        coded += static_cast<char>(0x30 | (byte >> 4));
-        coded += static_cast<char>(0x30 | (byte & 0x0F));
-    }
-    return coded;
-}
-
 TEST_F(UserParamsTest, ATilingTextStampFillsTheStampHalfOfTheSecurityArea)
 {
     const std::string options =
         "KlxpageStampType=8 KlxpageStampSizeWidth=842 KlxpageStampSizeHeight=595 KlxpageStampStringCount=2 "
         "KlxpageStampDrawStringNum1=4 KlxpageStampDrawString1=55736572207374616=7073 KlxpageStampDrawStringNum2=7 "
         "KlxpageStampDrawString2=" +
-        nibbles("Vertraulich \xC3\xA4") +
+        nibbleText("Vertraulich \xC3\xA4") +
         " KlxpageStampMarkTextEncoding=134217984 KlxpageStampMarkAlpha=0.5 KlxpageStampMovePointX=12.5 "
         "KlxpageStampMovePointY=-30 KlxpageStampUserTextRectX=10 KlxpageStampUserTextRectY=20 "
         "KlxpageStampUserTextRectW=300 KlxpageStampUserTextRectH=40";
@@ -173,14 +163,14 @@ TEST_F(UserParamsTest, MalformedTilingTextStampValuesLeaveTheirFieldsEmpty)
     };
     const std::string one = "KlxpageStampStringCount=1 KlxpageStampDrawString1=";
     const Case cases[] = {
-        {"four strings", "KlxpageStampStringCount=4 KlxpageStampDrawString1=" + nibbles("a"), 0, ""},
-        {"a negative count", "KlxpageStampStringCount=-1 KlxpageStampDrawString1=" + nibbles("a"), 0, ""},
-        {"no count", "KlxpageStampDrawString1=" + nibbles("a"), 0, ""},
+        {"four strings", "KlxpageStampStringCount=4 KlxpageStampDrawString1=" + nibbleText("a"), 0, ""},
+        {"a negative count", "KlxpageStampStringCount=-1 KlxpageStampDrawString1=" + nibbleText("a"), 0, ""},
+        {"no count", "KlxpageStampDrawString1=" + nibbleText("a"), 0, ""},
         {"a character outside the nibbles", one + "4G", 1, ""},
-        {"an odd length", one + nibbles("ab") + "4", 1, ""},
-        {"a string beyond its field", one + nibbles(std::string(400, 'x')), 1, std::string(263, 'x')},
-        {"a cut inside a character", one + nibbles(std::string(262, 'x') + "\xC3\xA4"), 1, std::string(262, 'x')},
-        {"a character that just fits", one + nibbles(std::string(261, 'x') + "\xC3\xA4"), 1,
+        {"an odd length", one + nibbleText("ab") + "4", 1, ""},
+        {"a string beyond its field", one + nibbleText(std::string(400, 'x')), 1, std::string(263, 'x')},
+        {"a cut inside a character", one + nibbleText(std::string(262, 'x') + "\xC3\xA4"), 1, std::string(262, 'x')},
+        {"a character that just fits", one + nibbleText(std::string(261, 'x') + "\xC3\xA4"), 1,
          std::string(261, 'x') + "\xC3\xA4"},
     };
     for (const Case& c : cases) {
