@@ -438,31 +438,30 @@ void UserParams::readStampSecurityInfo()
     if (vp_.layout.stampType != kTilingTextStamp) {
         return;
     }
-    const auto option = [this](const std::string& name) { return findOption(name.c_str(), numOptions_, options_); };
+    const auto value = [this](const std::string& name) { return findOption(name.c_str(), numOptions_, options_); };
     SecurityInfoArea& area = secuInfo_;
     // A count the record cannot hold leaves the stamp without strings, which
     // its check refuses by name.
-    const int32_t count = readInt(option(option::kStampStringCount));
+    const int32_t count = readInt(value(option::kStampStringCount));
     area.stampStringCount = static_cast<uint16_t>(count >= 0 && count <= kStampStrings ? count : 0);
     for (int i = 0; i < area.stampStringCount; ++i) {
         const std::string digit = std::to_string(i + 1);
-        area.stampMarkNo[i] = static_cast<uint16_t>(readInt(option(option::kStampDrawStringNum + digit)));
+        area.stampMarkNo[i] = static_cast<uint16_t>(readInt(value(option::kStampDrawStringNum + digit)));
         // A string that is not nibble text stays empty rather than becoming
         // bytes nobody wrote.
-        const char* coded = option(option::kStampDrawString + digit);
+        const char* coded = value(option::kStampDrawString + digit);
         if (coded == nullptr || !isNibbleText(coded)) {
             continue;
         }
         copyField(area.stampMarkName[i], decodeNibbles(coded).c_str());
     }
-    const char* encoding = option(option::kStampTextEncoding);
+    const char* encoding = value(option::kStampTextEncoding);
     area.stampSystemEncoding =
         encoding != nullptr ? readInt(encoding) : static_cast<int32_t>(platform::core::kSystemEncoding);
-    area.stampAlpha = readFloat(option(option::kStampAlpha));
-    area.stampMovePoint = {readFloat(option(option::kStampMovePointX)), readFloat(option(option::kStampMovePointY))};
-    area.stampTextRect = {
-        readFloat(option(option::kStampUserTextRectX)), readFloat(option(option::kStampUserTextRectY)),
-        readFloat(option(option::kStampUserTextRectW)), readFloat(option(option::kStampUserTextRectH))};
+    area.stampAlpha = readFloat(value(option::kStampAlpha));
+    area.stampMovePoint = {readFloat(value(option::kStampMovePointX)), readFloat(value(option::kStampMovePointY))};
+    area.stampTextRect = {readFloat(value(option::kStampUserTextRectX)), readFloat(value(option::kStampUserTextRectY)),
+                          readFloat(value(option::kStampUserTextRectW)), readFloat(value(option::kStampUserTextRectH))};
     // No keyword carries the preview paper. The tiles are laid out on the
     // mark's own rectangle, which for a mark over the page is the page in
     // points as the dialog turns it; so the drawer scales tiles one to one.
