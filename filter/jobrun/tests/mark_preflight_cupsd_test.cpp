@@ -7,22 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "common/hex_text.h"
 #include "filter_alone_run.h"
+#include "test_support/nibble_text.h"
 #include "test_support/tint_block_test_support.h"
 
 namespace {
 
-// Free texts travel as nibble text.
-std::string nibbles(std::string text)
-{
-    text.resize(256);
-    HexToChar(text.data());
-    return text.c_str();
-}
+using test_support::nibbleText;
 
 struct Device {
     const char* name;
@@ -48,7 +43,7 @@ struct Mark {
 };
 
 const std::vector<std::string> kTextStamp = {"KlxpageStampMarkSwitch=1", "KlxpageStampType=3",
-                                             "KlxpageStampTextString=" + nibbles("Entwurf"),
+                                             "KlxpageStampTextString=" + nibbleText("Entwurf"),
                                              "KlxpageStampTextFontName=LiberationSans"};
 const std::vector<std::string> kHeaders = {"KlxpagePrintHeader=1", "KlxpageHeaderLeft=2", "KlxpageHeaderCenter=1",
                                            "KlxpageHeaderRight=5", "KlxpageFooterLeft=1", "KlxpageFooterCenter=6",
@@ -59,7 +54,7 @@ const Mark kMarks[] = {
     // No model has a French pattern table: where the device lays the trust
     // pattern, the table is what is missing.
     {"a trust mark",
-     {"KlxpageTrustMarkSwitch=1", "KlxpageTrustMarkLocalizeName=" + nibbles("French")},
+     {"KlxpageTrustMarkSwitch=1", "KlxpageTrustMarkLocalizeName=" + nibbleText("French")},
      "(KlxpageTrustMark"},
 };
 
@@ -98,7 +93,7 @@ TEST_F(MarkPreflightRun, AStampOnAModelWithoutMarksIsRefusedToo)
 {
     // Sample 170 has no trust-mark support: no device prints its stamps.
     const auto run = printAlone(170, {"KlxpageStampMarkSwitch=1", "KlxpageStampType=3",
-                                      "KlxpageStampTextString=" + nibbles("Entwurf"), "KlxpagePrintingMode=4"});
+                                      "KlxpageStampTextString=" + nibbleText("Entwurf"), "KlxpagePrintingMode=4"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(count(run.err, "ERROR:"), 1u) << run.err;
     EXPECT_NE(run.err.find("(KlxpageStampMarkSwitch) cannot be printed: this printer does not print stamp marks"),
@@ -129,6 +124,58 @@ TEST_F(MarkPreflightRun, EachDevicePrintsAStampAndHeaders)
             const std::string& stream = sim_.received().empty() ? run.out : sim_.received();
             EXPECT_EQ(count(stream, "scrI"), 4u) << stream.size();
         }
+    }
+}
+
+// A tiling text stamp as the print dialog of the tiling-mark sample sends
+// it prints: placed once the page carries it as one image of its own, over
+// the page as several tiles.
+TEST_F(MarkPreflightRun, ATilingTextStampPrintsPlacedOnceOrOverThePage)
+{
+    const std::vector<std::string> stamp = {"KlxpageStampMarkSwitch=1",
+                                            "KlxpageStampMarkNo=31",
+                                            "KlxpageStampType=8",
+                                            "KlxpageStampTextFontName=LiberationSans",
+                                            "KlxpageStampTextFontSize=36",
+                                            "KlxpageStampRotateAngle=45",
+                                            "KlxpageStampMarkTextEncoding=134217984",
+                                            "KlxpageStampMarkAlpha=0.5",
+                                            "KlxpageStampStringCount=1",
+                                            "KlxpageStampDrawStringNum1=1",
+                                            "KlxpageStampDrawString1=" + nibbleText("Vertraulich")};
+    const struct {
+        const char* name;
+        std::vector<std::string> place;
+        size_t fewestImages, mostImages;
+    } cases[] = {
+        {"no stamp", {}, 0, 0},
+        {"placed once",
+         {"KlxpageStampPosition=0", "KlxpageStampOriginX=100", "KlxpageStampOriginY=300", "KlxpageStampSizeWidth=220",
+          "KlxpageStampSizeHeight=60", "KlxpageStampUserTextRectX=4", "KlxpageStampUserTextRectY=4",
+          "KlxpageStampUserTextRectW=200", "KlxpageStampUserTextRectH=50"},
+         1,
+         1},
+        {"over the page",
+         {"KlxpageStampPosition=1", "KlxpageStampOriginX=0", "KlxpageStampOriginY=0", "KlxpageStampSizeWidth=595",
+          "KlxpageStampSizeHeight=842"},
+         2,
+         SIZE_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = {"KlxpagePrintingMode=3"};
+        if (!c.place.empty()) {
+            options.insert(options.end(), stamp.begin(), stamp.end());
+            options.insert(options.end(), c.place.begin(), c.place.end());
+        }
+        const auto run = printAlone(179, options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(count(run.err, "ERROR:"), 0u) << run.err;
+        EXPECT_NE(run.err.find("PAGE:"), std::string::npos) << run.err;
+        const std::string& stream = sim_.received().empty() ? run.out : sim_.received();
+        const size_t images = count(stream, "scrI");
+        EXPECT_GE(images, c.fewestImages);
+        EXPECT_LE(images, c.mostImages);
     }
 }
 

@@ -5,8 +5,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "common/hex_text.h"
 #include "common/number_text.h"
@@ -17,12 +21,15 @@
 #include "filter/params/option_keywords.h"
 #include "filter/params/results.h"
 #include "filter/params/ticket.h"
+#include "platform/core/encoding.h"
 
 namespace filter::params {
 
 namespace {
 
 constexpr uint32_t kOs106 = 0x1005FF;
+constexpr int16_t kTilingTextStamp = 8;
+constexpr int kStampStrings = 3;
 
 // Stores a number into the record slot of a row.
 void storeNumber(_VP4Param& vp, Slot slot, uint16_t offset, int32_t value)
@@ -77,6 +84,25 @@ std::string decodeNibbles(const char* text)
     return std::string(buffer.c_str());
 }
 
+// Nibble text as the dialog writes it: pairs of characters 0x30 to 0x3F.
+bool isNibbleText(std::string_view text)
+{
+    return text.size() % 2 == 0 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xF0) == 0x30; });
+}
+
+// A value beyond a float, or no number, reads 0.
+float finiteFloat(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value)
+                                                                                         : 0.0f;
+}
+
+float readFloat(const char* text)
+{
+    return finiteFloat(readDouble(text));
+}
+
 bool tintModeOn(const DependEnvParams* env, const _VP4Param& vp)
 {
     return env->trustMarkSupportMode() != 0 && vp.layout.security.isTrustMark != 0;
@@ -104,6 +130,7 @@ UserParams::UserParams(DependEnvParams* env, int copies, const char* queueName, 
     setVP4Param(env);
     secuInfo_ = SecurityInfoArea{};
     setVP4ParamFromDict(env);
+    readStampSecurityInfo();
 
     const char* matching = findOption(option::kColorMatchingMode, numOptions_, options_);
     if (matching != nullptr && std::strcmp(matching, option::kApplicationColorMatching) == 0) {
@@ -404,6 +431,42 @@ void UserParams::readKeywords(DependEnvParams* env, bool ticketPass)
             cmy2rgb(&vp_.colorCorrection.cyan, &vp_.colorCorrection.magenta, &vp_.colorCorrection.yellow);
         }
     }
+}
+
+void UserParams::readStampSecurityInfo()
+{
+    if (vp_.layout.stampType != kTilingTextStamp) {
+        return;
+    }
+    const auto value = [this](const std::string& name) { return findOption(name.c_str(), numOptions_, options_); };
+    SecurityInfoArea& area = secuInfo_;
+    // A count the record cannot hold leaves the stamp without strings, which
+    // its check refuses by name.
+    const int32_t count = readInt(value(option::kStampStringCount));
+    area.stampStringCount = static_cast<uint16_t>(count >= 0 && count <= kStampStrings ? count : 0);
+    for (int i = 0; i < area.stampStringCount; ++i) {
+        const std::string digit = std::to_string(i + 1);
+        area.stampMarkNo[i] = static_cast<uint16_t>(readInt(value(option::kStampDrawStringNum + digit)));
+        // A string that is not nibble text stays empty rather than becoming
+        // bytes nobody wrote.
+        const char* coded = value(option::kStampDrawString + digit);
+        if (coded == nullptr || !isNibbleText(coded)) {
+            continue;
+        }
+        copyField(area.stampMarkName[i], decodeNibbles(coded).c_str());
+    }
+    const char* encoding = value(option::kStampTextEncoding);
+    area.stampSystemEncoding =
+        encoding != nullptr ? readInt(encoding) : static_cast<int32_t>(platform::core::kSystemEncoding);
+    area.stampAlpha = readFloat(value(option::kStampAlpha));
+    area.stampMovePoint = {readFloat(value(option::kStampMovePointX)), readFloat(value(option::kStampMovePointY))};
+    area.stampTextRect = {readFloat(value(option::kStampUserTextRectX)), readFloat(value(option::kStampUserTextRectY)),
+                          readFloat(value(option::kStampUserTextRectW)), readFloat(value(option::kStampUserTextRectH))};
+    // No keyword carries the preview paper. The tiles are laid out on the
+    // mark's own rectangle, which for a mark over the page is the page in
+    // points as the dialog turns it; so the drawer scales tiles one to one.
+    const TabrixDoubleRect& mark = vp_.layout.stampMarkRect;
+    area.previewPaperRect = {0, 0, finiteFloat(mark.size.width), finiteFloat(mark.size.height)};
 }
 
 void UserParams::setStampMarkFileName(const char* name)

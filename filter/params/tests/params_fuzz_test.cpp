@@ -60,6 +60,8 @@ std::vector<std::string> optionSeeds()
         "media=Custom.300x400mm com.apple.print.JobInfo.PMJobName=doc",
         "com.vorna.laser.setting.PrinterName=4142 KlxpageUserName=4344",
         "KlxpageResolution=3 KlxpageTrustMark=1 orientation-requested=4",
+        "KlxpageStampType=8 KlxpageStampStringCount=2 KlxpageStampDrawString1=4142 KlxpageStampDrawString2=4344 "
+        "KlxpageStampUserTextRectW=200 KlxpageStampMarkAlpha=0.5",
     };
 }
 
@@ -93,6 +95,11 @@ TEST(ParamsFuzz, MutatedOptionStringsSettleIntoBoundedParameters)
         ASSERT_TRUE(terminatedWithin(params.getUserName(), 64));
         ASSERT_TRUE(terminatedWithin(params.getDisplayPrinterNamePtr(), 256));
         ASSERT_LE(params.getCountPageRange(), kMaxPageRanges);
+        const SecurityInfoArea& area = user.securityInfo();
+        ASSERT_LE(area.stampStringCount, 3);
+        for (const auto& name : area.stampMarkName) {
+            ASSERT_TRUE(terminatedWithin(name, sizeof name));
+        }
         ASSERT_GE(params.getFirstPage(), 1);
         ASSERT_GE(params.getPageSize().first, 0);
         ASSERT_GE(params.getPageSize().second, 0);

@@ -9,10 +9,13 @@
 #include "filter/params/depend_env_params.h"
 #include "filter/params/job_options.h"
 #include "filter/params/user_params.h"
+#include "test_support/nibble_text.h"
 #include "test_support/temp_root.h"
 
 namespace filter::params {
 namespace {
+
+using test_support::nibbleText;
 
 constexpr int kColourModel = 183;  // page language, colour, 1200 dpi
 constexpr int kMonoModel = 196;
@@ -112,6 +115,81 @@ TEST_F(UserParamsTest, OverlongTextsAreCutToTheirFields)
     EXPECT_EQ(std::string(job.vp().printCommon.reserveJobUserName), std::string(15, 'n'));
     EXPECT_EQ(std::string(job.vp().layout.security.passwordJobName), std::string(31, 'D'));
     EXPECT_EQ(std::string(job.vp().layout.stampName), std::string(255, 'D'));
+}
+
+TEST_F(UserParamsTest, ATilingTextStampFillsTheStampHalfOfTheSecurityArea)
+{
+    const std::string options =
+        "KlxpageStampType=8 KlxpageStampSizeWidth=842 KlxpageStampSizeHeight=595 KlxpageStampStringCount=2 "
+        "KlxpageStampDrawStringNum1=4 KlxpageStampDrawString1=55736572207374616=7073 KlxpageStampDrawStringNum2=7 "
+        "KlxpageStampDrawString2=" +
+        nibbleText("Vertraulich \xC3\xA4") +
+        " KlxpageStampMarkTextEncoding=134217984 KlxpageStampMarkAlpha=0.5 KlxpageStampMovePointX=12.5 "
+        "KlxpageStampMovePointY=-30 KlxpageStampUserTextRectX=10 KlxpageStampUserTextRectY=20 "
+        "KlxpageStampUserTextRectW=300 KlxpageStampUserTextRectH=40";
+    Job job(kColourModel, options.c_str());
+    const SecurityInfoArea& area = job.user->securityInfo();
+    EXPECT_EQ(area.stampStringCount, 2);
+    EXPECT_EQ(area.stampMarkNo[0], 4);
+    EXPECT_EQ(area.stampMarkNo[1], 7);
+    EXPECT_STREQ(area.stampMarkName[0], "User stamps");
+    EXPECT_STREQ(area.stampMarkName[1], "Vertraulich \xC3\xA4");
+    EXPECT_EQ(area.stampSystemEncoding, 0x08000100);
+    EXPECT_FLOAT_EQ(area.stampAlpha, 0.5f);
+    EXPECT_FLOAT_EQ(area.stampMovePoint.x, 12.5f);
+    EXPECT_FLOAT_EQ(area.stampMovePoint.y, -30.0f);
+    EXPECT_FLOAT_EQ(area.stampTextRect.x, 10.0f);
+    EXPECT_FLOAT_EQ(area.stampTextRect.y, 20.0f);
+    EXPECT_FLOAT_EQ(area.stampTextRect.width, 300.0f);
+    EXPECT_FLOAT_EQ(area.stampTextRect.height, 40.0f);
+    // The preview paper is the mark's own rectangle, turned as it is.
+    EXPECT_FLOAT_EQ(area.previewPaperRect.width, 842.0f);
+    EXPECT_FLOAT_EQ(area.previewPaperRect.height, 595.0f);
+    EXPECT_EQ(area.trustStringCount, 0) << "the tint-block half stays zero";
+
+    Job picture(kColourModel, ("KlxpageStampType=7" + options.substr(options.find(' '))).c_str());
+    const SecurityInfoArea zero{};
+    EXPECT_EQ(std::memcmp(&picture.user->securityInfo(), &zero, sizeof zero), 0)
+        << "only a tiling text stamp fills the area";
+}
+
+TEST_F(UserParamsTest, MalformedTilingTextStampValuesLeaveTheirFieldsEmpty)
+{
+    struct Case {
+        const char* name;
+        std::string options;
+        int count;
+        std::string first;
+    };
+    const std::string one = "KlxpageStampStringCount=1 KlxpageStampDrawString1=";
+    const Case cases[] = {
+        {"four strings", "KlxpageStampStringCount=4 KlxpageStampDrawString1=" + nibbleText("a"), 0, ""},
+        {"a negative count", "KlxpageStampStringCount=-1 KlxpageStampDrawString1=" + nibbleText("a"), 0, ""},
+        {"no count", "KlxpageStampDrawString1=" + nibbleText("a"), 0, ""},
+        {"a character outside the nibbles", one + "4G", 1, ""},
+        {"an odd length", one + nibbleText("ab") + "4", 1, ""},
+        {"a string beyond its field", one + nibbleText(std::string(400, 'x')), 1, std::string(263, 'x')},
+        {"a cut inside a character", one + nibbleText(std::string(262, 'x') + "\xC3\xA4"), 1, std::string(262, 'x')},
+        {"a character that just fits", one + nibbleText(std::string(261, 'x') + "\xC3\xA4"), 1,
+         std::string(261, 'x') + "\xC3\xA4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job(kColourModel, ("KlxpageStampType=8 " + c.options).c_str());
+        const SecurityInfoArea& area = job.user->securityInfo();
+        EXPECT_EQ(area.stampStringCount, c.count);
+        EXPECT_EQ(std::string(area.stampMarkName[0]), c.first);
+    }
+
+    Job numbers(kColourModel,
+                "KlxpageStampType=8 KlxpageStampMarkAlpha=nan KlxpageStampMovePointX=1e300 KlxpageStampMovePointY=inf "
+                "KlxpageStampUserTextRectW=-1e39");
+    const SecurityInfoArea& area = numbers.user->securityInfo();
+    EXPECT_EQ(area.stampAlpha, 0.0f);
+    EXPECT_EQ(area.stampMovePoint.x, 0.0f);
+    EXPECT_EQ(area.stampMovePoint.y, 0.0f);
+    EXPECT_EQ(area.stampTextRect.width, 0.0f);
+    EXPECT_EQ(area.stampSystemEncoding, 0x08000100) << "text without an encoding is read as UTF-8";
 }
 
 // Counts what the model tables handed out and took back.

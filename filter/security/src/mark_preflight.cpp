@@ -42,6 +42,7 @@ constexpr const char* kStampHeight = "KlxpageStampSizeHeight";
 constexpr const char* kStampAngle = "KlxpageStampRotateAngle";
 constexpr const char* kStampFontSize = "KlxpageStampTextFontSize";
 constexpr const char* kStampPosition = "KlxpageStampPosition";
+constexpr const char* kStringCount = "KlxpageStampStringCount";
 constexpr const char* kFirstString = "KlxpageStampDrawString1";
 constexpr const char* kTextRectWidth = "KlxpageStampUserTextRectW";
 constexpr const char* kHeaderSwitch = "KlxpagePrintHeader";
@@ -305,7 +306,7 @@ bool Security::resolveTextStamp()
         empty = texts[i] == nullptr || texts[i][0] == '\0';
     }
     if (empty) {
-        return refuseStamp(kStampText, "the text stamp has no strings");
+        return refuseStamp(kStringCount, "the text stamp has no strings");
     }
     TextStampRecord stamp;
     _TilingSecurityInfo& rec = stamp.rec;

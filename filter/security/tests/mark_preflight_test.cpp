@@ -16,6 +16,7 @@
 #include "platform/cf/url.h"
 #include "platform/gfx/image.h"
 #include "security_job.h"
+#include "test_support/nibble_text.h"
 #include "test_support/temp_root.h"
 #include "test_support/tint_block_test_support.h"
 
@@ -63,7 +64,7 @@ public:
         root_ = nullptr;
     }
 
-    void build(int16_t support)
+    void build(int16_t support, const std::string& options = "KlxpageResolution=2")
     {
         security_.reset();
         const std::string folder = root_->path("/Res").string() + "/";
@@ -73,7 +74,8 @@ public:
                 security_test::a4At600(env);
                 security_test::setPascal(env.mResourceURL, sizeof env.mResourceURL, folder);
                 security_test::setPascal(env.mPatternName, sizeof env.mPatternName, "TP.bundle");
-            });
+            },
+            options.c_str());
         security_ = std::make_unique<Security>(*job_->params);
     }
     void TearDown() override
@@ -238,7 +240,7 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
              t.layout().stampMarkRect.size = {100, std::nan("")};
          },
          all, "KlxpageStampSizeHeight"},
-        {"a text stamp without strings", 1, [](MarkPreflight& t) { t.stamp(8); }, all, "KlxpageStampTextString"},
+        {"a text stamp without strings", 1, [](MarkPreflight& t) { t.stamp(8); }, all, "KlxpageStampStringCount"},
         {"a text stamp", 1, [](MarkPreflight& t) { t.textStamp("Vertraulich"); }, all, nullptr},
         {"a text stamp in an unknown font", 1,
          [](MarkPreflight& t) {
@@ -344,6 +346,54 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
         EXPECT_NE(err.find(std::string("(") + row.option + ")"), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
         EXPECT_EQ(security_->trustPattern(), nullptr);
+    }
+}
+
+// A tiling text stamp as the print dialog sends it, placed once or over the
+// page, passes; its own keywords are named when they leave nothing to draw.
+TEST_F(MarkPreflight, ATilingTextStampAsTheDialogSendsItIsSettledFromItsOptions)
+{
+    const MarkRoads all{kAllStamps, true, TrustRoad::BandLayer, 0};
+    const std::string stamp =
+        "KlxpageResolution=2 KlxpageStampMarkSwitch=1 KlxpageStampMarkNo=31 KlxpageStampType=8 "
+        "KlxpageStampTextFontName=DejaVuSans KlxpageStampTextFontSize=36 KlxpageStampRotateAngle=45 "
+        "KlxpageStampMarkTextEncoding=134217984 KlxpageStampMarkAlpha=0.5 KlxpageStampStringCount=1 "
+        "KlxpageStampDrawStringNum1=1 ";
+    const std::string text = "KlxpageStampDrawString1=" + test_support::nibbleText("Vertraulich") + " ";
+    const std::string once =
+        "KlxpageStampPosition=0 KlxpageStampOriginX=100 KlxpageStampOriginY=300 KlxpageStampSizeWidth=220 "
+        "KlxpageStampSizeHeight=60 KlxpageStampUserTextRectX=4 KlxpageStampUserTextRectY=4 "
+        "KlxpageStampUserTextRectW=200 KlxpageStampUserTextRectH=50";
+    const std::string overThePage =
+        "KlxpageStampPosition=1 KlxpageStampOriginX=0 KlxpageStampOriginY=0 KlxpageStampSizeWidth=595 "
+        "KlxpageStampSizeHeight=842";
+    const struct {
+        const char* name;
+        std::string options;
+        const char* option;  // null: printed
+    } rows[] = {
+        {"placed once", stamp + text + once, nullptr},
+        {"over the page", stamp + text + overThePage, nullptr},
+        {"placed once without its text rectangle",
+         stamp + text + "KlxpageStampPosition=0 KlxpageStampSizeWidth=220 KlxpageStampSizeHeight=60",
+         "KlxpageStampUserTextRectW"},
+        {"over the page without its rectangle", stamp + text + "KlxpageStampPosition=1", "KlxpageStampPosition"},
+        {"a string that is not nibble text", stamp + "KlxpageStampDrawString1=Vertraulich " + overThePage,
+         "KlxpageStampStringCount"},
+        {"more strings than the record holds", stamp + text + "KlxpageStampStringCount=4 " + overThePage,
+         "KlxpageStampStringCount"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        build(1, row.options);
+        const auto [ok, err] = run(all);
+        if (row.option == nullptr) {
+            EXPECT_TRUE(ok) << err;
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_NE(err.find(std::string("(") + row.option + ")"), std::string::npos) << err;
     }
 }
 

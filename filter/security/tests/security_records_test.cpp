@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "common/hex_text.h"
 #include "filter/security/security.h"
 #include "security_job.h"
+#include "test_support/nibble_text.h"
 #include "test_support/temp_root.h"
 
 namespace filter::security {
@@ -19,16 +19,8 @@ namespace {
 
 using platform::gfx::Rect;
 
-// Free texts travel as nibble text.
-std::string nibbles(std::string text)
-{
-    text.resize(256);
-    HexToChar(text.data());
-    return text.c_str();
-}
-
-const std::string kOptions =
-    "KlxpageResolution=2 KlxpageUserName=" + nibbles("alice") + " KlxpageMachineName=" + nibbles("printhost");
+const std::string kOptions = "KlxpageResolution=2 KlxpageUserName=" + test_support::nibbleText("alice") +
+                             " KlxpageMachineName=" + test_support::nibbleText("printhost");
 
 class SecurityRecords : public ::testing::Test {
 protected:

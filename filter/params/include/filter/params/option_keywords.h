@@ -104,6 +104,18 @@ inline constexpr const char* kMirror = "mirror";
 inline constexpr const char* kStampType = "KlxpageStampType";
 inline constexpr const char* kStampText = "KlxpageStampTextString";
 inline constexpr const char* kStampFile = "KlxpageStampMarkFile";
+// A tiling text stamp's own keywords; the string keywords end in 1, 2 or 3.
+inline constexpr const char* kStampStringCount = "KlxpageStampStringCount";
+inline constexpr const char* kStampDrawStringNum = "KlxpageStampDrawStringNum";
+inline constexpr const char* kStampDrawString = "KlxpageStampDrawString";
+inline constexpr const char* kStampTextEncoding = "KlxpageStampMarkTextEncoding";
+inline constexpr const char* kStampAlpha = "KlxpageStampMarkAlpha";
+inline constexpr const char* kStampMovePointX = "KlxpageStampMovePointX";
+inline constexpr const char* kStampMovePointY = "KlxpageStampMovePointY";
+inline constexpr const char* kStampUserTextRectX = "KlxpageStampUserTextRectX";
+inline constexpr const char* kStampUserTextRectY = "KlxpageStampUserTextRectY";
+inline constexpr const char* kStampUserTextRectW = "KlxpageStampUserTextRectW";
+inline constexpr const char* kStampUserTextRectH = "KlxpageStampUserTextRectH";
 
 // Print parameters, in the order of reading.
 inline constexpr const char* kJobName = "com.apple.print.JobInfo.PMJobName";

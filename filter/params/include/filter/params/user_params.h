@@ -19,8 +19,9 @@ struct SecuFloatPoint {
     float x, y;
 };
 
-// The tiling security-information area behind the record. Nothing in the
-// filter fills it; the security marks read its zeros.
+// The tiling security-information area behind the record. A tiling text
+// stamp (stamp type 8) fills its stamp half from the job's options; the
+// rest stays zero.
 struct SecurityInfoArea {
     SecuFloatRect trustMarkPaperRect, previewPaperRect, stampTextRect;
     char fontName[64];
@@ -90,7 +91,7 @@ public:
     // A new stamp-mark path, cut to the field.
     void setStampMarkFileName(const char* name);
 
-    // The tiling security-information area: nothing fills it.
+    // The tiling security-information area (only a tiling text stamp fills it).
     const SecurityInfoArea& securityInfo() const { return secuInfo_; }
     SecurityInfoArea& securityInfo() { return secuInfo_; }
 
@@ -100,6 +101,7 @@ private:
     void setVP4Param(DependEnvParams* env);
     void setVP4ParamFromDict(DependEnvParams* env);
     void readKeywords(DependEnvParams* env, bool ticketPass);
+    void readStampSecurityInfo();
     void validateUserParamRecord(DependEnvParams* env);
     void adjustImages(DependEnvParams* env);
     void forceTintBlock(const DependEnvParams* env);
