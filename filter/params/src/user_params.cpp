@@ -390,7 +390,7 @@ void UserParams::readKeywords(DependEnvParams* env, bool ticketPass)
                 }
                 break;
             case ValueRule::Decimal: {
-                const double d = static_cast<float>(readDouble(value));
+                const double d = readFloat(value);
                 std::memcpy(reinterpret_cast<unsigned char*>(&vp_) + row.offset, &d, sizeof(d));
                 break;
             }

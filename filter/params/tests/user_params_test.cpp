@@ -192,6 +192,20 @@ TEST_F(UserParamsTest, MalformedTilingTextStampValuesLeaveTheirFieldsEmpty)
     EXPECT_EQ(area.stampSystemEncoding, 0x08000100) << "text without an encoding is read as UTF-8";
 }
 
+// A decimal keyword beyond a float, or no number, reads 0: a float cast of
+// it would be undefined, and a NaN would reach the mark's geometry.
+TEST_F(UserParamsTest, DecimalsBeyondAFloatOrNoNumberReadZero)
+{
+    Job job(kColourModel,
+            "KlxpageStampOriginX=1e300 KlxpageStampOriginY=-1e39 KlxpageStampSizeWidth=nan "
+            "KlxpageStampSizeHeight=12.5");
+    const auto& rect = job.vp().layout.stampMarkRect;
+    EXPECT_EQ(rect.origin.x, 0.0);
+    EXPECT_EQ(rect.origin.y, 0.0);
+    EXPECT_EQ(rect.size.width, 0.0);
+    EXPECT_EQ(rect.size.height, 12.5);
+}
+
 // Counts what the model tables handed out and took back.
 struct Counts {
     int environments = 0, nexts = 0, nextsReleased = 0, tables = 0, tablesReleased = 0;
