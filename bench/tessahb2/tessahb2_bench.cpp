@@ -1,6 +1,7 @@
 // TessaHB2's band side on a 600 dpi A4 text page (4960 x 7040 dots, bands
-// of 64 rows): toner-save thinning plus REP3 beside REP3 alone and memcpy of
-// the same bytes; the span encoders; XOR strokes of 700 and 7000 rows.
+// of 64 rows): toner-save thinning plus REP3 beside REP3 alone (on the page
+// and on the page as thinning leaves it) and memcpy of the same bytes; the
+// span encoders; XOR strokes of 700 and 7000 rows.
 
 #include <benchmark/benchmark.h>
 
