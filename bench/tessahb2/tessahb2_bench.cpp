@@ -1,6 +1,7 @@
 // TessaHB2's band side on a 600 dpi A4 text page (4960 x 7040 dots, bands
-// of 64 rows): toner-save thinning plus REP3 beside REP3 alone and memcpy of
-// the same bytes; the span encoders; XOR strokes of 700 and 7000 rows.
+// of 64 rows): toner-save thinning plus REP3 beside REP3 alone (on the page
+// and on the page as thinning leaves it) and memcpy of the same bytes; the
+// span encoders; XOR strokes of 700 and 7000 rows.
 
 #include <benchmark/benchmark.h>
 
@@ -58,11 +59,29 @@ void Memcpy(benchmark::State& state)
     pageBytes(state);
 }
 
-// Each band copied into its raster as the page close finds it, then work(raster, band).
-template <class Work>
-void overBands(benchmark::State& state, Work work)
+const uint8_t* nextBand(int32_t b)
 {
-    const auto& page = textPage();
+    return b + 1 < kBands ? textPage().data() + (b + 1) * kBandBytes : nullptr;
+}
+
+// The page as toner save leaves it, band by band.
+const std::vector<uint8_t>& thinnedPage()
+{
+    static const std::vector<uint8_t> page = [] {
+        std::vector<uint8_t> bits = textPage();
+        std::vector<uint8_t> edge(kRowBytes);
+        for (int32_t b = 0; b < kBands; ++b) {
+            render::tessahb2::GetEdgeBand(kRowBytes, kBandRows, bits.data() + b * kBandBytes, edge.data(), nextBand(b));
+        }
+        return bits;
+    }();
+    return page;
+}
+
+// Each band of page copied into its raster as the page close finds it, then work(raster, band).
+template <class Work>
+void overBands(benchmark::State& state, Work work, const std::vector<uint8_t>& page = textPage())
+{
     std::vector<uint8_t> raster(kBandBytes);
     for (auto _ : state) {
         for (int32_t b = 0; b < kBands; ++b) {
@@ -74,20 +93,29 @@ void overBands(benchmark::State& state, Work work)
     pageBytes(state);
 }
 
-const uint8_t* nextBand(int32_t b)
+void rep3Over(benchmark::State& state, const std::vector<uint8_t>& page)
 {
-    return b + 1 < kBands ? textPage().data() + (b + 1) * kBandBytes : nullptr;
+    std::vector<uint8_t> out(kBandBytes);
+    overBands(
+        state,
+        [&](uint8_t* raster, int32_t) {
+            int32_t length = 0;
+            render::mono::REP3_compress(raster, kRowBytes, kBandRows, out.data(), static_cast<int32_t>(kBandBytes),
+                                        &length);
+            benchmark::DoNotOptimize(length);
+        },
+        page);
 }
 
 void Rep3(benchmark::State& state)
 {
-    std::vector<uint8_t> out(kBandBytes);
-    overBands(state, [&](uint8_t* raster, int32_t) {
-        int32_t length = 0;
-        render::mono::REP3_compress(raster, kRowBytes, kBandRows, out.data(), static_cast<int32_t>(kBandBytes),
-                                    &length);
-        benchmark::DoNotOptimize(length);
-    });
+    rep3Over(state, textPage());
+}
+
+// REP3 alone on the bytes toner save hands it.
+void Rep3Thinned(benchmark::State& state)
+{
+    rep3Over(state, thinnedPage());
 }
 
 void TonerSaveRep3(benchmark::State& state)
@@ -176,6 +204,8 @@ void report(const std::map<std::string, double>& rates)
 {
     bench::printRatioTargets(rates, {
                                         {"TonerSaveRep3", "Rep3", 1 / 1.5},
+                                        {"TonerSaveRep3", "Rep3Thinned", 1 / 1.5},
+                                        {"Rep3Thinned", "Rep3", 0},
                                         {"Rep3", "Memcpy", 0},
                                         {"TonerSave", "Rep3", 0},
                                         {"XorStroke/7000", "XorStroke/700", 0.5},
@@ -197,6 +227,7 @@ void report(const std::map<std::string, double>& rates)
 
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(Rep3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Rep3Thinned)->Unit(benchmark::kMillisecond);
 BENCHMARK(TonerSaveRep3)->Unit(benchmark::kMillisecond);
 BENCHMARK(TonerSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpanEncoders)->Unit(benchmark::kMicrosecond);

@@ -212,7 +212,8 @@ bool missingInSharedFolder(int folder, const std::string& name)
 std::optional<std::string> readBounded(int fd, size_t limit, off_t offset)
 {
     std::string bytes;
-    char chunk[4096];
+    // Settings lists run to hundreds of kilobytes: few reads, not one a page.
+    char chunk[65536];
     for (;;) {
         const ssize_t got = ::pread(fd, chunk, sizeof chunk, offset);
         if (got < 0 && errno == EINTR) {

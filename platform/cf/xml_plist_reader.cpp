@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstring>
 #include <iterator>
 #include <pugixml.hpp>
-#include <vector>
 
 #include "plist_formats.h"
 #include "plist_text.h"
@@ -39,13 +37,20 @@ bool leanParseIsSafe(std::string_view bytes)
         return false;  // UTF-16 or UTF-32: the markup is not found byte by byte
     }
     const size_t declarationAt = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    for (size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
-        const std::string_view next = bytes.substr(at + 1, 2);
-        if ((next.starts_with('?') && at != declarationAt) || next == "!-" || next == "![") {
-            return false;
+    // Each of them opens with "<?" or "<!"; those marks are far rarer than '<'.
+    const auto noneOpenWith = [&](char mark) {
+        for (size_t at = bytes.find(mark, 1); at != std::string_view::npos; at = bytes.find(mark, at + 1)) {
+            if (bytes[at - 1] != '<') {
+                continue;
+            }
+            const std::string_view next = bytes.substr(at, 2);
+            if (mark == '?' ? at - 1 != declarationAt : next == "!-" || next == "![") {
+                return false;
+            }
         }
-    }
-    return true;
+        return true;
+    };
+    return noneOpenWith('?') && noneOpenWith('!');
 }
 
 bool isBlank(std::string_view text)
@@ -131,99 +136,116 @@ std::optional<std::string> textOf(pugi::xml_node node)
     return text;
 }
 
-// The element children of a container; nullopt when it holds other text
-// than white space.
-std::optional<std::vector<pugi::xml_node>> elementsOf(pugi::xml_node node)
+// Hands each element child of a container to each, in order, walking the
+// children in place; false when the container holds other text than white
+// space or each answers false.
+template <class Each>
+bool forEachElement(pugi::xml_node node, Each each)
 {
-    std::vector<pugi::xml_node> elements;
-    for (pugi::xml_node child : node.children()) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         if (child.type() == pugi::node_element) {
-            elements.push_back(child);
+            if (!each(child)) {
+                return false;
+            }
         } else if (isText(child) && !isBlank(child.value())) {
-            return std::nullopt;
+            return false;
         }
     }
-    return elements;
+    return true;
 }
 
-bool named(pugi::xml_node node, const char* name)
+// The one element child of a container; nullopt for none, more, or other
+// text than white space.
+std::optional<pugi::xml_node> onlyElementOf(pugi::xml_node node)
 {
-    return std::strcmp(node.name(), name) == 0;
+    std::optional<pugi::xml_node> only;
+    const bool one = forEachElement(node, [&](pugi::xml_node element) {
+        const bool first = !only;
+        only = element;
+        return first;
+    });
+    return one ? only : std::nullopt;
+}
+
+bool named(pugi::xml_node node, std::string_view name)
+{
+    return node.name() == name;
 }
 
 std::optional<Value> readValue(pugi::xml_node node, int depth);
 
 std::optional<Value> readArray(pugi::xml_node node, int depth)
 {
-    const auto elements = elementsOf(node);
-    if (!elements) {
-        return std::nullopt;
-    }
     Array array;
-    array.reserve(elements->size());
-    for (pugi::xml_node element : *elements) {
+    const bool read = forEachElement(node, [&](pugi::xml_node element) {
         auto item = readValue(element, depth + 1);
         if (!item) {
-            return std::nullopt;
+            return false;
         }
         array.push_back(std::move(*item));
+        return true;
+    });
+    if (!read) {
+        return std::nullopt;
     }
     return std::optional<Value>(std::in_place, std::move(array));
 }
 
 std::optional<Value> readDict(pugi::xml_node node, int depth)
 {
-    const auto elements = elementsOf(node);
-    if (!elements || elements->size() % 2 != 0) {
-        return std::nullopt;
-    }
     Dict dict;
-    for (size_t i = 0; i < elements->size(); i += 2) {
-        if (!named((*elements)[i], "key")) {
-            return std::nullopt;
+    std::optional<std::string> key;  // read, its value not yet
+    const bool read = forEachElement(node, [&](pugi::xml_node element) {
+        if (!key) {
+            key = named(element, "key") ? textOf(element) : std::nullopt;
+            return key && isValidUtf8(*key);
         }
-        auto key = textOf((*elements)[i]);
-        auto item = readValue((*elements)[i + 1], depth + 1);
-        if (!key || !isValidUtf8(*key) || !item) {
-            return std::nullopt;
+        auto item = readValue(element, depth + 1);
+        if (!item) {
+            return false;
         }
         dict.insert_or_assign(std::move(*key), std::move(*item));  // the last of equal keys wins
+        key.reset();
+        return true;
+    });
+    if (!read || key) {
+        return std::nullopt;
     }
     return std::optional<Value>(std::in_place, std::move(dict));
 }
 
-std::optional<Value> readScalar(pugi::xml_node node)
+std::optional<Value> readScalar(pugi::xml_node node, std::string_view name)
 {
     auto text = textOf(node);
     if (!text) {
         return std::nullopt;
     }
-    if (named(node, "string")) {
+    if (name == "string") {
         if (!isValidUtf8(*text)) {
             return std::nullopt;
         }
         return std::optional<Value>(std::in_place, std::move(*text));
     }
-    if (named(node, "true") || named(node, "false")) {
+    if (name == "true" || name == "false") {
         if (!text->empty()) {
             return std::nullopt;
         }
-        return Value(named(node, "true"));
+        return Value(name == "true");
     }
-    if (named(node, "data")) {
+    if (name == "data") {
         auto data = decodeBase64(*text);
         return data ? std::optional<Value>(std::move(*data)) : std::nullopt;
     }
     const std::string_view content = trimmed(*text);
-    if (named(node, "integer")) {
+    if (name == "integer") {
         const auto integer = parseInteger(content);
         return integer ? std::optional<Value>(*integer) : std::nullopt;
     }
-    if (named(node, "real")) {
+    if (name == "real") {
         const auto real = parseReal(content);
         return real ? std::optional<Value>(*real) : std::nullopt;
     }
-    if (named(node, "date")) {
+    if (name == "date") {
         const auto date = parseDate(content);
         return date ? std::optional<Value>(*date) : std::nullopt;
     }
@@ -235,13 +257,14 @@ std::optional<Value> readValue(pugi::xml_node node, int depth)
     if (depth > kMaxPlistDepth) {
         return std::nullopt;
     }
-    if (named(node, "dict")) {
+    const std::string_view name = node.name();
+    if (name == "dict") {
         return readDict(node, depth);
     }
-    if (named(node, "array")) {
+    if (name == "array") {
         return readArray(node, depth);
     }
-    return readScalar(node);
+    return readScalar(node, name);
 }
 
 }  // namespace
@@ -253,15 +276,15 @@ std::optional<Value> parseXmlPlist(std::string_view bytes)
                               pugi::encoding_auto)) {
         return std::nullopt;
     }
-    const auto top = elementsOf(document);
-    if (!top || top->size() != 1 || !named(top->front(), "plist")) {
+    const auto top = onlyElementOf(document);
+    if (!top || !named(*top, "plist")) {
         return std::nullopt;
     }
-    const auto values = elementsOf(top->front());
-    if (!values || values->size() != 1) {
+    const auto value = onlyElementOf(*top);
+    if (!value) {
         return std::nullopt;
     }
-    return readValue(values->front(), 1);
+    return readValue(*value, 1);
 }
 
 }  // namespace platform::cf::detail

@@ -43,7 +43,14 @@ void appendEscaped(std::string& out, std::string_view text)
 
 class XmlWriter {
 public:
-    std::string take() { return std::move(out_); }
+    // The text goes straight after the header, so the whole list is never copied.
+    XmlWriter() : out_(kHeader) {}
+
+    std::string finish()
+    {
+        out_ += "</plist>\n";
+        return std::move(out_);
+    }
 
     void write(const Value& value, int depth)
     {
@@ -138,10 +145,7 @@ std::string writeXmlPlist(const Value& value)
 {
     XmlWriter writer;
     writer.write(value, 0);
-    std::string out(kHeader);
-    out += writer.take();
-    out += "</plist>\n";
-    return out;
+    return writer.finish();
 }
 
 }  // namespace platform::cf

@@ -120,7 +120,10 @@ public:
     int32_t stm_PaperSizeListItem(int16_t i) const;
     int32_t stm_PaperTypeListItem(int16_t i) const;
     // 0 when i is at least the list's count (so index 0 answers 0 and index
-    // k element k - 1 of the model's list) or negative.
+    // k element k - 1 of the model's list) or negative. The list's last
+    // element is never answered, and is left so: the option pictures' capacity
+    // test asks cassette n at position n + 1, and reaching the last element
+    // would turn sample model 198's standard 250-sheet cassette into a big one.
     int16_t stm_getCassetMaxAmount(int16_t i) const;
 
 private:
