@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/random_bytes.h"
+#include "bench/marks.h"
 #include "documents.h"
 #include "fake_models.h"
+#include "model_job.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
-#include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
@@ -32,15 +34,12 @@
 #include "filter/pagelang/testing/memory_writer.h"
 #include "security_standin/recording_security.h"
 #include "test_support/klxpage_decoder.h"
-#include "test_support/tint_block_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using filter::pagelang::testing::MemoryWriter;
 
-constexpr int16_t kModel = 160;
-constexpr const char* kRc3 = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 constexpr int kPages = 3;
 constexpr const char* kTable = "VPPTB.tbl";
 // Marks on pages and the one-bit fill pattern.
@@ -54,24 +53,17 @@ public:
     Jobs()
     {
         ::setenv("VORNA_ROOT", VORNA_STAGE_DIR, 1);
-        printParameter_ = std::make_unique<filter::params::PrintParameter>(kRc3);
+        printParameter_ = std::make_unique<filter::params::PrintParameter>(pagedev_bench::kRc3);
         dir_ = fs::temp_directory_path() / ("pagedev-marks-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         writeTable();
         const std::string folder = dir_.string() + "/";
-        filter::job::test::FakeModel model;
-        model.id = kModel;
-        model.trustMarkSupportMode = kFillSupport;
-        model.edit = [folder](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
-            env.mPaperRecord.ivDPI = 600;
-            env.mPaperRecord.ihDPI = 600;
-            env.mColorPrinter = 1;
+        pagedev_bench::serveModel(kFillSupport, [folder](_TabrixEnvironment& env) {
             env.mResourceURL[0] = static_cast<uint8_t>(folder.size());
             std::memcpy(env.mResourceURL + 1, folder.data(), folder.size());
             env.mPatternName[0] = static_cast<uint8_t>(std::strlen(kTable));
             std::memcpy(env.mPatternName + 1, kTable, std::strlen(kTable));
-        };
-        filter::job::test::setFakeModels({model});
+        });
         for (const Marks m : {Marks::None, Marks::UserText, Marks::Preset}) {
             jobs_[static_cast<int>(m)] = makeJob(m);
         }
@@ -118,21 +110,10 @@ public:
     }
 
 private:
-    // A table of 64-dot one-bit patterns, about one dot in four set.
+    // The pattern table the model names.
     void writeTable() const
     {
-        tintblock_test::ContainerBuilder builder;
-        for (const uint16_t variant : {1, 2}) {
-            tintblock_test::Bytes rows(8 * 64);
-            for (size_t i = 0; i < rows.size(); ++i) {
-                rows[i] = static_cast<uint8_t>((i * 2654435761u) >> 24) & static_cast<uint8_t>(i * 40503u >> 8);
-            }
-            tintblock_test::EntrySpec e = tintblock_test::codedEntry(5, 8, 1, 64, 64, rows, variant);
-            e.variant = variant;
-            e.palette = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
-            builder.add(e);
-        }
-        const tintblock_test::Bytes bytes = builder.build();
+        const tintblock_test::Bytes bytes = bench::oneBitTrustTable();
         std::FILE* f = std::fopen((dir_ / kTable).c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
@@ -140,13 +121,7 @@ private:
 
     std::unique_ptr<filter::job::GlobalVPParams> makeJob(Marks marks) const
     {
-        filter::job::testing::OfflineJob offline;
-        offline.options = "media=Custom.595x842 KlxpageResolution=2";
-        filter::job::JobServices services =
-            filter::job::testing::offlineServices(filter::job::testing::samplePpd(kModel));
-        services.modelTables = &filter::job::test::fakeModelCalls();
-        auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));
-        job->printParams().setCurrentPrintMode(3);
+        auto job = pagedev_bench::modelJob("KlxpageResolution=2");
         _LayoutParam& l = job->userParams().record().layout;
         job->userParams().record().printCommon.colorMode = 0;
         l.layoutPage = 1;
@@ -165,13 +140,7 @@ private:
                 l.rotateAngle = 0;
                 l.stampMarkRect = {{72, 72}, {360, 60}};
             }
-            l.printHeader = 1;
-            l.headerLeft = 2;
-            l.headerCenter = 3;
-            l.headerRight = 4;
-            l.footerLeft = 5;
-            l.footerCenter = 6;
-            l.footerRight = 2;
+            bench::askSixHeaders(l);
             l.security.isTrustMark = 1;
             l.security.trustMarkAlignment = 0;
         }
@@ -226,32 +195,15 @@ struct TiledSheet {
 
     explicit TiledSheet(bool colour)
     {
-        filter::job::test::FakeModel model;
-        model.id = kModel;
-        model.trustMarkSupportMode = 0x001;
-        model.edit = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
-            env.mPaperRecord.ivDPI = 600;
-            env.mPaperRecord.ihDPI = 600;
-            env.mColorPrinter = 1;
-        };
-        filter::job::test::setFakeModels({model});
-        filter::job::testing::OfflineJob offline;
-        offline.options = "media=Custom.595x842 KlxpageResolution=2";
-        filter::job::JobServices services =
-            filter::job::testing::offlineServices(filter::job::testing::samplePpd(kModel));
-        services.modelTables = &filter::job::test::fakeModelCalls();
-        job = filter::job::testing::makeOfflineJob(offline, std::move(services));
-        job->printParams().setCurrentPrintMode(3);
+        pagedev_bench::serveModel(0x001);
+        job = pagedev_bench::modelJob("KlxpageResolution=2");
         job->userParams().record().printCommon.colorMode = colour ? 1 : 0;
         job->userParams().record().layout.security.isTrustMark = 1;
         const int depth = colour ? 24 : 8;
-        tile.resize(size_t{kTile} * kTile * static_cast<size_t>(depth / 8));
-        uint32_t x = 0x9E3779B9u;
+        // About one dot in four inked, as the sample patterns.
+        tile = bench::randomBytes(size_t{kTile} * kTile * static_cast<size_t>(depth / 8), 7);
         for (uint8_t& v : tile) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            v = (x & 3) == 0 ? 0 : 255;
+            v = (v & 3) == 0 ? 0 : 255;
         }
         const std::vector<uint8_t> record = security_standin::patternRecord(kTile, kTile, depth, tile);
         filter::pagedev::KLXPageDeviceSetup setup;
