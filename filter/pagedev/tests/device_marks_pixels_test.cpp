@@ -108,7 +108,8 @@ TEST_F(MarkPixels, HeadersPrintAsTheDrawerPaintsThemIntoASheet)
             double dpi = 0;
             filter::job::PMRect cell;
             job->calcLayoutParam(1, job->getResolution(), &x, &y, &w, &h, &dpi, &cell);
-            GfxState state{300, 300, 0, 0, 595, 842, 0, 1};
+            // Not upside down, as the device asks.
+            GfxState state{300, 300, 0, 0, 595, 842, 0, dev->upsideDown()};
             dev->startPage(1, &state);
             dev->endPage(&state);
         }
