@@ -18,11 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/random_bytes.h"
 #include "bench/marks.h"
+#include "bench/random_bytes.h"
 #include "documents.h"
 #include "fake_models.h"
-#include "model_job.h"
 #include "filter/interp/gfx_state.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/jobrun/job_globals.h"
@@ -30,8 +29,9 @@
 #include "filter/jobrun/pdf_page.h"
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/pagedev/klxpage_output_dev.h"
-#include "filter/params/print_parameter.h"
 #include "filter/pagelang/testing/memory_writer.h"
+#include "filter/params/print_parameter.h"
+#include "model_job.h"
 #include "security_standin/recording_security.h"
 #include "test_support/klxpage_decoder.h"
 

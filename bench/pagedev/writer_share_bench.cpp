@@ -20,7 +20,6 @@
 
 #include "documents.h"
 #include "fake_models.h"
-#include "model_job.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_catalog.h"
@@ -31,6 +30,7 @@
 #include "filter/pagelang/raster_coders.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/params/print_parameter.h"
+#include "model_job.h"
 #include "test_support/klxpage_decoder.h"
 
 namespace {

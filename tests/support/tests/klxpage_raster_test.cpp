@@ -19,8 +19,8 @@ using Bytes = std::vector<uint8_t>;
 KLXPageDecoded onePage(const std::string& function, int x, const std::string& header, const Bytes& rows)
 {
     KLXPageDecoded d;
-    d.lines = {"wfE 5;" + function, "X " + std::to_string(x), "Y 0", "scrI " + header, "cr{I 1;1 [1 bytes 0]", "ecrI",
-               "FF"};
+    d.lines = {
+        "wfE 5;" + function, "X " + std::to_string(x), "Y 0", "scrI " + header, "cr{I 1;1 [1 bytes 0]", "ecrI", "FF"};
     d.blocks = {{"cr{I", true, rows}};
     return d;
 }
@@ -36,14 +36,30 @@ TEST(KLXPageRaster, EachFormPaintsAsThePrinterWould)
         Bytes sheet;  // 3 x 1 dots, R, G, B
     };
     const Case cases[] = {
-        {"alpha 127 over white", "204", 1, "2;104;0;30;1;1;1;1;0", {200, 100, 50, 127},
+        {"alpha 127 over white",
+         "204",
+         1,
+         "2;104;0;30;1;1;1;1;0",
+         {200, 100, 50, 127},
          {255, 255, 255, 228, 178, 153, 255, 255, 255}},
         {"copied", "204", 0, "2;102;0;30;1;1;1;1;0", {10, 20, 30}, {10, 20, 30, 255, 255, 255, 255, 255, 255}},
-        {"a stamp without alpha: white keeps the page, black takes the pattern", "184", 0,
-         "2;102;0;30;2;1;2;1;0", {255, 255, 255, 0, 0, 0}, {255, 255, 255, 0, 0, 0, 255, 255, 255}},
-        {"mono ink: none is white, full is black, shown twice as wide", "184", 0, "1;1;1;0;10;2;1;4;1;0",
-         {0, 255}, {255, 255, 255, 255, 255, 255, 0, 0, 0}},
-        {"clipped at the sheet's right edge", "204", 2, "2;102;0;30;1;1;3;1;0", {0, 0, 0},
+        {"a stamp without alpha: white keeps the page, black takes the pattern",
+         "184",
+         0,
+         "2;102;0;30;2;1;2;1;0",
+         {255, 255, 255, 0, 0, 0},
+         {255, 255, 255, 0, 0, 0, 255, 255, 255}},
+        {"mono ink: none is white, full is black, shown twice as wide",
+         "184",
+         0,
+         "1;1;1;0;10;2;1;4;1;0",
+         {0, 255},
+         {255, 255, 255, 255, 255, 255, 0, 0, 0}},
+        {"clipped at the sheet's right edge",
+         "204",
+         2,
+         "2;102;0;30;1;1;3;1;0",
+         {0, 0, 0},
          {255, 255, 255, 255, 255, 255, 0, 0, 0}},
     };
     for (const Case& c : cases) {
