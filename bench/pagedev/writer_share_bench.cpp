@@ -21,7 +21,6 @@
 #include "documents.h"
 #include "fake_models.h"
 #include "filter/job/global_vp_params.h"
-#include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/pdf_catalog.h"
 #include "filter/jobrun/pdf_page.h"
@@ -31,6 +30,7 @@
 #include "filter/pagelang/raster_coders.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/params/print_parameter.h"
+#include "model_job.h"
 #include "test_support/klxpage_decoder.h"
 
 namespace {
@@ -38,8 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using filter::pagelang::testing::MemoryWriter;
 
-constexpr int16_t kModel = 160;
-constexpr const char* kRc3 = "/Library/Printers/VORNA/ZavadEduzero/RI2/CMapTables.bundle/Contents/Resources/rc3";
 // Pages of each recorded job; the first warms the glyph cache and is taken
 // out by subtracting a one-page job.
 constexpr int kPages = 3;
@@ -215,24 +213,11 @@ public:
     {
         // The staged font configuration and tables, as installed.
         ::setenv("VORNA_ROOT", VORNA_STAGE_DIR, 1);
-        printParameter_ = std::make_unique<filter::params::PrintParameter>(kRc3);
+        printParameter_ = std::make_unique<filter::params::PrintParameter>(pagedev_bench::kRc3);
         dir_ = fs::temp_directory_path() / ("pagedev-writer-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        filter::job::test::FakeModel model;
-        model.id = kModel;
-        model.edit = [](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
-            env.mPaperRecord.ivDPI = 600;
-            env.mPaperRecord.ihDPI = 600;
-            env.mColorPrinter = 1;
-        };
-        filter::job::test::setFakeModels({model});
-        filter::job::testing::OfflineJob offline;
-        offline.options = "media=Custom.595x842 KlxpageColor=Color";
-        filter::job::JobServices services =
-            filter::job::testing::offlineServices(filter::job::testing::samplePpd(kModel));
-        services.modelTables = &filter::job::test::fakeModelCalls();
-        job_ = filter::job::testing::makeOfflineJob(offline, std::move(services));
-        job_->printParams().setCurrentPrintMode(3);
+        pagedev_bench::serveModel();
+        job_ = pagedev_bench::modelJob("KlxpageColor=Color");
         globalVPParams = job_.get();
         pagedev_documents::manual(kPages).write(dir_ / "manual.pdf");
         pagedev_documents::colourDocument(kPages).write(dir_ / "colour.pdf");

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/marks.h"
 #include "common/hex_text.h"
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/security/security.h"
@@ -62,19 +63,7 @@ struct MarkedJob {
         }
         platform::gfx::writePNGFile(root.path(kStamp).string(), px.data(), 256, 256, 256 * 4,
                                     platform::gfx::PixelLayout::RGBAPremultipliedLast);
-        tintblock_test::ContainerBuilder builder;
-        for (const uint16_t variant : {1, 2}) {
-            tintblock_test::Bytes rows(8 * 64);
-            for (size_t i = 0; i < rows.size(); ++i) {
-                rows[i] = static_cast<uint8_t>((i * 2654435761u) >> 24) & static_cast<uint8_t>(i * 40503u >> 8);
-            }
-            tintblock_test::EntrySpec e = tintblock_test::codedEntry(5, 8, 1, 64, 64, rows, variant);
-            e.resolution = 600;
-            e.variant = variant;
-            e.palette = {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0};
-            builder.add(e);
-        }
-        const tintblock_test::Bytes bytes = builder.build();
+        const tintblock_test::Bytes bytes = bench::oneBitTrustTable();
         table = "/Res/VPPTB.tbl";
         root.writeFile(table, std::string(bytes.begin(), bytes.end()));
         const std::string folder = root.path("/Res").string() + "/";
@@ -341,13 +330,7 @@ void BM_SixHeaders(benchmark::State& state)
     DrawingJob job;
     _LayoutParam& l = job.layout();
     l.stampMark = 0;
-    l.printHeader = 1;
-    l.headerLeft = 2;
-    l.headerCenter = 3;
-    l.headerRight = 4;
-    l.footerLeft = 5;
-    l.footerCenter = 6;
-    l.footerRight = 2;
+    bench::askSixHeaders(l);
     filter::security::Security security(*job.params);
     Page page;
     for (auto _ : state) {

@@ -30,7 +30,7 @@ protected:
     // A job on the model (colour when colour, with alpha blending when
     // alpha), the printer intersecting clips when intersect.
     std::unique_ptr<filter::job::GlobalVPParams> markJob(int16_t support, bool colour = false, bool alpha = false,
-                                                         int8_t intersect = 2)
+                                                         int8_t intersect = 2, const std::string& options = "")
     {
         FakeModelEdit edit = [colour, alpha](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
             e.mColorPrinter = colour ? 1 : 0;
@@ -38,7 +38,7 @@ protected:
         };
         filter::job::test::FakeModel m = model(intersect, support);
         m.edit = edit;
-        auto job = makeJob(m);
+        auto job = makeJob(m, options);
         job->userParams().record().printCommon.colorMode = colour ? 1 : 0;
         job->userParams().record().layout.layoutPage = 1;
         return job;
@@ -286,6 +286,50 @@ std::vector<uint8_t> firstImage(const std::string& stream)
         }
     }
     return {};
+}
+
+// At 600 dpi the one-point growth and the circle's line are 8 dots: the
+// 192 x 52 text makes a 200 x 60 frame, whose square is int(sqrt(43600)) + 8
+// = 216 wide with the text bitmap centred in it at (8, 78).
+TEST_F(MarkPass, ACircledUserTextAt600DpiIsASquareOfItsDiagonalAndALine)
+{
+    auto job = markJob(kMarksOnPages, true, true, 2, "KlxpageResolution=2");
+    ASSERT_EQ(job->getResolution(), 600);
+    job->setPDEstampMark(1);
+    job->userParams().record().layout.stampType = 3;
+    job->userParams().record().layout.stampDensity = 6;
+    arrange_ = [](RecordingSecurity& s) {
+        s.stamp.markRect = platform::gfx::Rect::make(500, 600, 100, 40);
+        s.stamp.isCircle = 1;
+        s.textBounds = platform::gfx::Rect::make(0, 0, 192, 52);
+    };
+    auto dev = markDevice(*job);
+    ASSERT_TRUE(dev->isOk());
+    const Lines written = onePage(*dev);
+    const Lines& calls = drawer_->lines;
+    EXPECT_EQ(Lines(std::find(calls.begin(), calls.end(), "mode 1"), calls.end()),
+              (Lines{"mode 1", "stamp info", "text at 0,0 angle 0", "circle at 4,4"}));
+    EXPECT_EQ(images(written), Lines{"X 500 Y 600 scrI 2;104;0;30;216;216;216;216;0"});
+    dev.reset();
+    // The painted text lies inside the text bitmap's place in the square.
+    const std::vector<uint8_t> pixels = firstImage(stream_);
+    ASSERT_EQ(pixels.size(), size_t{216} * 216 * 4);
+    int left = 216, right = -1, top = 216, bottom = -1;
+    for (int y = 0; y < 216; ++y) {
+        for (int x = 0; x < 216; ++x) {
+            if (pixels[(size_t(y) * 216 + size_t(x)) * 4 + 3] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_EQ(left, 8);
+    EXPECT_EQ(right, 8 + 192 - 1);
+    EXPECT_GE(top, 78);
+    EXPECT_LE(bottom, 78 + 60 - 1);
+    EXPECT_EQ(bottom - top + 1, 52);
 }
 
 TEST_F(MarkPass, TheTransferFollowsAlphaColourAndDensity)

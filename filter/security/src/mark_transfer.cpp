@@ -32,6 +32,12 @@ size_t pixelsOf(const MarkPixels& mark)
                : static_cast<size_t>(mark.width) * static_cast<size_t>(mark.height);
 }
 
+// An unmarked pixel's luminance is 255 or more (the weights add up to 1),
+// so its forms need no luminance: gray 255, no toner. A mark is mostly
+// unmarked pixels.
+constexpr uint8_t kWhiteLuminance = 255;
+constexpr uint8_t kWhiteToner = 0;
+
 }  // namespace
 
 int markAlpha(int16_t kind, int density, int densityMax)
@@ -80,13 +86,17 @@ void toAlphaPixels(const MarkPixels& mark, uint8_t* out, int alpha, bool gray)
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = mark.data + i * 4;
         uint8_t* o = out + i * 4;
-        o[0] = p[0];
-        o[1] = p[1];
-        o[2] = p[2];
-        o[3] = unmarked(p) ? 0 : static_cast<uint8_t>(alpha);
-        if (gray) {
-            const uint8_t l = luminanceByte(markLuminance(p));
-            o[0] = o[1] = o[2] = l;
+        if (unmarked(p)) {
+            o[0] = o[1] = o[2] = kWhiteLuminance;
+            o[3] = 0;
+        } else if (gray) {
+            o[0] = o[1] = o[2] = luminanceByte(markLuminance(p));
+            o[3] = static_cast<uint8_t>(alpha);
+        } else {
+            o[0] = p[0];
+            o[1] = p[1];
+            o[2] = p[2];
+            o[3] = static_cast<uint8_t>(alpha);
         }
     }
 }
@@ -97,8 +107,12 @@ void toStrengthPixels(const MarkPixels& mark, uint8_t* out, float strength, int 
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = mark.data + i * 4;
         uint8_t* o = out + i * static_cast<size_t>(outBytes);
-        for (int c = 0; c < 3; ++c) {
-            o[c] = unmarked(p) ? 255 : static_cast<uint8_t>(static_cast<float>(p[c]) * strength);
+        if (unmarked(p)) {
+            o[0] = o[1] = o[2] = 255;
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                o[c] = static_cast<uint8_t>(static_cast<float>(p[c]) * strength);
+            }
         }
         if (outBytes == 4) {
             o[3] = p[3];
@@ -110,7 +124,12 @@ void toTonerBytes(const MarkPixels& mark, uint8_t* out, float strength, bool thr
 {
     const size_t n = pixelsOf(mark);
     for (size_t i = 0; i < n; ++i) {
-        const double l = markLuminance(mark.data + i * 4);
+        const uint8_t* p = mark.data + i * 4;
+        if (unmarked(p)) {
+            out[i] = kWhiteToner;
+            continue;
+        }
+        const double l = markLuminance(p);
         if (threshold) {
             out[i] = static_cast<float>(l) >= 255.0f ? 0 : 255;
         } else {
@@ -123,7 +142,12 @@ void toGrayBytes(const MarkPixels& mark, uint8_t* out, float strength, bool thre
 {
     const size_t n = pixelsOf(mark);
     for (size_t i = 0; i < n; ++i) {
-        const double l = markLuminance(mark.data + i * 4);
+        const uint8_t* p = mark.data + i * 4;
+        if (unmarked(p)) {
+            out[i] = kWhiteLuminance;
+            continue;
+        }
+        const double l = markLuminance(p);
         if (l >= 255.0) {
             out[i] = 255;
         } else if (threshold) {

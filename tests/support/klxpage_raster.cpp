@@ -1,0 +1,144 @@
+// The reference rasteriser of decoded page-printer pages.
+
+#include "test_support/klxpage_raster.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace test_support {
+namespace {
+
+std::vector<long long> integers(std::string_view text)
+{
+    std::vector<long long> out;
+    while (!text.empty()) {
+        const size_t end = text.find(';');
+        out.push_back(std::atoll(std::string(text.substr(0, end)).c_str()));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return out;
+}
+
+// The raster operation's result bit by bit: bit (P << 2 | S << 1 | D) of rop.
+uint8_t rop3(uint8_t rop, uint8_t p, uint8_t s, uint8_t d)
+{
+    uint8_t out = 0;
+    for (int term = 0; term < 8; ++term) {
+        if ((rop >> term & 1) != 0) {
+            out |= static_cast<uint8_t>(((term & 4) != 0 ? p : ~p) & ((term & 2) != 0 ? s : ~s) &
+                                        ((term & 1) != 0 ? d : ~d));
+        }
+    }
+    return out;
+}
+
+// The pattern of the marks' write functions: black.
+constexpr uint8_t kPattern = 0;
+
+struct Image {
+    int32_t width = 0;  // source pixels
+    int32_t height = 0;
+    int32_t shownWidth = 0;  // dots
+    int32_t shownHeight = 0;
+    int channels = 0;  // 4 RGBA, 3 RGB, 1 ink
+};
+
+// The image an "scrI" header describes; channels 0 when not painted here.
+Image imageOf(const std::vector<long long>& h)
+{
+    Image image;
+    if (h.size() >= 9 && h[0] == 2 && (h[1] == 104 || h[1] == 102)) {
+        image = {int32_t(h[4]), int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), h[1] == 104 ? 4 : 3};
+    } else if (h.size() >= 10 && h[0] == 1 && h[1] == 1 && h[2] == 1 && h[4] == 10) {
+        image = {int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), int32_t(h[8]), 1};
+    }
+    return image;
+}
+
+void paint(KLXPageSheet& sheet, const Image& image, const std::vector<uint8_t>& data, long long x0, long long y0,
+           uint8_t rop)
+{
+    for (int32_t v = 0; v < image.shownHeight; ++v) {
+        const long long y = y0 + v;
+        if (y < 0 || y >= sheet.height) {
+            continue;
+        }
+        const size_t row = size_t(int64_t{v} * image.height / image.shownHeight);
+        for (int32_t u = 0; u < image.shownWidth; ++u) {
+            const long long x = x0 + u;
+            if (x < 0 || x >= sheet.width) {
+                continue;
+            }
+            const size_t col = size_t(int64_t{u} * image.width / image.shownWidth);
+            const uint8_t* s = data.data() + (row * size_t(image.width) + col) * size_t(image.channels);
+            uint8_t* d = sheet.rgb.data() + (size_t(y) * size_t(sheet.width) + size_t(x)) * 3;
+            for (int c = 0; c < 3; ++c) {
+                if (image.channels == 4) {
+                    d[c] = static_cast<uint8_t>((s[c] * s[3] + d[c] * (255 - s[3]) + 127) / 255);
+                } else {
+                    const auto source = static_cast<uint8_t>(image.channels == 1 ? 255 - s[0] : s[c]);
+                    d[c] = rop3(rop, kPattern, source, d[c]);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int32_t height, int page)
+{
+    KLXPageSheet sheet;
+    sheet.width = width > 0 ? width : 0;
+    sheet.height = height > 0 ? height : 0;
+    sheet.rgb.assign(size_t(sheet.width) * size_t(sheet.height) * 3, 255);
+    long long x = 0;
+    long long y = 0;
+    uint8_t rop = 0xCC;
+    std::vector<long long> header;
+    int at = 0;
+    size_t block = 0;
+    for (const std::string& line : decoded.lines) {
+        if (line == "FF") {
+            ++at;
+            continue;
+        }
+        const size_t blank = line.find(' ');
+        const std::string_view mnemonic = std::string_view(line).substr(0, blank);
+        const std::string_view rest =
+            blank == std::string::npos ? std::string_view() : std::string_view(line).substr(blank + 1);
+        const std::vector<long long> p = integers(rest.substr(0, rest.find(' ')));
+        if (mnemonic.find('{') != std::string_view::npos) {
+            if (block >= decoded.blocks.size() || decoded.blocks[block].mnemonic != mnemonic) {
+                continue;
+            }
+            const KLXPageBlock& b = decoded.blocks[block++];
+            if (at != page) {
+                continue;
+            }
+            const Image image = imageOf(header);
+            const size_t bytes = size_t(image.width) * size_t(image.height) * size_t(image.channels);
+            if ((mnemonic == "cr{I" || mnemonic == "cu{I") && b.decoded && image.channels != 0 && bytes != 0 &&
+                b.data.size() == bytes && image.shownWidth > 0 && image.shownHeight > 0) {
+                paint(sheet, image, b.data, x, y, rop);
+                sheet.images.push_back({x, y, image.shownWidth, image.shownHeight});
+            } else if (mnemonic == "cr{I" || mnemonic == "cu{I" || mnemonic == "r{I" || mnemonic == "u{I") {
+                sheet.skipped.push_back(std::string(mnemonic) + " " + std::string(rest.substr(0, rest.find(' '))));
+            }
+        } else if (mnemonic == "X" && !p.empty()) {
+            x = p[0];
+        } else if (mnemonic == "Y" && !p.empty()) {
+            y = p[0];
+        } else if (mnemonic == "scrI") {
+            header = p;
+        } else if (mnemonic == "wfE" && p.size() >= 2) {
+            rop = static_cast<uint8_t>(p[1]);
+        }
+    }
+    return sheet;
+}
+
+}  // namespace test_support

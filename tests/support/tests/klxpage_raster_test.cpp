@@ -1,0 +1,85 @@
+// The reference rasteriser's reading of the image forms: alpha blending,
+// write functions on R, G and B with a black pattern, mono ink, scaling to
+// the shown size and clipping to the sheet.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support/klxpage_raster.h"
+
+namespace {
+
+using test_support::KLXPageDecoded;
+using test_support::rasteriseKLXPage;
+using Bytes = std::vector<uint8_t>;
+
+// A page of one image: its write function, place, header and rows.
+KLXPageDecoded onePage(const std::string& function, int x, const std::string& header, const Bytes& rows)
+{
+    KLXPageDecoded d;
+    d.lines = {
+        "wfE 5;" + function, "X " + std::to_string(x), "Y 0", "scrI " + header, "cr{I 1;1 [1 bytes 0]", "ecrI", "FF"};
+    d.blocks = {{"cr{I", true, rows}};
+    return d;
+}
+
+TEST(KLXPageRaster, EachFormPaintsAsThePrinterWould)
+{
+    struct Case {
+        const char* name;
+        std::string function;
+        int x;
+        std::string header;
+        Bytes rows;
+        Bytes sheet;  // 3 x 1 dots, R, G, B
+    };
+    const Case cases[] = {
+        {"alpha 127 over white",
+         "204",
+         1,
+         "2;104;0;30;1;1;1;1;0",
+         {200, 100, 50, 127},
+         {255, 255, 255, 228, 178, 153, 255, 255, 255}},
+        {"copied", "204", 0, "2;102;0;30;1;1;1;1;0", {10, 20, 30}, {10, 20, 30, 255, 255, 255, 255, 255, 255}},
+        {"a stamp without alpha: white keeps the page, black takes the pattern",
+         "184",
+         0,
+         "2;102;0;30;2;1;2;1;0",
+         {255, 255, 255, 0, 0, 0},
+         {255, 255, 255, 0, 0, 0, 255, 255, 255}},
+        {"mono ink: none is white, full is black, shown twice as wide",
+         "184",
+         0,
+         "1;1;1;0;10;2;1;4;1;0",
+         {0, 255},
+         {255, 255, 255, 255, 255, 255, 0, 0, 0}},
+        {"clipped at the sheet's right edge",
+         "204",
+         2,
+         "2;102;0;30;1;1;3;1;0",
+         {0, 0, 0},
+         {255, 255, 255, 255, 255, 255, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sheet = rasteriseKLXPage(onePage(c.function, c.x, c.header, c.rows), 3, 1);
+        EXPECT_EQ(sheet.rgb, c.sheet);
+        ASSERT_EQ(sheet.images.size(), 1u);
+        EXPECT_EQ(sheet.images[0].x, c.x);
+        EXPECT_TRUE(sheet.skipped.empty());
+    }
+}
+
+TEST(KLXPageRaster, OtherPagesAndUndecodedImagesAreNotPainted)
+{
+    KLXPageDecoded d = onePage("204", 0, "2;102;0;30;1;1;1;1;0", {0, 0, 0});
+    EXPECT_EQ(rasteriseKLXPage(d, 1, 1, 1).rgb, (Bytes{255, 255, 255}));
+    d.blocks[0].decoded = false;
+    const auto sheet = rasteriseKLXPage(d, 1, 1);
+    EXPECT_EQ(sheet.rgb, (Bytes{255, 255, 255}));
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{"cr{I 1;1"});
+}
+
+}  // namespace
