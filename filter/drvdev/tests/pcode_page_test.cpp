@@ -105,7 +105,6 @@ void print(const fs::path& pdf, bool standins, PrintedPage& out)
     auto job = filter::job::testing::makeOfflineJob(offline);
     job->printParams().setCurrentPrintMode(2);
     job->userParams().record().layout.layoutPage = 1;
-    job->userParams().record().printCommon.colorMode = 1;
     PcodeTappingVora* facade = nullptr;
     filter::drvdev::DriverDeviceSetup setup;
     setup.params = job.get();
