@@ -5,13 +5,20 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "monitor/older/stm_menu.h"
 #include "monitor/older/stm_status_window.h"
 #include "monitor/older/vpw_monitor_window.h"
+#include "platform/events/events.h"
 #include "platform/printcore/printer.h"
 
 namespace statora3 {
+
+// The user request for the queue, in event byte order; nullopt with a line
+// on standard error when the queue is not a printer of this driver.
+std::optional<platform::events::Event> stm_userRequestEvent(const std::string& queue);
 
 class STM_Application final : public statora::STM_MenuHost {
 public:
