@@ -80,12 +80,12 @@ protected:
                                 const std::function<bool(STM_OlderStatusWindow&)>& done)
     {
         std::string error;
-        EXPECT_TRUE(scheduler_.addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()),
-                                        &error))
+        EXPECT_TRUE(
+            scheduler_.addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()), &error))
             << error;
         application_ = std::make_unique<STM_Application>(
-            STM_WindowContext{application().loop(), application().views(), center_, resources_.strings, {},
-                              &resources_.bundle},
+            STM_WindowContext{
+                application().loop(), application().views(), center_, resources_.strings, {}, &resources_.bundle},
             platform::printcore::printCore(), [] {}, [] {});
         const std::optional<platform::events::Event> request = stm_userRequestEvent(queue);
         EXPECT_TRUE(request);
@@ -114,8 +114,9 @@ protected:
 
     // Turns the main loop (the window's worker answering meanwhile) until
     // done holds or the window budget runs out.
-    static void turnUntil(std::string_view what, const std::function<bool()>& done,
-                          const std::function<std::string()>& lastSeen = [] { return std::string(); })
+    static void turnUntil(
+        std::string_view what, const std::function<bool()>& done,
+        const std::function<std::string()>& lastSeen = [] { return std::string(); })
     {
         const test_support::WaitBudget budget(test_support::WaitKind::Window);
         while (!done() && !budget.ranOut()) {
@@ -187,8 +188,8 @@ TEST_F(OlderMonitorRoad, AJamAfterAJobOpensItsHowToPages)
     ASSERT_TRUE(ui_qt_testing::click(*trouble));
     ui_qt_testing::settle();
     ASSERT_TRUE(window.views().tab1().stm_isHowToWindow().isVisible());
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(window.views().tab1().stm_isHowToWindow(), pinned("road-179-how-to.png")),
-              "");
+    EXPECT_EQ(
+        ui_qt_testing::compareScreenshot(window.views().tab1().stm_isHowToWindow(), pinned("road-179-how-to.png")), "");
 }
 
 // The classic colour printer's levels as its replies carry them (toner,
@@ -221,13 +222,13 @@ TEST_F(OlderMonitorRoad, TheLevelsFollowThePrinter)
     };
     const Levels first{90, 70, 50, 100};
     says(first);
-    STM_OlderStatusWindow& window =
-        open("c2000", kModel, [&](STM_OlderStatusWindow& w) { return shown(w) == first; });
+    STM_OlderStatusWindow& window = open("c2000", kModel, [&](STM_OlderStatusWindow& w) { return shown(w) == first; });
 
     const Levels later{8, 65, 0, 75};
     says(later);
     window.stm_Status();
-    turnUntil("the new levels", [&] { return shown(window) == later; }, [&] { return seen(window); });
+    turnUntil(
+        "the new levels", [&] { return shown(window) == later; }, [&] { return seen(window); });
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window.views().window(), pinned("road-160-levels.png")), "");
 }
 

@@ -51,8 +51,7 @@ protected:
         if (!cupsd_.running()) {
             VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_.error());
         }
-        ASSERT_TRUE(
-            cupsd_.addQueue(kQueue, printer_.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+        ASSERT_TRUE(cupsd_.addQueue(kQueue, printer_.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
             << cupsd_.error();
     }
     void TearDown() override
@@ -127,8 +126,8 @@ TEST_F(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
     ui_qt_testing::settle();
     ASSERT_TRUE(shown()) << budget.ranOutMessage("the toner-low status", printer_.describe());
     EXPECT_EQ(stored.restOfToner, 5);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), VORNA_STATORA_SCREENSHOTS "/road-toner-low.png"),
-              "");
+    EXPECT_EQ(
+        ui_qt_testing::compareScreenshot(window->detailsWindow(), VORNA_STATORA_SCREENSHOTS "/road-toner-low.png"), "");
 }
 
 }  // namespace
