@@ -13,7 +13,7 @@
 
 namespace statora3 {
 
-std::optional<platform::events::Event> stm_userRequestEvent(const std::string& queue)
+std::optional<platform::events::Event> stm_userRequestEvent(const std::string& queue, int32_t mode)
 {
     _LaunchPrefInfo info;
     std::memset(&info, 0, sizeof info);
@@ -25,7 +25,7 @@ std::optional<platform::events::Event> stm_userRequestEvent(const std::string& q
         return std::nullopt;
     }
     _LaunchParam2& record = info.LaunchParamInfo;
-    record.Mode = kernova::launch::kModeUser;
+    record.Mode = mode;
     record.Signature = kernova::launch::kStatusMonitorSignature;
     LaunchParam2Swap(&record);
     return kernova::launch::launchEvent(&record, sizeof record);

@@ -77,7 +77,8 @@ protected:
     // as `Statora3 -P queue` does; its window once it has shown a status
     // that done() accepts.
     STM_OlderStatusWindow& open(const std::string& queue, int model,
-                                const std::function<bool(STM_OlderStatusWindow&)>& done)
+                                const std::function<bool(STM_OlderStatusWindow&)>& done,
+                                int32_t mode = kernova::launch::kModeUser)
     {
         std::string error;
         EXPECT_TRUE(
@@ -87,7 +88,7 @@ protected:
             STM_WindowContext{
                 application().loop(), application().views(), center_, resources_.strings, {}, &resources_.bundle},
             platform::printcore::printCore(), [] {}, [] {});
-        const std::optional<platform::events::Event> request = stm_userRequestEvent(queue);
+        const std::optional<platform::events::Event> request = stm_userRequestEvent(queue, mode);
         EXPECT_TRUE(request);
         if (request) {
             application_->menu().stm_myEventHandler(*request);
@@ -230,6 +231,17 @@ TEST_F(OlderMonitorRoad, TheLevelsFollowThePrinter)
     turnUntil(
         "the new levels", [&] { return shown(window) == later; }, [&] { return seen(window); });
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window.views().window(), pinned("road-160-levels.png")), "");
+}
+
+// The relay's launch event for a network host-based printer: the window
+// pops up by itself for the jam the printer reports.
+TEST_F(OlderMonitorRoad, TheRelaysEventOpensTheWindowOfAJammedPrinter)
+{
+    constexpr int16_t kModel = 167;
+    printerSays(kModel, test_support::PrinterKind::HostBased02, 4030);
+    open(
+        "c3500", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 4030; },
+        kernova::launch::kModeJob);
 }
 
 }  // namespace
