@@ -211,6 +211,11 @@ def older_rows(statuses, no_status_texts, warning_texts, error_texts, how_to_pag
         rows.append(("TEXT_%d" % key, row[2], row[4]))
     rows += [("STRN_%d_%d" % (warning_texts, bit + 1), en, ja) for bit, (en, ja) in sorted(_OLDER_WARNING_TEXTS.items())]
     rows += [("STRN_%d_%d" % (error_texts, bit + 1), en, ja) for bit, (en, ja) in sorted(_OLDER_ERROR_TEXTS.items())]
+    # The toner cartridges' order codes, black to yellow: "STRN_200_" for a
+    # high-capacity cartridge, "STRN_201_" for the standard one.
+    for number, suffix in ((200, "H"), (201, "")):
+        rows += [("STRN_%d_%d" % (number, i + 1),) + ("TC-10%s%s" % (colour, suffix),) * 2
+                 for i, colour in enumerate("KCMY")]
     rows += [("STRN_190_1", "Printer guide", "プリンタガイド"), ("%d / %d", "%d / %d", "%d / %d")]
     parts = set()
     for code, pages in sorted(how_to_pages.items()):

@@ -12,9 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "cmdaccess/launch_pref.h"
 #include "common/launch_event.h"
-#include "common/launch_params.h"
 #include "monitor/older/stm_application.h"
 #include "platform/bundle/bundle.h"
 #include "platform/events/launch.h"
@@ -26,26 +24,6 @@ namespace {
 
 namespace ev = platform::events;
 namespace launch = kernova::launch;
-
-// The user request for the queue, in event byte order; nullopt with a line
-// on standard error when the queue is not a printer of this driver.
-std::optional<ev::Event> userRequest(const std::string& queue)
-{
-    _LaunchPrefInfo info;
-    std::memset(&info, 0, sizeof info);
-    // A queue of another driver has no model number.
-    const int32_t result = getQueueNameToLaunchPrefInfo(queue.c_str(), &info, true);
-    if (result != 0 || info.LaunchParamInfo.ID <= 0) {
-        std::fprintf(stderr, "Statora3: the queue \"%s\" is not a printer of this driver (%d)\n", queue.c_str(),
-                     static_cast<int>(result));
-        return std::nullopt;
-    }
-    _LaunchParam2& record = info.LaunchParamInfo;
-    record.Mode = launch::kModeUser;
-    record.Signature = launch::kStatusMonitorSignature;
-    LaunchParam2Swap(&record);
-    return launch::launchEvent(&record, sizeof record);
-}
 
 }  // namespace
 
@@ -61,7 +39,7 @@ int main(int argc, char** argv)
     }
     std::optional<ev::Event> request;
     if (queue) {
-        request = userRequest(*queue);
+        request = statora3::stm_userRequestEvent(*queue);
         if (!request) {
             return 1;
         }

@@ -2,10 +2,34 @@
 
 #include "monitor/older/stm_application.h"
 
+#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
+#include "cmdaccess/launch_pref.h"
+#include "common/launch_event.h"
+#include "common/launch_params.h"
+
 namespace statora3 {
+
+std::optional<platform::events::Event> stm_userRequestEvent(const std::string& queue, int32_t mode)
+{
+    _LaunchPrefInfo info;
+    std::memset(&info, 0, sizeof info);
+    // A queue of another driver has no model number.
+    const int32_t result = getQueueNameToLaunchPrefInfo(queue.c_str(), &info, true);
+    if (result != 0 || info.LaunchParamInfo.ID <= 0) {
+        std::fprintf(stderr, "Statora3: the queue \"%s\" is not a printer of this driver (%d)\n", queue.c_str(),
+                     static_cast<int>(result));
+        return std::nullopt;
+    }
+    _LaunchParam2& record = info.LaunchParamInfo;
+    record.Mode = mode;
+    record.Signature = kernova::launch::kStatusMonitorSignature;
+    LaunchParam2Swap(&record);
+    return kernova::launch::launchEvent(&record, sizeof record);
+}
 
 STM_Application::STM_Application(STM_WindowContext context, platform::printcore::PrintCore& printCore,
                                  std::function<void()> activate, std::function<void()> terminate,

@@ -27,6 +27,7 @@
 #include "monitor/older/vpw_monitor_window.h"
 #include "older_check_rig.h"
 #include "older_window_doubles.h"
+#include "own_resources.h"
 #include "platform/bundle/bundle.h"
 #include "platform/ui/bundle_images.h"
 #include "platform/ui/layout.h"
@@ -46,20 +47,6 @@ std::string pinned(const char* name)
 {
     return std::string(VORNA_OLDER_TESTS "/screenshots/") + name;
 }
-
-// Statora3.app's own strings, in English, and pictures, as staged.
-struct OwnResources {
-    explicit OwnResources(const test_support::TempRoot& root)
-        : bundle(platform::bundle::Bundle::open(
-                     root.path("/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora3.app").string())
-                     .value()),
-          strings(platform::locale::LocalizedStrings::load(bundle)), pictures(bundle)
-    {}
-    test_support::ScopedEnv language{"LANGUAGE", std::string("en")};
-    platform::bundle::Bundle bundle;
-    platform::locale::LocalizedStrings strings;
-    ui::BundleImages pictures;
-};
 
 struct Hider : ui::Window::Listener {
     void windowShouldClose(ui::Window& sender) override { sender.hide(); }

@@ -5,13 +5,23 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "common/launch_event.h"
 #include "monitor/older/stm_menu.h"
 #include "monitor/older/stm_status_window.h"
 #include "monitor/older/vpw_monitor_window.h"
+#include "platform/events/events.h"
 #include "platform/printcore/printer.h"
 
 namespace statora3 {
+
+// The launch event for the queue (the user's request unless another mode is
+// given), in event byte order; nullopt with a line on standard error when
+// the queue is not a printer of this driver.
+std::optional<platform::events::Event> stm_userRequestEvent(const std::string& queue,
+                                                            int32_t mode = kernova::launch::kModeUser);
 
 class STM_Application final : public statora::STM_MenuHost {
 public:

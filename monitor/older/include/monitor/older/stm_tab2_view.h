@@ -64,6 +64,8 @@ public:
 
     bool noStatus() const { return iIsComErr; }
     const std::string& barColour(int bar) const { return iBars[static_cast<size_t>(bar)].colour; }
+    // The level the bar shows, as the record gave it.
+    int16_t barLevel(int bar) const { return iBars[static_cast<size_t>(bar)].level; }
     // The paper size key a tray's size code shows (before the fallback).
     std::string paperSizeKey(int16_t sizeCode) const;
 
