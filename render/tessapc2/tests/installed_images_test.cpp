@@ -165,7 +165,9 @@ std::vector<int64_t> photographPage(uint32_t flags, bool standins)
 {
     Job job(kPageWidth - 1, kPageHeight - 1, kBand, flags);
     job.open(9);
-    render::JobForm form = *job.job()->form;
+    // The job's own form comes back before the job ends: the copy dies first.
+    const render::JobForm* const own = job.job()->form;
+    render::JobForm form = *own;
     if (standins) {
         form.encoders = &pcode_standin::encoders();
         job.job()->form = &form;
@@ -187,7 +189,7 @@ std::vector<int64_t> photographPage(uint32_t flags, bool standins)
         EXPECT_EQ(VORAPutImage(&image, p.x, p.y, p.dw, p.dh, job.handle), 0);
     }
     EXPECT_EQ(VORAClosePage(job.handle), 0);
-    job.job()->form = &form;
+    job.job()->form = own;
     const auto records = test_support::replayRecords(job.capture, 9);
     return test_support::replayImages(records, kPageWidth, kPageHeight, kBand).values;
 }
