@@ -191,7 +191,8 @@ void PDFStream::readCurrent(int gray, size_t wanted)
     // JPEG 2000 goes to the JPEG decoder too, which refuses it: the stream
     // stays empty.
     auto decoded = platform::gfx::decodeJpeg(
-        inlineData ? inlineBytes : sd.bytes, gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels);
+        inlineData ? inlineBytes : sd.bytes,
+        gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels);
     if (!decoded) {
         return;
     }

@@ -355,8 +355,11 @@ TEST(InlineDataBudget, InlineDataDrawFromTheBudgetHandedIn)
         {"flate past", deflated, {{"Fl", {}, {}}}, false, "more inline image data"},
         {"unfiltered past", big, {}, false, "inline image data"},
         {"flate within", small, {{"Fl", {}, {}}}, true, nullptr},
-        {"predictor rows past", rowOfZeros, {{"Fl", {{"Predictor", 15}, {"Columns", 1 << 24}, {"Colors", 4}}, {}}},
-         false, "inline predictor rows"},
+        {"predictor rows past",
+         rowOfZeros,
+         {{"Fl", {{"Predictor", 15}, {"Columns", 1 << 24}, {"Colors", 4}}, {}}},
+         false,
+         "inline predictor rows"},
         {"predictor rows within", rowOfZeros, {{"Fl", {{"Predictor", 15}, {"Columns", 4}}, {}}}, true, nullptr},
     };
     CountingBudget budget(2 << 20);
