@@ -105,6 +105,26 @@ bool applyGeneral(std::span<const uint8_t> raw, const std::vector<InlineFilter>&
     return piped || !out.empty();
 }
 
+// The row buffers the predictors of the first `general` filters keep while
+// they decode.
+uint64_t predictorRows(const std::vector<InlineFilter>& filters, size_t general)
+{
+    uint64_t total = 0;
+    for (size_t i = 0; i < general; ++i) {
+        const auto entry = [&f = filters[i]](std::string_view key, int64_t fallback) {
+            for (const auto& [k, value] : f.integers) {
+                if (k == key) {
+                    return int64_t{value};
+                }
+            }
+            return fallback;
+        };
+        total += predictorRowBytes(entry("Predictor", 1), entry("Columns", 1), entry("Colors", 1),
+                                   entry("BitsPerComponent", 8));
+    }
+    return total;
+}
+
 CcittParams ccittParams(const InlineFilter& f, int height)
 {
     CcittParams p;
@@ -151,6 +171,10 @@ StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<Inli
     }
     const bool lastSpecial = general + 1 == filters.size() && !fullName(filters.back().name).empty();
     if (general != filters.size() && !lastSpecial) {
+        return data;
+    }
+    MemoryHold rows(budget);
+    if (!rows.grow(predictorRows(filters, general), "inline predictor rows")) {
         return data;
     }
     try {

@@ -279,24 +279,17 @@ CcittParams ccittParams(const Value& parms, const Value& dict)
 }
 
 // The row buffers the predictors of the first `general` filters keep while
-// they decode: two rows each, the row before and the row at hand.
-uint64_t predictorRowBytes(const Value& dict, size_t general, size_t count)
+// they decode.
+uint64_t predictorRows(const Value& dict, size_t general, size_t count)
 {
-    // Past this a row cannot be held anyway; it also keeps the sums exact.
-    static constexpr int64_t kEntryAtMost = int64_t{1} << 32;
     uint64_t total = 0;
     for (size_t i = 0; i < general; ++i) {
         const Value parms = decodeParmsAt(dict, i, count);
-        if (parms.get("Predictor").integer().value_or(1) < 2) {
-            continue;
-        }
         const auto entry = [&parms](const char* key, int64_t fallback) {
-            return std::clamp<int64_t>(parms.get(key).integer().value_or(fallback), 1, kEntryAtMost);
+            return parms.get(key).integer().value_or(fallback);
         };
-        const uint64_t bits = static_cast<uint64_t>(entry("Columns", 1)) *
-                              static_cast<uint64_t>(std::min<int64_t>(entry("Colors", 1), 64)) *
-                              static_cast<uint64_t>(std::min<int64_t>(entry("BitsPerComponent", 8), 16));
-        total += 2 * ((bits + 7) / 8 + 1);
+        total += predictorRowBytes(entry("Predictor", 1), entry("Columns", 1), entry("Colors", 1),
+                                   entry("BitsPerComponent", 8));
     }
     return total;
 }
@@ -318,7 +311,7 @@ StreamData decodeStream(const Value& stream, size_t wanted)
         ++general;
     }
     MemoryHold rows(budget);
-    if (!rows.grow(predictorRowBytes(dict, general, names.size()), "predictor rows")) {
+    if (!rows.grow(predictorRows(dict, general, names.size()), "predictor rows")) {
         return data;
     }
     try {
@@ -367,6 +360,19 @@ StreamData decodeStream(const Value& stream, size_t wanted)
 }
 
 }  // namespace
+
+uint64_t predictorRowBytes(int64_t predictor, int64_t columns, int64_t colors, int64_t bitsPerComponent)
+{
+    if (predictor < 2) {
+        return 0;
+    }
+    // Past this a row cannot be held anyway; it also keeps the sums exact.
+    static constexpr int64_t kEntryAtMost = int64_t{1} << 32;
+    const uint64_t bits = static_cast<uint64_t>(std::clamp<int64_t>(columns, 1, kEntryAtMost)) *
+                          static_cast<uint64_t>(std::clamp<int64_t>(colors, 1, 64)) *
+                          static_cast<uint64_t>(std::clamp<int64_t>(bitsPerComponent, 1, 16));
+    return 2 * ((bits + 7) / 8 + 1);
+}
 
 StreamFormat Value::streamFormat() const
 {

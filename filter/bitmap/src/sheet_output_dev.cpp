@@ -118,6 +118,34 @@ void appendPath(Path& into, const Path& from)
     }
 }
 
+// The sheet pixels a layer begun now may take: the drawing library sizes a
+// layer to the clip it begins under, which the caller's rectangle clips
+// bound (an N-up cell, the sheet); without one, the page on the sheet.
+double layerPixels(const platform::gfx::Context& ctx, const std::array<double, 4>& pageBox)
+{
+    bool clipped = false;
+    double x0 = -HUGE_VAL, y0 = -HUGE_VAL, x1 = HUGE_VAL, y1 = HUGE_VAL;
+    for (const platform::gfx::ClipRect& clip : ctx.state().clips) {
+        if (clip.path.elements().empty()) {
+            const platform::gfx::Rect r = clip.ctm.apply(clip.rect);
+            x0 = std::max(x0, r.minX());
+            y0 = std::max(y0, r.minY());
+            x1 = std::min(x1, r.maxX());
+            y1 = std::min(y1, r.maxY());
+            clipped = true;
+        }
+    }
+    if (!clipped) {
+        const platform::gfx::Rect r = ctx.ctm().apply(
+            platform::gfx::Rect::make(pageBox[0], pageBox[1], pageBox[2] - pageBox[0], pageBox[3] - pageBox[1]));
+        x0 = r.minX();
+        y0 = r.minY();
+        x1 = r.maxX();
+        y1 = r.maxY();
+    }
+    return std::max(0.0, x1 - x0) * std::max(0.0, y1 - y0);
+}
+
 }  // namespace
 
 SheetOutputDev::SheetOutputDev(platform::gfx::Context& ctx, std::function<bool()> shouldStop,
@@ -154,6 +182,7 @@ void SheetOutputDev::startPage(int pageNum, GfxState* state)
     if (state != nullptr) {
         pageBox_ = state->pageDeviceBox();
     }
+    layerPixels_ = layerPixels(ctx_, pageBox_);
     ctx_.saveGState();
     frames_.push_back(Frame::Save);
     inPage_ = true;
@@ -215,9 +244,8 @@ bool SheetOutputDev::holdLayer(const char* what)
 {
     filter::job::JobMemory::Hold hold;
     if (memory_ != nullptr) {
-        // Four bytes a pixel of the page's device box.
-        const double area = std::max(0.0, pageBox_[2] - pageBox_[0]) * std::max(0.0, pageBox_[3] - pageBox_[1]);
-        hold = memory_->hold(static_cast<uint64_t>(std::min(area * 4, 0x1p62)), what);
+        // Four bytes a pixel.
+        hold = memory_->hold(static_cast<uint64_t>(std::min(layerPixels_ * 4, 0x1p62)), what);
         if (!hold) {
             return false;
         }

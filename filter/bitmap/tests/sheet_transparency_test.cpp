@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "filter/job/job_memory.h"
@@ -150,7 +152,12 @@ TEST_F(SheetTransparencyTest, AGroupWhoseLayerPassesTheJobsMemoryIsDrawnWithoutI
         uint64_t budget;
         Rgb overlap;
         int debugLines;
-    } cases[] = {{uint64_t{1} << 30, {128, 0, 127}, 0}, {1000, {64, 0, 191}, 1}};
+    } cases[] = {
+        {uint64_t{1} << 30, {128, 0, 127}, 0},
+        {1000, {64, 0, 191}, 1},
+        // Room for the page's points, not for its pixels on the sheet.
+        {100000, {64, 0, 191}, 1},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.budget);
         filter::job::JobMemory memory(c.budget);
@@ -166,6 +173,41 @@ TEST_F(SheetTransparencyTest, AGroupWhoseLayerPassesTheJobsMemoryIsDrawnWithoutI
         expectNear(atPoint(*drawn, 50, 50), c.overlap);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.debugLines) << err;
         EXPECT_EQ(err.find("DEBUG: a transparency group's layer of ") == 0, c.debugLines == 1) << err;
+        EXPECT_EQ(memory.held(), 0u);
+    }
+}
+
+// A layer takes the clip the page is drawn under on the sheet (an N-up
+// cell, larger than the page or smaller), or the page where none is set.
+TEST_F(SheetTransparencyTest, AGroupsLayerIsCountedAsTheClipItIsDrawnUnder)
+{
+    const fs::path pdf = squaresInAGroup();
+    // The page is 208 pixels and a third square: 173,611 bytes of layer.
+    const struct {
+        const char* what;
+        std::optional<Rect> clip;
+        uint64_t budget;
+        bool fits;
+    } cases[] = {
+        {"no clip, room for the page", std::nullopt, 180000, true},
+        {"no clip, short of the page", std::nullopt, 170000, false},
+        {"a cell larger than the page", Rect::make(0, 0, 400, 400), 180000, false},
+        {"a cell smaller than the page", Rect::make(0, 0, 100, 100), 50000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<Context> ctx = Context::createRecording();
+        if (c.clip) {
+            ctx->clipToRect(*c.clip);
+        }
+        filter::job::JobMemory memory(c.budget);
+        sheet_render::RenderOptions options;
+        options.memory = &memory;
+        options.context = ctx.get();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(sheet_render::renderPage(pdf, 1, kDpi, options));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("DEBUG: a transparency group's layer of ") == std::string::npos, c.fits) << err;
         EXPECT_EQ(memory.held(), 0u);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_resources.h"
@@ -42,6 +43,7 @@ void Gfx::startPage(int pageNum, double resolution, const GfxBox& box, int crop,
     out->updateAll(state);
     std::memcpy(pageMatrix, state->getCTM(), sizeof pageMatrix);
     pageBox = state->pageDeviceBox();
+    pathHold = platform::pdf::MemoryHold(jobMemory());
 
     if (crop != 0) {
         state->moveTo(cropBox.x1, cropBox.y1);
@@ -261,7 +263,16 @@ const GfxOperator* Gfx::getOpTable()
 void Gfx::saveState()
 {
     out->saveState(state);
-    state = state->save();
+    // The saved state keeps a copy of the path; past the job's memory it
+    // keeps none.
+    uint64_t points = 0;
+    const GfxPath* path = state->getPath();
+    for (int i = 0; i < path->getNumSubpaths(); ++i) {
+        points += static_cast<uint64_t>(path->getSubpath(i)->getNumPoints());
+    }
+    platform::pdf::MemoryHold hold(jobMemory());
+    state = state->save(points == 0 || hold.grow(points * GfxSubpath::kPointBytes, "a saved path"));
+    savedPathHolds.push_back(std::move(hold));
     ++saveDepth;
 }
 
@@ -269,6 +280,7 @@ void Gfx::restoreState()
 {
     if (state->hasSaves()) {
         --saveDepth;
+        savedPathHolds.pop_back();
     }
     state = state->restore();
     out->restoreState(state);

@@ -24,11 +24,25 @@ bool isPatternSpace(GfxColorSpace* cs)
 
 bool Gfx::pathRoom(int points)
 {
-    if (pathPoints > maxPathPoints - points) {
+    if (pathPoints > maxPathPoints - points || pathRefused) {
         return false;
+    }
+    const uint64_t need = static_cast<uint64_t>(pathPoints + points) * GfxSubpath::kPointBytes;
+    if (need > pathHold.bytes()) {
+        // Doubling, so that a long path asks the budget now and then.
+        const uint64_t step = std::max(need - pathHold.bytes(), pathHold.bytes());
+        if (!pathHold.grow(step, "a path's points")) {
+            pathRefused = true;
+            return false;
+        }
     }
     pathPoints += points;
     return true;
+}
+
+platform::pdf::MemoryBudget* Gfx::jobMemory()
+{
+    return jobParams != nullptr ? &jobParams->memory() : nullptr;
 }
 
 void Gfx::opMoveTo(Object args[], int /*numArgs*/)
@@ -124,6 +138,8 @@ void Gfx::doEndPath()
     clipMode = 0;
     state->clearPath();
     pathPoints = 0;
+    pathHold.release();
+    pathRefused = false;
 }
 
 void Gfx::opEndPath(Object* /*args*/, int /*numArgs*/)
@@ -149,12 +165,13 @@ bool Gfx::pathFinite()
 }
 
 // A singular matrix or a point that leaves the finite range in device space
-// would hand the device nothing it could draw.
+// would hand the device nothing it could draw; a path cut short at the job's
+// memory is not painted either.
 bool Gfx::pathDrawable()
 {
     const double* m = state->getCTM();
     const double det = m[0] * m[3] - m[1] * m[2];
-    return std::isfinite(det) && det != 0 && pathFinite() && pathWithinCap();
+    return std::isfinite(det) && det != 0 && !pathRefused && pathFinite() && pathWithinCap();
 }
 
 bool Gfx::pathWithinCap()

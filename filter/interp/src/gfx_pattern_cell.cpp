@@ -102,10 +102,12 @@ std::vector<unsigned char> replicate(const std::vector<unsigned char>& mask, int
     return out;
 }
 
-bool cellImageAllowed(int width, int height)
+// Whether an image of width x height may be drawn into a cell: within
+// kMaxCellImagePixels, and with bytesPerPixel of buffers taken on hold.
+bool cellImageFits(platform::pdf::MemoryHold& hold, int width, int height, uint64_t bytesPerPixel)
 {
-    return width > 0 && height > 0 &&
-           static_cast<uint64_t>(width) * static_cast<uint64_t>(height) <= kMaxCellImagePixels;
+    const uint64_t pixels = static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+    return pixels > 0 && pixels <= kMaxCellImagePixels && hold.grow(pixels * bytesPerPixel, "a pattern cell's image");
 }
 
 }  // namespace
@@ -226,7 +228,9 @@ void Gfx::doDashPattern(GfxState* st, int /*flag*/)
 void Gfx::doImagePattern(GfxState* /*st*/, Object* /*ref*/, PDFStream* str, int width, int height,
                          GfxImageColorMap* colorMap, int* /*maskColors*/, int /*inlineImg*/, int /*kind*/)
 {
-    if (!patContext || str == nullptr || colorMap == nullptr || !cellImageAllowed(width, height)) {
+    // The samples, and the image made of them.
+    platform::pdf::MemoryHold hold(jobMemory());
+    if (!patContext || str == nullptr || colorMap == nullptr || !cellImageFits(hold, width, height, 8)) {
         return;
     }
     std::vector<unsigned char> rgbx(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xFF);
@@ -263,7 +267,9 @@ void Gfx::doImagePattern(GfxState* /*st*/, Object* /*ref*/, PDFStream* str, int 
 
 void Gfx::doMaskImagePattern(GfxState* /*st*/, PDFStream* str, int width, int height, int invert, int /*inlineImg*/)
 {
-    if (!patContext || str == nullptr || !cellImageAllowed(width, height)) {
+    // The mask read a byte a pixel.
+    platform::pdf::MemoryHold hold(jobMemory());
+    if (!patContext || str == nullptr || !cellImageFits(hold, width, height, 1)) {
         return;
     }
     patCellKind = 1;
@@ -275,7 +281,9 @@ void Gfx::doMaskImagePattern(GfxState* /*st*/, PDFStream* str, int width, int he
 void Gfx::doMaskImagePatternType1(GfxState* /*st*/, PDFStream* str, int width, int height, int invert,
                                   int /*inlineImg*/)
 {
-    if (!patContext || str == nullptr || !cellImageAllowed(width, height)) {
+    // The mask read a byte a pixel.
+    platform::pdf::MemoryHold hold(jobMemory());
+    if (!patContext || str == nullptr || !cellImageFits(hold, width, height, 1)) {
         return;
     }
     unsigned char paint[3];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "filter/interp/gfx_color_space.h"
 #include "filter/interp/gfx_path.h"
@@ -168,9 +169,16 @@ GfxState::~GfxState()
     }
 }
 
-GfxState* GfxState::save()
+GfxState* GfxState::save(bool copyPath)
 {
+    std::unique_ptr<GfxPath> kept;
+    if (!copyPath) {
+        kept = std::exchange(path, std::make_unique<GfxPath>());
+    }
     GfxState* newState = copy();
+    if (kept) {
+        newState->path = std::move(kept);
+    }
     newState->saved.reset(this);
     return newState;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_resources.h"
@@ -127,6 +128,8 @@ void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* /*bbox*/, 
     const int outerPathPoints = pathPoints;
     state->clearPath();
     pathPoints = 0;
+    platform::pdf::MemoryHold outerPathHold = std::exchange(pathHold, platform::pdf::MemoryHold(jobMemory()));
+    const bool outerPathRefused = std::exchange(pathRefused, false);
 
     if (matrix != nullptr) {
         state->concatCTM(matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
@@ -148,6 +151,8 @@ void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* /*bbox*/, 
     std::memcpy(pageMatrix, outerPageMatrix, sizeof pageMatrix);
     restoreState();
     pathPoints = outerPathPoints;
+    pathHold = std::move(outerPathHold);
+    pathRefused = outerPathRefused;
     popResources();
 
     --formNesting;

@@ -70,8 +70,17 @@ PDFStream::PDFStream(const Value& dictIn, const char* keyIn, ObjectCache* cacheI
 }
 
 PDFStream::PDFStream(std::vector<uint8_t> bytes, StreamFormat format, Dict* dictIn, platform::pdf::MemoryHold hold)
-    : dict(dictIn), inlineData(true), inlineFormat(format), inlineBytes(std::move(bytes)), inlineHold(std::move(hold))
+    : dict(dictIn), inlineData(true), inlineFormat(format)
 {
+    // Samples are read where they are, every reset; JPEG data are kept
+    // encoded and decoded on reset.
+    if (format == StreamFormat::Raw) {
+        data = std::move(bytes);
+        dataHold = std::move(hold);
+    } else {
+        inlineBytes = std::move(bytes);
+        inlineHold = std::move(hold);
+    }
     if (dict == nullptr) {
         dict = new Dict();
     }
@@ -126,7 +135,7 @@ void PDFStream::reset()
 
 void PDFStream::reset(int gray)
 {
-    if (heldWhole && gray == heldGray) {
+    if ((heldWhole && gray == heldGray) || (inlineData && inlineFormat == StreamFormat::Raw)) {
         pos = 0;
         return;
     }
@@ -167,26 +176,23 @@ void PDFStream::resetPartial(int gray)
 void PDFStream::readCurrent(int gray, size_t wanted)
 {
     StreamData sd;
-    if (inlineData) {
-        sd.bytes = inlineBytes;
-        sd.format = inlineFormat;
-        sd.ok = true;
-    } else {
+    if (!inlineData) {
         sd = current.streamDataPrefix(wanted);
-    }
-    if (!sd.ok) {
-        return;
-    }
-    if (sd.format == StreamFormat::Raw) {
-        data = std::move(sd.bytes);
-        dataHold = std::move(sd.hold);
-        partial = !sd.complete;
-        return;
+        if (!sd.ok) {
+            return;
+        }
+        if (sd.format == StreamFormat::Raw) {
+            data = std::move(sd.bytes);
+            dataHold = std::move(sd.hold);
+            partial = !sd.complete;
+            return;
+        }
     }
     // JPEG 2000 goes to the JPEG decoder too, which refuses it: the stream
     // stays empty.
     auto decoded = platform::gfx::decodeJpeg(
-        sd.bytes, gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels);
+        inlineData ? inlineBytes : sd.bytes,
+        gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels);
     if (!decoded) {
         return;
     }

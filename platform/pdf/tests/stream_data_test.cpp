@@ -337,12 +337,14 @@ TEST_F(StreamDataTest, DecodedDataDrawFromTheDocumentsBudget)
     EXPECT_EQ(again.at(0).streamData().bytes.size(), big.size());
 }
 
-// Inline image data draw from a budget handed in the same way.
+// Inline image data and their predictor rows draw from a budget handed in
+// the same way.
 TEST(InlineDataBudget, InlineDataDrawFromTheBudgetHandedIn)
 {
     const std::string big(3 << 20, 'x');
     const std::string deflated = deflate(big);
     const std::string small = deflate("abc");
+    const std::string rowOfZeros = deflate(std::string(5, '\0'));
     const struct {
         const char* what;
         const std::string& raw;
@@ -353,6 +355,12 @@ TEST(InlineDataBudget, InlineDataDrawFromTheBudgetHandedIn)
         {"flate past", deflated, {{"Fl", {}, {}}}, false, "more inline image data"},
         {"unfiltered past", big, {}, false, "inline image data"},
         {"flate within", small, {{"Fl", {}, {}}}, true, nullptr},
+        {"predictor rows past",
+         rowOfZeros,
+         {{"Fl", {{"Predictor", 15}, {"Columns", 1 << 24}, {"Colors", 4}}, {}}},
+         false,
+         "inline predictor rows"},
+        {"predictor rows within", rowOfZeros, {{"Fl", {{"Predictor", 15}, {"Columns", 4}}, {}}}, true, nullptr},
     };
     CountingBudget budget(2 << 20);
     for (const auto& c : cases) {

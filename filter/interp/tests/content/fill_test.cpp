@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "filter/interp/drv_info.h"
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/testing/offline_job.h"
 #include "filter/job/two_pass.h"
 #include "pdf_text.h"
 #include "platform/gfx/image.h"
@@ -27,13 +30,14 @@ namespace {
 using test_support::RecordingOutputDev;
 
 // Runs content on a 100 x 100 page at 72 dpi into dev.
-void run(RecordingOutputDev& dev, const std::string& content, const std::string& resources)
+void run(RecordingOutputDev& dev, const std::string& content, const std::string& resources,
+         filter::job::GlobalVPParams* job = nullptr)
 {
     pdf_text::Obj res(resources);
     ASSERT_TRUE(res->isDict()) << "resources do not parse";
     ContentStream str(content);
     const GfxBox box{0, 0, 100, 100};
-    Gfx gfx(&dev, 1, res->getDict(), 72, box, 0, box, 0, nullptr);
+    Gfx gfx(&dev, 1, res->getDict(), 72, box, 0, box, 0, nullptr, job);
     gfx.display(&str, 1);
 }
 
@@ -416,6 +420,40 @@ TEST(RegistrationCell, ReviewedCellsArePinnedAsPng)
         ASSERT_NE(image, nullptr) << png;
         ASSERT_EQ(image->width(), side);
         EXPECT_EQ(image->rgba(), cell.bytes);
+    }
+}
+
+// An image drawn into a cell holds its buffers on the job's memory; past it
+// the image is left out of the cell with one debug line.
+TEST(RegistrationCell, AnImagePastTheJobsMemoryIsLeftOutOfTheCell)
+{
+    // A black 1024 x 1024 image over the whole cell: 8 MiB of buffers.
+    const std::string resources =
+        "<< /XObject << /Black << /Subtype /Image /Width 1024 /Height 1024 /BitsPerComponent 8 /ColorSpace "
+        "/DeviceGray /Length 1048576 >> stream " +
+        std::string(1 << 20, '\0') +
+        "endstream >> /Pattern << /PBlack << /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 "
+        "/YStep 4 >> stream q 4 0 0 4 0 0 cm /Black Do Q endstream >> >>";
+    const struct {
+        uint64_t budget;
+        int red;
+        bool debug;
+    } cases[] = {{uint64_t{1} << 30, 0, false}, {4 << 20, 255, true}};
+    auto job = filter::job::testing::makeOfflineJob();
+    ASSERT_NE(job, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.budget);
+        job->memory().setBudget(c.budget);
+        RecordingOutputDev dev;
+        testing::internal::CaptureStderr();
+        run(dev, "/Pattern CS /PBlack SCN 0 0 m 9 9 l S", resources, job.get());
+        const std::string err = testing::internal::GetCapturedStderr();
+        const auto cell = dev.lastCell();
+        ASSERT_EQ(cell.bytes.size(), 32u * 32u * 4u);
+        EXPECT_EQ(pixel(cell, 1, 1)[0], c.red);
+        EXPECT_EQ(err.rfind("DEBUG: a pattern cell's image of ", 0) == 0, c.debug) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.debug ? 1 : 0) << err;
+        EXPECT_EQ(job->memory().held(), 0u);
     }
 }
 

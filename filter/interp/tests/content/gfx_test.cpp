@@ -341,6 +341,45 @@ TEST(GfxPaths, APathLongerThanThePageCapIsLeftOutOnceWithOneDebugLine)
     EXPECT_EQ(countOf(interpret("-1000000 -1000000 2000000 2000000 re f"), "fill"), 1);
 }
 
+// A path's points and the copy a saved state keeps of it are held on the
+// job's memory: a path past it is not painted, a save past it keeps no
+// copy for its restore, each with one debug line; every byte comes back.
+TEST(GfxPaths, PathsAndTheirSavedCopiesDrawFromTheJobsMemory)
+{
+    const auto path = [](int points) {
+        std::string content = "0 0 m";
+        for (int i = 1; i < points; ++i) {
+            content += " 1 1 l";
+        }
+        return content;
+    };
+    // A budget of 1 MiB holds some 40,000 points.
+    const struct {
+        const char* what;
+        std::string content;
+        int fills;
+        const char* debug;
+    } cases[] = {
+        {"a path within", path(30000) + " f", 1, nullptr},
+        {"a path past", path(50000) + " f", 0, "DEBUG: a path's points of "},
+        {"a saved copy within", path(10) + " q Q f", 1, nullptr},
+        {"a saved copy past", path(25000) + " q Q f", 0, "DEBUG: a saved path of "},
+    };
+    auto job = filter::job::testing::makeOfflineJob();
+    ASSERT_NE(job, nullptr);
+    job->memory().setBudget(1 << 20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStderr();
+        const InterpRun run = interpret(c.content + " 0 0 1 1 re f", {}, nullptr, job.get());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countOf(run, "fill"), c.fills + 1);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.debug != nullptr ? 1 : 0) << err;
+        EXPECT_EQ(err.rfind(c.debug != nullptr ? c.debug : "", 0), 0u) << err;
+        EXPECT_EQ(job->memory().held(), 0u);
+    }
+}
+
 }  // namespace
 
 namespace {

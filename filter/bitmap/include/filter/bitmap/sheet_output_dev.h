@@ -95,8 +95,8 @@ private:
     // Whether an image's buffers of bytes fit in the job's budget now; the
     // hold keeps them there while the image is drawn.
     bool holdImage(uint64_t bytes, filter::job::JobMemory::Hold* hold);
-    // Whether a page-sized layer fits in the job's budget now; its hold is
-    // kept with the layer's frame.
+    // Whether a layer as large as the page's clip on the sheet fits in the
+    // job's budget now; its hold is kept with the layer's frame.
     bool holdLayer(const char* what);
     void fillPath(GfxState* state, bool evenOdd);
     void clipPath(GfxState* state, bool evenOdd);
@@ -134,6 +134,8 @@ private:
     // The page's box in the interpreter's device space, as the page began:
     // x and y least, then greatest.
     std::array<double, 4> pageBox_{};
+    // The sheet pixels a layer of this page may take, as the page began.
+    double layerPixels_ = 0;
     EmbeddedFont* embeddedFonts_;
     filter::job::JobMemory* memory_;
     std::unique_ptr<GlyphWarnings> warnings_;

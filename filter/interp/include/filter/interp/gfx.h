@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "filter/pdf/object.h"
+#include "platform/pdf/memory_budget.h"
 
 class Dict;
 class GString;
@@ -185,7 +186,8 @@ private:
     // The pre-scan marking report of a painted object.
     void reportMarking();
     // Whether the path can reach the device: an invertible CTM, finite
-    // device coordinates and a length within the page's path cap.
+    // device coordinates, all of it within the job's memory and a length
+    // within the page's path cap.
     bool pathDrawable();
     // Whether the path's segments, summed in device pixels within the page,
     // stay within maxPathPages times its area; one "DEBUG:" line a page
@@ -193,7 +195,11 @@ private:
     bool pathWithinCap();
     // Whether every point of the path is finite in device space.
     bool pathFinite();
+    // Whether points more fit the current path, within maxPathPoints and
+    // the job's memory; one "DEBUG:" line a path past the memory.
     bool pathRoom(int points);
+    // The job's memory budget, or none.
+    platform::pdf::MemoryBudget* jobMemory();
 
     // Graphics-state stack and no-op operators.
     void opSave(Object args[], int numArgs);
@@ -409,6 +415,12 @@ private:
     int displayDepth = 0;
     // Points in the current path.
     int pathPoints = 0;
+    // The current path's points on the job's memory, taken in steps as it
+    // grows; whether the path ran past it.
+    platform::pdf::MemoryHold pathHold;
+    bool pathRefused = false;
+    // The memory of the path each saved state keeps, innermost last.
+    std::vector<platform::pdf::MemoryHold> savedPathHolds;
     // Whether a path was left out at the path cap on this page.
     bool pathCapMet = false;
     // The page's area in device space (GfxState::pageDeviceBox).

@@ -2,6 +2,7 @@
 // GfxPath and GfxSubpath: the path under construction, in user space, with
 // curve control points flagged.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ private:
     };
     std::vector<Point> pts;
     int closed = 0;
+
+public:
+    // What a point takes in memory.
+    static constexpr uint64_t kPointBytes = sizeof(Point);
 };
 
 class GfxPath {

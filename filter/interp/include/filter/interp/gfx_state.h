@@ -37,7 +37,9 @@ public:
     // Owned by the caller.
     GfxState* copy() const { return new GfxState(this); }
     // A copy whose saved state is this one; the caller makes it current.
-    GfxState* save();
+    // Without copyPath the path moves to the copy, and the saved state
+    // keeps none for a restore.
+    GfxState* save(bool copyPath = true);
     // Deletes this state and returns the saved one, which keeps this state's
     // current point and line start; without a saved state, this state.
     GfxState* restore();

@@ -134,7 +134,8 @@ private:
     // The data at hand are a whole read made while held, for reset(heldGray).
     bool heldWhole = false;
     int heldGray = 0;
-    // Inline image data (encoded when JPEG); used when inlineData is set.
+    // An inline image: its samples are the data at hand, JPEG data stay
+    // encoded in inlineBytes.
     bool inlineData = false;
     platform::pdf::StreamFormat inlineFormat = platform::pdf::StreamFormat::Raw;
     std::vector<uint8_t> inlineBytes;

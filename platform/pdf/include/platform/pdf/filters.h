@@ -32,6 +32,11 @@ constexpr int kMaxCcittRows = 65535;
 // nullopt when no row decodes or the parameters are out of range.
 std::optional<std::vector<uint8_t>> decodeCcittFax(std::span<const uint8_t> data, const CcittParams& params);
 
+// The row buffers a filter's predictor keeps while it decodes: the row
+// before and the row at hand. 0 without a predictor (below 2); entries out
+// of range count as their nearest sensible value.
+uint64_t predictorRowBytes(int64_t predictor, int64_t columns, int64_t colors, int64_t bitsPerComponent);
+
 // One filter of an inline image: its name (full or abbreviated) and the
 // integer and boolean entries of its decode parameters.
 struct InlineFilter {
