@@ -139,6 +139,19 @@ void STM_Tab2View::setLevel(int bar, int16_t level)
     item.view->setFraction(std::clamp<int>(level, 0, 100) / 100.0);
 }
 
+void STM_Tab2View::setColour(int bar, std::string_view colour)
+{
+    BarItem& item = iBars[static_cast<size_t>(bar)];
+    if (item.colour == colour) {
+        return;
+    }
+    item.colour = std::string(colour);
+    // Without pictures the bars keep the toolkit's fill.
+    if (iPictures != nullptr) {
+        item.view->setBarImage(iPictures->named(colour));
+    }
+}
+
 bool STM_Tab2View::colourPrinting() const
 {
     const int16_t model = iZRKStatusClass->stm_ColorModel();
@@ -276,7 +289,7 @@ void STM_Tab2View::stm_upDateSTMStatus()
     updatePhotoconductors();
     if (iBars[kOilRollBar].used) {
         setLevel(kOilRollBar, iZRKStatusClass->stm_OileUnit());
-        iBars[kOilRollBar].colour = fewColour(iCheckStatusClass->vpw_IsOilRollFew());
+        setColour(kOilRollBar, fewColour(iCheckStatusClass->vpw_IsOilRollFew()));
     }
     updateTonerReset();
     if (iTabrixClass->stm_PrintTonerName()) {
@@ -298,7 +311,7 @@ void STM_Tab2View::updateToners()
         const std::array<std::string_view, 2> parts{name, ":"};
         iTonerNames[i]->setText(i == 0 || colour ? formatString("%@%@", parts) : std::string());
         iTonerNames[i]->setHidden(!shown);
-        bar.colour = sameColour ? kTonerColours[0] : kTonerColours[i];
+        setColour(kTonerBar + static_cast<int>(i), sameColour ? kTonerColours[0] : kTonerColours[i]);
         const int16_t level = iZRKStatusClass->stm_RestOfToner(static_cast<uint16_t>(i));
         setLevel(kTonerBar + static_cast<int>(i), level);
         bool barHidden = !shown;
@@ -318,7 +331,7 @@ void STM_Tab2View::updatePhotoconductors()
     const auto update = [&](int bar, int16_t unit) {
         const int16_t level = iZRKStatusClass->stm_LifeOfExposureUnit(static_cast<uint16_t>(unit));
         setLevel(bar, level);
-        iBars[static_cast<size_t>(bar)].colour = fewColour(iCheckStatusClass->stm_IsLifeFew(unit));
+        setColour(bar, fewColour(iCheckStatusClass->stm_IsLifeFew(unit)));
         iBars[static_cast<size_t>(bar)].view->setHidden(guard && level == -1);
     };
     for (int i = 0; i < 4; ++i) {
@@ -347,7 +360,7 @@ void STM_Tab2View::updateSources()
             setLevel(bar, level);
             iBars[static_cast<size_t>(bar)].view->setHidden(size == 0 || level == -1);
             const int32_t redZone = iTabrixClass->stm_PaperfewRedZoneList(static_cast<int16_t>(i + 1));
-            iBars[static_cast<size_t>(bar)].colour = fewColour(redZone > 0 && redZone >= level);
+            setColour(bar, fewColour(redZone > 0 && redZone >= level));
         }
         if (iNotDisplayCassetteBar) {
             continue;
