@@ -209,12 +209,19 @@ void GalleryPresenter::buildJobs()
              {"13", "slides-of-the-autumn-meeting-final.pdf", text("StateWaiting")},
              {"9", "invoice.pdf", text("StateHeld"), false, true}};
     jobsTable_ = views_.tableView("Jobs", *this);
-    jobsTable_->setColumns(
-        {{.id = "mark", .width = 24, .resizable = false, .picture = true, .titlePicture = "icon_ready",
-          .titleImage = images_.named("icon_ready")},
-         {.id = "no", .title = text("ColumnNo"), .width = 50, .resizable = false, .sortable = true},
-         {.id = "document", .title = text("ColumnDocument"), .width = 160, .sortable = true, .cut = ui::TextCut::Middle},
-         {.id = "state", .title = text("ColumnState")}});
+    jobsTable_->setColumns({{.id = "mark",
+                             .width = 24,
+                             .resizable = false,
+                             .picture = true,
+                             .titlePicture = "icon_ready",
+                             .titleImage = images_.named("icon_ready")},
+                            {.id = "no", .title = text("ColumnNo"), .width = 50, .resizable = false, .sortable = true},
+                            {.id = "document",
+                             .title = text("ColumnDocument"),
+                             .width = 160,
+                             .sortable = true,
+                             .cut = ui::TextCut::Middle},
+                            {.id = "state", .title = text("ColumnState")}});
     jobsTable_->setSelectionMode(ui::SelectionMode::Single);
     jobsTable_->setAlternatingRows(true);
     showJobs();

@@ -12,6 +12,7 @@
 #include "platform/locale/localized_strings.h"
 #include "platform/locale/string_format.h"
 #include "platform/ui/bundle_images.h"
+#include "platform/ui/text_cut.h"
 
 namespace statora3 {
 
@@ -51,6 +52,11 @@ int32_t sourceNumber(const STM_Tabrix& model, size_t i)
     return model.stm_PaperSourceList(1);
 }
 
+// The paper size and type fields' width in points; a text keeps 6 points
+// clear of the field's end.
+constexpr double kPaperFieldWidth = 110;
+constexpr double kPaperFieldMargin = 6;
+
 const char* fewColour(bool few)
 {
     return few ? "Red" : "Green";
@@ -61,6 +67,7 @@ const char* fewColour(bool few)
 STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::LocalizedStrings* mainStrings,
                            const platform::locale::LocalizedStrings* modelStrings, ui::BundleImages* pictures)
     : iMainStrings(mainStrings), iModelStrings(modelStrings), iPictures(pictures), iShownPictures(pictures),
+      iMeasure([&views](std::string_view text) { return views.smallTextWidth(text); }),
       iView(views.box("STM_Tab2View", ui::BoxStyle::Plain)), iPhotoMonoName(views.label("photoMonoName")),
       iWasteToner(views.imageView("wasteToner")), iWasterTonerrName(views.label("wasteTonerName")),
       iOilRollName(views.label("oilRollName")), iETCBox(views.box("etc", ui::BoxStyle::Titled)),
@@ -372,12 +379,15 @@ void STM_Tab2View::updateSources()
             typeText =
                 mainTextOr(key("STRN_133_", int64_t{iZRKStatusClass->stm_TypeCodeOfTray(tray)} + 1), "STRN_133_1");
         }
+        const auto fitted = [this](std::string_view text) {
+            return ui::cutToWidth(text, kPaperFieldWidth - kPaperFieldMargin, iMeasure);
+        };
         if (iTabrixClass->stm_IsOverseas()) {
             const std::array<std::string_view, 3> parts{sizeText, "/", typeText};
-            source.size->setText(formatString("%@%@%@", parts));
+            source.size->setText(fitted(formatString("%@%@%@", parts)));
         } else {
-            source.size->setText(sizeText);
-            source.type->setText(typeText);
+            source.size->setText(fitted(sizeText));
+            source.type->setText(fitted(typeText));
         }
     }
 }

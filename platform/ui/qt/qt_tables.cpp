@@ -94,7 +94,7 @@ public:
     std::vector<TableRowStyle> styles;
     std::vector<QIcon> icons;
     std::vector<std::vector<std::string>> choices;  // the combo cells', by row
-    std::vector<QIcon> titleIcons;                   // by column
+    std::vector<QIcon> titleIcons;                  // by column
 
     // The column that shows the rows' pictures: the picture column, else
     // the first.

@@ -105,6 +105,8 @@ private:
     const platform::locale::LocalizedStrings* iModelStrings;
     platform::ui::BundleImages* iPictures;
     ShownPictures iShownPictures;
+    // Paper texts are measured in the small system font.
+    std::function<double(std::string_view)> iMeasure;
     STM_CheckStatus* iCheckStatusClass = nullptr;
     STM_Tabrix* iTabrixClass = nullptr;
     STM_ZRKStatus* iZRKStatusClass = nullptr;
