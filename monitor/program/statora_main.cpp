@@ -5,8 +5,6 @@
 // is brought forward.
 
 #include <QDesktopServices>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -88,12 +86,6 @@ int main(int argc, char** argv)
     const platform::locale::LocalizedStrings strings = platform::locale::LocalizedStrings::load(*bundle);
     platform::ui::BundleImages images(*bundle);
     const std::optional<statora::STM_Bundle> applicationBundle = statora::STM_Bundle::open(bundle->path());
-    // The small system font: 10 points where the system's is 13.
-    QFont small = QGuiApplication::font();
-    if (small.pointSizeF() > 0) {
-        small.setPointSizeF(small.pointSizeF() * 10.0 / 13.0);
-    }
-    const QFontMetricsF smallMetrics(small);
 
     statora::STM_WindowEnvironment environment{.loop = app.loop(),
                                                .views = app.views(),
@@ -112,9 +104,7 @@ int main(int argc, char** argv)
         const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         return held.testFlag(Qt::ShiftModifier) && held.testFlag(Qt::AltModifier);
     };
-    environment.measure = [&smallMetrics](std::string_view text) {
-        return smallMetrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    };
+    environment.measure = [&views = app.views()](std::string_view text) { return views.smallTextWidth(text); };
     statora::STM_Application application(environment, platform::printcore::printCore(), [&app] { app.quit(0); });
     statora::STM_Menu& delegate = application.delegate();
     app.setTerminateHandler([&delegate] { delegate.stm_terminate(); });

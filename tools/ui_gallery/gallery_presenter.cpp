@@ -205,14 +205,25 @@ void GalleryPresenter::buildPictures()
 
 void GalleryPresenter::buildJobs()
 {
-    jobs_ = {{"12", "report.pdf", text("StatePrinting")},
-             {"13", "slides.pdf", text("StateWaiting")},
-             {"9", "invoice.pdf", text("StateHeld")}};
+    jobs_ = {{"12", "report.pdf", text("StatePrinting"), true, false},
+             {"13", "slides-of-the-autumn-meeting-final.pdf", text("StateWaiting")},
+             {"9", "invoice.pdf", text("StateHeld"), false, true}};
     jobsTable_ = views_.tableView("Jobs", *this);
-    jobsTable_->setColumns({{.id = "no", .title = text("ColumnNo"), .width = 50, .resizable = false, .sortable = true},
-                            {.id = "document", .title = text("ColumnDocument"), .width = 160, .sortable = true},
+    jobsTable_->setColumns({{.id = "mark",
+                             .width = 24,
+                             .resizable = false,
+                             .picture = true,
+                             .titlePicture = "icon_ready",
+                             .titleImage = images_.named("icon_ready")},
+                            {.id = "no", .title = text("ColumnNo"), .width = 50, .resizable = false, .sortable = true},
+                            {.id = "document",
+                             .title = text("ColumnDocument"),
+                             .width = 160,
+                             .sortable = true,
+                             .cut = ui::TextCut::Middle},
                             {.id = "state", .title = text("ColumnState")}});
     jobsTable_->setSelectionMode(ui::SelectionMode::Single);
+    jobsTable_->setAlternatingRows(true);
     showJobs();
     jobsPane_ = views_.box("JobsPane", ui::BoxStyle::Plain);
     jobsPane_->setContent(ui::column({jobsTable_}));
@@ -221,10 +232,16 @@ void GalleryPresenter::buildJobs()
 void GalleryPresenter::showJobs()
 {
     std::vector<std::vector<std::string>> rows;
+    std::vector<ui::TableRowStyle> styles;
     for (const Job& job : jobs_) {
-        rows.push_back({job.number, job.document, job.state});
+        rows.push_back({std::string(), job.number, job.document, job.state});
+        styles.push_back({.dimmed = job.held,
+                          .bold = job.printing,
+                          .picture = job.printing ? "icon_ready" : "",
+                          .image = job.printing ? images_.named("icon_ready") : nullptr});
     }
     jobsTable_->setRows(std::move(rows));
+    jobsTable_->setRowStyles(std::move(styles));
 }
 
 void GalleryPresenter::windowShouldClose(ui::Window&)

@@ -48,6 +48,8 @@ private:
         std::string number;
         std::string document;
         std::string state;
+        bool printing = false;  // bold, with the ready picture
+        bool held = false;      // dimmed
     };
 
     std::string text(const char* key) const { return strings_.lookup(key); }

@@ -2,7 +2,7 @@
 
 #include "monitor/app/stm_tab2_rules.h"
 
-#include "platform/base/utf8_text.h"
+#include "platform/ui/text_cut.h"
 
 namespace statora {
 
@@ -103,15 +103,7 @@ std::string stm_CheckandModifyStringWidth(std::string_view text, double width,
                                           const std::function<double(std::string_view)>& measure)
 {
     static constexpr double kMargin = 6;
-    if (measure(text) <= width - kMargin) {
-        return std::string(text);
-    }
-    const double room = width - kMargin - measure("...");
-    std::string_view rest = text;
-    while (!rest.empty() && measure(rest) >= room) {
-        rest = rest.substr(0, platform::base::utf8CutLength(rest, rest.size() - 1));
-    }
-    return std::string(rest) + "...";
+    return platform::ui::cutToWidth(text, width - kMargin, measure);
 }
 
 std::string stm_SourceRowIcon(const STM_SourceModel& model, int16_t row)

@@ -12,6 +12,7 @@
 #include "platform/locale/localized_strings.h"
 #include "platform/locale/string_format.h"
 #include "platform/ui/bundle_images.h"
+#include "platform/ui/text_cut.h"
 
 namespace statora3 {
 
@@ -51,6 +52,11 @@ int32_t sourceNumber(const STM_Tabrix& model, size_t i)
     return model.stm_PaperSourceList(1);
 }
 
+// The paper size and type fields' width in points; a text keeps 6 points
+// clear of the field's end.
+constexpr double kPaperFieldWidth = 110;
+constexpr double kPaperFieldMargin = 6;
+
 const char* fewColour(bool few)
 {
     return few ? "Red" : "Green";
@@ -61,6 +67,7 @@ const char* fewColour(bool few)
 STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::LocalizedStrings* mainStrings,
                            const platform::locale::LocalizedStrings* modelStrings, ui::BundleImages* pictures)
     : iMainStrings(mainStrings), iModelStrings(modelStrings), iPictures(pictures), iShownPictures(pictures),
+      iMeasure([&views](std::string_view text) { return views.smallTextWidth(text); }),
       iView(views.box("STM_Tab2View", ui::BoxStyle::Plain)), iPhotoMonoName(views.label("photoMonoName")),
       iWasteToner(views.imageView("wasteToner")), iWasterTonerrName(views.label("wasteTonerName")),
       iOilRollName(views.label("oilRollName")), iETCBox(views.box("etc", ui::BoxStyle::Titled)),
@@ -137,6 +144,19 @@ void STM_Tab2View::setLevel(int bar, int16_t level)
     BarItem& item = iBars[static_cast<size_t>(bar)];
     item.level = level;
     item.view->setFraction(std::clamp<int>(level, 0, 100) / 100.0);
+}
+
+void STM_Tab2View::setColour(int bar, std::string_view colour)
+{
+    BarItem& item = iBars[static_cast<size_t>(bar)];
+    if (item.colour == colour) {
+        return;
+    }
+    item.colour = std::string(colour);
+    // Without pictures the bars keep the toolkit's fill.
+    if (iPictures != nullptr) {
+        item.view->setBarImage(iPictures->named(colour));
+    }
 }
 
 bool STM_Tab2View::colourPrinting() const
@@ -276,7 +296,7 @@ void STM_Tab2View::stm_upDateSTMStatus()
     updatePhotoconductors();
     if (iBars[kOilRollBar].used) {
         setLevel(kOilRollBar, iZRKStatusClass->stm_OileUnit());
-        iBars[kOilRollBar].colour = fewColour(iCheckStatusClass->vpw_IsOilRollFew());
+        setColour(kOilRollBar, fewColour(iCheckStatusClass->vpw_IsOilRollFew()));
     }
     updateTonerReset();
     if (iTabrixClass->stm_PrintTonerName()) {
@@ -298,7 +318,7 @@ void STM_Tab2View::updateToners()
         const std::array<std::string_view, 2> parts{name, ":"};
         iTonerNames[i]->setText(i == 0 || colour ? formatString("%@%@", parts) : std::string());
         iTonerNames[i]->setHidden(!shown);
-        bar.colour = sameColour ? kTonerColours[0] : kTonerColours[i];
+        setColour(kTonerBar + static_cast<int>(i), sameColour ? kTonerColours[0] : kTonerColours[i]);
         const int16_t level = iZRKStatusClass->stm_RestOfToner(static_cast<uint16_t>(i));
         setLevel(kTonerBar + static_cast<int>(i), level);
         bool barHidden = !shown;
@@ -318,7 +338,7 @@ void STM_Tab2View::updatePhotoconductors()
     const auto update = [&](int bar, int16_t unit) {
         const int16_t level = iZRKStatusClass->stm_LifeOfExposureUnit(static_cast<uint16_t>(unit));
         setLevel(bar, level);
-        iBars[static_cast<size_t>(bar)].colour = fewColour(iCheckStatusClass->stm_IsLifeFew(unit));
+        setColour(bar, fewColour(iCheckStatusClass->stm_IsLifeFew(unit)));
         iBars[static_cast<size_t>(bar)].view->setHidden(guard && level == -1);
     };
     for (int i = 0; i < 4; ++i) {
@@ -347,7 +367,7 @@ void STM_Tab2View::updateSources()
             setLevel(bar, level);
             iBars[static_cast<size_t>(bar)].view->setHidden(size == 0 || level == -1);
             const int32_t redZone = iTabrixClass->stm_PaperfewRedZoneList(static_cast<int16_t>(i + 1));
-            iBars[static_cast<size_t>(bar)].colour = fewColour(redZone > 0 && redZone >= level);
+            setColour(bar, fewColour(redZone > 0 && redZone >= level));
         }
         if (iNotDisplayCassetteBar) {
             continue;
@@ -359,12 +379,15 @@ void STM_Tab2View::updateSources()
             typeText =
                 mainTextOr(key("STRN_133_", int64_t{iZRKStatusClass->stm_TypeCodeOfTray(tray)} + 1), "STRN_133_1");
         }
+        const auto fitted = [this](std::string_view text) {
+            return ui::cutToWidth(text, kPaperFieldWidth - kPaperFieldMargin, iMeasure);
+        };
         if (iTabrixClass->stm_IsOverseas()) {
             const std::array<std::string_view, 3> parts{sizeText, "/", typeText};
-            source.size->setText(formatString("%@%@%@", parts));
+            source.size->setText(fitted(formatString("%@%@%@", parts)));
         } else {
-            source.size->setText(sizeText);
-            source.type->setText(typeText);
+            source.size->setText(fitted(sizeText));
+            source.type->setText(fitted(typeText));
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "monitor/older/stm_job_info.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/locale/string_format.h"
+#include "platform/ui/bundle_images.h"
 
 namespace statora3 {
 
@@ -36,11 +37,31 @@ std::optional<uint32_t> copiesOf(std::string_view text)
     return value;
 }
 
+// The picture of a job state; none for a state without one.
+std::string stateIcon(int16_t state, bool printingNow)
+{
+    switch (state) {
+    case kJobWaiting:
+        return "JobWaiting";
+    case kJobPrinting:
+        return printingNow ? "JobNowPrinting" : "JobPrinting";
+    case kJobCompleted:
+        return "JobComplete";
+    case kJobStopped:
+    case kJobRemoving:
+        return "JobDelete";
+    case kJobHeld:
+        return "JobHeld";
+    default:
+        return "";
+    }
+}
+
 }  // namespace
 
 STM_Tab3View::STM_Tab3View(ui::ViewFactory& views, ui::Window& parent,
-                           const platform::locale::LocalizedStrings* strings)
-    : iStrings(strings), iJobListTableView(views.tableView("jobs", *this)),
+                           const platform::locale::LocalizedStrings* strings, ui::BundleImages* pictures)
+    : iStrings(strings), iPictures(pictures), iJobListTableView(views.tableView("jobs", *this)),
       iCancelPrintBtn(views.button("cancel", *this)), iPrintBtn(views.button("print", *this)),
       iRefreshBtn(views.button("refresh", *this)), iJobMenu(views.popup("display", *this)),
       iView(views.box("STM_Tab3View", ui::BoxStyle::Plain)), iPrintJobName(views.label("printJobName")),
@@ -49,14 +70,25 @@ STM_Tab3View::STM_Tab3View(ui::ViewFactory& views, ui::Window& parent,
       iPrintCancelBtn(views.button("printCancel", *this)),
       iPrintWin(views.window("printWin", ui::WindowKind::Sheet, *this, &parent))
 {
+    // Long texts lose their middle, so a name's start and extension stay.
+    const auto text = [this](const char* id, const char* title) {
+        return ui::TableColumn{.id = id, .title = localized(title), .cut = ui::TextCut::Middle};
+    };
     iJobListTableView->setColumns({
-        {.id = "iJobStatus", .title = localized("Status")},
-        {.id = "iDocumentName", .title = localized("Document Name")},
-        {.id = "iUser", .title = localized("User Name")},
-        {.id = "iComputerName", .title = localized("Computer Name")},
-        {.id = "iJobType", .title = localized("Job Type")},
+        {.id = "iStatusIcon",
+         .width = 24,
+         .resizable = false,
+         .picture = true,
+         .titlePicture = "HeaderCell",
+         .titleImage = picture("HeaderCell")},
+        text("iJobStatus", "Status"),
+        text("iDocumentName", "Document Name"),
+        text("iUser", "User Name"),
+        text("iComputerName", "Computer Name"),
+        text("iJobType", "Job Type"),
     });
     iJobListTableView->setSelectionMode(ui::SelectionMode::Single);
+    iJobListTableView->setAlternatingRows(true);
     iCancelPrintBtn->setTitle(localized("Cancel Job"));
     iPrintBtn->setTitle(localized("Print"));
     iRefreshBtn->setTitle(localized("Refresh"));
@@ -89,6 +121,11 @@ STM_Tab3View::STM_Tab3View(ui::ViewFactory& views, ui::Window& parent,
 }
 
 STM_Tab3View::~STM_Tab3View() = default;
+
+std::shared_ptr<const platform::gfx::Image> STM_Tab3View::picture(const std::string& name) const
+{
+    return iPictures != nullptr && !name.empty() ? iPictures->named(name) : nullptr;
+}
 
 std::string STM_Tab3View::localized(std::string_view key) const
 {
@@ -134,13 +171,23 @@ void STM_Tab3View::stm_upDateSTMStatus()
     }
     const STM_CheckJobInfo& jobs = *iCheckJobInfoClass;
     std::vector<std::vector<std::string>> rows;
+    std::vector<ui::TableRowStyle> styles;
     for (int row = 0; row < jobs.stm_JobListCount(); ++row) {
         const int i = jobIndexOfRow(row);
-        const std::array<TypedArgument, 2> stateKey{int64_t{129}, int64_t{jobs.stm_JobListJobStatus(i)}};
+        const int16_t state = jobs.stm_JobListJobStatus(i);
+        const bool printingNow = jobs.stm_JobListIsPrinting(i);
+        const std::string icon = stateIcon(state, printingNow);
+        styles.push_back({.dimmed = !jobs.stm_JobListIsMyJob(i) || state == kJobCompleted || state == kJobStopped ||
+                                    state == kJobRemoving,
+                          .bold = printingNow,
+                          .picture = icon,
+                          .image = picture(icon)});
+        const std::array<TypedArgument, 2> stateKey{int64_t{129}, int64_t{state}};
         const std::array<TypedArgument, 2> typeKey{int64_t{131}, int64_t{jobs.stm_JobListJobType(i)}};
         const std::string title = jobs.stm_JobListJobTitle(i);
         const std::string userID = jobs.stm_JobListDisplayUserID(i);
         rows.push_back({
+            std::string(),
             localized(formatTyped("STRN_%d_%d", stateKey)),
             iIsSecurityJobControl && !title.empty() ? title : jobs.stm_JobListDocumentName(i),
             iIsSecurityJobControl && !userID.empty() ? userID : jobs.stm_JobListDisplayUser(i),
@@ -149,6 +196,7 @@ void STM_Tab3View::stm_upDateSTMStatus()
         });
     }
     iJobListTableView->setRows(std::move(rows));
+    iJobListTableView->setRowStyles(std::move(styles));
     updateButtons();
 }
 

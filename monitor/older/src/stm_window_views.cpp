@@ -32,7 +32,7 @@ STM_StatusWindowViews::STM_StatusWindowViews(ui::ViewFactory& views, const platf
     : views_(views), strings_(strings), notify_(std::move(notify)),
       window_(views.window("STM_MainWindow", ui::WindowKind::Normal, *this)), geometry_(ui::windowGeometry(*window_)),
       tab1_(views, &strings, modelStrings, pictures), tab2_(views, &strings, modelStrings, pictures),
-      tab3_(views, *window_, &strings), detailsClose_(views.button("detailsClose", *this)),
+      tab3_(views, *window_, &strings, pictures), detailsClose_(views.button("detailsClose", *this)),
       tabView_(views.tabView("tabs", *this)), noTabBox_(views.box("noTab", ui::BoxStyle::Plain)),
       details_(views.box("details", ui::BoxStyle::Plain)), howTo_(&tab1_.stm_isHowToWindow())
 {

@@ -113,6 +113,8 @@ TEST(OlderViewsQt, JobView)
     opened.printer->records[1] = jobRecord(1, 3, {"myhost", "myos", "me", "report.pdf"});
     opened.printer->records[2] = jobRecord(2, 5, {"otherhost", "otheros", "you", "secret.pdf"});
     opened.printer->records[2].JobStatusReasons1 = 0x1000;
+    opened.printer->records[3] =
+        jobRecord(3, 3, {"myhost", "myos", "me", "quarterly-results-of-the-northern-branch-final.pdf"});
     opened.printer->listRecords();
     STM_CheckJobInfo jobs;
     jobs.stm_setInformation(4, &model, opened.access.get(), 4, false, "myhost", "me", "myos", "Q");
@@ -121,7 +123,7 @@ TEST(OlderViewsQt, JobView)
     auto host = application().views().window("Jobs", ui::WindowKind::Normal, hider);
     ui::SerialWorker worker(application().loop());
     OwnResources own(root);
-    STM_Tab3View view(application().views(), *host, &own.strings);
+    STM_Tab3View view(application().views(), *host, &own.strings, &own.pictures);
     view.stm_setInformation(jobs, *opened.access, worker, {}, 4);
     host->setContent(ui::column({ui::LayoutItem(view.stm_view())}));
     host->show();

@@ -125,6 +125,29 @@ TEST_F(ConsumablesViewTest, PaperSizeCodesBelowOne)
     }
 }
 
+TEST_F(ConsumablesViewTest, PaperTextsTooWideForTheirFieldEndInDots)
+{
+    // The recording views measure six points a character; a field leaves
+    // 104 points for its text. Without strings the size falls back to its
+    // first key.
+    struct Case {
+        const char* name;
+        Dict keys;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"size and type in their own fields",
+         {},
+         {"label paperSize0: text STRN_135_1", "label paperType0: text STRN_133_1"}},
+        {"size / type in one field", {{"isOverseas", Value(1)}}, {"label paperSize0: text STRN_135_1/STR..."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.keys, [](_ZRKStatus& r) { r.sizeCodeOfTray = 4; });
+        EXPECT_EQ(linesOf({"label paperSize0: text", "label paperType0: text"}), c.expected);
+    }
+}
+
 TEST_F(ConsumablesViewTest, TraysShowTheirLevelsInTheRedZoneColours)
 {
     open({{"PaperfewRedZoneList", Value(numbers({10, 30}))}}, [](_ZRKStatus& r) {

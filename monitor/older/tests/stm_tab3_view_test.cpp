@@ -81,7 +81,7 @@ protected:
     } noClose_;
     std::unique_ptr<platform::ui::Window> parent_ = views_.window("status", platform::ui::WindowKind::Normal, noClose_);
     platform::ui::SerialWorker worker_{loop_};
-    STM_Tab3View view_{views_, *parent_, nullptr};
+    STM_Tab3View view_{views_, *parent_, nullptr, nullptr};
     Lines posted_;
     int beeps_ = 0;
 };
@@ -95,6 +95,18 @@ TEST_F(JobViewTest, RowsAreNewestFirstWithTitlesUnderSecurityJobControl)
     const std::string log = views_.text();
     EXPECT_NE(log.find("STRN_129_5 | held plans | me | myhost | STRN_131_4"), std::string::npos) << log;
     EXPECT_NE(log.find("STRN_129_1 | ---------- | you | otherhost | STRN_131_1"), std::string::npos) << log;
+}
+
+TEST_F(JobViewTest, EachJobShowsItsStatePictureAndOnlyThisComputersOpenJobsAreBlack)
+{
+    open(4);
+    const std::string log = views_.text();
+    EXPECT_NE(log.find("table jobs: columns [\"\"=iStatusIcon 24 fixed picture title picture HeaderCell, "
+                       "Status=iJobStatus cut middle, "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("table jobs: alternating rows on"), std::string::npos) << log;
+    EXPECT_NE(log.find("table jobs: row styles [JobHeld; JobWaiting dimmed; JobWaiting]"), std::string::npos) << log;
 }
 
 TEST_F(JobViewTest, ButtonsFollowTheSelectedJob)

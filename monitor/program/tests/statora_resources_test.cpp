@@ -1,7 +1,7 @@
 // The staged monitors' own resources and the sample printers' data bundles:
 // strings tables that parse, in both languages with the same keys, read in
 // the user's language, and a picture for every name the evaluator and the
-// consumables tab give.
+// consumables tab and its parts pages give.
 
 #include <gtest/gtest.h>
 
@@ -98,6 +98,15 @@ TEST(MonitorResources, EveryIconAndSourcePictureIsDrawn)
             names.push_back(pictures.normal);
             names.push_back(pictures.grey);
         }
+    }
+    // The parts pages' pictures; the samples list the developer units. Their
+    // first icons show the pictures the blinking shows.
+    for (const char* part : {"transfer", "fuser", "maintenance", "developK", "developC", "developM", "developY"}) {
+        names.emplace_back(part);
+    }
+    for (const char* part : {"ADFmaintenance", "paperRoller", "ServicemanReplacements"}) {
+        names.emplace_back(part);
+        names.push_back(std::string(part) + "_gray");
     }
     for (const std::string& application : kApplications) {
         const std::optional<platform::bundle::Bundle> bundle =

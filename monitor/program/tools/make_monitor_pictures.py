@@ -121,6 +121,12 @@ def photo_icon(colour):
                           (disc(15.5, 15.5, 3), LIGHT))
 
 
+def develop_icon(colour):
+    # A developer unit: its roller in the toner's colour inside a housing.
+    return 32, 32, layers((box(3, 9, 28, 23), LIGHT), (frame(3, 9, 28, 23), INK), (disc(15.5, 16, 5.5), COLOURS[colour]),
+                          (disc(15.5, 16, 1.5), INK))
+
+
 def waste_icon():
     return 32, 32, layers((box(6, 8, 25, 27), (120, 95, 70, 255)), (frame(6, 8, 25, 27), INK), (box(4, 5, 27, 8), INK))
 
@@ -282,6 +288,8 @@ def picture(name):
         return photo_icon(name[5:])
     if name == "Waste":
         return waste_icon()
+    if name.startswith("develop"):
+        return develop_icon(name[7:])
     if name.removesuffix("_gray") in PART_SHAPES:
         return part_icon(name.removesuffix("_gray"), name.endswith("_gray"))
     if name in BAR_COLOURS:

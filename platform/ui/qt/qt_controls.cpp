@@ -326,9 +326,37 @@ public:
     }
 };
 
+// A bar whose level may be a picture stretched over a plain trough; at
+// least one pixel shows while anything is left.
+class PictureBar : public QProgressBar {
+public:
+    QImage fill;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (fill.isNull() || maximum() <= minimum()) {
+            QProgressBar::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().base());
+        // The level fills the inside of a one-pixel frame.
+        const QRect inside = rect().adjusted(1, 1, -1, -1);
+        const double part = static_cast<double>(value() - minimum()) / (maximum() - minimum());
+        int width = static_cast<int>(part * inside.width() + 0.5);
+        if (part > 0 && width < 1) {
+            width = 1;
+        }
+        painter.drawImage(QRect(inside.topLeft(), QSize(width, inside.height())), fill);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 class QtProgressIndicator : public QtView<ProgressIndicator, QProgressBar> {
 public:
-    explicit QtProgressIndicator(std::string name) : QtView(std::move(name), new QProgressBar)
+    explicit QtProgressIndicator(std::string name) : QtView(std::move(name), new PictureBar)
     {
         w()->setTextVisible(false);
         sync();
@@ -352,6 +380,11 @@ public:
     {
         displayedWhenStopped_ = displayed;
         sync();
+    }
+    void setBarImage(std::shared_ptr<const gfx::Image> image) override
+    {
+        static_cast<PictureBar*>(w())->fill = image ? toQImage(image) : QImage();
+        w()->update();
     }
 
 private:

@@ -10,6 +10,8 @@
 #include <QDBusMessage>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -384,6 +386,15 @@ std::unique_ptr<TrayIcon> makeTrayIcon(std::string name, TrayIcon::Listener& lis
 void beepNow()
 {
     QApplication::beep();
+}
+
+double QtViewFactory::smallTextWidth(std::string_view text) const
+{
+    QFont small = QApplication::font();
+    if (small.pointSizeF() > 0) {
+        small.setPointSizeF(small.pointSizeF() * 10.0 / 13.0);
+    }
+    return QFontMetricsF(small).horizontalAdvance(toQString(text));
 }
 
 std::unique_ptr<Notification> makeNotification(std::string name)

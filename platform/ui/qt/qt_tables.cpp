@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -93,6 +94,20 @@ public:
     std::vector<TableRowStyle> styles;
     std::vector<QIcon> icons;
     std::vector<std::vector<std::string>> choices;  // the combo cells', by row
+    std::vector<QIcon> titleIcons;                  // by column
+
+    // The column that shows the rows' pictures: the picture column, else
+    // the first.
+    int pictureColumn() const
+    {
+        const auto found = std::find_if(columns.begin(), columns.end(), [](const TableColumn& c) { return c.picture; });
+        return found != columns.end() ? static_cast<int>(found - columns.begin()) : 0;
+    }
+    bool isPicture(const QModelIndex& index) const
+    {
+        const auto c = static_cast<size_t>(index.column());
+        return index.isValid() && c < columns.size() && columns[c].picture;
+    }
 
     const std::vector<std::string>* choicesAt(const QModelIndex& index) const
     {
@@ -147,17 +162,23 @@ public:
         if (role != Qt::DisplayRole) {
             return r < styles.size() ? styled(r, index.column(), role) : QVariant();
         }
+        if (isPicture(index)) {
+            return {};
+        }
         const auto& row = rows[static_cast<size_t>(index.row())];
         const auto column = static_cast<size_t>(index.column());
         return column < row.size() ? toQString(row[column]) : QString();
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-            static_cast<size_t>(section) >= columns.size()) {
+        const auto c = static_cast<size_t>(section);
+        if (orientation != Qt::Horizontal || section < 0 || c >= columns.size()) {
             return {};
         }
-        return toQString(columns[static_cast<size_t>(section)].title);
+        if (role == Qt::DecorationRole && c < titleIcons.size() && !titleIcons[c].isNull()) {
+            return titleIcons[c];
+        }
+        return role == Qt::DisplayRole ? QVariant(toQString(columns[c].title)) : QVariant();
     }
     // "1" checked, "-1" mixed, anything else unchecked; no text.
     QVariant checkData(size_t r, size_t column, int role) const
@@ -180,7 +201,7 @@ public:
             font.setBold(true);
             return font;
         }
-        if (role == Qt::DecorationRole && column == 0 && r < icons.size() && !icons[r].isNull()) {
+        if (role == Qt::DecorationRole && column == pictureColumn() && r < icons.size() && !icons[r].isNull()) {
             return icons[r];
         }
         return {};
@@ -226,6 +247,21 @@ public:
     }
     // The presenter sets the rows; the pick reached it already.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+protected:
+    // Each column cuts its text where it says; a picture stands centred.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto c = static_cast<size_t>(index.column());
+        if (c < model_.columns.size()) {
+            option->textElideMode = model_.columns[c].cut == TextCut::Middle ? Qt::ElideMiddle : Qt::ElideRight;
+        }
+        if (model_.isPicture(index)) {
+            option->decorationPosition = QStyleOptionViewItem::Top;
+            option->decorationAlignment = Qt::AlignCenter;
+        }
+    }
 
 private:
     const RowsModel& model_;
@@ -288,7 +324,13 @@ public:
     void setColumns(std::vector<TableColumn> columns) override
     {
         const Muted muted(muted_);
-        model_->reset([&] { model_->columns = std::move(columns); });
+        model_->reset([&] {
+            model_->titleIcons.clear();
+            for (const TableColumn& c : columns) {
+                model_->titleIcons.push_back(c.titleImage ? toQIcon(c.titleImage) : QIcon());
+            }
+            model_->columns = std::move(columns);
+        });
         QHeaderView* header = w()->horizontalHeader();
         for (int logical = 0; logical < header->count(); ++logical) {
             if (header->visualIndex(logical) != logical) {
@@ -336,6 +378,7 @@ public:
         rows->setDefaultSectionSize(points);
         rows->setSectionResizeMode(QHeaderView::Fixed);
     }
+    void setAlternatingRows(bool alternating) override { w()->setAlternatingRowColors(alternating); }
     int rowCount() const override { return static_cast<int>(model_->rows.size()); }
     void setRowStyles(std::vector<TableRowStyle> styles) override
     {

@@ -112,6 +112,7 @@ public:
     }
     std::unique_ptr<Notification> notification(std::string name) override { return makeNotification(std::move(name)); }
     void beep() override { beepNow(); }
+    double smallTextWidth(std::string_view text) const override;
     const Window* keyWindow() const override;
 };
 

@@ -709,6 +709,15 @@ public:
             if (c.checkBox) {
                 text += " check";
             }
+            if (c.picture) {
+                text += " picture";
+            }
+            if (c.cut == ui::TextCut::Middle) {
+                text += " cut middle";
+            }
+            if (!c.titlePicture.empty()) {
+                text += " title picture " + textValue(c.titlePicture);
+            }
         }
         log("columns [" + text + "]");
         columns_ = std::move(columns);
@@ -786,6 +795,7 @@ public:
         }
     }
     void setRowHeight(int points) override { log("row height " + std::to_string(points)); }
+    void setAlternatingRows(bool alternating) override { log("alternating rows " + onOff(alternating)); }
 
     void userSelect(std::vector<int> rows)
     {
@@ -952,6 +962,10 @@ public:
     void start() override { log("start"); }
     void stop() override { log("stop"); }
     void setDisplayedWhenStopped(bool displayed) override { log("displayed when stopped " + onOff(displayed)); }
+    void setBarImage(std::shared_ptr<const platform::gfx::Image> image) override
+    {
+        log("bar image " + imageText(image));
+    }
 };
 
 }  // namespace test_support

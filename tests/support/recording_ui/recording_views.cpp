@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "recorded_controls.h"
@@ -645,6 +646,13 @@ std::unique_ptr<ui::Notification> RecordingViews::notification(std::string name)
 void RecordingViews::beep()
 {
     core_->log("beep");
+}
+
+double RecordingViews::smallTextWidth(std::string_view text) const
+{
+    // Continuation bytes belong to the character before them.
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    return 6.0 * static_cast<double>(characters);
 }
 
 const ui::Window* RecordingViews::keyWindow() const

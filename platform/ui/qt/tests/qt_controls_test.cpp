@@ -296,6 +296,25 @@ TEST(QtViews, ProgressIndicator)
     EXPECT_FALSE(bar->isVisible());
 }
 
+TEST(QtViews, ProgressIndicatorFillsItsLevelWithThePicture)
+{
+    QtStage s;
+    auto level = s.views.progressIndicator("Level");
+    s.show({level});
+    level->setBarImage(solid(2, 2, 205, 40, 40));
+    level->setFraction(0.5);
+    settle();
+    QWidget* bar = s.widget<QWidget>(*level);
+    bar->resize(100, 12);
+    const QImage shot = bar->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(25, 6)), QColor(205, 40, 40));
+    EXPECT_NE(QColor(shot.pixel(75, 6)), QColor(205, 40, 40));
+    // Anything left shows at least one pixel.
+    level->setFraction(0.001);
+    EXPECT_EQ(QColor(bar->grab().toImage().pixel(1, 6)), QColor(205, 40, 40));
+    EXPECT_NE(QColor(bar->grab().toImage().pixel(2, 6)), QColor(205, 40, 40));
+}
+
 TEST(QtViews, TabView)
 {
     QtStage s;
@@ -379,6 +398,34 @@ TEST(QtViews, TableView)
     EXPECT_EQ(header->visualIndex(0), 0);
     jobs->setRows({});
     EXPECT_TRUE(jobs->selection().empty());
+    EXPECT_EQ(s.spy.take(), Lines{});
+}
+
+TEST(QtViews, TableViewPictureColumnTitlePictureAndAlternatingRows)
+{
+    QtStage s;
+    auto jobs = s.views.tableView("Jobs", s.spy);
+    s.show({jobs});
+    TableColumn icon{"icon", ""};
+    icon.picture = true;
+    icon.titlePicture = "header";
+    icon.titleImage = solid(4, 4, 1, 2, 3);
+    TableColumn name{"name", "Document"};
+    name.cut = TextCut::Middle;
+    jobs->setColumns({{"state", "State"}, icon, name});
+    jobs->setRows({{"Printing", "JobPrinting", "a-very-long-document-name.pdf"}});
+    jobs->setRowStyles({{.picture = "JobPrinting", .image = solid(4, 4, 10, 20, 30)}});
+    jobs->setAlternatingRows(true);
+    auto* table = s.widget<QTableView>(*jobs);
+    QAbstractItemModel* model = table->model();
+    // The picture stands in its own column, without the cell's text.
+    EXPECT_FALSE(model->index(0, 1).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(model->index(0, 1).data(Qt::DisplayRole).isValid());
+    EXPECT_FALSE(model->index(0, 0).data(Qt::DecorationRole).isValid());
+    EXPECT_FALSE(model->headerData(1, Qt::Horizontal, Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(model->headerData(2, Qt::Horizontal, Qt::DecorationRole).isValid());
+    EXPECT_TRUE(table->alternatingRowColors());
+
     EXPECT_EQ(s.spy.take(), Lines{});
 }
 

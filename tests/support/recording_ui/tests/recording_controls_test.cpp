@@ -335,6 +335,13 @@ TEST(RecordingViews, LabelBoxImageAndProgress)
                         "progress Spin: start", "progress Spin: stop"},
                        {}},
                       {"bar", [](auto& s) { s.view->setFraction(0.25); }, {"progress Spin: fraction 0.25"}, {}},
+                      {"a bar filled with a picture, then the toolkit's fill",
+                       [](auto& s) {
+                           s.view->setBarImage(redPixel());
+                           s.view->setBarImage(nullptr);
+                       },
+                       {"progress Spin: bar image <1x1 #f8ab25b7>", "progress Spin: bar image <none>"},
+                       {}},
                   });
     auto box = [](RecordingViews& v, ListenerSpy&) { return v.box("Options", ui::BoxStyle::Titled); };
     runCases<ui::Box>(box, {
@@ -537,6 +544,19 @@ TEST(RecordingViews, TableView)
                    {"table Jobs: columns [Line=line, Pop=pop check]", "table Jobs: rows 1 [Jam | -1]",
                     "> click cell Jobs 0 pop", "> click cell Jobs 1 pop", "> click cell Jobs 0 line"},
                    {"check Jobs 0 pop"}},
+                  {"a picture column with a title picture, a middle cut and alternating rows",
+                   [](auto& s) {
+                       platform::ui::TableColumn icon{"icon", ""};
+                       icon.picture = true;
+                       icon.titlePicture = "HeaderCell";
+                       platform::ui::TableColumn name{"name", "Document"};
+                       name.cut = platform::ui::TextCut::Middle;
+                       s.view->setColumns({icon, name});
+                       s.view->setAlternatingRows(true);
+                   },
+                   {"table Jobs: columns [\"\"=icon picture title picture HeaderCell, Document=name cut middle]",
+                    "table Jobs: alternating rows on"},
+                   {}},
                   {"activating a row",
                    [](auto& s) { s.views.activateRow("Jobs", 2); },
                    {"> activate Jobs 2"},

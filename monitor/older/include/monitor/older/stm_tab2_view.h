@@ -2,8 +2,8 @@
 // The older monitor's consumables view: toners with their codes,
 // photoconductors, waste toner, oil roll and the paper sources with their
 // levels, sizes and types, and the toner reset button. Names shown grey are
-// disabled labels; each bar keeps its colour name ("Red", "Green", "Black",
-// ...) for the bar view that shows colours.
+// disabled labels; each bar fills its level with the bundle's picture of its
+// colour name ("Red", "Green", "Black", ...).
 
 #include <array>
 #include <cstdint>
@@ -89,6 +89,8 @@ private:
     std::string modelText(std::string_view key) const;
     std::string mainTextOr(std::string_view key, std::string_view fallback) const;
     void setLevel(int bar, int16_t level);
+    // The bar's filled part shows the picture of that colour's name.
+    void setColour(int bar, std::string_view colour);
     void setPicture(platform::ui::ImageView& view, std::string_view name);
     bool colourPrinting() const;
     bool hasTonerReset() const;
@@ -105,6 +107,8 @@ private:
     const platform::locale::LocalizedStrings* iModelStrings;
     platform::ui::BundleImages* iPictures;
     ShownPictures iShownPictures;
+    // Paper texts are measured in the small system font.
+    std::function<double(std::string_view)> iMeasure;
     STM_CheckStatus* iCheckStatusClass = nullptr;
     STM_Tabrix* iTabrixClass = nullptr;
     STM_ZRKStatus* iZRKStatusClass = nullptr;

@@ -15,6 +15,9 @@
 namespace platform::locale {
 class LocalizedStrings;
 }
+namespace platform::ui {
+class BundleImages;
+}
 
 namespace statora3 {
 
@@ -32,9 +35,10 @@ public:
     static constexpr int kPrintOK = 128;
     static constexpr int kPrintCancel = 129;
 
-    // The parent carries the print dialog as a sheet; strings may be null.
+    // The parent carries the print dialog as a sheet; strings and the
+    // pictures of the job states may be null and outlive the view.
     STM_Tab3View(platform::ui::ViewFactory& views, platform::ui::Window& parent,
-                 const platform::locale::LocalizedStrings* strings);
+                 const platform::locale::LocalizedStrings* strings, platform::ui::BundleImages* pictures);
     ~STM_Tab3View() override;
     STM_Tab3View(const STM_Tab3View&) = delete;
     STM_Tab3View& operator=(const STM_Tab3View&) = delete;
@@ -75,7 +79,10 @@ private:
     void printHeldJob(int index, uint32_t copies);
     void beep() const;
 
+    std::shared_ptr<const platform::gfx::Image> picture(const std::string& name) const;
+
     const platform::locale::LocalizedStrings* iStrings;
+    platform::ui::BundleImages* iPictures;
     STM_CheckJobInfo* iCheckJobInfoClass = nullptr;
     STM_SNMPControl* iSNMPControlClass = nullptr;
     platform::ui::SerialWorker* iWorker = nullptr;

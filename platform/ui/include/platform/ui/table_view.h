@@ -21,6 +21,12 @@ enum class SortOrder : uint8_t {
     Descending,
 };
 
+// Where a cell's text that does not fit loses its letters to "...".
+enum class TextCut : uint8_t {
+    End,
+    Middle,
+};
+
 enum class SelectionMode : uint8_t {
     None,
     Single,
@@ -40,10 +46,19 @@ struct TableColumn {
     // "0" unchecked and "-1" mixed. A click only asks the presenter, which
     // sets the rows with the state it chooses.
     bool checkBox = false;
+    // The column's cells show the rows' pictures (TableRowStyle) and no
+    // text.
+    bool picture = false;
+    TextCut cut = TextCut::End;
+    // A picture in the title (named for the log; shown when the image is
+    // set), drawn before the title's text.
+    std::string titlePicture{};
+    std::shared_ptr<const gfx::Image> titleImage{};
 };
 
-// How one row looks: dimmed or bold text, and a picture in the first
-// column (named for the log; shown when the image is set).
+// How one row looks: dimmed or bold text, and a picture (named for the
+// log; shown when the image is set) in the picture column, or in the first
+// column when no column is one.
 struct TableRowStyle {
     bool dimmed = false;
     bool bold = false;
@@ -114,6 +129,8 @@ public:
     virtual void setCellChoices(int row, std::vector<std::string> choices) = 0;
     // Every row's height in points; 0 lets the toolkit choose.
     virtual void setRowHeight(int points) = 0;
+    // Every other row on a slightly different background.
+    virtual void setAlternatingRows(bool alternating) = 0;
 
 protected:
     using View::View;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/alert.h"
 #include "platform/ui/box.h"
@@ -64,6 +65,9 @@ public:
     virtual std::unique_ptr<Notification> notification(std::string name) = 0;
     // The system's alert sound, for an action that was refused.
     virtual void beep() = 0;
+    // One line's width in points in the small system font (10 points where
+    // the system's is 13), which fields that cut their texts are measured in.
+    virtual double smallTextWidth(std::string_view text) const = 0;
     // The window of this factory's that takes keys now (nullptr: none, or
     // one that is not the application's).
     virtual const Window* keyWindow() const = 0;

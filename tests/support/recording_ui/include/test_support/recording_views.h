@@ -152,6 +152,8 @@ public:
     std::unique_ptr<ui::Notification> notification(std::string name) override;
     // Logged as "beep".
     void beep() override;
+    // Six points a character, so tests can count what fits.
+    double smallTextWidth(std::string_view text) const override;
     // The window focus made key last, while it lives and shows.
     const ui::Window* keyWindow() const override;
 
