@@ -1,10 +1,16 @@
 // The page card at 251 x 180: the output stack's shadow picture made and
-// handed to its sheet, beside a bare scene bitmap of that size; and the
+// handed to its sheet, beside a bare scene bitmap of that size; the
 // toolkit-free part of a frame (every layer sampled in painting order and
-// mapped into its parent) while the card turns, beside the tree at rest.
+// mapped into its parent) while the card turns, beside the tree at rest;
+// and whole frames painted through the Qt view on the offscreen platform.
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
 #include <functional>
 
 #include "dialog/preview/layer_model.h"
@@ -13,6 +19,7 @@
 #include "dialog/preview/scene_items.h"
 #include "platform/core/clock.h"
 #include "platform/ui/main_loop.h"
+#include "platform/ui/qt/application.h"
 
 namespace {
 
@@ -91,31 +98,48 @@ BENCHMARK(BM_TreeSampledAtRest)->Unit(benchmark::kMicrosecond);
 
 // A picture in every slot, so that every layer the update shows paints.
 struct EveryPicture : PreviewPictureSource {
-    Picture one = makeScenePicture(1, 1, [](platform::gfx::Context&) {});
+    // Half covered with grey, as a page picture is.
+    EveryPicture(int64_t width, int64_t height)
+        : one(makeScenePicture(width, height, [&](platform::gfx::Context& ctx) {
+              ctx.setFillColor({0.5, 0.5, 0.5, 1});
+              ctx.fillRect(platform::gfx::Rect::make(0, 0, static_cast<double>(width), height * 0.5));
+          }))
+    {}
+    Picture one;
     Picture makePicture(int, const PreviewSettings&) override { return one; }
     Picture getStampImage() override { return one; }
     Picture getTintImage() override { return one; }
 };
 
+// The card with every picture shown, 150 ms into a turn (the clock stands
+// there while it lives).
+struct TurningCard {
+    explicit TurningCard(int64_t pictureSide) : pictures(pictureSide, pictureSide)
+    {
+        PreviewSettings s = settingsFor();
+        s.feedDirection = 2;
+        s.isDuplex = s.isHeader = s.isPassword = s.isTrustMark = s.isStamp = true;
+        card.updateSub(s);
+        clock.advance(5000);
+        loop.runPending();
+        card.mouseDownSub({200, 90}, true);
+        clock.advance(150);
+    }
+    platform::core::SimulatedClock clock{1000};
+    platform::core::ScopedClock guard{clock};
+    platform::ui::MainLoop loop;
+    EveryPicture pictures;
+    PDEPreviewAnimation card{{251, 180}, 1.0, &pictures, &loop};
+};
+
 // The items a layer-scene view paints for one frame, 150 ms into a turn.
 void BM_SceneItemsMidTurn(benchmark::State& state)
 {
-    platform::core::SimulatedClock clock(1000);
-    platform::core::ScopedClock guard(clock);
-    platform::ui::MainLoop loop;
-    EveryPicture pictures;
-    PDEPreviewAnimation card({251, 180}, 1.0, &pictures, &loop);
-    PreviewSettings s = settingsFor();
-    s.feedDirection = 2;
-    s.isDuplex = s.isHeader = s.isPassword = s.isTrustMark = s.isStamp = true;
-    card.updateSub(s);
-    clock.advance(5000);
-    loop.runPending();
-    card.mouseDownSub({200, 90}, true);
-    const uint64_t t = clock.nowMillis() + 150;
+    TurningCard turning(1);
+    const uint64_t t = turning.clock.nowMillis();
     size_t items = 0;
     for (auto _ : state) {
-        const auto painted = sceneItems(*card.rootLayer(), t, 180);
+        const auto painted = sceneItems(*turning.card.rootLayer(), t, 180);
         items = painted.size();
         benchmark::DoNotOptimize(painted.data());
     }
@@ -123,10 +147,73 @@ void BM_SceneItemsMidTurn(benchmark::State& state)
 }
 BENCHMARK(BM_SceneItemsMidTurn)->Unit(benchmark::kMicrosecond);
 
+platform::ui::qt::Application* gApp = nullptr;
+
+struct NoPresses : platform::ui::LayerSceneView::Listener {
+    void scenePressed(platform::ui::LayerSceneView&, platform::gfx::Point, platform::ui::Modifiers) override {}
+};
+
+struct NoWindowEvents : platform::ui::Window::Listener {
+    void windowShouldClose(platform::ui::Window&) override {}
+};
+
+// One whole frame through the Qt view on the offscreen platform: the tree
+// flattened and every item painted into a 251 x 180 picture, 150 ms into a
+// turn, each slot's picture of the side given (1: the layers' own cost;
+// 180: a full-sized picture in every layer, more than the card shows).
+void qtFrame(benchmark::State& state, int64_t pictureSide)
+{
+    TurningCard turning(pictureSide);
+    LayerSceneSource source(turning.card.scene());
+    source.setViewHeight(180);
+    NoPresses presses;
+    NoWindowEvents events;
+    auto view = gApp->views().layerSceneView("Preview", presses);
+    view->setMinimumSize(251, 180);
+    view->setSource(&source);
+    auto window = gApp->views().window("Bench", platform::ui::WindowKind::Normal, events);
+    window->setContent(platform::ui::column({view.get()}));
+    window->show();
+    QWidget* widget = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (QWidget* found = top->findChild<QWidget*>(QStringLiteral("Preview")))
+            widget = found;
+    }
+    if (widget == nullptr) {
+        state.SkipWithError("no scene widget");
+        return;
+    }
+    QImage frame(251, 180, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        frame.fill(Qt::black);
+        widget->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["items"] =
+        static_cast<double>(sceneItems(*turning.card.rootLayer(), turning.clock.nowMillis(), 180).size());
+    view->setSource(nullptr);
+    window->hide();
+}
+
+void BM_QtFrameMidTurn(benchmark::State& state)
+{
+    qtFrame(state, 1);
+}
+BENCHMARK(BM_QtFrameMidTurn)->Unit(benchmark::kMicrosecond);
+
+void BM_QtFrameMidTurnFullPictures(benchmark::State& state)
+{
+    qtFrame(state, 180);
+}
+BENCHMARK(BM_QtFrameMidTurnFullPictures)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    platform::ui::qt::Application app(argc, argv, "preview_bench");
+    gApp = &app;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -18,6 +18,9 @@
 namespace platform::ui::qt {
 namespace {
 
+// The format pictures are kept in.
+constexpr QImage::Format kPainted = QImage::Format_ARGB32_Premultiplied;
+
 // Where the perspective divide is taken as behind the viewer.
 constexpr double kNearestW = 1e-6;
 
@@ -118,7 +121,7 @@ private:
     {
         const QSize size = to != nullptr ? to->size() : from->size();
         QImage mix = from->size() == size ? *from : from->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        mix = mix.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        mix = mix.convertToFormat(kPainted);
         const int share = static_cast<int>(f * 256 + 0.5);
         for (int y = 0; y < size.height(); ++y) {
             uchar* out = mix.scanLine(y);
@@ -138,7 +141,12 @@ private:
         }
         auto found = pictures_.find(image.get());
         if (found == pictures_.end() || found->second.image.expired()) {
-            found = pictures_.insert_or_assign(image.get(), Converted{image, toQImage(image)}).first;
+            // Kept in the raster engine's own format: drawn through a
+            // projective transform, any other is converted on every frame.
+            found = pictures_
+                        .insert_or_assign(image.get(),
+                                          Converted{image, toQImage(image).convertToFormat(kPainted)})
+                        .first;
         }
         return &found->second.qimage;
     }
