@@ -1,3 +1,5 @@
+// Taking the help service's page URL apart into the file and the anchor.
+
 #include "dialog/program/help_page.h"
 
 #include <string_view>

@@ -19,8 +19,11 @@
 #include <vector>
 
 #include "cmm_standin/stage_cmm_standin.h"
+#include "dialog/program/bound_plugin.h"
 #include "pdf_files.h"
 #include "platform/cf/url.h"
+#include "platform/ui/main_loop.h"
+#include "platform/ui/view_factory.h"
 #include "program_marks.h"
 #include "program_samples.h"
 #include "test_support/cupsd.h"
@@ -108,14 +111,19 @@ public:
                  addQueue(kStampQueue, 165, "tcpipvorna://127.0.0.1:" + std::to_string(sim_.port()), {});
     }
 
-    // Skips (or fails, where the scheduler is required) without a
-    // scheduler; fails when the queues or the printers are not up.
-    void expectUp() const
+    // Binds the staged plug-in over the views for a test. Without a
+    // scheduler the test is skipped (or fails, where one is required); it
+    // fails when the queues, the printers or the plug-in are not up.
+    void bindPlugIn(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop,
+                    std::unique_ptr<dialog::program::BoundPlugIn>& bound)
     {
         if (!cupsd_->running()) {
             VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_->error());
         }
         ASSERT_TRUE(ready_ && sim_.running()) << cupsd_->error() << sim_.error();
+        std::string error;
+        bound = dialog::program::BoundPlugIn::load(root_.path(kPlugin).string(), views, loop, error);
+        ASSERT_NE(bound, nullptr) << error;
     }
 
     test_support::TempRoot& root() { return root_; }

@@ -45,16 +45,7 @@ protected:
     static void SetUpTestSuite() { road_ = std::make_unique<PrintRoad>("10.15.7"); }
     static void TearDownTestSuite() { road_.reset(); }
 
-    void SetUp() override
-    {
-        road_->expectUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        std::string error;
-        bound_ = BoundPlugIn::load(road_->root().path(program_test::kPlugin).string(), views_, loop_, error);
-        ASSERT_NE(bound_, nullptr) << error;
-    }
+    void SetUp() override { road_->bindPlugIn(views_, loop_, bound_); }
 
     std::unique_ptr<PrintWindow> open(std::vector<std::pair<std::string, std::string>> options,
                                       std::optional<dialog::program::PresetStore> presets = std::nullopt,
@@ -233,10 +224,17 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
 
     EXPECT_EQ(filesHolding(road_->root().dir(), kPassword), before);
     // The scheduler's log (and the rotated one) holds it only in its debug
-    // line of the filter's arguments.
+    // line of the filter's arguments; its control file of the job keeps the
+    // job's options for it alone.
     for (const std::string& file : filesHolding(road_->cupsd().dir(), kPassword)) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(fs::path(file).parent_path(), road_->cupsd().dir() / "log");
+        const fs::path path(file);
+        if (path.parent_path() == road_->cupsd().dir() / "spool" &&
+            path.filename() == "c" + std::to_string(100000 + job).substr(1)) {
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+            continue;
+        }
+        EXPECT_EQ(path.parent_path(), road_->cupsd().dir() / "log");
         std::istringstream log(test_support::readTextFile(file));
         for (std::string line; std::getline(log, line);) {
             if (holdsNumber(line, kPassword)) {

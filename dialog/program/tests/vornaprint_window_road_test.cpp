@@ -98,17 +98,7 @@ protected:
     static void startRoad(const char* osVersion) { road_ = std::make_unique<PrintRoad>(osVersion); }
     static void TearDownTestSuite() { road_.reset(); }
 
-    void SetUp() override
-    {
-        road_->expectUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        std::string error;
-        plugIn_ = dialog::program::BoundPlugIn::load(road_->root().path(program_test::kPlugin).string(), views(),
-                                                     loop(), error);
-        ASSERT_NE(plugIn_, nullptr) << error;
-    }
+    void SetUp() override { road_->bindPlugIn(views(), loop(), plugIn_); }
 
     static ui::ViewFactory& views() { return qt_testing::application().views(); }
     static ui::MainLoop& loop() { return qt_testing::application().loop(); }
