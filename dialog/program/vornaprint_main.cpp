@@ -14,9 +14,9 @@
 
 #include "dialog/program/bound_plugin.h"
 #include "dialog/program/command_line.h"
+#include "dialog/program/help_page.h"
 #include "dialog/program/print_window.h"
 #include "dialog/program/printer_id_store.h"
-#include "platform/cf/url.h"
 #include "platform/core/errors.h"
 #include "platform/core/root.h"
 #include "platform/printcore/printer.h"
@@ -28,16 +28,21 @@ constexpr const char* kPlugIn = "/Library/Printers/VORNA/ZavadEduzero/RI2/PDE/Qu
 
 }  // namespace
 
-// The help service's page opener: file URLs only, handed to the desktop.
+// The help service's page opener: pages on this machine only, handed to
+// the desktop at their anchor.
 extern "C" __attribute__((visibility("default"))) int32_t vornaOpenHelpURL(const char* url)
 {
-    // Only a page on this machine: the URL is read as a file path first.
-    const std::optional<std::string> path = url != nullptr ? platform::cf::pathFromFileURL(url) : std::nullopt;
-    if (!path) {
+    std::string error;
+    const std::optional<dialog::program::HelpPage> page = dialog::program::helpPageOf(url, error);
+    if (!page) {
+        std::fprintf(stderr, "vornaprint: %s\n", error.c_str());
         return platform::core::kParamErr;
     }
-    const QUrl page = QUrl::fromLocalFile(QString::fromStdString(*path));
-    return QDesktopServices::openUrl(page) ? platform::core::kNoErr : platform::core::kFnfErr;
+    QUrl target = QUrl::fromLocalFile(QString::fromStdString(page->path));
+    if (!page->anchor.empty()) {
+        target.setFragment(QString::fromStdString(page->anchor));
+    }
+    return QDesktopServices::openUrl(target) ? platform::core::kNoErr : platform::core::kFnfErr;
 }
 
 int main(int argc, char** argv)

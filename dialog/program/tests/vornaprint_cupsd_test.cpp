@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,24 +15,15 @@
 #include <string_view>
 #include <vector>
 
-#include "cmm_standin/stage_cmm_standin.h"
 #include "dialog/program/print_window.h"
-#include "pdf_files.h"
 #include "platform/cf/url.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/main_loop.h"
+#include "print_road.h"
 #include "program_marks.h"
 #include "program_samples.h"
-#include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
-#include "test_support/harness_rule.h"
-#include "test_support/host_based_printer.h"
-#include "test_support/klxpage_decoder.h"
-#include "test_support/printer_sim.h"
-#include "test_support/printer_state.h"
 #include "test_support/recording_views.h"
-#include "test_support/scoped_env.h"
-#include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
 
 namespace fs = std::filesystem;
@@ -46,149 +34,25 @@ using dialog::program::BoundPlugIn;
 using dialog::program::CommandLine;
 using dialog::program::PrintWindow;
 using program_test::choice;
+using program_test::PrintRoad;
 
-constexpr const char* kQueue = "office";
-// A model with the confidential print pane.
-constexpr const char* kSecureQueue = "secure";
-// A model whose stamp pane makes stamps of the user's own.
-constexpr const char* kStampQueue = "stamp";
-
-// Two pages, so that duplex has a back side.
-pdf_files::PdfBuilder twoPages()
-{
-    pdf_files::PdfBuilder pdf;
-    pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 595 842] >>");
-    pdf.object(3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>");
-    pdf.object(4, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>");
-    pdf.stream(5, "", "0 0 1 rg 72 600 200 120 re f\n");
-    return pdf;
-}
-
-// The decoded lines of the last job the printer received, one a line.
-std::string lastJobLines(const std::string& received)
-{
-    const size_t start = received.rfind("@ZRK SJ");
-    const test_support::KLXPageDecoded decoded =
-        test_support::decodeKLXPage(start != std::string::npos ? received.substr(start) : std::string());
-    std::string lines;
-    for (const std::string& line : decoded.lines) {
-        lines += line + "\n";
-    }
-    return lines + (decoded.ok ? "" : "undecoded: " + decoded.error + "\n");
-}
-
-// The decoded lines without the job's header lines (its number, time and
-// document name differ from job to job).
-std::string pageLines(const std::string& lines)
-{
-    std::istringstream in(lines);
-    std::string pages;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.starts_with("@ZRK")) {
-            pages += line + "\n";
-        }
-    }
-    return pages;
-}
+constexpr const char* kQueue = PrintRoad::kQueue;
+constexpr const char* kSecureQueue = PrintRoad::kSecureQueue;
+constexpr const char* kStampQueue = PrintRoad::kStampQueue;
 
 class VornaprintRoad : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        root_ = std::make_unique<test_support::TempRoot>();
-        root_->setOSVersion("10.15.7");
-        // Run as root, the client library keeps a user's defaults in its
-        // server folder: a private one, before any of its calls.
-        const fs::path serverRoot = root_->dir() / "cups-client";
-        fs::create_directories(serverRoot);
-        clientRoot_ = std::make_unique<test_support::ScopedEnv>("CUPS_SERVERROOT", serverRoot.string());
-        home_ = std::make_unique<test_support::ScopedEnv>("HOME", root_->dir().string());
-        // The confidential queue's model renders on the host.
-        cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
-        hostBasedSim_ = std::make_unique<test_support::PrinterSim>();
-        hostBasedSim_->addHandler(std::make_unique<test_support::HostBasedJobHandler>(
-            std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased02)));
-        sim_ = std::make_unique<test_support::PrinterSim>();
-        test_support::PrinterState printer;
-        printer.status.statusCode = 10001;
-        sim_->setStatusReplies({test_support::jobLanguageStatusLine(printer)});
-        cupsd_ = std::make_unique<test_support::Cupsd>(
-            test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_FILTER, VORNA_CMDFILT}));
-        if (!cupsd_->running() || !sim_->running() || !hostBasedSim_->running()) {
-            return;
-        }
-        const fs::path document = root_->dir() / "doc.pdf";
-        twoPages().write(document);
-        ::chmod(document.c_str(), 0644);
-        ready_ = addQueue(kQueue, 179, "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port())) &&
-                 addQueue(kSecureQueue, 167,
-                          "tcpipvorna://127.0.0.1:" + std::to_string(hostBasedSim_->port()) + "/?iotype=1") &&
-                 addQueue(kStampQueue, 165, "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port()), {});
-    }
+    static void SetUpTestSuite() { road_ = std::make_unique<PrintRoad>("10.15.7"); }
+    static void TearDownTestSuite() { road_.reset(); }
 
-    // A queue of the sample model with its units installed (the duplex unit
-    // and disk unless told otherwise), the filter named by its path, the
-    // printer simulator behind it.
-    static bool addQueue(const std::string& name, int model, const std::string& device,
-                         const std::vector<std::string>& units = {"Duplex", "HDDUnit"})
-    {
-        std::string ppd = program_test::samplePpd(model);
-        const std::string filter = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
-        for (const std::string& unit : units) {
-            const std::string none = "*DefaultInstallable" + unit + ": 0";
-            if (ppd.find(none) == std::string::npos) {
-                return false;
-            }
-            ppd.replace(ppd.find(none), none.size(), "*DefaultInstallable" + unit + ": 1");
-        }
-        if (ppd.find(filter) == std::string::npos) {
-            return false;
-        }
-        ppd.replace(ppd.find(filter), filter.size(),
-                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
-                        "\"");
-        // The window keeps the queue's marks and printer information through
-        // a command job of the command filter.
-        const std::string command = "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 Cmdfilt\"";
-        if (ppd.find(command) == std::string::npos) {
-            return false;
-        }
-        ppd.replace(ppd.find(command), command.size(),
-                    "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
-                        std::string(VORNA_CMDFILT) + "\"");
-        const fs::path ppdFile = root_->dir() / (name + ".ppd");
-        return test_support::writeTextFile(ppdFile, ppd) && cupsd_->addQueue(name, device, ppdFile);
-    }
-
-    static void TearDownTestSuite()
-    {
-        cupsd_.reset();
-        sim_.reset();
-        hostBasedSim_.reset();
-        home_.reset();
-        clientRoot_.reset();
-        root_.reset();
-    }
-
-    void SetUp() override
-    {
-        if (!cupsd_->running()) {
-            VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_->error());
-        }
-        ASSERT_TRUE(ready_ && sim_->running()) << cupsd_->error() << sim_->error();
-        std::string error;
-        bound_ = BoundPlugIn::load(root_->path(program_test::kPlugin).string(), views_, loop_, error);
-        ASSERT_NE(bound_, nullptr) << error;
-    }
+    void SetUp() override { road_->bindPlugIn(views_, loop_, bound_); }
 
     std::unique_ptr<PrintWindow> open(std::vector<std::pair<std::string, std::string>> options,
                                       std::optional<dialog::program::PresetStore> presets = std::nullopt,
                                       const char* queue = kQueue)
     {
         views_.clear();
-        CommandLine command{
-            .queue = queue, .options = std::move(options), .files = {(root_->dir() / "doc.pdf").string()}};
+        CommandLine command{.queue = queue, .options = std::move(options), .files = {road_->document().string()}};
         std::string error;
         std::unique_ptr<PrintWindow> window =
             PrintWindow::open(views_, loop_, platform::printcore::printCore(), *bound_, std::move(command), error,
@@ -212,73 +76,18 @@ protected:
         }
     }
 
-    // Presses Print and waits until the printer has the whole job; its id
-    // (the scheduler numbers the jobs of all its queues in turn). Before it
-    // the window may keep the queue's marks and printer information through
-    // a command job of the command filter; that one must end well too.
+    // Presses Print and waits until the printer has the whole job; its id.
     int printAndWait(const PrintWindow& window, const char* queue = kQueue)
     {
-        const auto jobsSoFar = [] {
-            return cupsd_->jobCount(kQueue) + cupsd_->jobCount(kSecureQueue) + cupsd_->jobCount(kStampQueue);
-        };
-        const int first = jobsSoFar() + 1;
-        const int before = cupsd_->jobCount(queue);
-        views_.click("PrintButton");
-        settle(window);
-        const int last = jobsSoFar();
-        EXPECT_EQ(cupsd_->jobCount(queue) - before, last - first + 1) << "every job went to the queue";
-        int job = 0;
-        int printJobs = 0;
-        for (int id = first; id <= last; ++id) {
-            EXPECT_TRUE(cupsd_->waitForJob(
-                id, [](const test_support::Cupsd::JobStatus& status) { return status.state >= 6; }, "to end"));
-            const auto status = cupsd_->jobStatus(id);
-            EXPECT_TRUE(status && status->state == 9) << cupsd_->describeJob(id) << "\n" << cupsd_->jobLogTail(id, 40);
-            if (cupsd_->jobAttributes(id)["job-name"] != "Saving Printer Setting") {
-                job = id;
-                ++printJobs;
-            }
-        }
-        EXPECT_EQ(printJobs, 1) << "one print job went out";
-        return job;
+        return road_->printAndWait(
+            [&] {
+                views_.click("PrintButton");
+                settle(window);
+            },
+            queue);
     }
 
-    // Prints from the queue's window without a stamp, then with the stamp
-    // the action adds: the stamped job goes out with the stamp on, names
-    // its whole file (of the extension), and its pages differ from the
-    // plain ones.
-    void expectStampOnThePages(const char* queue, const std::function<bool()>& addStamp, std::string_view extension)
-    {
-        std::string plain;
-        {
-            const auto window = open({}, std::nullopt, queue);
-            ASSERT_NE(window, nullptr);
-            printAndWait(*window, queue);
-            plain = pageLines(lastJobLines(sim_->received()));
-        }
-        const auto window = open({}, std::nullopt, queue);
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(addStamp()) << views_.text();
-        const int job = printAndWait(*window, queue);
-        EXPECT_EQ(window->result(), 0);
-        std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
-        EXPECT_EQ(attributes["KlxpageStampMarkSwitch"], "1");
-        const std::optional<std::string> file = platform::cf::pathFromFileURL(attributes["KlxpageStampMarkFile"]);
-        ASSERT_TRUE(file.has_value()) << attributes["KlxpageStampMarkFile"];
-        EXPECT_EQ(fs::path(*file).extension(), extension);
-        EXPECT_EQ(program_test::markFileFault(*file), "");
-        const std::string marked = pageLines(lastJobLines(sim_->received()));
-        EXPECT_EQ(marked.find("undecoded"), std::string::npos) << marked;
-        EXPECT_NE(marked, plain) << "the stamp is on the pages";
-    }
-
-    static inline std::unique_ptr<test_support::TempRoot> root_;
-    static inline std::unique_ptr<test_support::ScopedEnv> clientRoot_;
-    static inline std::unique_ptr<test_support::ScopedEnv> home_;
-    static inline std::unique_ptr<test_support::PrinterSim> sim_;
-    static inline std::unique_ptr<test_support::PrinterSim> hostBasedSim_;
-    static inline std::unique_ptr<test_support::Cupsd> cupsd_;
-    static inline bool ready_ = false;
+    static inline std::unique_ptr<PrintRoad> road_;
 
     platform::ui::MainLoop loop_;
     test_support::RecordingViews views_;
@@ -295,7 +104,7 @@ TEST_F(VornaprintRoad, PrintSendsTheDialogsOptionsAndThePrinterPrintsBothSides)
     EXPECT_EQ(window->result(), 0);
 
     // The scheduler hands the filter what the dialog sent.
-    const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
+    const std::map<std::string, std::string> attributes = road_->cupsd().jobAttributes(job);
     const auto attribute = [&](const std::string& name) {
         const auto found = attributes.find(name);
         return found != attributes.end() ? found->second : std::string("(none)");
@@ -319,13 +128,13 @@ TEST_F(VornaprintRoad, PrintSendsTheDialogsOptionsAndThePrinterPrintsBothSides)
     }
 
     // The filter asked the printer for both sides.
-    const std::string lines = lastJobLines(sim_->received());
+    const std::string lines = road_->lastJob();
     EXPECT_NE(lines.find("\nsdE 1\n"), std::string::npos) << lines;
 }
 
 TEST_F(VornaprintRoad, SavedDefaultsOpenTheNextWindowAndAPresetPutsTheSettingsBack)
 {
-    const dialog::program::PresetStore presets((root_->dir() / "prefs" / "vornaprintPresets.plist").string());
+    const dialog::program::PresetStore presets((road_->root().dir() / "prefs" / "vornaprintPresets.plist").string());
     {
         const auto window = open({{"KlxpageDuplex", "1"}}, presets);
         ASSERT_NE(window, nullptr);
@@ -351,14 +160,14 @@ TEST_F(VornaprintRoad, SavedDefaultsOpenTheNextWindowAndAPresetPutsTheSettingsBa
     ASSERT_EQ(choice(window->jobOptions(), "KlxpageDuplex"), "0");
     views_.choose("Presets", "Both sides");
     const int job = printAndWait(*window);
-    const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
+    const std::map<std::string, std::string> attributes = road_->cupsd().jobAttributes(job);
     for (const auto& [name, value] :
          std::vector<std::pair<std::string, std::string>>{{"KlxpageDuplex", "1"}, {"copies", "3"}}) {
         SCOPED_TRACE(name);
         const auto found = attributes.find(name);
         EXPECT_EQ(found != attributes.end() ? found->second : "(none)", value) << "from the preset";
     }
-    const std::string lines = lastJobLines(sim_->received());
+    const std::string lines = road_->lastJob();
     EXPECT_NE(lines.find("\nsdE 1\n"), std::string::npos) << lines;
 }
 
@@ -397,7 +206,7 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
 {
     constexpr const char* kPassword = "7305";
     // Data files that hold the digits anyway (font tables) are not ours to judge.
-    const std::vector<std::string> before = filesHolding(root_->dir(), kPassword);
+    const std::vector<std::string> before = filesHolding(road_->root().dir(), kPassword);
     const auto window = open(std::vector<std::pair<std::string, std::string>>{}, std::nullopt, kSecureQueue);
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(program_test::showPane(views_, "Security")) << views_.text();
@@ -408,17 +217,24 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
     views_.edit("PasswordPass", kPassword);
     const int job = printAndWait(*window, kSecureQueue);
     EXPECT_EQ(window->result(), 0);
-    const std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
+    const std::map<std::string, std::string> attributes = road_->cupsd().jobAttributes(job);
     const auto held = attributes.find("KlxpagePasswordPrint");
     EXPECT_EQ(held != attributes.end() ? held->second : "(none)", "1");
     EXPECT_NE(attributes.find("KlxpagePasswordPass"), attributes.end()) << "the password goes with the job";
 
-    EXPECT_EQ(filesHolding(root_->dir(), kPassword), before);
+    EXPECT_EQ(filesHolding(road_->root().dir(), kPassword), before);
     // The scheduler's log (and the rotated one) holds it only in its debug
-    // line of the filter's arguments.
-    for (const std::string& file : filesHolding(cupsd_->dir(), kPassword)) {
+    // line of the filter's arguments; its control file of the job keeps the
+    // job's options for it alone.
+    for (const std::string& file : filesHolding(road_->cupsd().dir(), kPassword)) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(fs::path(file).parent_path(), cupsd_->dir() / "log");
+        const fs::path path(file);
+        if (path.parent_path() == road_->cupsd().dir() / "spool" &&
+            path.filename() == "c" + std::to_string(100000 + job).substr(1)) {
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+            continue;
+        }
+        EXPECT_EQ(path.parent_path(), road_->cupsd().dir() / "log");
         std::istringstream log(test_support::readTextFile(file));
         for (std::string line; std::getline(log, line);) {
             if (holdsNumber(line, kPassword)) {
@@ -436,8 +252,18 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
 // ends the job) and the pages differ from the same print without it.
 TEST_F(VornaprintRoad, AStampPrintedThroughTheWindowReachesThePrinter)
 {
-    expectStampOnThePages(
-        kStampQueue, [&] { return program_test::addUserStamp(views_); }, ".pdf");
+    road_->expectStampOnThePages(
+        [&](bool stamped) {
+            const auto window = open({}, std::nullopt, kStampQueue);
+            if (window == nullptr || (stamped && !program_test::addUserStamp(views_))) {
+                ADD_FAILURE() << views_.text();
+                return 0;
+            }
+            const int job = printAndWait(*window, kStampQueue);
+            EXPECT_EQ(window->result(), 0);
+            return job;
+        },
+        ".pdf");
 }
 
 }  // namespace

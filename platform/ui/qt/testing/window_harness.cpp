@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,11 +15,13 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +92,25 @@ ui::Element* findView(std::string_view window, std::string_view view)
     return nullptr;
 }
 
+ui::Element* findButton(std::string_view window, std::string_view title)
+{
+    const QString windowName = qt::toQString(window);
+    const QString text = qt::toQString(title);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != windowName || !top->isVisible()) {
+            continue;
+        }
+        for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+            if (button->text() == text) {
+                if (ui::Element* e = qt::elementOf(button)) {
+                    return e;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
 void settle()
 {
     for (int round = 0; round < 5; ++round) {
@@ -104,7 +127,15 @@ bool click(const ui::Element& view, ui::Modifiers modifiers)
     if (!takesInput(button)) {
         return false;
     }
-    QTest::mouseClick(button, Qt::LeftButton, toQt(modifiers), button->rect().center());
+    QPoint at = button->rect().center();
+    // A check box stretched along its row takes clicks only on its box and
+    // title: the middle of the row may miss them.
+    if (auto* box = qobject_cast<QCheckBox*>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, toQt(modifiers), at);
     settle();
     return true;
 }
@@ -284,6 +315,47 @@ bool choose(const ui::Element& view, std::string_view title)
     }
     settle();
     return true;
+}
+
+namespace {
+
+// Answers the first file chooser shown after it is made, then goes.
+class ChooserAnswer : public QObject {
+public:
+    explicit ChooserAnswer(std::optional<std::string> path) : path_(std::move(path)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* chooser = qobject_cast<QFileDialog*>(watched);
+        if (!answered_ && chooser != nullptr && event->type() == QEvent::Show) {
+            answered_ = true;
+            // Answered once the chooser's own loop runs.
+            QTimer::singleShot(0, chooser, [chooser, path = path_] {
+                if (path) {
+                    chooser->selectFile(qt::toQString(*path));
+                    static_cast<QDialog*>(chooser)->accept();
+                } else {
+                    chooser->reject();
+                }
+            });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::optional<std::string> path_;
+    bool answered_ = false;
+};
+
+}  // namespace
+
+void answerNextFileChooser(std::optional<std::string> path)
+{
+    auto* answer = new ChooserAnswer(std::move(path));
+    answer->setParent(qApp);
+    qApp->installEventFilter(answer);
 }
 
 bool requestClose(const ui::Element& window)

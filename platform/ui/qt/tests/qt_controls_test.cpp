@@ -59,6 +59,10 @@ TEST(QtViews, ButtonAndCheckBox)
     ASSERT_TRUE(click(*ok, Modifier::Alt));
     ASSERT_TRUE(click(*duplex));
     EXPECT_EQ(s.spy.take(), (Lines{"pressed OK Alt", "toggled Duplex off"}));
+    // Stretched along its row, the box still takes the user's click.
+    s.widget<QCheckBox>(*duplex)->setFixedWidth(640);
+    ASSERT_TRUE(click(*duplex));
+    EXPECT_EQ(s.spy.take(), Lines{"toggled Duplex on"});
     ok->setEnabled(false);
     EXPECT_FALSE(click(*ok));
     duplex->setHidden(true);

@@ -8,6 +8,7 @@
 // Link vorna_ui_qt_testing; it brings the test main.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ void settle();
 // The shown window of that name, and the view of that name in it (the
 // window itself for an empty view name); nullptr when there is none.
 ui::Element* findView(std::string_view window, std::string_view view = {});
+// The shown window's push button of that title (the buttons that views make
+// by title under one name); nullptr when there is none.
+ui::Element* findButton(std::string_view window, std::string_view title);
 
 // The user's actions, with the mouse and keyboard of QTest; false when the
 // view has no widget of that kind or the widget takes no input now.
@@ -58,6 +62,10 @@ int beepCount(const ui::Element& field);
 // Makes a table's check cell current and presses the space bar on it; false
 // when the view is no table or the cell no check cell.
 bool toggleCheckCell(const ui::Element& table, int row, int column);
+// Answers the next file chooser once it shows: picks the path and accepts,
+// or cancels without one. The chooser runs in an action of the program,
+// so the answer is set up before the action.
+void answerNextFileChooser(std::optional<std::string> path);
 // The window manager's close button.
 bool requestClose(const ui::Element& window);
 

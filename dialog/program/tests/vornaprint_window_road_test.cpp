@@ -1,0 +1,232 @@
+// vornaprint's window over the Qt views (offscreen, driven with QTest)
+// printing through the private scheduler to the printer simulator: what the
+// user chooses on the panes is on the job and on the printed pages. The
+// tiling model takes pictures as marks only below OS 10.7, and the plug-in
+// keeps the first OS version it reads, so that suite runs in a process of
+// its own (see CMakeLists.txt).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialog/program/bound_plugin.h"
+#include "dialog/program/print_window.h"
+#include "platform/gfx/image.h"
+#include "platform/printcore/printer.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/popup.h"
+#include "platform/ui/radio_group.h"
+#include "platform/ui/text_field.h"
+#include "print_road.h"
+#include "program_samples.h"
+#include "test_support/wait_budget.h"
+#include "ui_qt_testing/window_harness.h"
+
+namespace {
+
+namespace qt_testing = ui_qt_testing;
+namespace ui = platform::ui;
+using dialog::program::PrintWindow;
+using program_test::PrintRoad;
+
+constexpr const char* kWindow = "Print";
+
+// The items of the window's popup or radio group; none without one.
+std::vector<ui::MenuItem> itemsOf(std::string_view name)
+{
+    ui::Element* found = qt_testing::findView(kWindow, name);
+    if (const auto* popup = dynamic_cast<ui::Popup*>(found)) {
+        return popup->items();
+    }
+    if (const auto* radios = dynamic_cast<ui::RadioGroup*>(found)) {
+        return radios->items();
+    }
+    return {};
+}
+
+// Picks the popup's or radio group's item of the value; false without one.
+bool chooseValue(std::string_view name, std::string_view value)
+{
+    for (const ui::MenuItem& item : itemsOf(name)) {
+        if (item.represented == value) {
+            return qt_testing::choose(*qt_testing::findView(kWindow, name), item.title);
+        }
+    }
+    return false;
+}
+
+// Clicks the window's view of the name, or types into it; false without it.
+bool clickView(std::string_view name)
+{
+    ui::Element* found = qt_testing::findView(kWindow, name);
+    return found != nullptr && qt_testing::click(*found);
+}
+bool typeInto(std::string_view name, std::string_view text)
+{
+    ui::Element* found = qt_testing::findView(kWindow, name);
+    return found != nullptr && qt_testing::typeText(*found, text, false);
+}
+
+// Shows the panel's pane of the title through its menu button.
+bool showPane(std::string_view title)
+{
+    ui::Element* button = qt_testing::findButton(kWindow, title);
+    return button != nullptr && qt_testing::click(*button);
+}
+
+// Shows the Security pane's stamp tab and switches the stamp on.
+bool showStampTab()
+{
+    if (!showPane("Security")) {
+        return false;
+    }
+    ui::Element* tabs = qt_testing::findView(kWindow, "SecurityItemTab");
+    if (tabs == nullptr || !qt_testing::choose(*tabs, "Stamp Mark")) {
+        return false;
+    }
+    const auto* on = dynamic_cast<ui::CheckBox*>(qt_testing::findView(kWindow, "StampMarkMode"));
+    return on != nullptr && (on->isChecked() || clickView("StampMarkMode"));
+}
+
+class WindowRoad : public ::testing::Test {
+protected:
+    static void startRoad(const char* osVersion) { road_ = std::make_unique<PrintRoad>(osVersion); }
+    static void TearDownTestSuite() { road_.reset(); }
+
+    void SetUp() override { road_->bindPlugIn(views(), loop(), plugIn_); }
+
+    static ui::ViewFactory& views() { return qt_testing::application().views(); }
+    static ui::MainLoop& loop() { return qt_testing::application().loop(); }
+
+    std::unique_ptr<PrintWindow> open(const char* queue)
+    {
+        std::string error;
+        std::unique_ptr<PrintWindow> window =
+            PrintWindow::open(views(), loop(), platform::printcore::printCore(), *plugIn_,
+                              {.queue = queue, .options = {}, .files = {road_->document().string()}}, error);
+        EXPECT_NE(window, nullptr) << error;
+        if (window) {
+            window->window().show();
+            qt_testing::settle();
+        }
+        return window;
+    }
+
+    // Presses Print in the window and waits until the printer has the whole
+    // job; its id. The window's worker answers through the event loop.
+    int print(const PrintWindow& window, const char* queue)
+    {
+        const int job = road_->printAndWait(
+            [&] {
+                ASSERT_TRUE(clickView("PrintButton"));
+                const test_support::WaitBudget budget(test_support::WaitKind::Job);
+                while (window.isBusy()) {
+                    ASSERT_TRUE(loop().waitForWork(budget.leftMillis())) << budget.ranOutMessage("the worker");
+                    qt_testing::settle();
+                }
+            },
+            queue);
+        EXPECT_EQ(window.result(), 0);
+        return job;
+    }
+
+    // Prints from the queue's window plain, then with the stamp that add
+    // puts on the window: the stamp is on the job and on the pages.
+    void expectStampOnThePages(const char* queue, bool (*add)(const std::string& picture))
+    {
+        const std::filesystem::path picture = road_->root().dir() / "chosen" / "Logo.png";
+        std::filesystem::create_directories(picture.parent_path());
+        // An opaque dark square, so that the stamp leaves marks on the page.
+        std::vector<uint8_t> pixels;
+        for (int i = 0; i < 32 * 32; ++i) {
+            pixels.insert(pixels.end(), {0x20, 0x20, 0x20, 0xff});
+        }
+        ASSERT_TRUE(platform::gfx::writePNGFile(picture.string(), pixels.data(), 32, 32, 32 * 4,
+                                                platform::gfx::PixelLayout::RGBAPremultipliedLast));
+        road_->expectStampOnThePages(
+            [&](bool stamped) {
+                const auto window = open(queue);
+                if (window == nullptr || (stamped && !add(picture.string()))) {
+                    ADD_FAILURE() << "the stamp was not added";
+                    return 0;
+                }
+                return print(*window, queue);
+            },
+            ".png");
+    }
+
+    static inline std::unique_ptr<PrintRoad> road_;
+    std::unique_ptr<dialog::program::BoundPlugIn> plugIn_;
+};
+
+class WindowPrints : public WindowRoad {
+protected:
+    static void SetUpTestSuite() { startRoad("10.15.7"); }
+};
+
+// Offsets typed on the Extended Settings pane go out in tenths of a
+// millimetre; the queue keeps them as its printer information, so the next
+// window starts from them.
+TEST_F(WindowPrints, PanelOffsetsReachTheJobInTenthsAndTheNextWindow)
+{
+    {
+        const auto window = open(PrintRoad::kQueue);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(showPane("Extended Settings"));
+        ASSERT_TRUE(typeInto("TopOffsetText", "2"));
+        ASSERT_TRUE(typeInto("LeftOffsetText", "-1"));
+        const int job = print(*window, PrintRoad::kQueue);
+        std::map<std::string, std::string> attributes = road_->cupsd().jobAttributes(job);
+        EXPECT_EQ(attributes["KlxpageFTopOffset"], "20");
+        EXPECT_EQ(attributes["KlxpageFLeftOffset"], "-10");
+    }
+    const auto next = open(PrintRoad::kQueue);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(program_test::choice(next->jobOptions(), "KlxpageFTopOffset"), "20");
+    EXPECT_EQ(program_test::choice(next->jobOptions(), "KlxpageFLeftOffset"), "-10");
+    ASSERT_TRUE(showPane("Extended Settings"));
+    const auto* top = dynamic_cast<ui::TextField*>(qt_testing::findView(kWindow, "TopOffsetText"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->text(), "2");
+}
+
+class WindowPrintsBelowTenSeven : public WindowRoad {
+protected:
+    static void SetUpTestSuite() { startRoad("10.6.8"); }
+};
+
+// A picture chosen as a stamp on the first-generation stamp pane.
+TEST_F(WindowPrintsBelowTenSeven, AStampPictureIsOnThePages)
+{
+    expectStampOnThePages(PrintRoad::kStampQueue, [](const std::string& picture) {
+        if (!showStampTab()) {
+            return false;
+        }
+        // The kinds are a text and a picture.
+        const std::vector<ui::MenuItem> kinds = itemsOf("AddModeRadioButton");
+        if (kinds.size() != 2 || !chooseValue("AddModeRadioButton", kinds[1].represented)) {
+            return false;
+        }
+        qt_testing::answerNextFileChooser(picture);
+        return clickView("AddButton");
+    });
+}
+
+// A picture chosen as a tiling mark on the tiling model's stamp pane.
+TEST_F(WindowPrintsBelowTenSeven, ATilingPictureMarkIsOnThePages)
+{
+    expectStampOnThePages(PrintRoad::kQueue, [](const std::string& picture) {
+        if (!showStampTab()) {
+            return false;
+        }
+        qt_testing::answerNextFileChooser(picture);
+        return chooseValue("StampMarkName", "901");
+    });
+}
+
+}  // namespace
