@@ -285,9 +285,12 @@ extern "C" int32_t sendCommandToPrinterForModuleType(_ZRKStatus* status, const c
         return kParamErr;
     }
     if (commandFilterEra() && moduleType != kModuleTypeCommandFilter) {
-        // The command job carries text: the bytes up to the first zero, and
-        // never more than the caller gave.
-        const std::string text(data, ::strnlen(data, static_cast<size_t>(length)));
+        // The command job carries text, which ends at its first zero: bytes
+        // holding one (an HB02 record) are refused rather than sent cut.
+        const std::string text(data, static_cast<size_t>(length));
+        if (text.find('\0') != std::string::npos) {
+            return kParamErr;
+        }
         return throughCommandFilter<CommandSender>("sendPrinterCommandToCommandFilter",
                                                    [&](CommandSender& sender) { return sender(queue, text.c_str()); });
     }

@@ -14,6 +14,7 @@
 
 #include "common/status_files.h"
 #include "modeltables/tabrix.h"
+#include "panel/host_commands.h"
 #include "panel/pdl_commands.h"
 #include "panel/printer_reads.h"
 #include "panel/printer_settings.h"
@@ -156,6 +157,21 @@ TEST_F(PanelCommandRoad, EachKindOfThePrintersOwnSheetReachesThePrinter)
         ++expected[name];
         ASSERT_TRUE(sheetsReach(expected));
     }
+}
+
+// The command job carries its bytes as text that ends at the first zero, so
+// an HB02 settings record, which holds zeros, is refused rather than handed
+// to the printer cut short.
+TEST_F(PanelCommandRoad, AnHB02RecordIsRefusedRatherThanSentCut)
+{
+    std::vector<uint8_t> record(kHB02SettingBytes, 0);
+    ASSERT_TRUE(SetCmdMakeHB02(record.data(), 1));
+    record[10] = 2;
+    _ZRKStatus status{};
+    PrinterCommandLink link(env_, status, kRoad, kUSB);
+    EXPECT_EQ(link.sendCommand(record), -50);
+    const std::string head(record.begin(), record.begin() + 7);
+    EXPECT_EQ(printer_->received().find(head), std::string::npos);
 }
 
 // The sheet routes of both panels with the system's own services: what the

@@ -80,8 +80,9 @@ CMDAXA_EXPORT int32_t execHBPrinterCommandUSBDivergence(_TabrixEnvironment* env,
 // of 1.5 s). 1 when the device stayed busy; else the first failure.
 CMDAXA_EXPORT int32_t sendCommandToPrinterEntrance(_ZRKStatus* status, const char* queue, int32_t ignored,
                                                    const char* data, int32_t length);
-// From 10.6 on, for all but the command filter, the bytes up to the first
-// zero go to the command filter (its result); else the direct road with the
+// From 10.6 on, for all but the command filter, the bytes go to the command
+// filter (its result), or -50 when they hold a zero, which that text would
+// cut; else the direct road with the
 // queue named to the I/O plug-in for module types 1 and 8, and the model's
 // ultra-sleep wake-up before the open.
 CMDAXA_EXPORT int32_t sendCommandToPrinterForModuleType(_ZRKStatus* status, const char* queue, int32_t ignored,

@@ -256,11 +256,12 @@ TEST_F(EntrancesRoadTest, CommandBytesTakeTheRoadOfTheirRequester)
     const auto size = static_cast<int32_t>(bytes.size());
     installSpy();
 
-    // The command filter gets text: the bytes up to the first zero, and no
-    // byte beyond the length given.
+    // The command filter gets text: no byte beyond the length given, and
+    // bytes holding a zero, which the text would cut, are refused unsent.
     useOS("10.15");
     _ZRKStatus status = cachedRecord();
-    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes.data(), size, kModuleTypeFilter), 7);
+    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes.data(), size, kModuleTypeFilter), -50);
+    EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, bytes.data(), 6, kModuleTypeFilter), 7);
     EXPECT_EQ(sendCommandToPrinterForModuleType(&status, kQueue, 2, "ABCD", 2, kModuleTypeStatusMonitor), 7);
     EXPECT_EQ(spyLog(), "command \x1B%-ZRK\ncommand AB\n");
     EXPECT_EQ(printer_.connections(), 0u);
