@@ -190,8 +190,8 @@ protected:
                  << evaluator.soundCode() << " toner " << flags(evaluator.isTonerFew()) << " life "
                  << flags(evaluator.isLifeFew()) << " waste " << evaluator.isWasteFew() << " popup "
                  << facts.popupStatus << " printing " << evaluator.stm_IsPrinting() << " other-host "
-                 << evaluator.table()->stm_HBOhterPrinting() << " button-lists " << buttons(model)
-                 << " out-warning " << evaluator.outWarningHeld() << '\n';
+                 << evaluator.table()->stm_HBOhterPrinting() << " button-lists " << buttons(model) << " out-warning "
+                 << evaluator.outWarningHeld() << '\n';
             table += line.str();
         };
         for (const Step& step : sample.steps) {
