@@ -137,8 +137,7 @@ TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
     ui_qt_testing::settle();
     ASSERT_TRUE(shown()) << budget.ranOutMessage("the toner-low status", printer_.describe());
     EXPECT_EQ(stored.restOfToner, 5);
-    EXPECT_EQ(
-        ui_qt_testing::compareScreenshot(window->detailsWindow(), GetParam().picture), "");
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), GetParam().picture), "");
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_P(PDFViewerQt, TheJamPageOfTheSampleManualIsDrawnByTheInterpreter)
     languages.set({GetParam().language});
     filter::jobrun::registerSheetPageDrawer();
     // The program's own strings, as the program loads them.
-    const std::optional<platform::bundle::Bundle> bundle = platform::bundle::Bundle::open(root.path(kViewerApp).string());
+    const std::optional<platform::bundle::Bundle> bundle =
+        platform::bundle::Bundle::open(root.path(kViewerApp).string());
     ASSERT_TRUE(bundle);
     const platform::locale::LocalizedStrings strings = platform::locale::LocalizedStrings::load(*bundle);
     int closed = 0;
