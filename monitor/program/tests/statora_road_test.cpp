@@ -1,8 +1,9 @@
 // Statora on the printer road, in process on Qt's offscreen platform: a
 // private scheduler whose queue leads to the printer simulator, the
 // application taking the user's request for the queue as the program does,
-// with Statora.app's own strings and pictures; its details window shows the
-// toner-low status the printer reports, pinned as a reviewed picture.
+// with Statora.app's own strings and pictures in the user's preferred
+// language; its details window shows the toner-low status the printer
+// reports, pinned as a reviewed picture per language.
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,19 @@ constexpr int32_t kTonerLow = 2010;
 constexpr const char* kQueue = "c6100";
 constexpr const char* kApp = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app";
 
-class StatoraRoad : public ::testing::Test {
+struct RoadCase {
+    const char* language;
+    const char* picture;
+};
+
+class StatoraRoad : public ::testing::TestWithParam<RoadCase> {
 protected:
     void SetUp() override
     {
         // The status is read at the printer itself on this system.
         root_.setOSVersion("10.5.8");
         kernova::resetOSVersionCache();
-        languages_.set({"en"});
+        languages_.set({GetParam().language});
         ASSERT_TRUE(printer_.running()) << printer_.error();
         if (!cupsd_.running()) {
             VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_.error());
@@ -75,7 +81,12 @@ protected:
     std::unique_ptr<STM_Application> application_;
 };
 
-TEST_F(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
+INSTANTIATE_TEST_SUITE_P(Languages, StatoraRoad,
+                         ::testing::Values(RoadCase{"en", VORNA_STATORA_SCREENSHOTS "/road-toner-low.png"},
+                                           RoadCase{"ja", VORNA_STATORA_SCREENSHOTS "/road-toner-low-ja.png"}),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
 {
     test_support::PrinterState state;
     state.kind = test_support::PrinterKind::PageLanguage;
@@ -126,8 +137,7 @@ TEST_F(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
     ui_qt_testing::settle();
     ASSERT_TRUE(shown()) << budget.ranOutMessage("the toner-low status", printer_.describe());
     EXPECT_EQ(stored.restOfToner, 5);
-    EXPECT_EQ(
-        ui_qt_testing::compareScreenshot(window->detailsWindow(), VORNA_STATORA_SCREENSHOTS "/road-toner-low.png"), "");
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), GetParam().picture), "");
 }
 
 }  // namespace
