@@ -333,9 +333,9 @@ void KLXPageOutputDev::doTrustTilingPattern(const uint8_t* data, const CGRect& t
             std::transform(inverted.begin(), inverted.end(), inverted.begin(), [](uint8_t v) { return uint8_t(~v); });
             source = inverted.data();
         }
-        const klxpage::ImageFormats formats = imageFormats();
-        grid.forEach(
-            [&](int x, int y) { klxpage::doImageKLXPageMono(*command, formats, source, tw, th, tw, th, x, y); });
+        // Every tile sends the same bytes: code them once.
+        const klxpage::CodedMonoImage coded(*command, imageFormats(), source, tw, th);
+        grid.forEach([&](int x, int y) { coded.send(*command, tw, th, x, y); });
         return;
     }
     if (bits != 1) {

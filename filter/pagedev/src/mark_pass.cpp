@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "filter/interp/gfx_state.h"
 #include "filter/job/frame_margin.h"
@@ -192,7 +193,7 @@ void PageMarkPass::stamp(const MarkPassPage& page, GfxState* state)
     }
     const double* ctm = state->getCTM();
     const int clip = device_.doSecurityClip();
-    Made made;
+    Made made(spares_);
     switch (type) {
     case kPresetWatermark: {
         const TabrixDoubleRect r = g.getPDEstampMarkRect();
@@ -259,8 +260,30 @@ PageMarkPass::Placed PageMarkPass::place(const MarkPassPage& page, const double 
     return p;
 }
 
+PageMarkPass::Made::Made(Buffers& spares) : spares(&spares)
+{}
+
+PageMarkPass::Made& PageMarkPass::Made::operator=(Made&&) noexcept = default;
+
+PageMarkPass::Made::~Made()
+{
+    context.reset();
+    if (pixels.capacity() == 0) {
+        return;
+    }
+    try {
+        spares->push_back(std::move(pixels));
+    } catch (const std::bad_alloc&) {
+        // The buffer is simply freed.
+    }
+}
+
 bool PageMarkPass::bitmap(Made& made, double width, double height)
 {
+    if (made.pixels.capacity() == 0 && !spares_.empty()) {
+        made.pixels = std::move(spares_.back());
+        spares_.pop_back();
+    }
     made.context = makeBitmapContext(made.pixels, width, height);
     made.width = markSide(width);
     made.height = markSide(height);
@@ -357,7 +380,7 @@ void PageMarkPass::userText(Made& made, const MarkPassPage& page, const double c
     }
     const int32_t frameX = truncSaturated(frame.origin.x);
     const int32_t frameY = truncSaturated(frame.origin.y);
-    Made text;
+    Made text(spares_);
     if (!bitmap(text, textBox.size.width, textBox.size.height)) {
         return;
     }
@@ -439,7 +462,7 @@ void PageMarkPass::tiledTextStamp(const MarkPassPage& page, GfxState* state, con
                                           static_cast<int64_t>(std::ceil(p.y + p.h)));
     for (int64_t row = first; row < end; row += kMarkStripRows) {
         const int64_t rows = std::min<int64_t>(kMarkStripRows, end - row);
-        Made strip;
+        Made strip(spares_);
         strip.x = left;
         strip.y = static_cast<int32_t>(row);
         if (!bitmap(strip, width, static_cast<double>(rows))) {
@@ -485,7 +508,7 @@ void PageMarkPass::header(const MarkPassPage& page, GfxState* state, int16_t pos
     record.measureRect = Rect::make(0, 0, std::max(page.pageWidth, page.pageHeight), record.fontSize);
     Rect frame;
     if (drawer_.getCTFontStringFrameRect(&record, &frame, 1.0f) == 0) {
-        Made made;
+        Made made(spares_);
         if (bitmap(made, frame.size.width, frame.size.height)) {
             drawer_.drawTextCTFont(*made.context, &record, static_cast<float>(truncSaturated(frame.origin.x)),
                                    static_cast<float>(truncSaturated(frame.origin.y)), 0);

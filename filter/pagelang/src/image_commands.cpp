@@ -128,29 +128,41 @@ void doImageKLXPage(KLXPageCommand& writer, const ImageFormats& formats, const I
     doImageKLXPageCommand(writer, formats, data, w, h, dw, dh, x, y, alpha);
 }
 
-void doImageKLXPageMono(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h, int dw,
-                        int dh, int x, int y)
+CodedMonoImage::CodedMonoImage(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h)
+    : data_(data), w_(w), h_(h), monoFormat_(formats.monoFormat)
 {
     if (!sizesUsable(data, w, h)) {
         return;
     }
     const uint64_t codeBytes = checkedProduct({static_cast<uint64_t>(h), 24, (static_cast<uint64_t>(w) + 7) / 8});
-    const uint64_t rawBytes = checkedProduct({static_cast<uint64_t>(w), static_cast<uint64_t>(h)});
-    auto code = rawBytes > kMaxBlock ? nullptr : codeBuffer(codeBytes);
-    if (!code) {
+    rawBytes_ = checkedProduct({static_cast<uint64_t>(w), static_cast<uint64_t>(h)});
+    code_ = rawBytes_ > kMaxBlock ? nullptr : codeBuffer(codeBytes);
+    if (!code_) {
         dropped("gray", w, h);
         return;
     }
-    position(writer, x, y);
-    command(writer, "scrI", {1, 1, 1, 0, formats.monoFormat, w, h, dw, dh, 0});
-    const uint8_t* end = nullptr;
-    if (formats.monoFormat == 10) {
-        end = writer.compressHUF(data, code.get(), w, h, codeBytes);
+    if (monoFormat_ == 10) {
+        end_ = writer.compressHUF(data, code_.get(), w, h, codeBytes);
     } else {
-        end = writer.compressDST2(data, code.get(), w, h, formats.pgiQuality == 3 ? 2 : 1, codeBytes);
+        end_ = writer.compressDST2(data, code_.get(), w, h, formats.pgiQuality == 3 ? 2 : 1, codeBytes);
     }
-    sendCodedOrRaw(writer, code.get(), end, data, rawBytes, h);
+}
+
+void CodedMonoImage::send(KLXPageCommand& writer, int dw, int dh, int x, int y) const
+{
+    if (!code_) {
+        return;
+    }
+    position(writer, x, y);
+    command(writer, "scrI", {1, 1, 1, 0, monoFormat_, w_, h_, dw, dh, 0});
+    sendCodedOrRaw(writer, code_.get(), end_, data_, rawBytes_, h_);
     command(writer, "ecrI", {});
+}
+
+void doImageKLXPageMono(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h, int dw,
+                        int dh, int x, int y)
+{
+    CodedMonoImage(writer, formats, data, w, h).send(writer, dw, dh, x, y);
 }
 
 void doImageKLXPageMono1BPP(KLXPageCommand& writer, const uint8_t* data, int w, int h, int dw, int dh, int x, int y)

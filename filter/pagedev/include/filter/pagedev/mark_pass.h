@@ -117,7 +117,16 @@ public:
     bool trustOverSide() const;
 
 private:
+    using Buffers = std::vector<std::vector<uint8_t>>;
+    // A mark bitmap; its pixel buffer goes back to the pass's spares when
+    // it ends.
     struct Made {
+        explicit Made(Buffers& spares);
+        Made(const Made&) = delete;
+        Made& operator=(const Made&) = delete;
+        Made& operator=(Made&&) noexcept;
+        ~Made();
+        Buffers* spares;
         std::vector<uint8_t> pixels;
         std::unique_ptr<platform::gfx::Context> context;
         int32_t width = 0;
@@ -148,6 +157,9 @@ private:
     MarkPassDevice& device_;
     filter::security::MarkDrawer& drawer_;
     filter::job::GlobalVPParams& params_;
+    // Pixel buffers of ended marks, kept from page to page: a fresh buffer
+    // the size of a stamp costs its page faults on every page.
+    Buffers spares_;
 };
 
 // On a booklet, the side begun by the next page is a blank first side.

@@ -5,6 +5,7 @@
 // call them with the device's writer.
 
 #include <cstdint>
+#include <memory>
 
 class KLXPageCommand;
 
@@ -39,6 +40,22 @@ void doImageKLXPage(KLXPageCommand& writer, const ImageFormats& formats, const I
 // 8-bit ink rows (0 = white).
 void doImageKLXPageMono(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h, int dw,
                         int dh, int x, int y);
+// The same rows coded once and sent at as many places as asked (a tile);
+// data must outlive it, for the uncoded fall-back.
+class CodedMonoImage {
+public:
+    CodedMonoImage(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h);
+    void send(KLXPageCommand& writer, int dw, int dh, int x, int y) const;
+
+private:
+    const uint8_t* data_;
+    int w_;
+    int h_;
+    int16_t monoFormat_;
+    uint64_t rawBytes_ = 0;
+    std::unique_ptr<uint8_t[]> code_;
+    const uint8_t* end_ = nullptr;
+};
 // 1-bit rows of (w + 7) / 8 bytes, bit 7 first, sent uncoded.
 void doImageKLXPageMono1BPP(KLXPageCommand& writer, const uint8_t* data, int w, int h, int dw, int dh, int x, int y);
 // Index rows of (w x bits + 7) / 8 bytes; bits 1, 2, 4 or 8.
