@@ -61,20 +61,18 @@ TEST(PanelSmoke, EachPanelOpensPaintsAndEndsCleanlyUnderXvfb)
 
 // Queues read on the direct road of an emulated 10.5, each on a simulated
 // printer of its model: "q" of sample 179 (the newer settings window) and
-// "older" of sample 178 with no status-sheet variation, so that its
-// settings button opens the first settings window.
+// "older" of sample 178 (the first). The settings button is disabled for a
+// model with generation 03's flag, which every sample of display type 1 or
+// 2 carries, or with display type 0 and a status-sheet variation: the two
+// samples are staged without them.
 class PanelSettingsSmoke : public ::testing::Test {
 protected:
     void SetUp() override
     {
         root_.setOSVersion("10.5.8");
-        const std::string model = test_support::modelFolder(kOlderModel) + "Printer178.xml";
-        std::string text = root_.readFile(model);
-        const std::string variation = "<key>RCPStatusSheetVariation</key>\n\t<integer>1</integer>";
-        const size_t at = text.find(variation);
-        ASSERT_NE(at, std::string::npos) << model;
-        text.replace(at, variation.size(), "<key>RCPStatusSheetVariation</key>\n\t<integer>0</integer>");
-        test_support::writeModelText(root_, kOlderModel, text);
+        stageWith(kNewerModel, "KLXPAGES03Support");
+        stageWith(kOlderModel, "RCPStatusSheetVariation");
+        ASSERT_FALSE(HasFatalFailure());
         for (auto& [printer, id] : {std::pair{&newer_, kNewerModel}, std::pair{&older_, kOlderModel}}) {
             ASSERT_TRUE(printer->running()) << printer->error();
             test_support::PrinterState state;
@@ -88,6 +86,18 @@ protected:
         fs::create_directories(runtime_);
         ::chmod(runtime_.c_str(), 0700);
         ASSERT_TRUE(server_.ok()) << server_.error();
+    }
+
+    // Stages the sample's model file with the integer key, now 1, set to 0.
+    void stageWith(int32_t model, const std::string& key) const
+    {
+        const std::string file = test_support::modelFolder(model) + "Printer" + std::to_string(model) + ".xml";
+        std::string text = root_.readFile(file);
+        const std::string set = "<key>" + key + "</key>\n\t<integer>1</integer>";
+        const size_t at = text.find(set);
+        ASSERT_NE(at, std::string::npos) << file << " " << key;
+        text.replace(at, set.size(), "<key>" + key + "</key>\n\t<integer>0</integer>");
+        test_support::writeModelText(root_, model, text);
     }
 
     bool addQueue(const std::string& name, const test_support::PrinterSim& printer, int32_t model)
