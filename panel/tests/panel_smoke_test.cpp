@@ -1,28 +1,49 @@
-// The panels' smoke runs: each started on a private X server with no
-// printing system to ask, it opens its window (the remote panel its
-// no-printer alert), paints it and ends cleanly with exit 0.
+// The panels' smoke runs on a private X server: with no printing system to
+// ask, each opens its window (the remote panel its no-printer alert), paints
+// it and ends cleanly with exit 0; over a private scheduler whose queues are
+// printer simulators, the remote panel's settings button opens the window of
+// the chosen printer's model, whether the user started the panel or the
+// queue launcher handed it a queue.
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "common/launch_event.h"
+#include "platform/events/events.h"
+#include "platform/events/launch.h"
+#include "test_support/cupsd.h"
+#include "test_support/harness_files.h"
+#include "test_support/model_files.h"
+#include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
 #include "test_support/run_command.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
+#include "test_support/wait_until.h"
 #include "test_support/xvfb.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUtilities = "/Library/Printers/VORNA/ZavadEduzero/Utilities";
+// Panelix links both common libraries, as the filter does.
+constexpr const char* kAsanOptions = "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0";
 
 TEST(PanelSmoke, EachPanelOpensPaintsAndEndsCleanlyUnderXvfb)
 {
     for (const char* program : {VORNA_PANELIX_PROGRAM, VORNA_PANELIX_LITE_PROGRAM}) {
         SCOPED_TRACE(program);
         test_support::TempRoot root;
-        const std::filesystem::path runtime = root.dir() / "run";
-        std::filesystem::create_directory(runtime);
+        const fs::path runtime = root.dir() / "run";
+        fs::create_directory(runtime);
         ::chmod(runtime.c_str(), 0700);
         test_support::Xvfb server;
         ASSERT_TRUE(server.ok()) << server.error();
@@ -30,14 +51,142 @@ TEST(PanelSmoke, EachPanelOpensPaintsAndEndsCleanlyUnderXvfb)
         test_support::RunOptions options{.environment = server.smokeEnvironment(), .boundMillis = budget.leftMillis()};
         options.environment.insert(options.environment.end(),
                                    {"XDG_RUNTIME_DIR=" + runtime.string(),
-                                    "CUPS_SERVER=" + (root.dir() / "no-scheduler").string(),
-                                    // Panelix links both common libraries, as the filter does.
-                                    "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0"});
+                                    "CUPS_SERVER=" + (root.dir() / "no-scheduler").string(), kAsanOptions});
         const test_support::CommandResult run = test_support::runCommand({program}, {}, options);
         EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("the panel to open, paint and end") << "\n" << run.err;
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find("first paint after"), std::string::npos) << run.err;
     }
+}
+
+// Queues read on the direct road of an emulated 10.5, each on a simulated
+// printer of its model: "q" of sample 179 (the newer settings window) and
+// "older" of sample 178 (the first). The settings button is disabled for a
+// model with generation 03's flag, which every sample of display type 1 or
+// 2 carries, or with display type 0 and a status-sheet variation: the two
+// samples are staged without them.
+class PanelSettingsSmoke : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_.setOSVersion("10.5.8");
+        stageWith(kNewerModel, "KLXPAGES03Support");
+        stageWith(kOlderModel, "RCPStatusSheetVariation");
+        ASSERT_FALSE(HasFatalFailure());
+        for (auto& [printer, id] : {std::pair{&newer_, kNewerModel}, std::pair{&older_, kOlderModel}}) {
+            ASSERT_TRUE(printer->running()) << printer->error();
+            test_support::PrinterState state;
+            state.kind = test_support::PrinterKind::PageLanguage;
+            state.status.printerID = id;
+            state.status.statusCode = 3000;
+            printer->setPrinter(state);
+            printer->change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        }
+        ASSERT_TRUE(cupsd_.running()) << cupsd_.error();
+        fs::create_directories(runtime_);
+        ::chmod(runtime_.c_str(), 0700);
+        ASSERT_TRUE(server_.ok()) << server_.error();
+    }
+
+    // Stages the sample's model file with the integer key, now 1, set to 0.
+    void stageWith(int32_t model, const std::string& key) const
+    {
+        const std::string file = test_support::modelFolder(model) + "Printer" + std::to_string(model) + ".xml";
+        std::string text = root_.readFile(file);
+        const std::string set = "<key>" + key + "</key>\n\t<integer>1</integer>";
+        const size_t at = text.find(set);
+        ASSERT_NE(at, std::string::npos) << file << " " << key;
+        text.replace(at, set.size(), "<key>" + key + "</key>\n\t<integer>0</integer>");
+        test_support::writeModelText(root_, model, text);
+    }
+
+    bool addQueue(const std::string& name, const test_support::PrinterSim& printer, int32_t model)
+    {
+        return cupsd_.addQueue(name, printer.deviceUri(),
+                               std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(model) + ".ppd");
+    }
+
+    // Clicks the settings button once it is enabled and ends once the named
+    // window has painted.
+    std::vector<std::string> smokeEnvironment(const std::string& window) const
+    {
+        std::vector<std::string> environment = server_.smokeEnvironment();
+        environment.insert(environment.end(),
+                           {"XDG_RUNTIME_DIR=" + runtime_.string(), "CUPS_SERVER=" + cupsd_.server(), kAsanOptions,
+                            "VORNA_UI_SMOKE_CLICK=iSettingWindowButton", "VORNA_UI_SMOKE_OPENS=" + window});
+        return environment;
+    }
+
+    static test_support::Cupsd::Options stubbedSocket()
+    {
+        test_support::Cupsd::Options options;
+        options.stubBackends = {"socket"};
+        return options;
+    }
+
+    static constexpr int32_t kNewerModel = 179;
+    static constexpr int32_t kOlderModel = 178;
+    test_support::TempRoot root_;
+    const fs::path runtime_ = root_.dir() / "run";
+    test_support::PrinterSim newer_;
+    test_support::PrinterSim older_;
+    test_support::Cupsd cupsd_{stubbedSocket()};
+    test_support::Xvfb server_;
+};
+
+// The panel selects the first queue listed; the settings read goes to its
+// printer and the window of its model opens.
+TEST_F(PanelSettingsSmoke, TheSettingsButtonOpensTheWindowOfTheSelectedPrintersModel)
+{
+    struct Case {
+        const char* queue;  // added before the run
+        const test_support::PrinterSim& printer;
+        int32_t model;
+        const char* window;
+    };
+    const Case cases[] = {
+        {"q", newer_, kNewerModel, "Setting_2"},
+        // Listed before "q".
+        {"older", older_, kOlderModel, "Setting_1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        ASSERT_TRUE(addQueue(c.queue, c.printer, c.model)) << cupsd_.error();
+        const size_t before = c.printer.connections();
+        const test_support::WaitBudget budget(test_support::WaitKind::Window);
+        const test_support::CommandResult run =
+            test_support::runCommand({root_.path(kUtilities).string() + "/Panelix.app/Contents/MacOS/Panelix"}, {},
+                                     {.environment = smokeEnvironment(c.window), .boundMillis = budget.leftMillis()});
+        EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Panelix to open its settings window") << "\n" << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("opened " + std::string(c.window) + " after"), std::string::npos) << run.err;
+        EXPECT_GT(c.printer.connections(), before) << c.printer.describe();
+    }
+}
+
+// The queue launcher starts the panel detached with the queue handed over:
+// the settings button then reads that queue's printer, not the first listed.
+TEST_F(PanelSettingsSmoke, TheQueueLauncherHandsThePanelItsQueue)
+{
+    ASSERT_TRUE(addQueue("q", newer_, kNewerModel) && addQueue("older", older_, kOlderModel)) << cupsd_.error();
+    const fs::path report = root_.dir() / "smoke.txt";
+    std::vector<std::string> environment = smokeEnvironment("Setting_2");
+    environment.push_back("VORNA_UI_SMOKE_REPORT=" + report.string());
+    const test_support::WaitBudget budget(test_support::WaitKind::Window);
+    const test_support::CommandResult run = test_support::runCommand(
+        {root_.path(kUtilities).string() + "/Lanzer2.app/Contents/MacOS/Lanzer2", "-P", "q", "--panel"}, {},
+        {.environment = environment, .boundMillis = budget.leftMillis()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(test_support::waitUntil(
+        budget, "Panelix to open the handed-over queue's settings window",
+        [&] { return test_support::readTextFile(report).find("opened Setting_2") != std::string::npos; },
+        [&] { return test_support::readTextFile(report); }));
+    // Once ended, the panel's event socket takes nothing more.
+    const test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", runtime_.string());
+    EXPECT_TRUE(test_support::waitUntil(budget, "Panelix to end", [] {
+        return platform::events::sendEvent(kernova::launch::kRemotePanelSignature,
+                                           platform::events::openApplicationEvent()) != 0;
+    }));
 }
 
 }  // namespace

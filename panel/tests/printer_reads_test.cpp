@@ -337,6 +337,32 @@ TEST_F(PrinterReads, HostBasedSettingsAndClearsReachTheGeneration02Printer)
     EXPECT_EQ(model.state->resets, std::vector<std::string>{"TONERCOUNTER"});
 }
 
+TEST_F(PrinterReads, HB01PairsReachTheGeneration01Printer)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    test_support::PrinterState state;
+    state.kind = test_support::PrinterKind::HostBased01;
+    printer_.setPrinter(state);
+    _TabrixEnvironment env{};
+    env.mHostbasedPrinter = 1;
+    env.mStandBySupport = env.mTonerOutErrorSupport = 1;
+    panel_test::setList(env.mStandByList, env.mStandByCount, {2, 3, 4, 8});
+    panel::RCP_Plist settings;
+    settings.rcp_setSleepMode(2);
+    settings.rcp_setTonerError(1);
+    _ZRKStatus status{};
+    panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+    const panel::HostCommand pairs = panel::hostSettingCommand(env, settings, false);
+    ASSERT_EQ(pairs.list.count(), 2);
+    EXPECT_EQ(panel::sendHostCommand(link, pairs), 0);
+    EXPECT_EQ(panel::sendHostCommand(link, panel::hostResetCommand(env, panel::kResetTonerCounter, {})), 0);
+    EXPECT_EQ(panel::sendHostCommand(link, panel::hostResetCommand(env, panel::kResetOPCCounter, {})), 0);
+    const test_support::PrinterModel model = printer_.model();
+    // Standby entry 3 is 2, less one; toner-out on.
+    EXPECT_EQ(model.state->hostSettings, (std::map<int, int>{{0x24, 2}, {0x2D, 1}}));
+    EXPECT_EQ(model.state->resets, (std::vector<std::string>{"TONERCOUNTER", "OPCCOUNTER"}));
+}
+
 // The newer page's command, byte for byte as the printer receives it.
 TEST_F(PrinterReads, PageSettingsCommandsArriveByteForByte)
 {

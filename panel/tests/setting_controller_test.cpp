@@ -153,11 +153,14 @@ TEST_F(SettingControllerTest, FailuresKeepTheWindowOpenAndStoreNothing)
         int32_t sendResult;
         const char* alert;
         size_t sends;
+        bool hostBased = false;
     };
     const Case cases[] = {
         {"status read fails", -1, 0, 0, kAlertGetStatus, 0},
         {"printer in use", RCP_STATUS_PRINTER_IN_USE, 1, 0, kAlertInUse, 0},
         {"send fails", 0, 0, -9, kAlertConnection, 1},
+        // The command-filter road refuses bytes holding a zero (-50).
+        {"HB02 records refused", 0, 0, -50, kAlertConnection, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +180,7 @@ TEST_F(SettingControllerTest, FailuresKeepTheWindowOpenAndStoreNothing)
                       "warning \"       \" \"" + std::string(c.alert) + "\" [ok*] on Setting_1");
             views_.click("iCancel");
         });
-        settings->showSettingWindow(pagePrinter(), nullptr);
+        settings->showSettingWindow(c.hostBased ? hostPrinter(CommandSet::HB02) : pagePrinter(), nullptr);
         EXPECT_EQ(printer_.sent.size(), c.sends);
         platform::cf::Value stored;
         ASSERT_EQ(getSTMInfoDict(kPanelInfoListType, "Office", &stored), 0);

@@ -3,8 +3,10 @@
 
 #include "platform/ui/qt/application.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QSessionManager>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "qt_loop.h"
 #include "qt_views.h"
@@ -69,26 +72,106 @@ struct Application::State {
 namespace {
 
 // Test builds: with VORNA_UI_SMOKE set, the program ends as if asked to, once
-// its first window has painted, and says after how long.
+// its first window has painted, and says after how long. A run may go one
+// window further: VORNA_UI_SMOKE_CLICK names a button clicked once it is
+// shown and enabled, and VORNA_UI_SMOKE_OPENS the window whose paint then
+// ends the run. VORNA_UI_SMOKE_REPORT names a file that gets the same lines,
+// for programs started detached.
 class SmokeWatch : public QObject {
 public:
-    explicit SmokeWatch(std::function<void()> end) : end_(std::move(end)) {}
+    SmokeWatch(std::function<void()> end, std::chrono::steady_clock::time_point started)
+        : end_(std::move(end)), started_(started), click_(envOr("VORNA_UI_SMOKE_CLICK")),
+          opens_(envOr("VORNA_UI_SMOKE_OPENS")), report_(envOr("VORNA_UI_SMOKE_REPORT"))
+    {}
+
+    void say(const std::string& line) const
+    {
+        std::fprintf(stderr, "%s\n", line.c_str());
+        if (!report_.isEmpty()) {
+            if (std::FILE* file = std::fopen(report_.toLocal8Bit().constData(), "a")) {
+                std::fprintf(file, "%s\n", line.c_str());
+                std::fclose(file);
+            }
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!done_ && event->type() == QEvent::Paint) {
-            const auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget != nullptr && widget->isWindow()) {
-                done_ = true;
-                QTimer::singleShot(0, this, [this] { end_(); });
+        if (done_ || event->type() != QEvent::Paint) {
+            return false;
+        }
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr) {
+            return false;
+        }
+        if (!painted_) {
+            if (widget->isWindow()) {
+                painted_ = true;
+                say("first paint after " + std::to_string(elapsedMillis()) + " ms");
+                if (click_.isEmpty()) {
+                    finish();
+                }
+            }
+        } else if (!clicked_) {
+            // Any paint, the button's own included: it may come up disabled
+            // while the window reads.
+            if (auto* button = findButton()) {
+                clicked_ = true;
+                QTimer::singleShot(0, button, &QAbstractButton::click);
+            }
+        } else if (widget->isWindow()) {
+            if (widget->objectName() == opens_) {
+                say("opened " + opens_.toStdString() + " after " + std::to_string(elapsedMillis()) + " ms");
+                finish();
+            } else if (!seen_.contains(widget->objectName())) {
+                // Another window (an alert, say) tells a failed run why.
+                seen_.insert(widget->objectName());
+                say("painted " + widget->objectName().toStdString());
             }
         }
         return false;
     }
 
 private:
+    static QString envOr(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr ? QString::fromLocal8Bit(value) : QString();
+    }
+
+    QAbstractButton* findButton() const
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            for (auto* button : window->findChildren<QAbstractButton*>(click_)) {
+                if (button->isVisible() && button->isEnabled()) {
+                    return button;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    long long elapsedMillis() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_)
+            .count();
+    }
+
+    void finish()
+    {
+        done_ = true;
+        QTimer::singleShot(0, this, [this] { end_(); });
+    }
+
     std::function<void()> end_;
+    std::chrono::steady_clock::time_point started_;
+    QString click_;
+    QString opens_;
+    QString report_;
+    QSet<QString> seen_;
+    bool painted_ = false;
+    bool clicked_ = false;
     bool done_ = false;
 };
 
@@ -126,12 +209,7 @@ Application::Application(int& argc, char** argv, const std::string& name) : stat
 
 #ifdef VORNA_TEST_HOOKS
     if (std::getenv("VORNA_UI_SMOKE") != nullptr) {
-        auto* watch = new SmokeWatch([this] {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                  state_->started);
-            std::fprintf(stderr, "first paint after %lld ms\n", static_cast<long long>(ms.count()));
-            state_->requestEnd();
-        });
+        auto* watch = new SmokeWatch([this] { state_->requestEnd(); }, state_->started);
         watch->setParent(&state_->app);
         state_->app.installEventFilter(watch);
     }

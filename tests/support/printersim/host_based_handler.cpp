@@ -37,6 +37,26 @@ bool isPrinterReset(PrinterKind kind, const HBRecord& record)
     return false;
 }
 
+// Generation 01's remote-panel pairs (code twice, value): the counter
+// clears, and standby and empty-toner reaction kept under their code.
+void takePanelPair01(const HBRecord& record, PrinterState& state)
+{
+    switch (record.function()) {
+    case 0x20:
+        state.resets.emplace_back("TONERCOUNTER");
+        break;
+    case 0x22:
+        state.resets.emplace_back("OPCCOUNTER");
+        break;
+    case 0x24:
+    case 0x2D:
+        state.hostSettings[record.function()] = record.at(2);
+        break;
+    default:
+        break;
+    }
+}
+
 // The remote panel's records: settings (0x60 0x60, item, value) and the
 // counter clears, EEPROM initialisation and toner change (their letter
 // twice).
@@ -44,6 +64,9 @@ void takePanelRecord(const HBRecord& record, PrinterState& state)
 {
     if (record.at(1) != record.function()) {
         return;
+    }
+    if (state.kind == PrinterKind::HostBased01) {
+        takePanelPair01(record, state);
     }
     switch (record.function()) {
     case 0x60:
