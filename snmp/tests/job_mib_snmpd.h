@@ -1,8 +1,6 @@
 #pragma once
 // The job fixture's objects as net-snmp's agent takes them.
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "job_mib_fixture.h"
@@ -28,18 +26,7 @@ inline test_support::Snmpd::Object agentObject(const MibObject& object)
     if (!object.text) {
         return {dotted(object.oid), "integer", std::to_string(static_cast<int32_t>(object.number))};
     }
-    const bool printable = std::all_of(object.octets.begin(), object.octets.end(),
-                                       [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
-    if (printable) {
-        return {dotted(object.oid), "octet_str", "\"" + object.octets + "\""};
-    }
-    std::string hex = "0x";
-    for (const char c : object.octets) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
-        hex += digits;
-    }
-    return {dotted(object.oid), "octet_str", hex};
+    return test_support::Snmpd::Object::octets(dotted(object.oid), object.octets);
 }
 
 // Points the SNMP clients of the test's root at the agent.

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -329,6 +330,22 @@ std::vector<std::string> Snmpd::loggedSets() const
 std::string Snmpd::agentLog() const
 {
     return readTextFile(dir_ / "snmpd.log");
+}
+
+Snmpd::Object Snmpd::Object::octets(std::string oid, std::string_view bytes)
+{
+    const bool printable =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    if (printable) {
+        return {std::move(oid), "octet_str", "\"" + std::string(bytes) + "\""};
+    }
+    std::string hex = "0x";
+    for (const char c : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned char>(c));
+        hex += digits;
+    }
+    return {std::move(oid), "octet_str", hex};
 }
 
 bool Snmpd::setLiveObjects(const std::vector<Object>& objects)

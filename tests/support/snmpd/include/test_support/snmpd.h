@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
         std::string type;   // "integer", "octet_str", "counter", "null", ...
         std::string value;  // as snmpd.conf takes it; quoted for octet_str
         bool writable = false;
+
+        // An OCTET STRING object: quoted text when every octet prints and
+        // needs no escape, else 0x hex.
+        static Object octets(std::string oid, std::string_view bytes);
     };
     // A printer's job control table: instances <entry>.<column>.1.<job>.
     // Every Set to it is logged like those of a logged subtree.

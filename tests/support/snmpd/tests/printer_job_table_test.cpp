@@ -1,0 +1,105 @@
+// The simulated printer's job table at the agent: a job is processing on
+// the engine while it comes in and while the printer holds it, then
+// completed with its sheets, and the job-number table finds it by its
+// submission name.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/unique_fd.h"
+#include "test_support/harness_rule.h"
+#include "test_support/printer_job_table.h"
+#include "test_support/run_command.h"
+
+namespace {
+
+using test_support::PrinterJobTable;
+using test_support::Snmpd;
+
+const std::string kJobs = ".1.3.6.1.4.1.2699.1.1.1";
+
+platform::core::UniqueFd connectTo(int port)
+{
+    platform::core::UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        return {};
+    }
+    return fd;
+}
+
+bool sendAll(const platform::core::UniqueFd& fd, std::string_view bytes)
+{
+    return ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// The agent's value of an object, as snmpget prints it after the type.
+std::string valueAt(const Snmpd& agent, const std::string& oid)
+{
+    const auto got = test_support::runCommand({"snmpget", "-v1", "-c", "public", "-On", "-Oqv", agent.peer(), oid});
+    std::string value = got.out;
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) {
+        value.pop_back();
+    }
+    return value;
+}
+
+TEST(PrinterJobTable, AJobPrintsWhileItComesAndWhileHeldThenCompletesWithItsSheets)
+{
+    Snmpd::Options options;
+    options.liveSubtrees = PrinterJobTable::liveSubtrees();
+    Snmpd agent(options);
+    if (!agent.running()) {
+        VORNA_SKIP_OR_FAIL(agent.error());
+    }
+    PrinterJobTable table(agent);
+    test_support::PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.addHandler(table.handler());
+    table.setHolding(true);
+
+    const std::string head = "@ZRK SJ ID=\"31\"\r\n@ZRK JI SUBMISSION=\"0h u\"\r\n@ZRK JI MACHINE=\"h\"\r\n"
+                             "@ZRK JI USER=\"u\"\r\n@ZRK JI OS=\"Mac OS X\"\r\n@ZRK JI DOCUMENT=\"doc\"\r\n\f";
+    const std::string tail = "\f@ZRK EJ\r\n";
+    {
+        const platform::core::UniqueFd fd = connectTo(printer.port());
+        ASSERT_TRUE(fd.valid());
+        ASSERT_TRUE(sendAll(fd, head));
+        ASSERT_TRUE(printer.waitForBytes(head.size()));
+        EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.2.1.1"), "5");
+        EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.3.1.1"), "4096");
+        EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.9.1.1"), "\"u\"");
+        ASSERT_TRUE(sendAll(fd, tail));
+    }
+    ASSERT_TRUE(printer.waitForHangUps());
+    const std::vector<PrinterJobTable::Job> jobs = table.jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].received);
+    EXPECT_EQ(jobs[0].pages, 2u);
+    // Held: still on the engine, no sheets out yet.
+    EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.2.1.1"), "5");
+    EXPECT_EQ(valueAt(agent, kJobs + ".4.1.1.3.1.1.151.1"), "0");
+
+    table.setHolding(false);
+    EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.2.1.1"), "9");
+    EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.3.1.1"), "0");
+    EXPECT_EQ(valueAt(agent, kJobs + ".4.1.1.3.1.1.151.1"), "2");
+    // The name row: "0h u" as arcs, zeros up to 114 arcs, then 1.
+    std::string nameRow = ".1.3.6.1.4.1.32473.1.5.2.1.1.3.48.104.32.117";
+    for (size_t arcs = 17; arcs < 114; ++arcs) {
+        nameRow += ".0";
+    }
+    EXPECT_EQ(valueAt(agent, nameRow + ".1"), "1");
+    EXPECT_TRUE(table.published());
+}
+
+}  // namespace
