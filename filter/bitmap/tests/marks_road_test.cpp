@@ -21,7 +21,11 @@
 #include "filter/job/testing/offline_job.h"
 #include "filter/security/security.h"
 #include "hb_pages.h"
+#include "image_files.h"
 #include "pdf_files.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/context.h"
+#include "platform/gfx/image.h"
 #include "road_document.h"
 #include "road_scheduler.h"
 #include "test_support/run_command.h"
@@ -190,7 +194,8 @@ std::string sideways(const std::string& shipped)
 // through the rendering library (print modes 4 and 2), each sheet with the
 // upright sheet's content. Sheet one less sheet two is the stamp,
 // sheet two less sheet one the bar. At 1-up a header and a footer on the
-// left keep to the page's left edge, the header at the bar's end.
+// left keep to the page's left edge, the header at the bar's end, on every
+// road.
 TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
 {
     struct Row {
@@ -337,12 +342,10 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
         const double apart = std::hypot(stamp.x - bar.x, stamp.y - bar.y);
         EXPECT_LT(apart, 160.0) << "stamp at " << stamp.x << "," << stamp.y << ", bar at " << bar.x << "," << bar.y
                                 << " on a sheet of " << sheets[0].width << " x " << sheets[0].height;
-        if (row.nUp == 1 && row.model != road_document::kLibraryRoadModel) {
+        if (row.nUp == 1) {
             // The header (the user's name, top left) and the footer (the
             // date, bottom left) on both sheets: ink in the bar's quadrant
             // and the one below it on the page, none on the page's right.
-            // (The library road lays a sideways-fed page elsewhere on its
-            // sheet, so its quadrants say nothing.)
             const std::array<int64_t, 4> headers = quadrantInk(inkOnBoth(sheets[0], sheets[1]));
             const int top = quadrantOf(sheets[0], bar.x, bar.y);
             EXPECT_GT(headers[static_cast<size_t>(top)], 100) << "no header";
@@ -453,6 +456,230 @@ TEST_F(MarksRoad, TheTrustPatternTilesTheSheetOverThePage)
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(ink, static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height) / 8);
+}
+
+// n blank A6 pages.
+pdf_files::PdfBuilder blankPages(int n)
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < n; ++i) {
+        const int page = 3 + 2 * i;
+        kids += std::to_string(page) + " 0 R ";
+        b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 297 420] /Contents " + std::to_string(page + 1) +
+                           " 0 R >>");
+        b.stream(page + 1, "", "");
+    }
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>");
+    return b;
+}
+
+// The rows of a page from y0 to y1 (excluded), as a page of their own.
+BitPage rowsOf(const BitPage& page, int y0, int y1)
+{
+    BitPage out{page.width, y1 - y0, {}};
+    out.ink.assign(page.ink.begin() + static_cast<ptrdiff_t>(y0) * page.width,
+                   page.ink.begin() + static_cast<ptrdiff_t>(y1) * page.width);
+    return out;
+}
+
+// A printed mark against the drawer's own drawing of it, their inks' boxes
+// laid on each other: at most 0.1 % of the mark's box differs, and no
+// differing dot lies farther than one dot from an edge of the drawing.
+void expectSameMark(const BitPage& printed, const BitPage& drawn)
+{
+    const Box box = inkBox(drawn);
+    ASSERT_GE(box.x1, box.x0) << "nothing drawn";
+    const Comparison c = compare(printed, drawn);
+    const Box got = inkBox(printed);
+    ASSERT_LT(c.differing, 1.0) << "printed box " << got.x0 << "," << got.y0 << "-" << got.x1 << "," << got.y1
+                                << ", drawn " << box.x0 << "," << box.y0 << "-" << box.x1 << "," << box.y1;
+    const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
+    EXPECT_LE(c.differing * double(drawn.ink.size()), 0.001 * area);
+    EXPECT_EQ(c.farFromEdge, 0);
+}
+
+// A gray y-up sheet the drawer paints into, thresholded as the host-based
+// mono road thresholds its sheets.
+struct DrawnSheet {
+    int width, height;
+    std::vector<uint8_t> rgba;
+    std::unique_ptr<platform::gfx::Context> ctx;
+    DrawnSheet(int w, int h)
+        : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 0xFF),
+          ctx(platform::gfx::Context::createBitmap(rgba.data(), w, h, size_t(w) * 4,
+                                                   platform::gfx::PixelLayout::RGBAPremultipliedLast))
+    {}
+    BitPage thresholded()
+    {
+        ctx.reset();
+        sheet_render::Raster gray{width, height, std::vector<uint8_t>(size_t(width) * size_t(height)), 1};
+        for (size_t i = 0; i < gray.pixels.size(); ++i) {
+            const uint8_t* p = rgba.data() + i * 4;
+            gray.pixels[i] = std::min({p[0], p[1], p[2]});
+        }
+        return thresholdPage(gray);
+    }
+};
+
+// Headers and footers printed on the host-based mono sample are the
+// drawer's own drawing of them: the job's headers painted into a sheet of
+// the page's width and thresholded as the road does. The header and footer
+// lines are the ink both sheets share, above and below the middle; a user
+// text stamp on the first page only is not part of them.
+TEST_F(MarksRoad, HeadersPrintAsTheDrawerPaintsThem)
+{
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("pixels169", 169, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const fs::path pdf = root_->dir() / "blank2.pdf";
+    blankPages(2).write(pdf);
+    const std::vector<std::string> options = {"KlxpagePrintingMode=4",
+                                              "KlxpageResolution=1",
+                                              "media=A6",
+                                              "KlxpageStampMarkSwitch=1",
+                                              "KlxpageStampType=3",
+                                              "KlxpageStampTextString=" + nibbles("Vorna 76"),
+                                              "KlxpageStampTextFontName=LiberationSans",
+                                              "KlxpageStampTextFontSize=24",
+                                              "KlxpageStampOriginX=72",
+                                              "KlxpageStampOriginY=150",
+                                              "KlxpageStampOnlyOne=1",
+                                              "KlxpagePrintHeader=1",
+                                              "KlxpageHeaderLeft=6",
+                                              "KlxpageHeaderCenter=3",
+                                              "KlxpageHeaderRight=6",
+                                              "KlxpageFooterLeft=3",
+                                              "KlxpageFooterCenter=6",
+                                              "KlxpageFooterRight=3"};
+    const test_support::CommandResult run = standalone("pixels169", 1, pdf, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<BitPage> sheets = decodeMonoPages03(recordsOf(run.out), &error);
+    ASSERT_EQ(sheets.size(), 2u) << error;
+    const BitPage shared = inkOnBoth(sheets[0], sheets[1]);
+    const BitPage stamp = inkOnlyIn(sheets[0], sheets[1]);
+
+    // The drawer of a job with the same options.
+    filter::job::testing::OfflineJob offline;
+    for (const std::string& o : options) {
+        offline.options += (offline.options.empty() ? "" : " ") + o;
+    }
+    offline.ppd = filter::job::testing::samplePpd(169);
+    auto job = filter::job::testing::makeOfflineJob(offline);
+    job->printParams().setCurrentPrintMode(4);
+    filter::security::Security security(*job);
+    security.setSecurityMode(4);
+    job->setUnitCount(1);
+
+    // The headers along a frame of the page's width (A6 at 300 dpi) and the
+    // printed sheet's height.
+    constexpr int kPageWidth = 1140;
+    constexpr int kInset = 60;
+    DrawnSheet headers(kPageWidth + 2 * kInset, sheets[0].height + 2 * kInset);
+    security.drawHeader(*headers.ctx, platform::gfx::Rect::make(kInset, kInset, kPageWidth, sheets[0].height));
+    const BitPage drawnHeaders = headers.thresholded();
+    {
+        SCOPED_TRACE("headers");
+        expectSameMark(rowsOf(shared, 0, shared.height / 2), rowsOf(drawnHeaders, 0, drawnHeaders.height / 2));
+    }
+    {
+        SCOPED_TRACE("footers");
+        expectSameMark(rowsOf(shared, shared.height / 2, shared.height),
+                       rowsOf(drawnHeaders, drawnHeaders.height / 2, drawnHeaders.height));
+    }
+
+    // The stamp (at 60 % alpha, through the road's mono conversion) only
+    // seen on its page.
+    EXPECT_GT(inkOf(stamp).count, 200);
+}
+
+// Every stamp type the host-based road draws prints on the job's first page
+// only (only-one), of the mono and the colour sample: the preset text, the
+// user text, a PDF picture, PNG and JPEG pictures, a PDF stamp and a
+// second-generation text stamp, each seen as ink the first sheet has and
+// the second lacks.
+TEST_F(MarksRoad, EveryStampTypePrintsOnTheFirstPage)
+{
+    constexpr char kMarks[] = "/tmp/VORNALaser/Stampmarks";
+    std::filesystem::create_directories(root_->path(kMarks));
+    const std::string png = std::string(kMarks) + "/dark.png";
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = px[i + 1] = px[i + 2] = 0x20;
+        px[i + 3] = 0xFF;
+    }
+    ASSERT_TRUE(platform::gfx::writePNGFile(root_->path(png).string(), px.data(), 16, 16, 64,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    const std::string jpeg = std::string(kMarks) + "/dark.jpg";
+    root_->writeFile(jpeg, image_files::makeJpeg(16, 16, 20, 20, 120));
+    const std::string pdfMark = std::string(kMarks) + "/dark.pdf";
+    root_->writeFile(pdfMark, pdf_files::onePage("0 g 0 0 50 50 re f", "0 0 50 50").bytes());
+    const auto file = [this](const std::string& path) {
+        return "KlxpageStampMarkFile=" + platform::cf::fileURLFromPath(root_->path(path).string());
+    };
+    const std::vector<std::string> picture = {"KlxpageStampMarkNo=40", "KlxpageStampOriginX=72",
+                                              "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=72",
+                                              "KlxpageStampSizeHeight=72"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Type {
+        int type;
+        std::vector<std::string> options;
+    };
+    const std::vector<Type> types = {
+        {2, {"KlxpageStampMarkNo=23", "KlxpageStampTextFontName=LiberationSans"}},
+        {3,
+         {"KlxpageStampTextString=" + nibbles("MMMM"), "KlxpageStampTextFontName=LiberationSans",
+          "KlxpageStampTextFontSize=24", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150"}},
+        {4, with(picture, {file(pdfMark)})},
+        {5, with(picture, {file(png)})},
+        {6, with(picture, {file(jpeg)})},
+        {7, with(picture, {file(pdfMark)})},
+        {8,
+         {"KlxpageStampMarkNo=31", "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=36",
+          "KlxpageStampMarkTextEncoding=134217984", "KlxpageStampStringCount=1", "KlxpageStampDrawStringNum1=1",
+          "KlxpageStampDrawString1=" + nibbles("MMMM"), "KlxpageStampUserTextRectW=200",
+          "KlxpageStampUserTextRectH=50"}},
+    };
+    std::string error;
+    for (const int model : {169, 167}) {
+        ASSERT_TRUE(
+            scheduler_->addQueue("types" + std::to_string(model), model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
+            << error;
+    }
+    const fs::path pdf = root_->dir() / "blank2.pdf";
+    blankPages(2).write(pdf);
+    size_t job = 0;
+    for (const int model : {169, 167}) {
+        std::vector<std::future<test_support::CommandResult>> runs;
+        for (const Type& t : types) {
+            std::vector<std::string> options = {
+                "KlxpagePrintingMode=4",    "KlxpageResolution=1",   "media=A6",
+                "KlxpageStampMarkSwitch=1", "KlxpageStampOnlyOne=1", "KlxpageStampType=" + std::to_string(t.type)};
+            options.insert(options.end(), t.options.begin(), t.options.end());
+            runs.push_back(std::async(std::launch::async, [model, pdf, options, j = ++job] {
+                return standalone("types" + std::to_string(model), j, pdf, options);
+            }));
+        }
+        for (size_t i = 0; i < types.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "model " << model << " stamp type " << types[i].type);
+            const test_support::CommandResult run = runs[i].get();
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            std::vector<BitPage> sheets;
+            if (model == 169) {
+                sheets = decodeMonoPages03(recordsOf(run.out), &error);
+            } else {
+                for (const ColourPage& page : decodeColourPages(recordsOf(run.out), 'F', &error)) {
+                    sheets.push_back(page.inked());
+                }
+            }
+            ASSERT_EQ(sheets.size(), 2u) << error;
+            EXPECT_GT(inkOf(inkOnlyIn(sheets[0], sheets[1])).count, 200) << "no stamp";
+            EXPECT_EQ(inkOf(inkOnlyIn(sheets[1], sheets[0])).count, 0) << "ink on the second page";
+        }
+    }
 }
 
 }  // namespace
