@@ -213,13 +213,61 @@ STATUSES = [
 ]
 BIT_COUNT = 16
 
+# The two oldest host-based command sets number some statuses their own way
+# (cmdaccess/src/status_codes.cpp). Set 00 (classic) sits one step below
+# set 01 for the cover, paper and jam codes, folds its engine faults into
+# 4000 and gives a job of another computer 4900 (4910 when it stopped); set
+# 01 gives the other computer's job 6000 (6020). Each set's rows replace the
+# shared row of the same code or come before the no-connection entry.
+COMMAND_SET_STATUSES = {
+    "00": [
+        (3000, 20, 4, 2, 2, 0, 4),    # cover open
+        (3010, 21, 5, 2, 2, 0, 4),    # paper out
+        (3020, 99, 7, 3, 3, 0, 5),    # print overrun
+        (3030, 30, 6, 3, 3, 0, 5),    # paper jam at the output
+        (3031, 30, 6, 3, 3, 0, 5),    # paper jam at the input
+        (3032, 30, 6, 3, 3, 0, 5),    # misfeed
+        (4000, 99, 7, 3, 3, 0, 5),    # printer error
+        (4900, 99, 2, 0, 0, 0, 2),    # another computer's job prints
+        (4910, 99, 7, 0, 0, 0, 5),    # another computer's job stopped
+    ],
+    "01": [
+        (6000, 99, 2, 0, 0, 0, 2),    # another computer's job prints
+        (6020, 99, 7, 0, 0, 0, 5),    # another computer's job stopped
+    ],
+}
+
+
+def command_set(model):
+    """The older host-based command set of a model ("00", "01"), else None."""
+    if model.get("HostbasedPrinter", 0) != 1:
+        return None
+    if model.get("ClassicHostBase", 0) == 1:
+        return "00"
+    others = ("KLXPAGES02Support", "KLXPAGES03Support", "S04Printer")
+    return None if any(model.get(key, 0) for key in others) else "01"
+
+
+def with_rows(shared, own):
+    """Rows keyed by their first field: each of `own` replaces the shared
+    row of its key; (the merged rows, the rows of `own` no shared row had)."""
+    own_by_key = {row[0]: row for row in own}
+    merged = [own_by_key.pop(row[0], row) for row in shared]
+    return merged, list(own_by_key.values())
+
+
+def statuses_of(code_set):
+    merged, extra = with_rows(STATUSES, COMMAND_SET_STATUSES.get(code_set, []))
+    # No connection and the catch-all stay last: the catch-all ends a lookup.
+    return merged[:-2] + extra + merged[-2:]
+
 
 def section(data, second_word=0):
     return struct.pack(">ii", len(data), second_word) + data
 
 
-def status_section():
-    rows = b"".join(struct.pack(">Hhhhhhh", *s) for s in STATUSES)
+def status_section(code_set=None):
+    rows = b"".join(struct.pack(">Hhhhhhh", *s) for s in statuses_of(code_set))
     return section(rows + bytes(14))
 
 
@@ -326,10 +374,10 @@ def bit_section(records):
     return section(rows + bytes(162))
 
 
-def status_table(new_table, layout):
+def status_table(new_table, layout, code_set=None):
     if new_table == 2:
         return status_table_v3(layout)
-    parts = [status_section(), picture_section(), option_section()]
+    parts = [status_section(code_set), picture_section(), option_section()]
     parts.append(multi_warning_section(new_table == 1))
     parts += [print_status_section(), trouble_section()]
     if new_table == 1:
@@ -592,13 +640,14 @@ def tables(model_files):
             yield os.path.join(resources, model["VPPSname"]), functools.partial(screen_table, colour)
         if "VPPEname" in model:
             yield (os.path.join(PAGE_LIBRARIES, "VPWTable", model["VPPEname"]),
-                   functools.partial(status_table, model.get("VPWNewTableSupport", 0), status_layout(model)))
+                   functools.partial(status_table, model.get("VPWNewTableSupport", 0), status_layout(model),
+                                     command_set(model)))
         if takes_pattern_table(model):
             for path in pattern_table_paths(pid, model, resources):
                 yield path, functools.partial(pattern_table, pid, model)
         yield from data_bundle(model_file, pid)
         if pid in OLDER_MONITOR_SAMPLES:
-            yield from older_data_bundle(pid)
+            yield from older_data_bundle(pid, command_set(model))
         if pid in OLDER_MONITOR_SAMPLES or model.get("VPWNewTableSupport") == 2:
             yield from model_pictures(pid, MODEL_PICTURE_NUMBERS)
         if pid in OLDER_MONITOR_SAMPLES:
@@ -670,14 +719,42 @@ OLDER_STATUS_TEXTS = [
     (1999, "Status unknown", "The printer reports a status this monitor does not know.", "状態がわかりません",
      "このモニタが知らない状態です。"),
 ]
+# Texts of the codes a command set numbers its own way (COMMAND_SET_STATUSES).
+COMMAND_SET_TEXTS = {
+    "00": [
+        (3000, "Cover open", "A cover is open. Close it.", "カバーが開いています", "カバーを閉じてください。"),
+        (3010, "Out of paper", "Load paper.", "用紙切れ", "用紙を補給してください。"),
+        (3020, "Print overrun", "The page was too complex to print. Print it again at a lower resolution.",
+         "印刷オーバーラン", "ページが複雑すぎて印刷できません。解像度を下げて印刷し直してください。"),
+        (3030, "Paper jam", "Paper is jammed at the output. Remove it.", "紙づまり",
+         "排紙部で用紙がつまりました。取り除いてください。"),
+        (3031, "Paper jam", "Paper is jammed at the input. Remove it.", "紙づまり",
+         "給紙部で用紙がつまりました。取り除いてください。"),
+        (3032, "Misfeed", "The paper was not fed. Check the paper source.", "給紙ミス",
+         "用紙が給紙されませんでした。給紙元を確認してください。"),
+        (4000, "Printer error", "The printer reports an error. Turn it off and on again.", "プリンタエラー",
+         "プリンタがエラーを報告しています。電源を入れ直してください。"),
+        (4900, "Another computer is printing", "The printer is printing a job from another computer.",
+         "他のコンピュータが印刷中", "他のコンピュータのジョブを印刷しています。"),
+        (4910, "Another computer's job stopped", "A job from another computer has stopped with an error.",
+         "他のコンピュータのジョブが停止", "他のコンピュータのジョブがエラーで停止しました。"),
+    ],
+    "01": [
+        (6000, "Another computer is printing", "The printer is printing a job from another computer.",
+         "他のコンピュータが印刷中", "他のコンピュータのジョブを印刷しています。"),
+        (6020, "Another computer's job stopped", "A job from another computer has stopped with an error.",
+         "他のコンピュータのジョブが停止", "他のコンピュータのジョブがエラーで停止しました。"),
+    ],
+}
 # The detailed texts of the no-connection and unknown statuses.
 OLDER_NO_STATUS_TEXTS = {7001: 7000, 11999: 1999}
 # Pictures of the picture table: "PICT_" + (100 + picture code).
 MODEL_PICTURE_NUMBERS = [100 + code for code in PICTURE_CODES]
 
 
-def older_strings(english):
-    rows = sample_strings.older_rows(OLDER_STATUS_TEXTS, OLDER_NO_STATUS_TEXTS, OLDER_BIT_TEXTS, 310, HOW_TO_PAGES)
+def older_strings(code_set, english):
+    merged, extra = with_rows(OLDER_STATUS_TEXTS, COMMAND_SET_TEXTS.get(code_set, []))
+    rows = sample_strings.older_rows(merged + extra, OLDER_NO_STATUS_TEXTS, OLDER_BIT_TEXTS, 310, HOW_TO_PAGES)
     return sample_strings.strings_file(rows, english, "Status, bit and how-to texts of the sample (data/models/sample_strings.py).")
 
 
@@ -691,12 +768,12 @@ def data_bundle_info(pid):
     })
 
 
-def older_data_bundle(pid):
+def older_data_bundle(pid, code_set):
     contents = os.path.join(PAGE_LIBRARIES, "VPWPrinterData", "Printer%dData.bundle" % pid, "Contents")
     yield os.path.join(contents, "Info.plist"), functools.partial(data_bundle_info, pid)
     for language in ("English", "Japanese"):
         yield (os.path.join(contents, "Resources", language + ".lproj", "Localizable.strings"),
-               functools.partial(older_strings, language == "English"))
+               functools.partial(older_strings, code_set, language == "English"))
 
 
 def model_pictures(pid, numbers):

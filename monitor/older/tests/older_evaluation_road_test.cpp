@@ -48,6 +48,8 @@ struct Sample {
     PrinterKind kind;
     const char* queue;
     std::vector<Step> steps;
+    // The settings' sound option (off by default, when no sound is chosen).
+    bool sounds = false;
 };
 
 // A job of the named computer runs; the name fills its field with blanks
@@ -176,6 +178,7 @@ protected:
         evaluator.setToday([] { return DateTimeRec{2026, 12, 14, 0, 0, 0, 0}; });
         status.stm_setInformation(sample.queue, ioType, &model);
         settings.stm_readPlistData(&model, ioType, sample.queue, sample.queue);
+        settings.stm_setNoticeSounds(sample.sounds ? 1 : 0);
 
         std::string table;
         const auto check = [&](const char* name) {
@@ -212,8 +215,8 @@ protected:
 
 // The classic printer (table flag 0), the two host-based command sets with
 // their buttons, jobs of another computer on the network one (its states
-// 9022 and 9020), and the page-language printer, against the reviewed
-// table.
+// 9022 and 9020), and the page-language printer with the sound option on,
+// against the reviewed table.
 TEST_F(OlderEvaluationRoad, TheSamplesEvaluationOfAScriptOfStatuses)
 {
     const Sample samples[] = {
@@ -240,7 +243,8 @@ TEST_F(OlderEvaluationRoad, TheSamplesEvaluationOfAScriptOfStatuses)
         {179,
          PrinterKind::PageLanguage,
          "c7900",
-         {{"ready", 1000}, {"toner low", 2010}, {"paper out", 3020}, {"jam", 4030}}},
+         {{"ready", 1000}, {"toner low", 2010}, {"paper out", 3020}, {"jam", 4030}},
+         true},
     };
     std::string table;
     for (const Sample& sample : samples) {
