@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "filter/pdf/pdf_stream.h"
 #include "image_files.h"
 #include "pdf_fixture.h"
+#include "platform/pdf/memory_budget.h"
 
 namespace {
 
@@ -257,6 +259,48 @@ TEST_F(JpegStreamTest, JpegDataDecodesToRgbxOrGraySamples)
     EXPECT_EQ(readAll(*s).size(), 8u * 4);
     s->reset(3);
     EXPECT_EQ(readAll(*s).size(), 8u * 4 * 4);
+}
+
+// A JPEG image's pixels are taken from the document's budget before they
+// are made: past it the stream reads empty, after one debug line; within it
+// they stay held while the stream keeps them.
+TEST_F(JpegStreamTest, JpegPixelsDrawFromTheDocumentsBudget)
+{
+    struct Budget : platform::pdf::MemoryBudget {
+        uint64_t limit = 0;
+        uint64_t held = 0;
+        bool take(uint64_t bytes, const char* what) override
+        {
+            if (held + bytes > limit) {
+                std::fprintf(stderr, "DEBUG: %s of %llu bytes left out\n", what,
+                             static_cast<unsigned long long>(bytes));
+                return false;
+            }
+            held += bytes;
+            return true;
+        }
+        void giveBack(uint64_t bytes) override { held -= bytes; }
+    };
+    const std::string jpeg = image_files::encodeJpeg(8, 4, 3, photo(3), 90);
+    const uint64_t pixels = 8 * 4 * 4;
+    // The encoded bytes are held too while they are decoded.
+    for (const uint64_t limit : {jpeg.size() + pixels, jpeg.size() + pixels - 1}) {
+        SCOPED_TRACE(limit);
+        Budget budget;
+        budget.limit = limit;
+        PDFStream* s = load("/DCTDecode", jpeg);
+        doc.setMemoryBudget(&budget);
+        testing::internal::CaptureStderr();
+        s->reset();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool fits = limit == jpeg.size() + pixels;
+        EXPECT_EQ(readAll(*s).size(), fits ? pixels : 0u);
+        EXPECT_EQ(budget.held, fits ? pixels : 0u);
+        EXPECT_EQ(err, fits ? "" : "DEBUG: a JPEG image's pixels of 128 bytes left out\n");
+        stream.reset();
+        doc = Document();
+        EXPECT_EQ(budget.held, 0u);
+    }
 }
 
 TEST_F(JpegStreamTest, AdobeCmykPixelsFollowTheConversionFormula)
