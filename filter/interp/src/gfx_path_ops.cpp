@@ -132,8 +132,10 @@ void Gfx::doEndPath()
     if (pathRefused && state->isCurPt()) {
         const double x = state->getCurX();
         const double y = state->getCurY();
+        // A point's zero area, as a path every device takes.
         state->clearPath();
         state->moveTo(x, y);
+        state->lineTo(x, y);
     }
     if (state->isCurPt() && clipMode != 0 && pathFinite()) {
         state->clip();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -269,6 +270,7 @@ TEST_F(JpegStreamTest, JpegPixelsDrawFromTheDocumentsBudget)
     struct Budget : platform::pdf::MemoryBudget {
         uint64_t limit = 0;
         uint64_t held = 0;
+        uint64_t peak = 0;
         bool take(uint64_t bytes, const char* what) override
         {
             if (held + bytes > limit) {
@@ -277,14 +279,16 @@ TEST_F(JpegStreamTest, JpegPixelsDrawFromTheDocumentsBudget)
                 return false;
             }
             held += bytes;
+            peak = std::max(peak, held);
             return true;
         }
         void giveBack(uint64_t bytes) override { held -= bytes; }
     };
-    const std::string jpeg = image_files::encodeJpeg(8, 4, 3, photo(3), 90);
-    const uint64_t pixels = 8 * 4 * 4;
-    // The encoded bytes are held too while they are decoded.
-    for (const uint64_t limit : {jpeg.size() + pixels, jpeg.size() + pixels - 1}) {
+    // Pixels larger than their encoded bytes, which are let go first.
+    const std::string jpeg = image_files::encodeJpeg(64, 64, 3, std::vector<uint8_t>(64 * 64 * 3, 128), 90);
+    const uint64_t pixels = 64 * 64 * 4;
+    ASSERT_LT(jpeg.size(), pixels);
+    for (const uint64_t limit : {uint64_t{1} << 20, pixels - 1}) {
         SCOPED_TRACE(limit);
         Budget budget;
         budget.limit = limit;
@@ -293,10 +297,11 @@ TEST_F(JpegStreamTest, JpegPixelsDrawFromTheDocumentsBudget)
         testing::internal::CaptureStderr();
         s->reset();
         const std::string err = testing::internal::GetCapturedStderr();
-        const bool fits = limit == jpeg.size() + pixels;
+        const bool fits = limit > pixels;
         EXPECT_EQ(readAll(*s).size(), fits ? pixels : 0u);
         EXPECT_EQ(budget.held, fits ? pixels : 0u);
-        EXPECT_EQ(err, fits ? "" : "DEBUG: a JPEG image's pixels of 128 bytes left out\n");
+        EXPECT_EQ(err, fits ? "" : "DEBUG: a JPEG image's pixels of 16384 bytes left out\n");
+        EXPECT_GE(budget.peak, fits ? pixels : jpeg.size());
         stream.reset();
         doc = Document();
         EXPECT_EQ(budget.held, 0u);

@@ -381,7 +381,7 @@ TEST(GfxPaths, PathsAndTheirSavedCopiesDrawFromTheJobsMemory)
 }
 
 // A clip path cut short at the job's memory clips everything away: the
-// device is handed its first point alone, not the points that fit.
+// device is handed a point's zero area, not the points that fit.
 TEST(GfxPaths, AClipCutShortAtTheJobsMemoryClipsEverythingAway)
 {
     std::string content = "5 5 m";
@@ -399,7 +399,10 @@ TEST(GfxPaths, AClipCutShortAtTheJobsMemoryClipsEverythingAway)
         const auto clip = std::find_if(run.lines.begin(), run.lines.end(),
                                        [](const std::string& line) { return line.find("lip ") != std::string::npos; });
         ASSERT_NE(clip, run.lines.end());
-        EXPECT_EQ(clip->find(" L "), std::string::npos) << *clip;
+        // One point, drawn to itself.
+        const size_t to = clip->find(" L ");
+        ASSERT_NE(to, std::string::npos) << *clip;
+        EXPECT_EQ(clip->substr(to + 3), clip->substr(clip->find(" M ") + 3, to - clip->find(" M ") - 3)) << *clip;
         EXPECT_EQ(countOf(run, "fill"), 1);
         EXPECT_EQ(err.rfind("DEBUG: a path's points of ", 0), 0u) << err;
         EXPECT_EQ(job->memory().held(), 0u);

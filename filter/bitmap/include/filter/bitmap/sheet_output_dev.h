@@ -22,6 +22,7 @@ struct GlyphWarnings;
 namespace platform::gfx {
 class Context;
 class Path;
+enum class FillRule;
 }  // namespace platform::gfx
 
 namespace filter::bitmap {
