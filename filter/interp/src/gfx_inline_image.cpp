@@ -158,8 +158,7 @@ bool readInlineData(PDFStream* str, uint64_t implied, const WholeCheck& whole, s
             return;
         }
         // Doubling, so that long data ask the budget now and then.
-        if (data.size() >= hold.bytes() &&
-            !hold.grow(std::max<uint64_t>(hold.bytes(), 64), "an inline image's data")) {
+        if (data.size() >= hold.bytes() && !hold.grow(std::max<uint64_t>(hold.bytes(), 64), "an inline image's data")) {
             over = true;
             return;
         }
