@@ -221,11 +221,11 @@ bool CairoBackend::applyClip(const GState& state)
             return false;  // a clip through a degenerate transform holds nothing
         }
         cairo_set_antialias(cr_, antialiasOf(clip.antialias));
-        if (clip.path.elements().empty()) {
+        if (clip.path == nullptr) {
             cairo_rectangle(cr_, clip.rect.origin.x, clip.rect.origin.y, clip.rect.size.width, clip.rect.size.height);
             cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
         } else {
-            addPath(cr_, clip.path);
+            addPath(cr_, *clip.path);
             cairo_set_fill_rule(cr_, clip.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
         }
         cairo_clip(cr_);

@@ -2,7 +2,9 @@
 
 #include "platform/gfx/context.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "backend.h"
 
@@ -46,9 +48,26 @@ std::unique_ptr<Context> Context::createRecording()
     return std::make_unique<Context>(makeRecordingBackend());
 }
 
+void Context::pushState()
+{
+    std::vector<ClipRect> clips = std::move(state_.clips);
+    state_.clips.clear();
+    stack_.push_back({state_, clips.size()});
+    state_.clips = std::move(clips);
+}
+
+void Context::popState()
+{
+    std::vector<ClipRect> clips = std::move(state_.clips);
+    clips.erase(clips.begin() + static_cast<std::ptrdiff_t>(std::min(stack_.back().clips, clips.size())), clips.end());
+    state_ = std::move(stack_.back().state);
+    state_.clips = std::move(clips);
+    stack_.pop_back();
+}
+
 void Context::saveGState()
 {
-    stack_.push_back(state_);
+    pushState();
 }
 
 void Context::restoreGState()
@@ -56,13 +75,12 @@ void Context::restoreGState()
     if (stack_.empty() || (!layers_.empty() && stack_.size() <= layers_.back().depth)) {
         return;
     }
-    state_ = std::move(stack_.back());
-    stack_.pop_back();
+    popState();
 }
 
 void Context::beginLayer(bool mask)
 {
-    stack_.push_back(state_);
+    pushState();
     layers_.push_back({stack_.size(), mask});
     state_.alpha = 1;
     state_.blendMode = BlendMode::Normal;
@@ -77,8 +95,7 @@ bool Context::endLayer(bool mask)
     }
     stack_.resize(layers_.back().depth);
     layers_.pop_back();
-    state_ = std::move(stack_.back());
-    stack_.pop_back();
+    popState();
     return true;
 }
 
@@ -151,17 +168,22 @@ void Context::setAlpha(double alpha)
 
 void Context::clipToRect(const Rect& r)
 {
-    state_.clips.push_back({r, state_.ctm, state_.antialias(), Path{}, false});
+    state_.clips.push_back({r, state_.ctm, state_.antialias(), nullptr, false});
 }
 
 void Context::clipToPath(const Path& p, FillRule rule)
 {
-    if (p.elements().empty()) {
+    clipToPath(p.elements().empty() ? nullptr : std::make_shared<const Path>(p), rule);
+}
+
+void Context::clipToPath(std::shared_ptr<const Path> p, FillRule rule)
+{
+    if (p == nullptr || p->elements().empty()) {
         // Nothing inside: an empty rectangle holds no pixel.
         clipToRect(Rect{});
         return;
     }
-    state_.clips.push_back({Rect{}, state_.ctm, state_.antialias(), p, rule == FillRule::EvenOdd});
+    state_.clips.push_back({Rect{}, state_.ctm, state_.antialias(), std::move(p), rule == FillRule::EvenOdd});
 }
 
 void Context::setMiterLimit(double limit)

@@ -13,12 +13,20 @@
 namespace platform::gfx {
 namespace {
 
+struct PixelSink {
+    std::vector<uint8_t>* pixels;
+    const std::function<bool(uint64_t)>* mayTake;
+};
+
 uint8_t* allocInto(void* context, size_t bytes) noexcept
 {
     try {
-        auto* pixels = static_cast<std::vector<uint8_t>*>(context);
-        pixels->assign(bytes, 0);
-        return pixels->data();
+        const auto* sink = static_cast<const PixelSink*>(context);
+        if (*sink->mayTake && !(*sink->mayTake)(bytes)) {
+            return nullptr;
+        }
+        sink->pixels->assign(bytes, 0);
+        return sink->pixels->data();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -26,13 +34,15 @@ uint8_t* allocInto(void* context, size_t bytes) noexcept
 
 }  // namespace
 
-std::optional<DecodedJpeg> decodeJpeg(std::span<const uint8_t> data, JpegOutput output, uint64_t maxPixels)
+std::optional<DecodedJpeg> decodeJpeg(std::span<const uint8_t> data, JpegOutput output, uint64_t maxPixels,
+                                      const std::function<bool(uint64_t bytes)>& mayTake)
 {
     DecodedJpeg decoded;
     vorna_jpeg_info info{};
+    PixelSink sink{&decoded.pixels, &mayTake};
     const int result = vorna_jpeg_decode(data.data(), data.size(),
                                          output == JpegOutput::Gray ? VORNA_JPEG_OUT_GRAY : VORNA_JPEG_OUT_RGBX,
-                                         kMaxJpegSide, maxPixels, allocInto, &decoded.pixels, &info);
+                                         kMaxJpegSide, maxPixels, allocInto, &sink, &info);
     if (result == VORNA_JPEG_FAILED) {
         return std::nullopt;
     }

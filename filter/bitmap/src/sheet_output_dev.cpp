@@ -126,7 +126,7 @@ double layerPixels(const platform::gfx::Context& ctx, const std::array<double, 4
     bool clipped = false;
     double x0 = -HUGE_VAL, y0 = -HUGE_VAL, x1 = HUGE_VAL, y1 = HUGE_VAL;
     for (const platform::gfx::ClipRect& clip : ctx.state().clips) {
-        if (clip.path.elements().empty()) {
+        if (clip.path == nullptr) {
             const platform::gfx::Rect r = clip.ctm.apply(clip.rect);
             x0 = std::max(x0, r.minX());
             y0 = std::max(y0, r.minY());
@@ -401,8 +401,28 @@ void SheetOutputDev::clipPath(GfxState* state, bool evenOdd)
     if (!inPage_) {
         return;
     }
-    ctx_.clipToPath(devicePath(state, state->getPath()),
-                    evenOdd ? platform::gfx::FillRule::EvenOdd : platform::gfx::FillRule::NonZero);
+    clipTo(devicePath(state, state->getPath()),
+           evenOdd ? platform::gfx::FillRule::EvenOdd : platform::gfx::FillRule::NonZero);
+}
+
+void SheetOutputDev::clipTo(Path path, platform::gfx::FillRule rule)
+{
+    filter::job::JobMemory::Hold hold;
+    if (memory_ != nullptr && !path.elements().empty()) {
+        hold = memory_->hold(path.elements().capacity() * sizeof(Path::Element), "a clip's path");
+        if (!hold) {
+            // What the clip would have let through is left out rather than
+            // drawn unclipped.
+            ctx_.clipToRect(platform::gfx::Rect{});
+            return;
+        }
+    }
+    struct HeldPath {
+        Path path;
+        filter::job::JobMemory::Hold hold;
+    };
+    auto held = std::make_shared<HeldPath>(HeldPath{std::move(path), std::move(hold)});
+    ctx_.clipToPath(std::shared_ptr<const Path>(held, &held->path), rule);
 }
 
 void SheetOutputDev::clipToStrokePath(GfxState* state)
@@ -411,7 +431,7 @@ void SheetOutputDev::clipToStrokePath(GfxState* state)
     if (!inPage_) {
         return;
     }
-    ctx_.clipToPath(strokeOutline(state), platform::gfx::FillRule::NonZero);
+    clipTo(strokeOutline(state), platform::gfx::FillRule::NonZero);
 }
 
 void SheetOutputDev::applyTextClip()
@@ -420,7 +440,7 @@ void SheetOutputDev::applyTextClip()
         return;
     }
     if (textClip_ && inPage_) {
-        ctx_.clipToPath(*textClip_, platform::gfx::FillRule::NonZero);
+        clipTo(std::move(*textClip_), platform::gfx::FillRule::NonZero);
     }
     textClip_.reset();
 }
@@ -496,7 +516,7 @@ void SheetOutputDev::drawString(GfxState* state, GString* s)
     state->setCurY(state->getCurY() - riseY);
 
     if (patternText) {
-        ctx_.clipToPath(devicePath(state, state->getPath()), platform::gfx::FillRule::NonZero);
+        clipTo(devicePath(state, state->getPath()), platform::gfx::FillRule::NonZero);
         return;
     }
     if (mode == 0 || mode == 2 || mode == 4 || mode == 6) {

@@ -265,6 +265,43 @@ TEST_F(SheetTest, ImagesPastTheJobsMemoryBudgetAreLeftOut)
     }
 }
 
+// A clip's path is held on the job's memory while a state keeps the clip:
+// a clip past it leaves out what it would have let through, after one
+// debug line, the restore brings back drawing and every byte comes back.
+TEST_F(SheetTest, AClipPastTheJobsMemoryLeavesOutWhatItClips)
+{
+    // A square clip drawn in 20,000 points.
+    std::string clip = "10 10 m";
+    for (int i = 0; i < 20000; ++i) {
+        clip += " 40 10 l";
+    }
+    const fs::path pdf =
+        page("q " + clip + " 40 40 l 10 40 l h W n 0 0 1 rg 0 0 100 100 re f Q 1 0 0 rg 60 60 35 35 re f", "clip.pdf");
+    const std::array<int, 3> blue{0, 0, 255};
+    const std::array<int, 3> red{255, 0, 0};
+    // The interpreter's points fit in 1.5 MB, the drawing library's copy
+    // of them does not.
+    for (const uint64_t budget : {uint64_t{1} << 30, uint64_t{1500000}}) {
+        SCOPED_TRACE(budget);
+        filter::job::JobMemory memory(budget);
+        sheet_render::RenderOptions options;
+        options.memory = &memory;
+        size_t openSaves = 99;
+        testing::internal::CaptureStderr();
+        const auto drawn = sheet_render::renderPage(pdf, 1, kDpi, options, &openSaves);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(drawn);
+        const bool over = budget < (1 << 30);
+        EXPECT_EQ(atPoint(*drawn, 25, 25), over ? kWhite : blue);
+        EXPECT_EQ(atPoint(*drawn, 50, 25), kWhite);
+        EXPECT_EQ(atPoint(*drawn, 80, 80), red);
+        EXPECT_EQ(openSaves, 0u);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), over ? 1 : 0) << err;
+        EXPECT_EQ(err.find("DEBUG: a clip's path of ") == 0, over) << err;
+        EXPECT_EQ(memory.held(), 0u);
+    }
+}
+
 TEST_F(SheetTest, SoftMasksSetEachPixelsCoverage)
 {
     struct Case {

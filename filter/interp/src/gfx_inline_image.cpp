@@ -1,6 +1,7 @@
 // Gfx inline images: BI reads the dictionary to ID, the data to a real EI
 // token, applies the dictionary's filters, and draws; ID and EI alone.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -139,16 +140,29 @@ using WholeCheck = std::function<bool(std::span<const uint8_t>)>;
 // candidate within kMaxLookAhead bytes is, the first one). With an implied
 // length the EI is looked for there first. Returns false (data stepped
 // over to EI or the end) when no EI ends the data or the data is over the
-// cap.
-bool readInlineData(PDFStream* str, uint64_t implied, const WholeCheck& whole, std::vector<uint8_t>& data)
+// cap or past hold's budget.
+bool readInlineData(PDFStream* str, uint64_t implied, const WholeCheck& whole, std::vector<uint8_t>& data,
+                    platform::pdf::MemoryHold& hold)
 {
     bool over = false;
+    // The last byte read, kept or not: an EI past the cap still ends the
+    // data when white space is before it.
+    int last = -1;
     auto keep = [&](int c) {
-        if (data.size() < gfx_image::kMaxInlineImageBytes) {
-            data.push_back(static_cast<uint8_t>(c));
-        } else {
-            over = true;
+        last = c;
+        if (over) {
+            return;
         }
+        if (data.size() >= gfx_image::kMaxInlineImageBytes) {
+            over = true;
+            return;
+        }
+        // Doubling, so that long data ask the budget now and then.
+        if (data.size() >= hold.bytes() && !hold.grow(std::max<uint64_t>(hold.bytes(), 64), "an inline image's data")) {
+            over = true;
+            return;
+        }
+        data.push_back(static_cast<uint8_t>(c));
     };
     if (implied > 0 && implied <= gfx_image::kMaxInlineImageBytes) {
         for (uint64_t i = 0; i < implied; ++i) {
@@ -213,7 +227,7 @@ bool readInlineData(PDFStream* str, uint64_t implied, const WholeCheck& whole, s
             return !over;
         }
         readAfterFirst += firstEnd ? 1 : 0;
-        const bool spaceBefore = data.empty() || isSpace(data.back());
+        const bool spaceBefore = last < 0 || isSpace(last);
         if (c == 'E' && spaceBefore && str->lookChar() == 'I') {
             str->getChar();
             readAfterFirst += firstEnd ? 1 : 0;
@@ -333,28 +347,39 @@ PDFStream* Gfx::buildImagePDFStream()
     height.free();
     const uint64_t samples = sampleBytes(&dict, resStack);
     const bool filtered = hasFilter(&dict);
+    platform::pdf::MemoryBudget* budget = jobMemory();
+    // The last candidate's data decoded, and how many raw bytes they were:
+    // when that candidate ends the image, its data are the image's.
+    platform::pdf::StreamData checked;
+    size_t checkedBytes = 0;
     const WholeCheck whole = [&](std::span<const uint8_t> bytes) {
         if (!filtered || !filtersOk || samples == 0) {
             return true;
         }
-        // Data the filters refuse outright will not decode with more bytes.
-        const platform::pdf::StreamData d = platform::pdf::decodeInlineData(bytes, filters, rows);
-        if (!d.ok) {
+        checked = {};
+        checked = platform::pdf::decodeInlineData(bytes, filters, rows, budget);
+        checkedBytes = bytes.size();
+        // Data the filters refuse outright, or past the job's memory, will
+        // not decode with more bytes.
+        if (!checked.ok) {
             return true;
         }
-        if (d.format == platform::pdf::StreamFormat::JPEG) {
-            const size_t n = d.bytes.size();
-            return n >= 2 && d.bytes[n - 2] == 0xFF && d.bytes[n - 1] == 0xD9;
+        if (checked.format == platform::pdf::StreamFormat::JPEG) {
+            const size_t n = checked.bytes.size();
+            return n >= 2 && checked.bytes[n - 2] == 0xFF && checked.bytes[n - 1] == 0xD9;
         }
-        return d.bytes.size() >= samples;
+        return checked.bytes.size() >= samples;
     };
-    const bool read = readInlineData(content, filtered ? 0 : samples, whole, raw);
+    platform::pdf::MemoryHold rawHold(budget);
+    const bool read = readInlineData(content, filtered ? 0 : samples, whole, raw, rawHold);
     if (!read || !filtersOk) {
         dict.free();
         return nullptr;
     }
-    platform::pdf::StreamData decoded =
-        platform::pdf::decodeInlineData(raw, filters, rows, jobParams != nullptr ? &jobParams->memory() : nullptr);
+    platform::pdf::StreamData decoded = checkedBytes == raw.size() && filtered && samples != 0
+                                            ? std::move(checked)
+                                            : platform::pdf::decodeInlineData(raw, filters, rows, budget);
+    checked = {};
     if (!decoded.ok) {
         dict.free();
         return nullptr;

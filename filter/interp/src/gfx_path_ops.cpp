@@ -124,9 +124,19 @@ void Gfx::opEOClip(Object* /*args*/, int /*numArgs*/)
 }
 
 // A clip whose device coordinates are not finite cannot be handed on; it
-// is dropped. A singular matrix still clips (to an empty area).
+// is dropped. A singular matrix still clips (to an empty area), and so does
+// a path cut short at the job's memory: its points that fit are not the
+// clip.
 void Gfx::doEndPath()
 {
+    if (pathRefused && state->isCurPt()) {
+        const double x = state->getCurX();
+        const double y = state->getCurY();
+        // A point's zero area, as a path every device takes.
+        state->clearPath();
+        state->moveTo(x, y);
+        state->lineTo(x, y);
+    }
     if (state->isCurPt() && clipMode != 0 && pathFinite()) {
         state->clip();
         if (clipMode == 1) {

@@ -190,15 +190,20 @@ void PDFStream::readCurrent(int gray, size_t wanted)
     }
     // JPEG 2000 goes to the JPEG decoder too, which refuses it: the stream
     // stays empty.
+    // The pixels go on the budget the encoded bytes were held on, before
+    // they are made.
+    platform::pdf::MemoryHold pixelsHold(inlineData ? inlineHold.budget() : sd.hold.budget());
     auto decoded = platform::gfx::decodeJpeg(
         inlineData ? inlineBytes : sd.bytes,
-        gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels);
+        gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels,
+        [&pixelsHold](uint64_t bytes) { return pixelsHold.grow(bytes, "a JPEG image's pixels"); });
     if (!decoded) {
         return;
     }
     width = static_cast<int16_t>(decoded->width);
     height = static_cast<int16_t>(decoded->height);
     data = std::move(decoded->pixels);
+    dataHold = std::move(pixelsHold);
 }
 
 bool PDFStream::nextElement()

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "filter/pdf/pdf_stream.h"
 #include "image_files.h"
 #include "pdf_fixture.h"
+#include "platform/pdf/memory_budget.h"
 
 namespace {
 
@@ -257,6 +260,52 @@ TEST_F(JpegStreamTest, JpegDataDecodesToRgbxOrGraySamples)
     EXPECT_EQ(readAll(*s).size(), 8u * 4);
     s->reset(3);
     EXPECT_EQ(readAll(*s).size(), 8u * 4 * 4);
+}
+
+// A JPEG image's pixels are taken from the document's budget before they
+// are made: past it the stream reads empty, after one debug line; within it
+// they stay held while the stream keeps them.
+TEST_F(JpegStreamTest, JpegPixelsDrawFromTheDocumentsBudget)
+{
+    struct Budget : platform::pdf::MemoryBudget {
+        uint64_t limit = 0;
+        uint64_t held = 0;
+        uint64_t peak = 0;
+        bool take(uint64_t bytes, const char* what) override
+        {
+            if (held + bytes > limit) {
+                std::fprintf(stderr, "DEBUG: %s of %llu bytes left out\n", what,
+                             static_cast<unsigned long long>(bytes));
+                return false;
+            }
+            held += bytes;
+            peak = std::max(peak, held);
+            return true;
+        }
+        void giveBack(uint64_t bytes) override { held -= bytes; }
+    };
+    // Pixels larger than their encoded bytes, which are let go first.
+    const std::string jpeg = image_files::encodeJpeg(64, 64, 3, std::vector<uint8_t>(64 * 64 * 3, 128), 90);
+    const uint64_t pixels = 64 * 64 * 4;
+    ASSERT_LT(jpeg.size(), pixels);
+    for (const uint64_t limit : {uint64_t{1} << 20, pixels - 1}) {
+        SCOPED_TRACE(limit);
+        Budget budget;
+        budget.limit = limit;
+        PDFStream* s = load("/DCTDecode", jpeg);
+        doc.setMemoryBudget(&budget);
+        testing::internal::CaptureStderr();
+        s->reset();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool fits = limit > pixels;
+        EXPECT_EQ(readAll(*s).size(), fits ? pixels : 0u);
+        EXPECT_EQ(budget.held, fits ? pixels : 0u);
+        EXPECT_EQ(err, fits ? "" : "DEBUG: a JPEG image's pixels of 16384 bytes left out\n");
+        EXPECT_GE(budget.peak, fits ? pixels : jpeg.size());
+        stream.reset();
+        doc = Document();
+        EXPECT_EQ(budget.held, 0u);
+    }
 }
 
 TEST_F(JpegStreamTest, AdobeCmykPixelsFollowTheConversionFormula)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/gfx/context.h"
 
 namespace platform::gfx {
@@ -40,6 +42,40 @@ TEST(RecordingContext, LogsEachCallWithItsStateAndTextMatrix)
     EXPECT_EQ(text.textMatrix, AffineTransform::translation(1, 2));  // the restore left it alone
     EXPECT_EQ(text.op.glyphs.glyphs.size(), 2u);
     EXPECT_EQ(text.op.glyphs.fontName, "Some-Font");
+}
+
+// Saved states, a layer's included, share the clip paths set before them
+// instead of copying them, and each restore brings back its own clips.
+TEST(RecordingContext, SavedStatesShareClipPathsAndRestoreTheirOwnClips)
+{
+    auto ctx = Context::createRecording();
+    Path square;
+    square.addRect(Rect::make(0, 0, 10, 10));
+    const auto shared = std::make_shared<const Path>(square);
+    ctx->clipToPath(shared, FillRule::EvenOdd);
+    const GState outer = ctx->state();
+    for (int i = 0; i < 100; ++i) {
+        ctx->saveGState();
+        ctx->clipToRect(Rect::make(i, 0, 5, 5));
+    }
+    ctx->beginTransparencyLayer();
+    ctx->clipToPath(square);
+    EXPECT_EQ(shared.use_count(), 3) << "held here, by the state and by outer only";
+    ASSERT_EQ(ctx->state().clips.size(), 102u);
+    ctx->restoreGState();  // never past the layer's begin
+    EXPECT_EQ(ctx->state().clips.size(), 102u);
+    ctx->endTransparencyLayer();
+    ASSERT_EQ(ctx->state().clips.size(), 101u);
+    EXPECT_EQ(ctx->state().clips.back().rect, Rect::make(99, 0, 5, 5));
+    for (int i = 0; i < 100; ++i) {
+        ctx->restoreGState();
+    }
+    EXPECT_EQ(ctx->state(), outer);
+    ASSERT_EQ(ctx->state().clips.size(), 1u);
+    EXPECT_EQ(*ctx->state().clips[0].path, square);
+    EXPECT_TRUE(ctx->state().clips[0].evenOdd);
+    ctx->restoreGState();  // unmatched: ignored
+    EXPECT_EQ(ctx->state(), outer);
 }
 
 TEST(RecordingContext, OtherContextsRecordNothing)

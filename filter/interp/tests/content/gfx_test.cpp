@@ -380,6 +380,59 @@ TEST(GfxPaths, PathsAndTheirSavedCopiesDrawFromTheJobsMemory)
     }
 }
 
+// A clip path cut short at the job's memory clips everything away: the
+// device is handed a point's zero area, not the points that fit.
+TEST(GfxPaths, AClipCutShortAtTheJobsMemoryClipsEverythingAway)
+{
+    std::string content = "5 5 m";
+    for (int i = 0; i < 50000; ++i) {
+        content += " 100 5 l";
+    }
+    auto job = filter::job::testing::makeOfflineJob();
+    ASSERT_NE(job, nullptr);
+    job->memory().setBudget(1 << 20);
+    for (const char* op : {"W", "W*"}) {
+        SCOPED_TRACE(op);
+        testing::internal::CaptureStderr();
+        const InterpRun run = interpret(content + " 100 100 l " + op + " n 0 0 1 1 re f", {}, nullptr, job.get());
+        const std::string err = testing::internal::GetCapturedStderr();
+        const auto clip = std::find_if(run.lines.begin(), run.lines.end(),
+                                       [](const std::string& line) { return line.find("lip ") != std::string::npos; });
+        ASSERT_NE(clip, run.lines.end());
+        // One point, drawn to itself.
+        const size_t to = clip->find(" L ");
+        ASSERT_NE(to, std::string::npos) << *clip;
+        EXPECT_EQ(clip->substr(to + 3), clip->substr(clip->find(" M ") + 3, to - clip->find(" M ") - 3)) << *clip;
+        EXPECT_EQ(countOf(run, "fill"), 1);
+        EXPECT_EQ(err.rfind("DEBUG: a path's points of ", 0), 0u) << err;
+        EXPECT_EQ(job->memory().held(), 0u);
+    }
+}
+
+// The data of a filtered inline image are held on the job's memory while
+// its end is looked for: past it the image is left out after one debug
+// line, and the content goes on after its EI.
+TEST(GfxPaths, AnInlineImagesDataPastTheJobsMemoryIsLeftOut)
+{
+    const std::string content =
+        "BI /W 4 /H 4 /CS /G /BPC 8 /F /AHx ID " + std::string(2000000, '0') + " EI 0 0 1 1 re f";
+    auto job = filter::job::testing::makeOfflineJob();
+    ASSERT_NE(job, nullptr);
+    for (const uint64_t budget : {uint64_t{16} << 20, uint64_t{1} << 20}) {
+        SCOPED_TRACE(budget);
+        job->memory().setBudget(budget);
+        testing::internal::CaptureStderr();
+        const InterpRun run = interpret(content, {}, nullptr, job.get());
+        const std::string err = testing::internal::GetCapturedStderr();
+        const bool over = budget < (uint64_t{2} << 20);
+        EXPECT_EQ(countOf(run, "drawImage"), over ? 0 : 1);
+        EXPECT_EQ(countOf(run, "fill"), 1);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), over ? 1 : 0) << err;
+        EXPECT_EQ(err.rfind("DEBUG: an inline image's data of ", 0) == 0, over) << err;
+        EXPECT_EQ(job->memory().held(), 0u);
+    }
+}
+
 }  // namespace
 
 namespace {

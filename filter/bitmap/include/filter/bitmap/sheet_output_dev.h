@@ -22,6 +22,7 @@ struct GlyphWarnings;
 namespace platform::gfx {
 class Context;
 class Path;
+enum class FillRule;
 }  // namespace platform::gfx
 
 namespace filter::bitmap {
@@ -100,6 +101,9 @@ private:
     bool holdLayer(const char* what);
     void fillPath(GfxState* state, bool evenOdd);
     void clipPath(GfxState* state, bool evenOdd);
+    // Clips to a path whose memory is held on the job's budget for as long
+    // as a state keeps the clip; past the budget, clips everything away.
+    void clipTo(platform::gfx::Path path, platform::gfx::FillRule rule);
     // Keeps the soft mask's samples as alpha for the image that follows.
     void readSoftMask(PDFStream* str, int width, int height, GfxImageColorMap* colorMap);
     // Multiplies the kept mask into the image's premultiplied pixels and

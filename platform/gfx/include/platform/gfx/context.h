@@ -141,8 +141,11 @@ public:
     void setMiterLimit(double limit);
     void clipToRect(const Rect& r);
     // Intersects the clip with the inside of a path; an empty path clips
-    // everything away.
+    // everything away. A saved state shares the path instead of copying it.
     void clipToPath(const Path& p, FillRule rule = FillRule::NonZero);
+    // The same with a path the caller made shared, whose memory it may
+    // keep with the path for as long as a state holds the clip.
+    void clipToPath(std::shared_ptr<const Path> p, FillRule rule = FillRule::NonZero);
     void setShouldAntialias(bool on) { state_.shouldAntialias = on; }
     void setAllowsAntialiasing(bool on) { state_.allowsAntialiasing = on; }
     void setShouldSmoothFonts(bool on) { state_.shouldSmoothFonts = on; }
@@ -192,10 +195,18 @@ private:
         size_t depth;  // stack_ size just after its save
         bool mask;
     };
+    // A saved state keeps its clips' count only: until its restore the
+    // current clips only grow, so the first ones are its own.
+    struct Saved {
+        GState state;  // without clips
+        size_t clips = 0;
+    };
+    void pushState();
+    void popState();
 
     std::unique_ptr<Backend> backend_;
     GState state_;
-    std::vector<GState> stack_;
+    std::vector<Saved> stack_;
     AffineTransform textMatrix_;
     std::vector<Layer> layers_;
 };

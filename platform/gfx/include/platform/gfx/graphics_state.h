@@ -22,15 +22,21 @@ struct Color {
 
 enum class InterpolationQuality { Default, None, Low, Medium, High };
 
-// A clip rectangle, or a clip path when path holds elements, with the
-// transformation in force when it was set.
+// A clip rectangle, or a clip path when there is a path, with the
+// transformation in force when it was set. The path is shared, never
+// copied, by the states that hold the clip.
 struct ClipRect {
     Rect rect;
     AffineTransform ctm;
     bool antialias = true;
-    Path path;
+    std::shared_ptr<const Path> path;
     bool evenOdd = false;  // the path's fill rule
-    friend bool operator==(const ClipRect&, const ClipRect&) = default;
+    // Paths compare by their elements.
+    friend bool operator==(const ClipRect& a, const ClipRect& b)
+    {
+        const bool samePath = a.path == b.path || (a.path && b.path && *a.path == *b.path);
+        return samePath && a.rect == b.rect && a.ctm == b.ctm && a.antialias == b.antialias && a.evenOdd == b.evenOdd;
+    }
 };
 
 // How a drawing combines with what lies under it: the separable modes,

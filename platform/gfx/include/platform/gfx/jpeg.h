@@ -3,6 +3,7 @@
 // as damaged data allows.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -33,7 +34,9 @@ constexpr int kMaxJpegSide = 32767;
 // CMYK takes the luminance of that colour. Data that breaks off or is
 // damaged after some rows gives those rows with complete false. nullopt
 // when nothing decodes, a side is over kMaxJpegSide, the pixel count is over
-// maxPixels, or memory runs out.
-std::optional<DecodedJpeg> decodeJpeg(std::span<const uint8_t> data, JpegOutput output, uint64_t maxPixels);
+// maxPixels, memory runs out, or mayTake, when given, refuses the pixels'
+// bytes before they are allocated.
+std::optional<DecodedJpeg> decodeJpeg(std::span<const uint8_t> data, JpegOutput output, uint64_t maxPixels,
+                                      const std::function<bool(uint64_t bytes)>& mayTake = {});
 
 }  // namespace platform::gfx

@@ -49,6 +49,7 @@ public:
         return true;
     }
     uint64_t bytes() const { return bytes_; }
+    MemoryBudget* budget() const { return budget_; }
     void release()
     {
         if (budget_ != nullptr && bytes_ != 0) {
