@@ -12,6 +12,8 @@
 
 #include "device_fixture.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/pagelang/testing/memory_writer.h"
+#include "filter/security/mark_transfer.h"
 #include "filter/security/security.h"
 
 namespace device_test {
@@ -21,7 +23,7 @@ constexpr int16_t kMarksOnPages = 1;
 constexpr int16_t kDateAndTimeItem = 5;
 constexpr int16_t kNoItem = 1;
 
-class MarkCodes : public DeviceTest {
+class KeptMarks : public DeviceTest {
 protected:
     struct Run {
         std::string stream;
@@ -75,7 +77,7 @@ protected:
     }
 };
 
-TEST_F(MarkCodes, OnlyMarksThatComeAgainTakeKeptBytesAndTheStreamStaysTheSame)
+TEST_F(KeptMarks, OnlyMarksThatComeAgainTakeKeptBytesAndTheStreamStaysTheSame)
 {
     struct Case {
         const char* name;
@@ -119,6 +121,82 @@ TEST_F(MarkCodes, OnlyMarksThatComeAgainTakeKeptBytesAndTheStreamStaysTheSame)
         EXPECT_EQ(kept.reused, 2u);
         EXPECT_EQ(recoded.reused, 0u);
     }
+}
+
+// The keeping alone: which marks take kept bytes, and that those bytes are
+// what coding the mark anew sends.
+TEST(KeptMarkCodes, OnlyAnEqualBitmapUnderAnEqualFormIsTakenAndTheOldestGo)
+{
+    using filter::pagedev::MarkForm;
+    using filter::security::MarkPixels;
+    const auto bitmap = [](int w, int h, uint8_t seed) {
+        std::vector<uint8_t> px(size_t(w) * size_t(h) * 4, 0xFF);
+        for (size_t i = 0; i < px.size(); i += 7) {
+            px[i] = static_cast<uint8_t>(seed + i);
+        }
+        return px;
+    };
+    MarkForm toner;
+    toner.strength = 1.0f;
+    MarkForm weaker = toner;
+    weaker.strength = 0.5f;
+    MarkForm rgba;
+    rgba.pixels = MarkForm::RGBA;
+    rgba.alpha = 127;
+    const std::vector<uint8_t> a = bitmap(6, 4, 1);
+    std::vector<uint8_t> oneByte = a;
+    oneByte[13] ^= 1;
+    struct Case {
+        const char* name;
+        MarkForm form;
+        const std::vector<uint8_t>* pixels;
+        int w, h;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the same", toner, &a, 6, 4, true},      {"another strength", weaker, &a, 6, 4, false},
+        {"another form", rgba, &a, 6, 4, false},  {"one byte changed", toner, &oneByte, 6, 4, false},
+        {"turned sides", toner, &a, 4, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        filter::pagelang::testing::MemoryWriter writer;
+        filter::pagedev::MarkCodes codes;
+        const auto convert = [](const MarkPixels& m) {
+            return [m](uint8_t* rows) { filter::security::toTonerBytes(m, rows, 1.0f, false); };
+        };
+        const MarkPixels first{a.data(), 6, 4};
+        ASSERT_NE(codes.code(writer, toner, first, convert(first)), nullptr);
+        const MarkPixels mark{c.pixels->data(), c.w, c.h};
+        const filter::pagedev::CodedMark* got = codes.code(writer, c.form, mark, convert(mark));
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(codes.reused(), c.taken ? 1u : 0u);
+        writer.clear();
+        got->send(writer, c.w, c.h, 3, 5);
+        const std::string sent = writer.bytes();
+        writer.clear();
+        filter::pagedev::CodedMark::make(writer, c.form, mark, convert(mark))->send(writer, c.w, c.h, 3, 5);
+        EXPECT_EQ(sent, writer.bytes());
+    }
+    // A mark stays while fewer than the most others came after it.
+    filter::pagelang::testing::MemoryWriter writer;
+    filter::pagedev::MarkCodes codes;
+    const auto none = [](uint8_t*) {};
+    const MarkPixels first{a.data(), 6, 4};
+    codes.code(writer, toner, first, none);
+    std::vector<std::vector<uint8_t>> others;
+    for (size_t i = 1; i < filter::pagedev::MarkCodes::kMostMarks; ++i) {
+        others.push_back(bitmap(6, 4, static_cast<uint8_t>(i + 1)));
+        codes.code(writer, toner, MarkPixels{others.back().data(), 6, 4}, none);
+    }
+    codes.code(writer, toner, first, none);
+    EXPECT_EQ(codes.reused(), 1u);
+    for (size_t i = 0; i < filter::pagedev::MarkCodes::kMostMarks; ++i) {
+        others.push_back(bitmap(6, 4, static_cast<uint8_t>(100 + i)));
+        codes.code(writer, toner, MarkPixels{others.back().data(), 6, 4}, none);
+    }
+    codes.code(writer, toner, first, none);
+    EXPECT_EQ(codes.reused(), 1u);
 }
 
 }  // namespace
