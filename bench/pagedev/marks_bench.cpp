@@ -32,6 +32,7 @@
 #include "filter/pagedev/klxpage_output_dev.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/params/print_parameter.h"
+#include "filter/security/security.h"
 #include "model_job.h"
 #include "security_standin/recording_security.h"
 #include "test_support/klxpage_decoder.h"
@@ -103,6 +104,12 @@ public:
             auto w = std::make_unique<MemoryWriter>(&g);
             writer = w.get();
             return w;
+        };
+        // One moment for the date header, so that runs can be compared.
+        setup.makeSecurity = [](filter::job::GlobalVPParams& params) {
+            auto security = std::make_unique<filter::security::Security>(params);
+            security->setHeaderDateTime({2026, 12, 15, 9, 41, 7});
+            return security;
         };
         {
             filter::pagedev::KLXPageOutputDev device(setup);
