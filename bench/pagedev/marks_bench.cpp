@@ -3,9 +3,10 @@
 // memory, once plain and once with a stamp, the six header and footer
 // positions and the one-bit trust fill under each page, in the same run:
 // the stamp a framed user text stamp of 36 points, or the preset text stamp fitted
-// to half the page. The tiling: an A4 sheet side tiled with a 256 x 256 trust pattern
-// (RGB in colour, gray in monochrome), the device's trust operation alone,
-// beside memcpy of the tile's bytes as often as the sheet holds it.
+// to half the page; the marked pages also with every mark coded anew (the
+// device's test switch), as before equal marks took the bytes sent first. The tiling: an A4 sheet side tiled with a 256
+// x 256 trust pattern (RGB in colour, gray in monochrome), the device's trust operation alone, beside memcpy of the
+// tile's bytes as often as the sheet holds it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include "filter/pagedev/klxpage_output_dev.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/params/print_parameter.h"
+#include "filter/security/security.h"
 #include "model_job.h"
 #include "security_standin/recording_security.h"
 #include "test_support/klxpage_decoder.h"
@@ -78,8 +80,10 @@ public:
 
     filter::job::GlobalVPParams& job(Marks marks) { return *jobs_[static_cast<int>(marks)]; }
 
-    // The manual's pages through the interpreter and the device into memory.
-    std::string print(Marks marks)
+    // The manual's pages through the interpreter and the device into memory;
+    // with recode, every mark coded anew instead of taking the bytes of an
+    // equal one sent before. *reused: the marks that took such bytes.
+    std::string print(Marks marks, bool recode = false, size_t* reused = nullptr)
     {
         filter::job::GlobalVPParams& g = job(marks);
         globalVPParams = &g;
@@ -101,10 +105,20 @@ public:
             writer = w.get();
             return w;
         };
+        // One moment for the date header, so that runs can be compared.
+        setup.makeSecurity = [](filter::job::GlobalVPParams& params) {
+            auto security = std::make_unique<filter::security::Security>(params);
+            security->setHeaderDateTime({2026, 12, 15, 9, 41, 7});
+            return security;
+        };
         {
             filter::pagedev::KLXPageOutputDev device(setup);
+            device.markCodes().keepNone(recode);
             doc.ProcessingPages(&device, 1, kPages, g.getResolution(), 0);
             stream = writer->bytes();
+            if (reused != nullptr) {
+                *reused = device.markCodes().reused();
+            }
         }
         return stream;
     }
@@ -164,9 +178,13 @@ size_t linesStarting(const test_support::KLXPageDecoded& d, const std::string& p
         std::count_if(d.lines.begin(), d.lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
-void BM_TextPages(benchmark::State& state, Marks marks)
+// recode: each mark converted and coded on every page, as before marks
+// equal to one sent took its bytes.
+void BM_TextPages(benchmark::State& state, Marks marks, bool recode)
 {
-    const test_support::KLXPageDecoded d = test_support::decodeKLXPage(jobs().print(marks));
+    size_t reused = 0;
+    const std::string stream = jobs().print(marks, recode, &reused);
+    const test_support::KLXPageDecoded d = test_support::decodeKLXPage(stream);
     const test_support::KLXPageDecoded plain = test_support::decodeKLXPage(jobs().print(Marks::None));
     // Seven images a page (stamp and six positions) and the fill.
     const size_t images = linesStarting(d, "scrI") - linesStarting(plain, "scrI");
@@ -174,16 +192,23 @@ void BM_TextPages(benchmark::State& state, Marks marks)
         state.SkipWithError("the marks were not all drawn");
         return;
     }
+    if (stream != jobs().print(marks, !recode)) {
+        state.SkipWithError("the stream differs with the marks coded anew");
+        return;
+    }
     for (auto _ : state) {
-        const std::string stream = jobs().print(marks);
-        benchmark::DoNotOptimize(stream.data());
+        const std::string again = jobs().print(marks, recode);
+        benchmark::DoNotOptimize(again.data());
     }
     state.counters["dpi"] = jobs().job(marks).getResolution();
     state.counters["mark_images"] = static_cast<double>(images);
+    state.counters["reused"] = static_cast<double>(reused);
 }
-BENCHMARK_CAPTURE(BM_TextPages, plain, Marks::None)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TextPages, user_text_stamp, Marks::UserText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TextPages, preset_stamp, Marks::Preset)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextPages, plain, Marks::None, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextPages, user_text_stamp, Marks::UserText, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextPages, user_text_stamp_recoded, Marks::UserText, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextPages, preset_stamp, Marks::Preset, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextPages, preset_stamp_recoded, Marks::Preset, true)->Unit(benchmark::kMillisecond);
 
 // A device on a job of its own whose drawer holds a 256 x 256 pattern.
 struct TiledSheet {

@@ -152,15 +152,20 @@ void KLXPageOutputDev::doSecurityKLXPageAlpha(GfxState* state, const MarkPixels&
         doSecurityKLXPageUnSupportAlpha(state, mark, w, h, x, y, kind);
         return;
     }
-    std::vector<uint8_t> pixels = buffer(imageBufferBytes(mark.width, mark.height, 4));
-    if (pixels.empty()) {
+    MarkForm form;
+    form.pixels = MarkForm::RGBA;
+    form.alpha = filter::security::markAlpha(kind, g.getPDEstampDensity(), g.getDependStampMarkDensityMax());
+    form.flag = grayConversion != 0;
+    form.formats = imageFormats();
+    const CodedMark* coded = markCodes_.code(*command, form, mark, [&](uint8_t* rows) {
+        filter::security::toAlphaPixels(mark, rows, form.alpha, form.flag);
+    });
+    if (coded == nullptr) {
         return;
     }
-    const int alpha = filter::security::markAlpha(kind, g.getPDEstampDensity(), g.getDependStampMarkDensityMax());
-    filter::security::toAlphaPixels(mark, pixels.data(), alpha, grayConversion != 0);
     stateCache->WriteFunction(state, kMarkFunction, 0, kRopSource);
     stateCache->Opacity(1.0, kMarkFunction);
-    klxpage::doImageKLXPageCommand(*command, imageFormats(), pixels.data(), mark.width, mark.height, w, h, x, y, 1);
+    coded->send(*command, w, h, x, y);
     stateCache->ResetOpacity();
 }
 
@@ -168,29 +173,35 @@ void KLXPageOutputDev::doSecurityKLXPageUnSupportAlpha(GfxState* state, const Ma
                                                        int y, int16_t kind)
 {
     filter::job::GlobalVPParams& g = params_;
-    const float strength =
-        filter::security::markStrength(kind, g.getPDEstampDensity(), g.getDependStampMarkDensityMax());
+    MarkForm form;
+    form.strength = filter::security::markStrength(kind, g.getPDEstampDensity(), g.getDependStampMarkDensityMax());
+    form.formats = imageFormats();
     if (g.isPDEcolor() != 0) {
-        std::vector<uint8_t> pixels = buffer(imageBufferBytes(mark.width, mark.height, 3));
-        if (pixels.empty()) {
+        form.pixels = MarkForm::RGB;
+        const CodedMark* coded = markCodes_.code(*command, form, mark, [&](uint8_t* rows) {
+            filter::security::toStrengthPixels(mark, rows, form.strength, 3);
+        });
+        if (coded == nullptr) {
             return;
         }
-        filter::security::toStrengthPixels(mark, pixels.data(), strength, 3);
         stateCache->WriteFunction(state, kMarkFunction, 0,
                                   kind == filter::security::kStampMarkKind ? kRopMark : kRopSource);
-        klxpage::doImageKLXPageCommand(*command, imageFormats(), pixels.data(), mark.width, mark.height, w, h, x, y, 0);
+        coded->send(*command, w, h, x, y);
         return;
     }
-    std::vector<uint8_t> toner = buffer(imageBufferBytes(mark.width, mark.height, 1));
-    if (toner.empty()) {
+    form.pixels = MarkForm::Toner;
+    form.flag = g.getPDEprintModeMono() == kThresholdMonoMode;
+    const CodedMark* coded = markCodes_.code(*command, form, mark, [&](uint8_t* rows) {
+        filter::security::toTonerBytes(mark, rows, form.strength, form.flag);
+    });
+    if (coded == nullptr) {
         return;
     }
-    filter::security::toTonerBytes(mark, toner.data(), strength, g.getPDEprintModeMono() == kThresholdMonoMode);
     writeCommand("ccE", {1, 1, 0});
     stateCache->SetLastGrayColor(0);
     writeCommand("spE", {1, 0, 100});
     stateCache->WriteFunction(state, kMarkFunction, 0, kRopMark);
-    klxpage::doImageKLXPageMono(*command, imageFormats(), toner.data(), mark.width, mark.height, w, h, x, y);
+    coded->send(*command, w, h, x, y);
 }
 
 void KLXPageOutputDev::drawTrustPattern(GfxState* state)
@@ -317,9 +328,8 @@ void KLXPageOutputDev::doTrustTilingPattern(const uint8_t* data, const CGRect& t
         return;
     }
     if (g.isPDEcolor() != 0) {
-        const klxpage::ImageFormats formats = imageFormats();
-        grid.forEach(
-            [&](int x, int y) { klxpage::doImageKLXPageCommand(*command, formats, data, tw, th, tw, th, x, y, 0); });
+        const klxpage::CodedColourImage coded(*command, imageFormats(), data, tw, th, 0);
+        grid.forEach([&](int x, int y) { coded.send(*command, tw, th, x, y); });
         return;
     }
     if (bits == 8) {

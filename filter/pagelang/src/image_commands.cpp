@@ -78,8 +78,9 @@ void sendCodedOrRaw(KLXPageCommand& writer, const uint8_t* code, const uint8_t* 
 
 }  // namespace
 
-void doImageKLXPageCommand(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h,
-                           int dw, int dh, int x, int y, int alpha)
+CodedColourImage::CodedColourImage(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w,
+                                   int h, int alpha)
+    : data_(data), w_(w), h_(h), alpha_(alpha), colorFormat_(formats.colorFormat)
 {
     if (!sizesUsable(data, w, h)) {
         return;
@@ -87,15 +88,13 @@ void doImageKLXPageCommand(KLXPageCommand& writer, const ImageFormats& formats, 
     const uint64_t pixelBytes = alpha != 0 ? 4 : 3;
     const uint64_t codeBytes =
         checkedProduct({static_cast<uint64_t>(h), alpha != 0 ? 64u : 48u, (static_cast<uint64_t>(w) + 7) / 8});
-    const uint64_t rawBytes = checkedProduct({static_cast<uint64_t>(w), static_cast<uint64_t>(h), pixelBytes});
-    auto code = rawBytes > kMaxBlock ? nullptr : codeBuffer(codeBytes);
-    if (!code) {
+    rawBytes_ = checkedProduct({static_cast<uint64_t>(w), static_cast<uint64_t>(h), pixelBytes});
+    code_ = rawBytes_ > kMaxBlock ? nullptr : codeBuffer(codeBytes);
+    if (!code_) {
         dropped("colour", w, h);
         return;
     }
     const int16_t form = static_cast<int16_t>(formats.colorFormat + (alpha != 0 ? 1 : 0));
-    position(writer, x, y);
-    command(writer, "scrI", {2, alpha != 0 ? 104 : 102, 0, formats.colorFormat, w, h, dw, dh, 0});
     // The four-row block coder reads rows padded to 4 bytes; plain rows
     // of another length get a padded copy, else it would read past them.
     const uint64_t rowBytes = pixelBytes * static_cast<uint64_t>(w);
@@ -112,12 +111,26 @@ void doImageKLXPageCommand(KLXPageCommand& writer, const ImageFormats& formats, 
         }
         source = padded.get();
     }
-    const uint8_t* end = source == nullptr
-                             ? nullptr
-                             : writer.compressData(source, form, w, h, 0, code.get(), static_cast<int32_t>(codeBytes),
+    end_ = source == nullptr ? nullptr
+                             : writer.compressData(source, form, w, h, 0, code_.get(), static_cast<int32_t>(codeBytes),
                                                    writer.getHuffmanTablePtr());
-    sendCodedOrRaw(writer, code.get(), end, data, rawBytes, h);
+}
+
+void CodedColourImage::send(KLXPageCommand& writer, int dw, int dh, int x, int y) const
+{
+    if (!code_) {
+        return;
+    }
+    position(writer, x, y);
+    command(writer, "scrI", {2, alpha_ != 0 ? 104 : 102, 0, colorFormat_, w_, h_, dw, dh, 0});
+    sendCodedOrRaw(writer, code_.get(), end_, data_, rawBytes_, h_);
     command(writer, "ecrI", {});
+}
+
+void doImageKLXPageCommand(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h,
+                           int dw, int dh, int x, int y, int alpha)
+{
+    CodedColourImage(writer, formats, data, w, h, alpha).send(writer, dw, dh, x, y);
 }
 
 void doImageKLXPage(KLXPageCommand& writer, const ImageFormats& formats, const ImageDrawState& state,

@@ -13,6 +13,7 @@
 #include "filter/clip/device_gstate.h"
 #include "filter/interp/output_dev.h"
 #include "filter/pagedev/image_output.h"
+#include "filter/pagedev/mark_codes.h"
 #include "filter/pagedev/mark_pass.h"
 #include "filter/pagedev/path_convert.h"
 #include "filter/pagedev/text_output.h"
@@ -155,6 +156,7 @@ public:
                                    const CGRect& area, int bits);
     void doTrustTilingPattern(const uint8_t* data, const CGRect& tile, const CGRect& area, int bits, int invert);
     filter::security::MarkDrawer* markDrawer() { return security_.get(); }
+    MarkCodes& markCodes() { return markCodes_; }
 
     // ---- What the image and text components are built over ----
     KLXPageCommand* writer() { return command.get(); }
@@ -214,6 +216,8 @@ private:
     // The job's mark drawer, made when a mark is asked for, and its pass.
     std::unique_ptr<filter::security::MarkDrawer> security_;
     std::unique_ptr<PageMarkPass> markPass_;
+    // The coded mark images sent so far, for marks that come again.
+    MarkCodes markCodes_;
     filter::params::PrintParameter* printParameter = nullptr;
     FILE* outputStream = nullptr;
     std::unique_ptr<Clip> clipEngine;

@@ -34,6 +34,23 @@ struct ImageDrawState {
 // dw x dh dots from (x, y).
 void doImageKLXPageCommand(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h,
                            int dw, int dh, int x, int y, int alpha);
+// The same rows coded once and sent at as many places as asked; data must
+// outlive it, for the uncoded fall-back.
+class CodedColourImage {
+public:
+    CodedColourImage(KLXPageCommand& writer, const ImageFormats& formats, const uint8_t* data, int w, int h, int alpha);
+    void send(KLXPageCommand& writer, int dw, int dh, int x, int y) const;
+
+private:
+    const uint8_t* data_;
+    int w_;
+    int h_;
+    int alpha_;
+    int16_t colorFormat_;
+    uint64_t rawBytes_ = 0;
+    std::unique_ptr<uint8_t[]> code_;
+    const uint8_t* end_ = nullptr;
+};
 // The same, choosing the alpha form from the draw state.
 void doImageKLXPage(KLXPageCommand& writer, const ImageFormats& formats, const ImageDrawState& state,
                     const uint8_t* data, int w, int h, int dw, int dh, int x, int y);
