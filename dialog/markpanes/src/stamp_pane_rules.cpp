@@ -129,7 +129,8 @@ StampPaneEnabling stampPaneEnabling(bool on, int32_t stampType, int32_t stampNum
     }
     e.angleAndDensity = stampType != 2;
     e.textControls = stampType == kStampUserText;
-    e.colour = stampType != 2 && stampType != kStampUserPDF && stampType != kStampUserPNG && stampType != kStampUserJPEG;
+    e.colour =
+        stampType != 2 && stampType != kStampUserPDF && stampType != kStampUserPNG && stampType != kStampUserJPEG;
     e.listAndButtons = true;
     e.pictureRadio = !from107;
     e.deleteButton = stampNumber >= kFirstUserStamp;

@@ -102,9 +102,8 @@ TEST_F(PreviewQtTest, TheOpenBooklet)
         const char* shot;
         bool left;
         bool portrait;
-    } cases[] = {{"BookletPortraitLeft", true, true},
-                 {"BookletPortraitRight", false, true},
-                 {"BookletLandscape", true, false}};
+    } cases[] = {
+        {"BookletPortraitLeft", true, true}, {"BookletPortraitRight", false, true}, {"BookletLandscape", true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shot);
         openBooklet(c.left, c.portrait);

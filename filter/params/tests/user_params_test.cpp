@@ -196,9 +196,8 @@ TEST_F(UserParamsTest, MalformedTilingTextStampValuesLeaveTheirFieldsEmpty)
 // it would be undefined, and a NaN would reach the mark's geometry.
 TEST_F(UserParamsTest, DecimalsBeyondAFloatOrNoNumberReadZero)
 {
-    Job job(kColourModel,
-            "KlxpageStampOriginX=1e300 KlxpageStampOriginY=-1e39 KlxpageStampSizeWidth=nan "
-            "KlxpageStampSizeHeight=12.5");
+    Job job(kColourModel, "KlxpageStampOriginX=1e300 KlxpageStampOriginY=-1e39 KlxpageStampSizeWidth=nan "
+                          "KlxpageStampSizeHeight=12.5");
     const auto& rect = job.vp().layout.stampMarkRect;
     EXPECT_EQ(rect.origin.x, 0.0);
     EXPECT_EQ(rect.origin.y, 0.0);

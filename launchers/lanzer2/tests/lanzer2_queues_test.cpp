@@ -121,10 +121,8 @@ protected:
             const char* queue;
             fs::path ppd;
         } queues[] = {
-            {"q181", ppds / "Printer181.ppd"},
-            {"q384", ppds / "Printer384.ppd"},
-            {"q160", ppds / "Printer160.ppd"},
-            {"q197", ppds / "Printer197.ppd"},
+            {"q181", ppds / "Printer181.ppd"},       {"q384", ppds / "Printer384.ppd"},
+            {"q160", ppds / "Printer160.ppd"},       {"q197", ppds / "Printer197.ppd"},
             {"qplain", cupsd_->dir() / "plain.ppd"},
         };
         for (const auto& q : queues) {
@@ -276,7 +274,8 @@ TEST_F(Lanzer2Queues, TheApplicationChosenAndWhatItReceives)
         const test_support::CommandResult run = runLanzer2(arguments);
         if (!c.receiver) {
             EXPECT_EQ(run.exitCode, 1);
-            EXPECT_NE(run.err.find("nothing was opened for \"" + std::string(c.queue) + "\""), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("nothing was opened for \"" + std::string(c.queue) + "\""), std::string::npos)
+                << run.err;
         } else {
             EXPECT_EQ(run.exitCode, 0) << run.err;
             ASSERT_TRUE(test_support::waitForRecord(app(*c.receiver), "event "));

@@ -399,21 +399,41 @@ TEST(OlderSamples, BitTextsFillTheDetailedTexts)
         std::vector<std::string> troubles;
     } const cases[] = {
         // The oldest generation lists the trouble of every set bit.
-        {160, 2571, 1U << 7 | 1U << 8, 0, "Consumables low", "Some consumables are running low:\rToner is low (C, M)\r",
+        {160,
+         2571,
+         1U << 7 | 1U << 8,
+         0,
+         "Consumables low",
+         "Some consumables are running low:\rToner is low (C, M)\r",
          {"Toner low", "Toner low"}},
-        {179, 2571, 1U << 7 | 1U << 8, 0, "Consumables low", "Some consumables are running low:\rToner is low (C, M)\r",
+        {179,
+         2571,
+         1U << 7 | 1U << 8,
+         0,
+         "Consumables low",
+         "Some consumables are running low:\rToner is low (C, M)\r",
          {"Toner low"}},
-        {179, 2572, 1U << 1 | 1U << 6, 0, "Consumables low",
-         "Some consumables are running low:\rToner is low (K)\rThe waste toner box is nearly full.\r", {"Toner low"}},
-        {167, 4236, 0, 1U << 4, "Printer error", "A unit of the printer reports an error:\rPaper is jammed at the fuser.\r",
+        {179,
+         2572,
+         1U << 1 | 1U << 6,
+         0,
+         "Consumables low",
+         "Some consumables are running low:\rToner is low (K)\rThe waste toner box is nearly full.\r",
+         {"Toner low"}},
+        {167,
+         4236,
+         0,
+         1U << 4,
+         "Printer error",
+         "A unit of the printer reports an error:\rPaper is jammed at the fuser.\r",
          {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         SCOPED_TRACE(c.status);
-        const platform::locale::LocalizedStrings model = stringsOf(
-            "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/Printer" + std::to_string(c.id) +
-            "Data.bundle");
+        const platform::locale::LocalizedStrings model =
+            stringsOf("/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/VPWPrinterData/Printer" +
+                      std::to_string(c.id) + "Data.bundle");
         STM_Tabrix tabrix;
         tabrix.stm_Tabrix(c.id);
         ASSERT_TRUE(tabrix.stm_IsOK());

@@ -171,7 +171,8 @@ TEST(HowToWindowOfTheSample, AJamOpensItsPagesInOrder)
     test_support::RecordingViews views;
     VPW_HowToWindow window{views};
     views.clear();
-    window.vpw_showWindow(jam, &strings, &pictures, [](std::string_view) {}, "Office printer");
+    window.vpw_showWindow(
+        jam, &strings, &pictures, [](std::string_view) {}, "Office printer");
     Lines pages;
     for (int page = 0; page < 3; ++page) {
         for (const std::string& line : views.takeLines()) {
@@ -184,21 +185,22 @@ TEST(HowToWindowOfTheSample, AJamOpensItsPagesInOrder)
             views.click("VPW_HowToWindow/next");
         }
     }
-    EXPECT_EQ(pages, (Lines{
-                         "window VPW_HowToWindow: title Removing jammed paper",
-                         "label text: text Open the front cover.",
-                         "label page: text 1 / 3",
-                         "image picture: image <150x150 #4973861b>",
-                         "window VPW_HowToWindow: title Removing jammed paper",
-                         "label text: text Take the jammed paper out slowly with both hands. Do not touch the fuser: it "
-                         "is hot.",
-                         "label page: text 2 / 3",
-                         "image picture: image <150x150 #9650dc16>",
-                         "window VPW_HowToWindow: title Removing jammed paper",
-                         "label text: text Close the front cover. Printing goes on.",
-                         "label page: text 3 / 3",
-                         "image picture: image <150x150 #f2f40c93>",
-                     }));
+    EXPECT_EQ(pages,
+              (Lines{
+                  "window VPW_HowToWindow: title Removing jammed paper",
+                  "label text: text Open the front cover.",
+                  "label page: text 1 / 3",
+                  "image picture: image <150x150 #4973861b>",
+                  "window VPW_HowToWindow: title Removing jammed paper",
+                  "label text: text Take the jammed paper out slowly with both hands. Do not touch the fuser: it "
+                  "is hot.",
+                  "label page: text 2 / 3",
+                  "image picture: image <150x150 #9650dc16>",
+                  "window VPW_HowToWindow: title Removing jammed paper",
+                  "label text: text Close the front cover. Printing goes on.",
+                  "label page: text 3 / 3",
+                  "image picture: image <150x150 #f2f40c93>",
+              }));
     EXPECT_EQ(window.currentPage(), 3);
 }
 

@@ -393,10 +393,10 @@ std::string textsLine(const char* name, STM_CheckStatus& e)
     const std::string outline = shown(e.stm_OutlineStatus().value_or("(none)"));
     const std::string main = shown(e.stm_MainStatus());
     return std::string(name) + ": outline \"" + outline + "\" main \"" + main + "\" pictures " +
-           (pictures.empty() ? "-" : pictures) + " icons " +
-           e.stm_StatusIcon(0) + "/" + e.stm_StatusIcon(1) + " popup " + std::to_string(e.stm_IsPopupStatusCodeForSTM()) +
-           " sound " + std::to_string(e.soundCode()) + " comErr " + std::to_string(e.stm_StmComErr()) + " noStatus " +
-           std::to_string(e.stm_StmNoStatus()) + " toner " + few + " waste " + std::to_string(e.isWasteFew()) + "\n";
+           (pictures.empty() ? "-" : pictures) + " icons " + e.stm_StatusIcon(0) + "/" + e.stm_StatusIcon(1) +
+           " popup " + std::to_string(e.stm_IsPopupStatusCodeForSTM()) + " sound " + std::to_string(e.soundCode()) +
+           " comErr " + std::to_string(e.stm_StmComErr()) + " noStatus " + std::to_string(e.stm_StmNoStatus()) +
+           " toner " + few + " waste " + std::to_string(e.isWasteFew()) + "\n";
 }
 
 // The staged generation-3 sample with its own texts and the monitor's, in

@@ -308,8 +308,8 @@ protected:
             if (result == 0 && holder.stm_StatusCode() == 3000) {
                 return {};
             }
-            lastSeen = "poll " + std::to_string(result) + ", status " + std::to_string(holder.stm_StatusCode()) +
-                       ", " + std::to_string(printer_.connections()) + " connections at the printer";
+            lastSeen = "poll " + std::to_string(result) + ", status " + std::to_string(holder.stm_StatusCode()) + ", " +
+                       std::to_string(printer_.connections()) + " connections at the printer";
         } while (!budget.ranOut());
         return budget.ranOutMessage("the monitor's poll to show the printer's status 3000", lastSeen);
     }

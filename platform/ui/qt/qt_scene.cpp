@@ -143,9 +143,7 @@ private:
         if (found == pictures_.end() || found->second.image.expired()) {
             // Kept in the raster engine's own format: drawn through a
             // projective transform, any other is converted on every frame.
-            found = pictures_
-                        .insert_or_assign(image.get(),
-                                          Converted{image, toQImage(image).convertToFormat(kPainted)})
+            found = pictures_.insert_or_assign(image.get(), Converted{image, toQImage(image).convertToFormat(kPainted)})
                         .first;
         }
         return &found->second.qimage;
