@@ -1,6 +1,7 @@
 // The preview container's card over the Qt views on the offscreen platform,
-// on the simulated clock: painted while it turns, with the booklet open and
-// as the output stack, and closed in the middle of a turn or an opening.
+// on the simulated clock: painted at rest in colour and in mono, with the
+// settings text in front, while it turns, with the booklet open and as the
+// output stack, and closed in the middle of a turn or an opening.
 // Reviewed screenshots are pinned in screenshots/ (rerun with
 // VORNA_UPDATE_GOLDEN=1 after a reviewed change).
 
@@ -83,6 +84,33 @@ protected:
     std::unique_ptr<panes::PDEPreview> preview_;
     std::unique_ptr<ui::Window> window_;
 };
+
+TEST_F(PreviewQtTest, TheCardAtRestInColourAndInMono)
+{
+    ASSERT_NE(hub_, nullptr);
+    const struct {
+        const char* shot;
+        const char* colour;
+        const char* orientation;
+    } cases[] = {{"CardColourPortrait", "1", "1"}, {"CardMonoLandscape", "0", "4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        hub_->setObjectForDataDict(c.colour, "KlxpageColorMode");
+        hub_->setObjectForDataDict(c.orientation, "orientation-requested");
+        preview_->update();
+        advance(5000);
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window_, pinned(c.shot)), "");
+    }
+}
+
+// Turned, the information page shows the settings text over the printer.
+TEST_F(PreviewQtTest, TheSettingsTextInFrontAfterATurn)
+{
+    ASSERT_NE(hub_, nullptr);
+    ASSERT_TRUE(ui_qt_testing::dragPointer(scene(), {{200, 90}}, ui::Modifier::Shift));
+    advance(3000);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window_, pinned("CardSettingsText")), "");
+}
 
 TEST_F(PreviewQtTest, AShiftClickTurnsTheCardAndHalfWayThePagesStandEdgeOn)
 {

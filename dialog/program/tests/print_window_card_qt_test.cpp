@@ -1,0 +1,218 @@
+// vornaprint's window over the Qt views on the offscreen platform, on the
+// simulated clock: what the user changes on the panes is on
+// the preview card once it has updated, and a Shift-click on the card turns
+// it where a plain click does not.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialog/program/bound_plugin.h"
+#include "dialog/program/print_window.h"
+#include "platform/core/clock.h"
+#include "platform/printcore/fake_print_core.h"
+#include "platform/ui/popup.h"
+#include "platform/ui/radio_group.h"
+#include "program_samples.h"
+#include "qt_common.h"
+#include "test_support/temp_root.h"
+#include "ui_qt_testing/window_harness.h"
+
+namespace {
+
+namespace qt_testing = ui_qt_testing;
+namespace ui = platform::ui;
+using program_test::samplePpd;
+
+constexpr const char* kWindow = "Print";
+constexpr int kMonoModel = 186;
+
+bool showPane(std::string_view title)
+{
+    ui::Element* button = qt_testing::findButton(kWindow, title);
+    return button != nullptr && qt_testing::click(*button);
+}
+
+// The window's shown view of the name: panes that are not shown have views
+// of the same names.
+ui::Element* shownView(std::string_view name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() != kWindow || !top->isVisible())
+            continue;
+        for (QWidget* child : top->findChildren<QWidget*>(QString::fromUtf8(name.data(), name.size())))
+            if (ui::Element* e = platform::ui::qt::elementOf(child); e != nullptr && child->isVisible())
+                return e;
+    }
+    return nullptr;
+}
+
+bool clickView(std::string_view name)
+{
+    ui::Element* found = shownView(name);
+    return found != nullptr && qt_testing::click(*found);
+}
+
+// Picks the popup's or radio group's first enabled item other than the
+// selected one; false without one.
+bool chooseAnother(std::string_view name)
+{
+    ui::Element* found = shownView(name);
+    std::vector<ui::MenuItem> items;
+    int selected = -1;
+    if (const auto* popup = dynamic_cast<ui::Popup*>(found)) {
+        items = popup->items();
+        selected = popup->selectedIndex();
+    } else if (const auto* radios = dynamic_cast<ui::RadioGroup*>(found)) {
+        items = radios->items();
+        selected = radios->selectedIndex();
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (static_cast<int>(i) != selected && items[i].enabled && !items[i].title.empty())
+            return qt_testing::choose(*found, items[i].title);
+    return false;
+}
+
+bool chooseTab(std::string_view tabs, std::string_view title)
+{
+    ui::Element* found = shownView(tabs);
+    return found != nullptr && qt_testing::choose(*found, title);
+}
+
+class WindowCard : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        root_.setOSVersion("10.15.7");
+        root_.writeFile("/doc.pdf", "%PDF-1.4\n");
+        offerConfidentialPrint();
+        ui::ViewFactory& views = qt_testing::application().views();
+        std::string error;
+        plugIn_ = dialog::program::BoundPlugIn::load(root_.path(program_test::kPlugin).string(), views,
+                                                     qt_testing::application().loop(), error);
+        ASSERT_NE(plugIn_, nullptr) << error;
+        window_ = dialog::program::PrintWindow::open(
+            views, qt_testing::application().loop(), core_, *plugIn_,
+            {.queue = "q", .options = {}, .files = {root_.path("/doc.pdf").string()}}, error);
+        ASSERT_NE(window_, nullptr) << error;
+        window_->window().show();
+        advance(5000);
+    }
+    void TearDown() override
+    {
+        if (window_)
+            window_->window().hide();
+        qt_testing::settle();
+    }
+
+    // Every sample hides confidential print: the model's table offers it
+    // here, and the queue has the hard disk it needs and a duplex unit.
+    void offerConfidentialPrint()
+    {
+        const std::string model = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/Printer" +
+                                  std::to_string(GetParam()) + ".bundle/Contents/Resources/Printer" +
+                                  std::to_string(GetParam()) + ".xml";
+        std::string table = root_.readFile(model);
+        std::smatch found;
+        const std::regex mode("<key>TrustMarkSupportMode</key>\\s*<integer>(\\d+)</integer>");
+        ASSERT_TRUE(std::regex_search(table, found, mode));
+        const std::string cleared = std::to_string(std::stol(found[1].str()) & ~0x8L);
+        table.replace(found.position(1), found.length(1), cleared);
+        root_.writeFile(model, table);
+        std::string ppd = samplePpd(GetParam());
+        const std::string noDisk = "*DefaultInstallableHDDUnit: 0";
+        if (const size_t at = ppd.find(noDisk); at != std::string::npos)
+            ppd.replace(at, noDisk.size(), "*DefaultInstallableHDDUnit: 1");
+        const std::string noDuplex = "*DefaultInstallableDuplex: 0";
+        if (const size_t at = ppd.find(noDuplex); at != std::string::npos)
+            ppd.replace(at, noDuplex.size(), "*DefaultInstallableDuplex: 1");
+        core_.addQueue("q", {"Office", false, {}, {}, ppd});
+    }
+
+    // In steps, so that a timer set by another timer fires in its turn.
+    void advance(uint64_t ms)
+    {
+        qt_testing::settle();
+        for (uint64_t step = 0; step < ms; step += 50) {
+            clock_.advance(std::min<uint64_t>(50, ms - step));
+            qt_testing::settle();
+        }
+    }
+
+    static ui::Element* card() { return qt_testing::findView(kWindow, "Preview"); }
+    static QImage cardPicture()
+    {
+        QWidget* w = platform::ui::qt::widgetOf(card());
+        return w != nullptr ? w->grab().toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+    }
+
+    platform::core::SimulatedClock clock_{1000000};
+    platform::core::ScopedClock guard_{clock_};
+    test_support::TempRoot root_;
+    platform::printcore::FakePrintCore core_;
+    std::unique_ptr<dialog::program::BoundPlugIn> plugIn_;
+    std::unique_ptr<dialog::program::PrintWindow> window_;
+};
+
+TEST_P(WindowCard, ChangesOnThePanesReachTheCard)
+{
+    ASSERT_NE(window_, nullptr);
+    const struct {
+        const char* what;
+        bool colourModel;  // the mono model has no colour mode
+        std::function<bool()> change;
+    } cases[] = {
+        {"colour", true, [] { return showPane("Color") && chooseAnother("ColorMode"); }},
+        {"duplex", false, [] { return showPane("Basic Settings") && clickView("DuplexMode"); }},
+        {"headers", false,
+         [] {
+             return showPane("Security") && chooseTab("SecurityItemTab", "Header and Footer") &&
+                    clickView("HeaderFooterMode");
+         }},
+        {"password", false,
+         [] {
+             return showPane("Security") && chooseTab("SecurityItemTab", "Confidential Print") &&
+                    clickView("PasswordPrint");
+         }},
+    };
+    for (const auto& c : cases) {
+        if (c.colourModel && GetParam() == kMonoModel)
+            continue;
+        SCOPED_TRACE(c.what);
+        advance(5000);
+        const QImage before = cardPicture();
+        ASSERT_FALSE(before.isNull());
+        ASSERT_TRUE(c.change());
+        advance(5000);
+        EXPECT_NE(cardPicture(), before);
+    }
+}
+
+TEST_P(WindowCard, AShiftClickTurnsTheCardAPlainClickDoesNot)
+{
+    ASSERT_NE(window_, nullptr);
+    ASSERT_NE(card(), nullptr);
+    const QImage atRest = cardPicture();
+    ASSERT_TRUE(qt_testing::dragPointer(*card(), {{200, 90}}));
+    advance(3000);
+    EXPECT_EQ(cardPicture(), atRest);
+    ASSERT_TRUE(qt_testing::dragPointer(*card(), {{200, 90}}, ui::Modifier::Shift));
+    advance(3000);
+    EXPECT_NE(cardPicture(), atRest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, WindowCard, ::testing::Values(179, kMonoModel),
+                         [](const auto& info) { return "Printer" + std::to_string(info.param); });
+
+}  // namespace
