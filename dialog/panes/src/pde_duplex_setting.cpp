@@ -191,6 +191,8 @@ void PDEDuplexSetting::updateBookletMode()
         return;
     }
     const auto enable = [](bool on) { return on ? model::kControlEnable : model::kControlDisable; };
+    // A booklet is printed on both sides: its box takes clicks only while
+    // duplex is on, so a click before that leaves the switch "0" unasked.
     settingControl(o_.iBookletMode.get(), enable(stored(kDuplex) == "1"));
     const int32_t booklet = enable(stored(kBookletSwitch) == "1");
     settingControl(portrait() ? o_.iBookletOpenForm.get() : o_.iBookletOpenForm2.get(), booklet);

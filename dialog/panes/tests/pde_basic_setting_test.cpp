@@ -301,6 +301,31 @@ TEST_F(BasicPane, AnOutputTrayOtherThanTheStaplerTurnsStaplingOff)
     EXPECT_EQ(choice("KlxpageStacker"), "3");
 }
 
+TEST_F(BasicPane, AUserPaperAtOrBelowTheFaceDownLimitGoesToTheFaceUpTray)
+{
+    struct Case {
+        const char* size;
+        int width, height;  // the face-down limit, tenths of a millimetre
+        bool faceUp;
+    };
+    // The page is A4, 2100 x 2970 tenths of a millimetre.
+    const Case cases[] = {
+        {"-1", 2500, 2900, true}, {"-1", 2000, 3000, true}, {"-1", 2000, 2900, false},
+        {"-1", 2500, 0, false},   {"9", 2500, 3000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.size) + " limit " + std::to_string(c.width) + " x " + std::to_string(c.height));
+        make({{"CustomNotFaceDownWidth", Value(c.width)},
+              {"CustomNotFaceDownHeight", Value(c.height)},
+              {"NotFaceDownPaperSizeList", Array{}}},
+             {{"KlxpagePaperSizeCode", c.size}, {"KlxpageStacker", "2"}});
+        views_.choose("OutputTray", itemTitle(views_, "OutputTray", "1"));
+        EXPECT_EQ(alerts(), c.faceUp ? std::vector<int32_t>{8075} : std::vector<int32_t>{});
+        EXPECT_EQ(choice("KlxpageStacker"), c.faceUp ? "2" : "1");
+        tabView_.reset();
+    }
+}
+
 TEST_F(BasicPane, SetUpFollowsTheModel)
 {
     struct Case {

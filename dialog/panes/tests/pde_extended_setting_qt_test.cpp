@@ -1,9 +1,9 @@
 // The tab view with the extended settings pane over the Qt views on the
 // offscreen platform: dragging an offset slider stores snapped tenths and
 // writes the box, typing into the box stores tenths and keeps the text.
-// One reviewed screenshot per layout (and of the basic pane) is pinned in
-// screenshots/; after a reviewed change, rerun with VORNA_UPDATE_GOLDEN=1
-// to write them anew.
+// One reviewed screenshot per layout (and of the basic pane of three
+// models) is pinned in screenshots/; after a reviewed change, rerun with
+// VORNA_UPDATE_GOLDEN=1 to write them anew.
 
 #include <gtest/gtest.h>
 
@@ -77,12 +77,21 @@ TEST(ExtendedPaneQt, EachLayoutLooksAsReviewed)
 
 TEST(BasicPaneQt, LooksAsReviewed)
 {
-    dialog_test::ModelHarness harness;
-    const auto model = harness.createModel(dialog_test::kReferenceModel);
-    ASSERT_NE(model, nullptr);
-    ShownTabView shown(*model, dialog_test::kReferenceModel);
-    ASSERT_NE(ui_qt_testing::findView("Main", "PDEBasicSetting"), nullptr);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window, pinned("PDEBasicSetting")), "");
+    struct Case {
+        int32_t sample;
+        const char* picture;
+    };
+    // A finisher with six trays; an overseas model on Letter; an S04 model.
+    for (const Case c :
+         {Case{179, "PDEBasicSetting"}, Case{189, "PDEBasicSetting189"}, Case{384, "PDEBasicSetting384"}}) {
+        SCOPED_TRACE(c.sample);
+        dialog_test::ModelHarness harness;
+        const auto model = harness.createModel(c.sample);
+        ASSERT_NE(model, nullptr);
+        ShownTabView shown(*model, c.sample);
+        ASSERT_NE(ui_qt_testing::findView("Main", "PDEBasicSetting"), nullptr);
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.window, pinned(c.picture)), "");
+    }
 }
 
 }  // namespace

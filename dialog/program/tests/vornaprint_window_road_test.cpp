@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -193,6 +194,48 @@ TEST_F(WindowPrints, PanelOffsetsReachTheJobInTenthsAndTheNextWindow)
     const auto* top = dynamic_cast<ui::TextField*>(qt_testing::findView(kWindow, "TopOffsetText"));
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->text(), "2");
+}
+
+// Duplex ticked on the basic pane and booklet printing on its duplex tab
+// (confirmed in its alert), bound on the right: the job carries both
+// switches and the binding location of that side, and the printer is told
+// to print both sides. The booklet box takes no click before duplex is on.
+TEST_F(WindowPrints, DuplexAndBookletChosenInTheWindowReachTheJobAndThePrinter)
+{
+    const auto window = open(PrintRoad::kQueue);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(showPane("Basic Settings"));
+    ASSERT_TRUE(qt_testing::choose(*qt_testing::findView(kWindow, "SubItemTab"), "Duplex"));
+    const auto* duplex = dynamic_cast<ui::CheckBox*>(qt_testing::findView(kWindow, "DuplexMode"));
+    ASSERT_NE(duplex, nullptr);
+    ASSERT_FALSE(duplex->isChecked());
+    // Booklet printing waits for duplex.
+    EXPECT_FALSE(clickView("BookletMode"));
+    ASSERT_TRUE(clickView("DuplexMode"));
+    {
+        const qt_testing::AlertAnswers ok({0});
+        ASSERT_TRUE(clickView("BookletMode"));
+        EXPECT_EQ(ok.shown().size(), 1U) << "the booklet asks once";
+    }
+    EXPECT_EQ(program_test::choice(window->jobOptions(), "KlxpageBookletSwitch"), "1");
+    // The portrait binding sides; the right one opens the sheets the other way.
+    const std::vector<ui::MenuItem> sides = itemsOf("BookletOpenForm");
+    ASSERT_EQ(sides.size(), 2U);
+    const auto right = std::find_if(sides.begin(), sides.end(), [](const ui::MenuItem& item) {
+        return item.title == "Bind on the right" || item.title == "Opens to the right";
+    });
+    ASSERT_NE(right, sides.end());
+    ASSERT_TRUE(qt_testing::choose(*qt_testing::findView(kWindow, "BookletOpenForm"), right->title));
+
+    const int job = print(*window, PrintRoad::kQueue);
+    std::map<std::string, std::string> attributes = road_->cupsd().jobAttributes(job);
+    EXPECT_EQ(attributes["KlxpageDuplex"], "1");
+    EXPECT_EQ(attributes["KlxpageBookletSwitch"], "1");
+    const std::string form = attributes["KlxpageBookletOpenForm"];
+    EXPECT_EQ(attributes["KlxpageDuplicateLocation"], form == "0" ? "0" : "2") << "binding " << form;
+    const std::string received = road_->lastJob();
+    EXPECT_EQ(received.find("undecoded"), std::string::npos) << received;
+    EXPECT_NE(received.find("\nsdE 1\n"), std::string::npos) << "both sides\n" << received;
 }
 
 class WindowPrintsBelowTenSeven : public WindowRoad {

@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -25,6 +27,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "qt_common.h"
 
@@ -317,6 +321,77 @@ bool choose(const ui::Element& view, std::string_view title)
     return true;
 }
 
+bool chooseCell(const ui::Element& table, int row, std::string_view title)
+{
+    settle();  // the user acts on what the screen shows by now
+    auto* view = qobject_cast<QTableView*>(qt::widgetOf(&table));
+    if (!takesInput(view) || row < 0 || row >= view->model()->rowCount()) {
+        return false;
+    }
+    QModelIndex cell;
+    for (int column = 0; column < view->model()->columnCount() && !cell.isValid(); ++column) {
+        const QModelIndex at = view->model()->index(row, column);
+        if (view->model()->flags(at) & Qt::ItemIsEditable) {
+            cell = at;
+        }
+    }
+    if (!cell.isValid()) {
+        return false;
+    }
+    view->setFocus(Qt::OtherFocusReason);
+    view->setCurrentIndex(cell);
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(view->indexWidget(cell));
+    const int item = combo != nullptr ? combo->findText(qt::toQString(title)) : -1;
+    if (item < 0) {
+        if (combo != nullptr) {
+            QTest::keyClick(combo, Qt::Key_Escape);
+        }
+        settle();
+        return false;
+    }
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    list->setCurrentIndex(list->model()->index(item, combo->modelColumn()));
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    return true;
+}
+
+namespace {
+
+// Runs its work once a window of the name shows, then goes.
+class ShownWork : public QObject {
+public:
+    ShownWork(QString window, std::function<void()> work) : window_(std::move(window)), work_(std::move(work)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (work_ && widget != nullptr && widget->isWindow() && event->type() == QEvent::Show &&
+            widget->objectName() == window_) {
+            // Run once the window's own loop runs.
+            QTimer::singleShot(0, widget, std::exchange(work_, {}));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QString window_;
+    std::function<void()> work_;
+};
+
+}  // namespace
+
+void whenShown(std::string_view window, std::function<void()> work)
+{
+    auto* shown = new ShownWork(qt::toQString(window), std::move(work));
+    shown->setParent(qApp);
+    qApp->installEventFilter(shown);
+}
+
 namespace {
 
 // Answers the first file chooser shown after it is made, then goes.
@@ -356,6 +431,54 @@ void answerNextFileChooser(std::optional<std::string> path)
     auto* answer = new ChooserAnswer(std::move(path));
     answer->setParent(qApp);
     qApp->installEventFilter(answer);
+}
+
+class AlertAnswers::Filter : public QObject {
+public:
+    explicit Filter(std::vector<int> buttons) : buttons_(std::move(buttons)) {}
+
+    std::vector<std::string> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box == nullptr || event->type() != QEvent::Show) {
+            return false;
+        }
+        shown.push_back(box->text().toStdString() + "\n" + box->informativeText().toStdString());
+        const int button = next_ < buttons_.size() ? buttons_[next_++] : -1;
+        // Answered once the alert's own loop runs.
+        QTimer::singleShot(0, box, [box, button] {
+            auto* pressed =
+                box->findChild<QPushButton*>(box->objectName() + QStringLiteral(".") + QString::number(button));
+            if (pressed != nullptr) {
+                pressed->click();
+            } else {
+                box->done(-1);
+            }
+        });
+        return false;
+    }
+
+private:
+    std::vector<int> buttons_;
+    size_t next_ = 0;
+};
+
+AlertAnswers::AlertAnswers(std::vector<int> buttons) : filter_(std::make_unique<Filter>(std::move(buttons)))
+{
+    qApp->installEventFilter(filter_.get());
+}
+
+AlertAnswers::~AlertAnswers()
+{
+    qApp->removeEventFilter(filter_.get());
+}
+
+std::vector<std::string> AlertAnswers::shown() const
+{
+    return filter_->shown;
 }
 
 bool requestClose(const ui::Element& window)

@@ -7,10 +7,13 @@
 //
 // Link vorna_ui_qt_testing; it brings the test main.
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gfx/geometry.h"
 #include "platform/ui/qt/application.h"
@@ -62,10 +65,39 @@ int beepCount(const ui::Element& field);
 // Makes a table's check cell current and presses the space bar on it; false
 // when the view is no table or the cell no check cell.
 bool toggleCheckCell(const ui::Element& table, int row, int column);
+// Picks the item of the title from the combo cell of a table's row as the
+// user does: makes the cell current, opens its editor with the edit key and
+// takes the item from the editor's list with the keyboard; false when the
+// row has no combo cell with that item.
+bool chooseCell(const ui::Element& table, int row, std::string_view title);
+// Runs the work once, when a window of the name shows. A sheet or dialog
+// that an action of the program runs holds that action until it closes,
+// so the work is set up before the action and runs in the window's loop.
+void whenShown(std::string_view window, std::function<void()> work);
 // Answers the next file chooser once it shows: picks the path and accepts,
 // or cancels without one. The chooser runs in an action of the program,
 // so the answer is set up before the action.
 void answerNextFileChooser(std::optional<std::string> path);
+// While it lives, answers each alert that shows by pressing the button of
+// the next index (0 the first, the default button); an alert beyond them is
+// closed without an answer, so that a test never hangs on one. The alerts
+// run inside the program's actions, so it is made before the action.
+class AlertAnswers {
+public:
+    explicit AlertAnswers(std::vector<int> buttons);
+    ~AlertAnswers();
+    AlertAnswers(const AlertAnswers&) = delete;
+    AlertAnswers& operator=(const AlertAnswers&) = delete;
+
+    // The alerts shown so far, each as its title and message on two lines.
+    std::vector<std::string> shown() const;
+
+    class Filter;
+
+private:
+    std::unique_ptr<Filter> filter_;
+};
+
 // The window manager's close button.
 bool requestClose(const ui::Element& window);
 
