@@ -21,6 +21,7 @@
 #include "platform/events/launch.h"
 #include "platform/events/receiver.h"
 #include "platform/printcore/printer.h"
+#include "platform/sound/sound_player.h"
 #include "platform/ui/bundle_images.h"
 #include "platform/ui/qt/application.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     }
     const platform::locale::LocalizedStrings strings = platform::locale::LocalizedStrings::load(*bundle);
     platform::ui::BundleImages images(*bundle);
+    platform::sound::SoundPlayer sounds(bundle->resourcesPath() + "/Sounds");
     const std::optional<statora::STM_Bundle> applicationBundle = statora::STM_Bundle::open(bundle->path());
 
     statora::STM_WindowEnvironment environment{.loop = app.loop(),
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
     environment.openAddress = [](const std::string& address) {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
     };
+    environment.playSound = [&sounds](std::string_view name) { sounds.play(name); };
     environment.activate = [&app] { app.activate(); };
     environment.shiftAndAltHeld = [] {
         const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/events/launch.h"
 #include "platform/events/receiver.h"
 #include "platform/printcore/printer.h"
+#include "platform/sound/sound_player.h"
 #include "platform/ui/qt/application.h"
 
 namespace {
@@ -59,9 +61,17 @@ int main(int argc, char** argv)
     const platform::locale::LocalizedStrings strings =
         bundle ? platform::locale::LocalizedStrings::load(*bundle) : platform::locale::LocalizedStrings();
 
+    // The status sounds are in the bundle; without it none plays.
+    std::optional<platform::sound::SoundPlayer> sounds;
+    std::function<void(std::string_view)> playSound;
+    if (bundle) {
+        sounds.emplace(bundle->resourcesPath() + "/Sounds");
+        playSound = [&sounds](std::string_view name) { sounds->play(name); };
+    }
+
     platform::ui::NotificationCenter center;
     statora3::STM_Application application(
-        statora3::STM_WindowContext{app.loop(), app.views(), center, strings, {}, bundle ? &*bundle : nullptr},
+        statora3::STM_WindowContext{app.loop(), app.views(), center, strings, playSound, bundle ? &*bundle : nullptr},
         platform::printcore::printCore(), [&app] { app.activate(); }, [&app] { app.quit(0); });
     statora3::STM_Menu& menu = application.menu();
     // The system ends the program: windows end but those showing error
