@@ -10,8 +10,10 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +363,50 @@ TEST_F(PrinterReads, HB01PairsReachTheGeneration01Printer)
     // Standby entry 3 is 2, less one; toner-out on.
     EXPECT_EQ(model.state->hostSettings, (std::map<int, int>{{0x24, 2}, {0x2D, 1}}));
     EXPECT_EQ(model.state->resets, (std::vector<std::string>{"TONERCOUNTER", "OPCCOUNTER"}));
+}
+
+// The HBS texts at a generation-00 printer: what it holds after each, its
+// sleep code read back with the panel's status read.
+TEST_F(PrinterReads, HBSTextsReachTheGeneration00Printer)
+{
+    ASSERT_TRUE(printer_.running()) << printer_.error();
+    _TabrixEnvironment env{};
+    env.mHostbasedPrinter = env.mClassicHostbase = 1;
+    env.mStandBySupport = 1;
+    panel_test::setList(env.mStandByList, env.mStandByCount, {2, 3, 4, 8});
+    panel::RCP_Plist settings;
+    settings.rcp_setSleepMode(2);
+    struct Case {
+        const char* name;
+        panel::HostCommand command;
+        std::vector<std::string> resets;
+        std::map<int, int> settings;
+        int sleepCode;
+    };
+    const Case cases[] = {
+        // Standby entry 2 is 3, less one.
+        {"SET STANDBY", panel::hostSettingCommand(env, settings, false), {}, {{0x0D, 2}}, 2},
+        {"RESET TNRC", panel::hostResetCommand(env, panel::kResetTonerCounter, {}), {"TONERCOUNTER"}, {{0x0D, 5}}, 5},
+        {"RESET OPCC", panel::hostResetCommand(env, panel::kResetOPCCounter, {}), {"OPCCOUNTER"}, {{0x0D, 5}}, 5},
+        {"INIT EEPROM", panel::hostSettingCommand(env, settings, true), {"EEPROM"}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::PrinterState state;
+        state.kind = test_support::PrinterKind::HostBased00;
+        state.status.timeOfSleep = 5;
+        state.hostSettings = {{0x0D, 5}};
+        printer_.setPrinter(state);
+        ASSERT_EQ(c.command.list.count(), 1);
+        _ZRKStatus status{};
+        panel::PrinterCommandLink link(env, status, kQueue, kTCPIP);
+        EXPECT_EQ(panel::sendHostCommand(link, c.command), 0);
+        const test_support::PrinterModel model = printer_.model();
+        EXPECT_EQ(model.state->resets, c.resets);
+        EXPECT_EQ(model.state->hostSettings, c.settings);
+        ASSERT_EQ(link.refreshStatus(), 0);
+        EXPECT_EQ(status.timeOfSleep, c.sleepCode);
+    }
 }
 
 // The newer page's command, byte for byte as the printer receives it.

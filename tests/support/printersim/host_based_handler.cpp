@@ -3,17 +3,60 @@
 #include "test_support/host_based_printer.h"
 #include "test_support/printer_protocols.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace test_support {
 namespace {
 
 constexpr char kGS = 0x1D;
 
 // Generation 00's packets that ask something of the printer: the status
-// requests, the toner reset and the two resets (job, printer). Its other
+// requests, the text commands and the two resets (job, printer). Its other
 // records are the job's, answered by the job behaviour where a test has it.
 bool isRequest00(unsigned char function)
 {
-    return (function >= 0x05 && function <= 0x09) || function == 0x0E;
+    return (function >= 0x05 && function <= 0x09) || function == 0x0B || function == 0x0D || function == 0x0E ||
+           function == 0x0F;
+}
+
+// Generation 00's text commands, known by their code and text (the byte
+// between them is not looked at): the counter clears; standby, kept under
+// its code and reported as the status's sleep code; the EEPROM
+// initialisation, which drops every setting and brings standby back to the
+// first code.
+void takeText00(const HBRecord& record, PrinterState& state)
+{
+    const auto says = [&record](std::string_view text) {
+        return record.body.size() >= 2 + text.size() && std::equal(text.begin(), text.end(), record.body.begin() + 2);
+    };
+    switch (record.function()) {
+    case 0x09:
+        if (says("RESET TNRC")) {
+            state.resets.emplace_back("TONERCOUNTER");
+        }
+        break;
+    case 0x0B:
+        if (says("RESET OPCC")) {
+            state.resets.emplace_back("OPCCOUNTER");
+        }
+        break;
+    case 0x0D:
+        if (says("SET STANDBY")) {
+            state.hostSettings[0x0D] = record.at(13);
+            state.status.timeOfSleep = static_cast<int8_t>(record.at(13));
+        }
+        break;
+    case 0x0F:
+        if (says("INIT EEPROM")) {
+            state.resets.emplace_back("EEPROM");
+            state.hostSettings.clear();
+            state.status.timeOfSleep = 0;
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 // The printer's reset; its argument byte tells it from the job's reset
@@ -140,7 +183,9 @@ size_t HostBasedHandler::scan(std::string_view received, size_t from, PrinterMod
             continue;
         }
         ++printer.packets[function];
-        if (!bare) {
+        if (bare) {
+            takeText00(read.record, state);
+        } else {
             takePanelRecord(read.record, state);
         }
         if (isPrinterReset(state.kind, read.record)) {

@@ -97,12 +97,14 @@ Action actionOf(PrinterKind kind, unsigned char f)
     }
 }
 
-// The synthetic generation-00 commands, measured by their first byte.
+// The synthetic generation-00 commands, measured by their first byte; 09,
+// 0B, 0D and 0F are the text commands (code twice, then "RESET TNRC",
+// "RESET OPCC", "SET STANDBY" and its value byte, "INIT EEPROM").
 const HBBareLayout& layout00()
 {
     static const HBBareLayout layout = {
-        {0x00, 4}, {0x01, 2}, {0x02, 19}, {0x03, 2},  {0x04, 3, 1, 2}, {0x05, 2},
-        {0x06, 2}, {0x07, 2}, {0x08, 2},  {0x09, 12}, {0x0E, 3},
+        {0x00, 4}, {0x01, 2}, {0x02, 19}, {0x03, 2},  {0x04, 3, 1, 2}, {0x05, 2}, {0x06, 2},
+        {0x07, 2}, {0x08, 2}, {0x09, 12}, {0x0B, 12}, {0x0D, 14},      {0x0E, 3}, {0x0F, 13},
     };
     return layout;
 }

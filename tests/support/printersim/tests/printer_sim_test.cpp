@@ -8,7 +8,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +293,42 @@ TEST(SimulatedPrinter, Generation00ReadsWholeRecordsAndTellsTheTwoResetsApart)
     EXPECT_EQ(model.packets.at(0x0E), 2u);
     EXPECT_EQ(model.resets, 1u);
     EXPECT_EQ(model.state->status.jobRunning, 0);
+}
+
+// Generation 00's text commands, each answered with its code's reply, act
+// on the printer in turn; its sleep code is read back from the 06 reply. A
+// text the printer does not know is answered and changes nothing.
+TEST(SimulatedPrinter, Generation00TextCommandsChangeItsState)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    printer.setPrinter(hostBased(PrinterKind::HostBased00));
+    Client client(printer.port());
+    struct Step {
+        std::string sent;
+        std::vector<std::string> resets;
+        std::map<int, int> settings;
+        int sleepCode;
+    };
+    const Step steps[] = {
+        {std::string("\x0D\x0DSET STANDBY\x03", 14), {}, {{0x0D, 3}}, 3},
+        {std::string("\x0B\x0BRESET OPCC", 12), {"OPCCOUNTER"}, {{0x0D, 3}}, 3},
+        {std::string("\x09\x09RESET TNRC", 12), {"OPCCOUNTER", "TONERCOUNTER"}, {{0x0D, 3}}, 3},
+        {std::string("\x0B\x0BRESET TNRC", 12), {"OPCCOUNTER", "TONERCOUNTER"}, {{0x0D, 3}}, 3},
+        {std::string("\x0F\x0FINIT EEPROM", 13), {"OPCCOUNTER", "TONERCOUNTER", "EEPROM"}, {}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sent);
+        ASSERT_TRUE(client.send(step.sent + std::string("\x06\x01", 2)));
+        const std::string replies = client.receive(64);
+        ASSERT_EQ(replies.size(), 64u);
+        EXPECT_EQ(replies[0], step.sent[0]);
+        EXPECT_EQ(replies[32], 0x06);
+        EXPECT_EQ(replies[32 + 16], step.sleepCode);
+        const PrinterModel model = printer.model();
+        EXPECT_EQ(model.state->resets, step.resets);
+        EXPECT_EQ(model.state->hostSettings, step.settings);
+    }
 }
 
 // A record of more than 9999 bytes is read whole: a packet inside its data

@@ -53,7 +53,8 @@ struct PrinterState {
     // the host-based records that ask for them.
     std::vector<std::string> resets;
     // Host-based settings records (function 0x60 twice): item -> value;
-    // generation 01's standby and empty-toner pairs: code -> value.
+    // generation 01's standby and empty-toner pairs and generation 00's
+    // standby text: code -> value.
     std::map<int, int> hostSettings;
     // The printer's own sheets printed on "@ZRK PRINT <kind>" lines, by
     // kind ("STATUSSHEET", "SUPPLYSTATUSSHEET", "COVERAGESHEET" ...).
