@@ -34,6 +34,7 @@
 #include "filter/params/print_parameter.h"
 #include "filter/security/security.h"
 #include "model_job.h"
+#include "platform/core/wall_time.h"
 #include "security_standin/recording_security.h"
 #include "test_support/klxpage_decoder.h"
 
@@ -47,6 +48,8 @@ constexpr const char* kTable = "VPPTB.tbl";
 // Marks on pages and the one-bit fill pattern.
 constexpr int16_t kFillSupport = 0x101;
 constexpr int kTile = 256;
+// 2026-12-15 09:41:07 UTC, the moment the header date is pinned to.
+constexpr const char* kJobMoment = "1797327667";
 
 enum class Marks { None, UserText, Preset };
 
@@ -55,6 +58,9 @@ public:
     Jobs()
     {
         ::setenv("VORNA_ROOT", VORNA_STAGE_DIR, 1);
+        // The job's submission time goes out in its DATE line, to the
+        // second: pinned, so that two prints compare whenever they run.
+        ::setenv(platform::core::kPinnedWallTimeVariable, kJobMoment, 1);
         printParameter_ = std::make_unique<filter::params::PrintParameter>(pagedev_bench::kRc3);
         dir_ = fs::temp_directory_path() / ("pagedev-marks-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir_);
@@ -75,6 +81,7 @@ public:
     {
         globalVPParams = nullptr;
         filter::job::test::setFakeModels({});
+        ::unsetenv(platform::core::kPinnedWallTimeVariable);
         fs::remove_all(dir_);
     }
 
@@ -105,7 +112,7 @@ public:
             writer = w.get();
             return w;
         };
-        // One moment for the date header, so that runs can be compared.
+        // One moment for the date header, as for the submission time.
         setup.makeSecurity = [](filter::job::GlobalVPParams& params) {
             auto security = std::make_unique<filter::security::Security>(params);
             security->setHeaderDateTime({2026, 12, 15, 9, 41, 7});

@@ -32,31 +32,53 @@ size_t bitmapBytes(const filter::security::MarkPixels& mark)
     return static_cast<size_t>(mark.width) * static_cast<size_t>(mark.height) * 4;
 }
 
+// rows sized for mark in form and filled by convert; false, rows empty,
+// when a buffer cannot be had.
+bool convertInto(std::vector<uint8_t>& rows, const MarkForm& form, const filter::security::MarkPixels& mark,
+                 const std::function<void(uint8_t* rows)>& convert)
+{
+    const std::optional<size_t> n = imageBufferBytes(mark.width, mark.height, bytesPerPixel(form.pixels));
+    if (!n || *n == 0) {
+        rows.clear();
+        return false;
+    }
+    try {
+        // Zeroed as a fresh buffer is: convert may leave a tail unwritten.
+        rows.assign(*n, 0);
+    } catch (const std::bad_alloc&) {
+        rows.clear();
+        return false;
+    }
+    convert(rows.data());
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<CodedMark> CodedMark::make(KLXPageCommand& writer, const MarkForm& form,
                                            const filter::security::MarkPixels& mark,
                                            const std::function<void(uint8_t* rows)>& convert)
 {
-    const std::optional<size_t> n = imageBufferBytes(mark.width, mark.height, bytesPerPixel(form.pixels));
-    if (!n || *n == 0) {
+    std::vector<uint8_t> rows;
+    if (!convertInto(rows, form, mark, convert)) {
         return nullptr;
     }
+    return make(writer, form, mark.width, mark.height, std::move(rows));
+}
+
+std::unique_ptr<CodedMark> CodedMark::make(KLXPageCommand& writer, const MarkForm& form, int32_t w, int32_t h,
+                                           std::vector<uint8_t> rows)
+{
     std::unique_ptr<CodedMark> made(new (std::nothrow) CodedMark);
-    if (!made) {
+    if (!made || rows.empty()) {
         return nullptr;
     }
-    try {
-        made->rows_.resize(*n);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    convert(made->rows_.data());
-    const uint8_t* rows = made->rows_.data();
+    made->rows_ = std::move(rows);
+    const uint8_t* data = made->rows_.data();
     if (form.pixels == MarkForm::Toner) {
-        made->coded_.emplace<klxpage::CodedMonoImage>(writer, form.formats, rows, mark.width, mark.height);
+        made->coded_.emplace<klxpage::CodedMonoImage>(writer, form.formats, data, w, h);
     } else {
-        made->coded_.emplace<klxpage::CodedColourImage>(writer, form.formats, rows, mark.width, mark.height,
+        made->coded_.emplace<klxpage::CodedColourImage>(writer, form.formats, data, w, h,
                                                         form.pixels == MarkForm::RGBA ? 1 : 0);
     }
     return made;
@@ -74,15 +96,14 @@ void CodedMark::send(KLXPageCommand& writer, int dw, int dh, int x, int y) const
 const CodedMark* MarkCodes::code(KLXPageCommand& writer, const MarkForm& form, const filter::security::MarkPixels& mark,
                                  const std::function<void(uint8_t* rows)>& convert)
 {
-    const size_t bytes = bitmapBytes(mark);
-    if (bytes == 0) {
+    if (bitmapBytes(mark) == 0 || !convertInto(rows_, form, mark, convert)) {
         return nullptr;
     }
-    bool keep = !keepNone_;
-    if (keep) {
+    if (!keepNone_) {
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            const std::vector<uint8_t>& rows = it->coded->rows();
             if (it->form == form && it->width == mark.width && it->height == mark.height &&
-                it->bitmap.size() == bytes && std::memcmp(it->bitmap.data(), mark.data, bytes) == 0) {
+                rows.size() == rows_.size() && std::memcmp(rows.data(), rows_.data(), rows_.size()) == 0) {
                 ++reused_;
                 // The newest last: a mark found again stays longest.
                 std::rotate(it, it + 1, kept_.end());
@@ -94,29 +115,24 @@ const CodedMark* MarkCodes::code(KLXPageCommand& writer, const MarkForm& form, c
     fresh.form = form;
     fresh.width = mark.width;
     fresh.height = mark.height;
-    fresh.coded = CodedMark::make(writer, form, mark, convert);
+    fresh.coded = CodedMark::make(writer, form, mark.width, mark.height, std::move(rows_));
+    rows_.clear();
     if (!fresh.coded) {
         return nullptr;
     }
-    try {
-        fresh.bitmap.assign(mark.data, mark.data + bytes);
-    } catch (const std::bad_alloc&) {
-        // Sent once, kept by none.
-        keep = false;
-    }
-    if (!keep) {
+    if (keepNone_) {
         kept_.clear();
     }
     // The oldest go while the marks are too many or too large; the newest
     // stays, whatever its size.
-    size_t total = fresh.bitmap.size();
+    size_t total = fresh.coded->rows().size();
     for (const Kept& k : kept_) {
-        total += k.bitmap.size();
+        total += k.coded->rows().size();
     }
     auto oldest = kept_.begin();
     while (oldest != kept_.end() &&
            (static_cast<size_t>(kept_.end() - oldest) + 1 > kMostMarks || total > kMostBytes)) {
-        total -= oldest->bitmap.size();
+        total -= oldest->coded->rows().size();
         ++oldest;
     }
     kept_.erase(kept_.begin(), oldest);

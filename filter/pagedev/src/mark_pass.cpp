@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -281,8 +282,20 @@ PageMarkPass::Made::~Made()
 bool PageMarkPass::bitmap(Made& made, double width, double height)
 {
     if (made.pixels.capacity() == 0 && !spares_.empty()) {
-        made.pixels = std::move(spares_.back());
-        spares_.pop_back();
+        // The smallest spare that holds the mark, else the largest, grown:
+        // each mark finds one of its own size again on the next page (a
+        // circle stamp's text and square would trade theirs and grow one).
+        const size_t need = imageBufferBytes(markSide(width), markSide(height), 4).value_or(SIZE_MAX);
+        const auto fits = [need](const std::vector<uint8_t>& b) { return b.capacity() >= need; };
+        auto pick = std::max_element(spares_.begin(), spares_.end(),
+                                     [](const auto& a, const auto& b) { return a.capacity() < b.capacity(); });
+        for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+            if (fits(*it) && it->capacity() < pick->capacity()) {
+                pick = it;
+            }
+        }
+        made.pixels = std::move(*pick);
+        spares_.erase(pick);
     }
     made.context = makeBitmapContext(made.pixels, width, height);
     made.width = markSide(width);

@@ -15,6 +15,8 @@
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/security/mark_transfer.h"
 #include "filter/security/security.h"
+#include "platform/core/wall_time.h"
+#include "test_support/scoped_env.h"
 
 namespace device_test {
 namespace {
@@ -107,6 +109,8 @@ TEST_F(KeptMarks, OnlyMarksThatComeAgainTakeKeptBytesAndTheStreamStaysTheSame)
         layout.headerCenter = layout.headerRight = kNoItem;
         layout.footerLeft = layout.footerCenter = layout.footerRight = kNoItem;
 
+        // The job's DATE line holds its submission time to the second.
+        const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, "1797327667");
         const Run kept = threePages(*job, false);
         const Run recoded = threePages(*job, true);
         const test_support::KLXPageDecoded d = test_support::decodeKLXPage(kept.stream);
@@ -123,8 +127,9 @@ TEST_F(KeptMarks, OnlyMarksThatComeAgainTakeKeptBytesAndTheStreamStaysTheSame)
     }
 }
 
-// The keeping alone: which marks take kept bytes, and that those bytes are
-// what coding the mark anew sends.
+// The keeping alone: which marks take kept bytes (those whose converted
+// rows are the same), and that those bytes are what coding the mark anew
+// sends.
 TEST(KeptMarkCodes, OnlyAnEqualBitmapUnderAnEqualFormIsTakenAndTheOldestGo)
 {
     using filter::pagedev::MarkForm;
@@ -144,8 +149,12 @@ TEST(KeptMarkCodes, OnlyAnEqualBitmapUnderAnEqualFormIsTakenAndTheOldestGo)
     rgba.pixels = MarkForm::RGBA;
     rgba.alpha = 127;
     const std::vector<uint8_t> a = bitmap(6, 4, 1);
+    // Dot 3's green: down to 0 changes its toner; its lowest bit alone
+    // leaves the toner as it was (27 either way).
     std::vector<uint8_t> oneByte = a;
-    oneByte[13] ^= 1;
+    oneByte[13] = 0;
+    std::vector<uint8_t> hidden = a;
+    hidden[13] ^= 1;
     struct Case {
         const char* name;
         MarkForm form;
@@ -156,7 +165,7 @@ TEST(KeptMarkCodes, OnlyAnEqualBitmapUnderAnEqualFormIsTakenAndTheOldestGo)
     const Case cases[] = {
         {"the same", toner, &a, 6, 4, true},      {"another strength", weaker, &a, 6, 4, false},
         {"another form", rgba, &a, 6, 4, false},  {"one byte changed", toner, &oneByte, 6, 4, false},
-        {"turned sides", toner, &a, 4, 6, false},
+        {"turned sides", toner, &a, 4, 6, false}, {"a change the transfer hides", toner, &hidden, 6, 4, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,21 +190,25 @@ TEST(KeptMarkCodes, OnlyAnEqualBitmapUnderAnEqualFormIsTakenAndTheOldestGo)
     // A mark stays while fewer than the most others came after it.
     filter::pagelang::testing::MemoryWriter writer;
     filter::pagedev::MarkCodes codes;
-    const auto none = [](uint8_t*) {};
+    const auto toToner = [](const MarkPixels& m) {
+        return [m](uint8_t* rows) { filter::security::toTonerBytes(m, rows, 1.0f, false); };
+    };
     const MarkPixels first{a.data(), 6, 4};
-    codes.code(writer, toner, first, none);
+    codes.code(writer, toner, first, toToner(first));
     std::vector<std::vector<uint8_t>> others;
     for (size_t i = 1; i < filter::pagedev::MarkCodes::kMostMarks; ++i) {
         others.push_back(bitmap(6, 4, static_cast<uint8_t>(i + 1)));
-        codes.code(writer, toner, MarkPixels{others.back().data(), 6, 4}, none);
+        const MarkPixels other{others.back().data(), 6, 4};
+        codes.code(writer, toner, other, toToner(other));
     }
-    codes.code(writer, toner, first, none);
+    codes.code(writer, toner, first, toToner(first));
     EXPECT_EQ(codes.reused(), 1u);
     for (size_t i = 0; i < filter::pagedev::MarkCodes::kMostMarks; ++i) {
         others.push_back(bitmap(6, 4, static_cast<uint8_t>(100 + i)));
-        codes.code(writer, toner, MarkPixels{others.back().data(), 6, 4}, none);
+        const MarkPixels other{others.back().data(), 6, 4};
+        codes.code(writer, toner, other, toToner(other));
     }
-    codes.code(writer, toner, first, none);
+    codes.code(writer, toner, first, toToner(first));
     EXPECT_EQ(codes.reused(), 1u);
 }
 

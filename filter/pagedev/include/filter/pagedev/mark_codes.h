@@ -1,8 +1,8 @@
 #pragma once
 // The coded images of a job's marks. A stamp is the same on every page of
-// most jobs; a mark whose bitmap is byte for byte one sent before, under
-// the same transfer, takes that one's coded bytes instead of being
-// converted and coded again.
+// most jobs; a mark whose image rows, converted under the same transfer,
+// are byte for byte those of one sent before takes that one's coded bytes
+// instead of being coded again.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,10 @@ public:
     static std::unique_ptr<CodedMark> make(KLXPageCommand& writer, const MarkForm& form,
                                            const filter::security::MarkPixels& mark,
                                            const std::function<void(uint8_t* rows)>& convert);
+    // rows, a w x h image in form, coded.
+    static std::unique_ptr<CodedMark> make(KLXPageCommand& writer, const MarkForm& form, int32_t w, int32_t h,
+                                           std::vector<uint8_t> rows);
+    const std::vector<uint8_t>& rows() const { return rows_; }
     // The image at (x, y), dw x dh dots.
     void send(KLXPageCommand& writer, int dw, int dh, int x, int y) const;
 
@@ -54,13 +58,14 @@ private:
 class MarkCodes {
 public:
     MarkCodes() { kept_.reserve(kMostMarks); }
-    // Marks kept at most, and the bytes of their bitmaps.
     static constexpr size_t kMostMarks = 16;
+    // Marks kept at most, and the bytes of their rows.
     static constexpr size_t kMostBytes = size_t{48} << 20;
 
-    // The coded image of mark in form: a kept one whose form and bitmap are
-    // the same, else one made and kept (the newest always, older ones while
-    // they fit). Null when one cannot be made. Valid until the next call.
+    // The coded image of mark in form: a kept one whose form, sides and
+    // converted rows are the same (the bytes sent are a function of those),
+    // else one made and kept (the newest always, older ones while they
+    // fit). Null when one cannot be made. Valid until the next call.
     const CodedMark* code(KLXPageCommand& writer, const MarkForm& form, const filter::security::MarkPixels& mark,
                           const std::function<void(uint8_t* rows)>& convert);
 #ifdef VORNA_TEST_HOOKS
@@ -81,11 +86,13 @@ private:
         MarkForm form;
         int32_t width = 0;
         int32_t height = 0;
-        std::vector<uint8_t> bitmap;
-        std::unique_ptr<CodedMark> coded;
+        std::unique_ptr<CodedMark> coded;  // holds the rows
     };
     // Newest last; room for all reserved, so that keeping one never throws.
     std::vector<Kept> kept_;
+    // The rows of the mark at hand, converted; its buffer serves mark after
+    // mark while they are found kept.
+    std::vector<uint8_t> rows_;
     // What tests read and set; there in every build, so the layout is one.
     size_t reused_ = 0;
     bool keepNone_ = false;
