@@ -17,7 +17,6 @@ using platform::printcore::JobPpd;
 using platform::printcore::PpdOption;
 using platform::printcore::PpdPageSize;
 
-constexpr std::string_view kMediaNameKey = "com.apple.print.PageToPaperMappingMediaName";
 constexpr std::string_view kMappingTypeKey = "com.apple.print.PageToPaperMappingType";
 constexpr std::string_view kLayoutRowsKey = "com.apple.print.PrintSettings.PMLayoutRows";
 constexpr std::string_view kLayoutColumnsKey = "com.apple.print.PrintSettings.PMLayoutColumns";
@@ -97,7 +96,7 @@ std::optional<PPDAccess::ChosenSize> PPDAccess::choosePageSize()
 {
     std::optional<std::string> candidate;
     const PrintSettings* settings = getPMPrintSettings();
-    const platform::cf::Value* media = settings != nullptr ? settings->value(kMediaNameKey) : nullptr;
+    const platform::cf::Value* media = settings != nullptr ? settings->value(kPageToPaperMediaNameKey) : nullptr;
     if (media != nullptr && media->asString() != nullptr) {
         candidate = *media->asString();
     } else {

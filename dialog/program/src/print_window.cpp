@@ -596,7 +596,6 @@ void PrintWindow::popupChose(ui::Popup& sender)
         if (panel_ != nullptr) {
             panel_->PPDOptionKeyValueDidChange("PageSize", paper_->selectedRepresented());
             if (panel_->isListeningForDestination()) {
-                host_->pageFormat()->paperName = paper_->selectedRepresented();
                 panel_->printInfoDidChange();
             }
         }

@@ -46,7 +46,7 @@ std::unique_ptr<QueueHost> QueueHost::open(platform::printcore::PrintCore& core,
     host->settings_.setCopies(1);
     host->settings_.setCollate(true);
     host->settings_.setJobName(std::string(jobName));
-    host->format_.paperName = host->ppd_->markedChoice("PageSize");
+    host->usePaperMarked();
     host->format_.orientation = 1;
     return host;
 }
@@ -60,13 +60,30 @@ bool QueueHost::switchQueue(platform::printcore::PrintCore& core, std::string_vi
     ppd_ = std::move(other->ppd_);
     session_ = std::move(other->session_);
     options_ = std::move(other->options_);
+    usePaperMarked();
     return true;
 }
 
 bool QueueHost::willChangePPDOptionKeyValue(std::string_view option, std::string_view choice)
 {
     options_.set(option, choice);
-    return ppd_->mark(std::string(option).c_str(), std::string(choice).c_str()) == 0;
+    const bool free = ppd_->mark(std::string(option).c_str(), std::string(choice).c_str()) == 0;
+    if (option == "PageSize") {
+        usePaperMarked();
+    }
+    return free;
+}
+
+void QueueHost::usePaperMarked()
+{
+    // The dialog sizes the page from the print settings' paper, else from
+    // the PPD's default: without this a chosen paper never reaches it.
+    format_.paperName = ppd_->markedChoice("PageSize");
+    if (format_.paperName) {
+        settings_.setValue(std::string(model::kPageToPaperMediaNameKey), platform::cf::Value(*format_.paperName));
+    } else {
+        settings_.removeValue(model::kPageToPaperMediaNameKey);
+    }
 }
 
 }  // namespace dialog::program

@@ -151,6 +151,11 @@ protected:
     }
 
     static ui::Element* card() { return qt_testing::findView(kWindow, "Preview"); }
+    static std::string pinned(std::string_view name)
+    {
+        return std::string(VORNA_PROGRAM_SCREENSHOT_DIR) + "/" + std::string(name) + std::to_string(GetParam()) +
+               ".png";
+    }
     static QImage cardPicture()
     {
         QWidget* w = platform::ui::qt::widgetOf(card());
@@ -210,6 +215,40 @@ TEST_P(WindowCard, AShiftClickTurnsTheCardAPlainClickDoesNot)
     ASSERT_TRUE(qt_testing::dragPointer(*card(), {{200, 90}}, ui::Modifier::Shift));
     advance(3000);
     EXPECT_NE(cardPicture(), atRest);
+}
+
+// The width of the card's page: the first run of white across a row near
+// its foot, where nothing is drawn on the page.
+int pageWidth(const QImage& picture)
+{
+    const int y = picture.height() - 3;
+    int x = 0;
+    while (x < picture.width() && qGray(picture.pixel(x, y)) < 240)
+        ++x;
+    const int from = x;
+    while (x < picture.width() && qGray(picture.pixel(x, y)) >= 240)
+        ++x;
+    return x - from;
+}
+
+// The window's own "Paper" popup: legal paper in place of A4 is longer, so
+// the card's page is narrower at the next update. Both cards are pinned in
+// screenshots/ (rerun with VORNA_UPDATE_GOLDEN=1 after a reviewed change).
+TEST_P(WindowCard, AnotherPaperReachesTheCard)
+{
+    ASSERT_NE(window_, nullptr);
+    const QImage before = cardPicture();
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(qt_testing::compareScreenshot(*card(), pinned("CardA4")), "");
+    ui::Element* paper = qt_testing::findView(kWindow, "Paper");
+    ASSERT_NE(paper, nullptr);
+    ASSERT_TRUE(qt_testing::choose(*paper, "Legal"));
+    advance(5000);
+    const QImage after = cardPicture();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(qt_testing::compareScreenshot(*card(), pinned("CardLegal")), "");
+    EXPECT_GT(pageWidth(after), 0);
+    EXPECT_LT(pageWidth(after) * 10, pageWidth(before) * 9) << pageWidth(before) << " " << pageWidth(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, WindowCard, ::testing::Values(179, kMonoModel),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,29 @@ TEST_F(Host, EveryMarkBecomesAJobOptionAlsoWithoutThePPDsOption)
     EXPECT_EQ(host->jobOptions().entries(),
               (Options{{"KlxpageDuplex", "0"}, {"KlxpageUserName", "616263"}, {"PageSize", "Letter"}}));
     EXPECT_EQ(host->ppdFile()->markedChoice("PageSize"), "Letter");
+}
+
+// The dialog reads the paper from the print settings, else from the PPD's
+// default: a paper marked must reach both them and the page format.
+TEST_F(Host, TheMarkedPaperIsThePaperOfThePrintSettingsAndThePageFormat)
+{
+    const auto host = QueueHost::open(core_, "Office", "doc.pdf", error_);
+    ASSERT_NE(host, nullptr) << error_;
+    const auto paper = [&] {
+        const platform::cf::Value* named = host->printSettings()->value(dialog::model::kPageToPaperMediaNameKey);
+        const std::string* text = named != nullptr ? named->asString() : nullptr;
+        EXPECT_EQ(host->pageFormat()->paperName, text != nullptr ? std::optional(*text) : std::nullopt);
+        return text != nullptr ? *text : std::string("none");
+    };
+    EXPECT_EQ(paper(), "A4");
+    host->willChangePPDOptionKeyValue("PageSize", "Letter");
+    EXPECT_EQ(paper(), "Letter");
+    host->willChangePPDOptionKeyValue("PageSize", "Tabloid");  // not in the PPD: marks nothing
+    EXPECT_EQ(paper(), "Letter");
+    host->willChangePPDOptionKeyValue("KlxpageDuplex", "1");
+    EXPECT_EQ(paper(), "Letter");
+    ASSERT_TRUE(host->switchQueue(core_, "Annex", error_)) << error_;
+    EXPECT_EQ(paper(), "A4");
 }
 
 TEST_F(Host, AQueueThatCannotServeIsNamedInTheMessage)

@@ -19,6 +19,10 @@ class JobPpd;
 
 namespace dialog::model {
 
+// The print settings' name of the paper the pages go on; the dialog takes
+// its page size from it before the PPD's default.
+inline constexpr std::string_view kPageToPaperMediaNameKey = "com.apple.print.PageToPaperMappingMediaName";
+
 // The job's print settings: typed values under the print system's keys
 // (the dialog reads "com.apple.print.PrintSettings.PMLayoutRows",
 // "com.apple.print.PrintSettings.PMLayoutColumns",

@@ -26,9 +26,9 @@ public:
 
     // Moves the host to another queue of the print core, of the same
     // model: its PPD with the defaults marked, chosen among the session's
-    // printers, the job's options begun anew; the print settings and the
-    // page format stay. False with a message in error, the host unchanged,
-    // when the queue cannot be opened.
+    // printers, the job's options begun anew, its marked paper the job's;
+    // the other print settings and the orientation stay. False with a
+    // message in error, the host unchanged, when the queue cannot be opened.
     bool switchQueue(platform::printcore::PrintCore& core, std::string_view queue, std::string& error);
 
     model::PrintSession* printSession() override { return &session_; }
@@ -38,8 +38,9 @@ public:
     platform::printcore::JobPpd* ppdFile() override { return ppd_.get(); }
     bool canMarkPPDOptions() const override { return true; }
     // Marks the choice in the PPD and makes it a job option, also when the
-    // PPD lacks the option. True when the marked choices are free of
-    // conflicts.
+    // PPD lacks the option. A page size marked becomes the page format's
+    // paper and the print settings' paper. True when the marked choices are
+    // free of conflicts.
     bool willChangePPDOptionKeyValue(std::string_view option, std::string_view choice) override;
 
     // Every option marked, in the order first marked, with its last choice.
@@ -47,6 +48,8 @@ public:
 
 private:
     explicit QueueHost(std::unique_ptr<platform::printcore::JobPpd> ppd) : ppd_(std::move(ppd)) {}
+    // The PPD's marked page size as the job's paper.
+    void usePaperMarked();
 
     std::unique_ptr<platform::printcore::JobPpd> ppd_;
     model::PrintSession session_;
