@@ -51,6 +51,9 @@ RoadScheduler::RoadScheduler(const test_support::TempRoot& root,
     // carry the common objects, as installed.
     options.extraFilesConf =
         "SetEnv VORNA_ROOT " + root_.dir().string() + "\nSetEnv ASAN_OPTIONS detect_leaks=0:detect_odr_violation=0\n";
+    // A test that names the desktop's user names it to the filters too, as
+    // a seat's active user is the same for every process on the machine.
+    options.extraFilesConf += "PassEnv VORNA_CONSOLE_USER\n";
     cupsd_ = std::make_unique<test_support::Cupsd>(options);
     if (cupsd_->running()) {
         test_support::Cupsd::letFiltersReach(cupsd_->dir() / "cups.sock");

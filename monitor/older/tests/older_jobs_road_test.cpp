@@ -18,12 +18,14 @@
 #include "monitor/older/stm_status_window.h"
 #include "own_resources.h"
 #include "pdf_files.h"
+#include "platform/core/root.h"
 #include "platform/printcore/printer.h"
 #include "road_scheduler.h"
 #include "test_support/harness_rule.h"
 #include "test_support/printer_job_table.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
 #include "ui_qt_testing/window_harness.h"
@@ -126,6 +128,35 @@ protected:
         return ready ? window() : nullptr;
     }
 
+    // One page printed with lp while the printer holds its jobs on the
+    // engine, once the scheduler has completed it.
+    ::testing::AssertionResult printHeldPage()
+    {
+        table_.setHolding(true);
+        const std::filesystem::path pdf = root_.dir() / "page.pdf";
+        pdf_files::onePage("0 0 1 rg 72 600 200 120 re f").write(pdf);
+        std::string error;
+        const int job = scheduler_.submit(kQueue, pdf, {"KlxpageVPWRunning=1"}, &error);
+        if (job == 0) {
+            return ::testing::AssertionFailure() << error;
+        }
+        const test_support::Cupsd& cupsd = scheduler_.cupsd();
+        if (!cupsd.waitForJob(
+                job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end") ||
+            cupsd.jobStatus(job)->state != kCupsCompleted) {
+            return ::testing::AssertionFailure() << cupsd.jobLog(job);
+        }
+        if (table_.jobs().size() != 1) {
+            return ::testing::AssertionFailure() << table_.jobs().size() << " jobs at the printer";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static bool shownAs(const STM_CheckJobInfo& shown, int16_t status)
+    {
+        return shown.stm_JobListCount() == 1 && shown.stm_JobListJobStatus(0) == status;
+    }
+
     std::string jobsSeen(STM_OlderStatusWindow& window) const
     {
         STM_CheckJobInfo& jobs = window.views().shownJobs();
@@ -141,6 +172,9 @@ protected:
     }
 
     test_support::TempRoot root_;
+    // The job's owner on the printer is the desktop's user the filter reads;
+    // the window counts the job as this user's only when it reads the same.
+    test_support::ScopedEnv consoleUser_{"VORNA_CONSOLE_USER", platform::core::processUserName()};
     statora3_test::OwnResources resources_{root_};
     test_support::Snmpd agent_{liveJobs()};
     PrinterJobTable table_{agent_};
@@ -152,41 +186,45 @@ protected:
 
 // The printer holds the job on its engine after the last byte came: the
 // job view shows it printing; once the printer lets it go, the view shows
-// it completed and one notice tells of its end.
-// Off until the window's job poll reaches the agent in this set-up: the
-// job arrives at the printer and in the agent's table, but the job list
-// stays empty (to look into: the address the job connection opens).
-TEST_F(OlderJobsRoad, DISABLED_AJobPrintedWithLpShowsWhilePrintingAndEndsInOneNotice)
+// it completed.
+TEST_F(OlderJobsRoad, AJobPrintedWithLpShowsWhilePrintingThenCompleted)
 {
     STM_OlderStatusWindow* window = open();
     ASSERT_NE(window, nullptr);
-    table_.setHolding(true);
-
-    const std::filesystem::path pdf = root_.dir() / "page.pdf";
-    pdf_files::onePage("0 0 1 rg 72 600 200 120 re f").write(pdf);
-    std::string error;
-    const int job = scheduler_.submit(kQueue, pdf, {"KlxpageVPWRunning=1"}, &error);
-    ASSERT_NE(job, 0) << error;
-    const test_support::Cupsd& cupsd = scheduler_.cupsd();
-    ASSERT_TRUE(cupsd.waitForJob(
-        job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end"));
-    ASSERT_EQ(cupsd.jobStatus(job)->state, kCupsCompleted) << cupsd.jobLog(job);
-    ASSERT_EQ(table_.jobs().size(), 1u);
+    ASSERT_TRUE(printHeldPage());
     EXPECT_EQ(table_.jobs()[0].pages, 1u);
 
     STM_CheckJobInfo& shown = window->views().shownJobs();
-    const auto printing = [&] {
-        return shown.stm_JobListCount() == 1 && shown.stm_JobListJobStatus(0) == kJobPrinting;
-    };
-    ASSERT_TRUE(turnUntil("the job printing in the job view", printing, [&] { return jobsSeen(*window); }));
+    ASSERT_TRUE(turnUntil(
+        "the job printing in the job view", [&] { return shownAs(shown, kJobPrinting); },
+        [&] { return jobsSeen(*window); }));
     EXPECT_EQ(shown.stm_NoticesCount(), 0);
 
     table_.setHolding(false);
     ASSERT_TRUE(turnUntil(
-        "the job's notice", [&] { return window->views().noticeWindowCount() == 1; },
+        "the job completed in the job view", [&] { return shownAs(shown, kJobCompleted); },
         [&] { return jobsSeen(*window); }));
-    EXPECT_EQ(shown.stm_NoticesCount(), 1);
     EXPECT_TRUE(table_.published());
+}
+
+// Its end gives one notice.
+// Off: the document-information store stays empty for the whole budget in
+// this set-up, so no notice comes (to look into: whether the filter finds
+// the monitor's launcher under the test's root).
+TEST_F(OlderJobsRoad, DISABLED_AJobPrintedWithLpEndsInOneNotice)
+{
+    STM_OlderStatusWindow* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(printHeldPage());
+    table_.setHolding(false);
+
+    // The notice window stands ready from the start; it shows once the
+    // job's end is known.
+    STM_CheckJobInfo& shown = window->views().shownJobs();
+    ASSERT_TRUE(turnUntil(
+        "the job's notice", [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
+        [&] { return jobsSeen(*window); }));
+    EXPECT_EQ(window->views().noticeWindowCount(), 1u);
 }
 
 }  // namespace

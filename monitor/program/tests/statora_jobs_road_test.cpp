@@ -20,6 +20,7 @@
 #include "monitor/status/stm_bundle.h"
 #include "pdf_files.h"
 #include "platform/bundle/bundle.h"
+#include "platform/core/root.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/bundle_images.h"
@@ -30,6 +31,7 @@
 #include "test_support/printer_job_table.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
+#include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
 #include "ui_qt_testing/window_harness.h"
@@ -149,6 +151,30 @@ protected:
         return shown ? window : nullptr;
     }
 
+    // One page printed with lp while the printer holds its jobs on the
+    // engine, once the scheduler has completed it.
+    ::testing::AssertionResult printHeldPage()
+    {
+        table_.setHolding(true);
+        const std::filesystem::path pdf = root_.dir() / "page.pdf";
+        pdf_files::onePage("0 0 1 rg 72 600 200 120 re f").write(pdf);
+        std::string error;
+        const int job = scheduler_.submit(kQueue, pdf, {"KlxpageVPWRunning=1"}, &error);
+        if (job == 0) {
+            return ::testing::AssertionFailure() << error;
+        }
+        const test_support::Cupsd& cupsd = scheduler_.cupsd();
+        if (!cupsd.waitForJob(
+                job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end") ||
+            cupsd.jobStatus(job)->state != kCupsCompleted) {
+            return ::testing::AssertionFailure() << cupsd.jobLog(job);
+        }
+        if (table_.jobs().size() != 1) {
+            return ::testing::AssertionFailure() << table_.jobs().size() << " jobs at the printer";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     // The jobs tab's table.
     static platform::ui::TableView* jobTable()
     {
@@ -168,6 +194,9 @@ protected:
     }
 
     test_support::TempRoot root_;
+    // The job's owner on the printer is the desktop's user the filter reads;
+    // the window counts the job as this user's only when it reads the same.
+    test_support::ScopedEnv consoleUser_{"VORNA_CONSOLE_USER", platform::core::processUserName()};
     test_support::PreferredLanguages languages_{root_};
     test_support::Snmpd agent_{liveJobs()};
     PrinterJobTable table_{agent_};
@@ -181,38 +210,33 @@ protected:
 };
 
 // The printer holds the job on its engine after the last byte came: the
-// jobs tab lists it and no notice is open; once the printer lets it go,
-// the end-of-job notice opens.
-// Off until it has run through here: its older twin finds the job list
-// empty although the job is in the agent's table (to look into: the
-// address the job connection opens).
-TEST_F(StatoraJobsRoad, DISABLED_AJobPrintedWithLpIsListedWhilePrintingAndEndsInANotice)
+// jobs tab lists it and no notice is open.
+TEST_F(StatoraJobsRoad, AJobPrintedWithLpIsListedWhilePrinting)
 {
     STM_Window* window = open();
     ASSERT_NE(window, nullptr);
-    table_.setHolding(true);
-
-    const std::filesystem::path pdf = root_.dir() / "page.pdf";
-    pdf_files::onePage("0 0 1 rg 72 600 200 120 re f").write(pdf);
-    std::string error;
-    const int job = scheduler_.submit(kQueue, pdf, {"KlxpageVPWRunning=1"}, &error);
-    ASSERT_NE(job, 0) << error;
-    const test_support::Cupsd& cupsd = scheduler_.cupsd();
-    ASSERT_TRUE(cupsd.waitForJob(
-        job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end"));
-    ASSERT_EQ(cupsd.jobStatus(job)->state, kCupsCompleted) << cupsd.jobLog(job);
-    ASSERT_EQ(table_.jobs().size(), 1u);
+    ASSERT_TRUE(printHeldPage());
 
     ASSERT_TRUE(turnUntil(
         "the job in the jobs tab", [] { return jobTable() != nullptr && jobTable()->rowCount() == 1; },
         [&] { return jobsSeen(); }));
     EXPECT_EQ(ui_qt_testing::findView("EndJob"), nullptr);
+    EXPECT_TRUE(table_.published());
+}
 
+// Once the printer lets the job go, the end-of-job notice opens.
+// Off: the document-information store stays empty for the whole budget in
+// this set-up, so no notice comes (to look into: whether the filter finds
+// the monitor's launcher under the test's root).
+TEST_F(StatoraJobsRoad, DISABLED_AJobPrintedWithLpEndsInANotice)
+{
+    STM_Window* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(printHeldPage());
     table_.setHolding(false);
     ASSERT_TRUE(turnUntil(
         "the end-of-job notice", [] { return ui_qt_testing::findView("EndJob") != nullptr; },
         [&] { return jobsSeen(); }));
-    EXPECT_TRUE(table_.published());
 }
 
 }  // namespace

@@ -191,10 +191,10 @@ void PrinterJobTable::publishLocked()
     const auto integer = [&](const Arcs& arcs, int64_t value) {
         objects.push_back({dotted(arcs), "integer", std::to_string(value)});
     };
+    // A printer answers every text of a job it knows, empty or not: a job's
+    // details are read in one request, which a missing object fails whole.
     const auto text = [&](const Arcs& arcs, std::string_view value) {
-        if (!value.empty()) {
-            objects.push_back(Snmpd::Object::octets(dotted(arcs), value));
-        }
+        objects.push_back(Snmpd::Object::octets(dotted(arcs), value));
     };
     for (const Job& job : jobs_) {
         const uint32_t n = job.number;
@@ -214,8 +214,10 @@ void PrinterJobTable::publishLocked()
         for (const auto& [type, value] : {std::pair<uint32_t, int64_t>{2, 0}, {203, 0}, {303, 0}, {312, 0}, {313, 0}}) {
             integer(enterprise({1, 5, 7, 1, 1, 3, 1, n, type, 1}), value);
         }
+        text(enterprise({1, 5, 7, 1, 1, 4, 1, n, 3, 1}), "");
         text(enterprise({1, 5, 7, 1, 1, 4, 1, n, 13, 1}), job.os);
         text(enterprise({1, 5, 7, 1, 1, 4, 1, n, 15, 1}), job.user);
+        text(enterprise({1, 5, 7, 1, 1, 4, 1, n, 16, 1}), "");
         text(enterprise({1, 5, 7, 1, 1, 4, 1, n, 17, 1}), job.document);
         text(enterprise({1, 5, 7, 1, 1, 4, 1, n, 401, 1}), std::string_view("\x01\x01", 2));
         Arcs nameRow = enterprise({1, 5, 2, 1, 1, 3});

@@ -23,6 +23,8 @@ using test_support::PrinterJobTable;
 using test_support::Snmpd;
 
 const std::string kJobs = ".1.3.6.1.4.1.2699.1.1.1";
+// The maker's private texts of job 1.
+const std::string kPrivateTexts = ".1.3.6.1.4.1.32473.1.5.7.1.1.4.1.1";
 
 platform::core::UniqueFd connectTo(int port)
 {
@@ -78,6 +80,14 @@ TEST(PrinterJobTable, AJobPrintsWhileItComesAndWhileHeldThenCompletesWithItsShee
         EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.2.1.1"), "5");
         EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.3.1.1"), "4096");
         EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.9.1.1"), "\"u\"");
+        // A monitor reads a job's names and the maker's texts in one request,
+        // which one missing object fails whole.
+        const auto names =
+            test_support::runCommand({"snmpget", "-v1", "-c", "public", "-On", "-Oqv", agent.peer(),
+                                      kJobs + ".4.1.1.4.1.1.29.1", kJobs + ".3.1.1.9.1.1", kJobs + ".4.1.1.4.1.1.35.1",
+                                      kPrivateTexts + ".3.1", kPrivateTexts + ".16.1", kPrivateTexts + ".13.1"});
+        EXPECT_EQ(names.exitCode, 0) << names.err;
+        EXPECT_EQ(names.out, "\"h\"\n\"u\"\n\"doc\"\n\"\"\n\"\"\n\"Mac OS X\"\n");
         ASSERT_TRUE(sendAll(fd, tail));
     }
     ASSERT_TRUE(printer.waitForHangUps());
