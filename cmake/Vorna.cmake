@@ -572,9 +572,11 @@ endfunction()
 # may name its tier (peer, fuzz, slow; see above) beside other labels such
 # as tsan; without one the tier is peer for a test that links a harness and
 # unit otherwise. LOCKS names machine-wide resources that tests must not use
-# at the same time, such as the printers' System V busy flags, whose keys
-# the roots do not separate. COMMON_TWICE marks a test that links the relay
-# beside the job library.
+# at the same time. A printer's System V busy flag is keyed by its model
+# file, which each test root copies, so roots keep their flags apart; a
+# model without a file (a made-up ID, the panel's model 0) shares one key
+# machine-wide, so tests that take such a flag hold shared_busy_flag.
+# COMMON_TWICE marks a test that links the relay beside the job library.
 function(vorna_add_test name)
   cmake_parse_arguments(A "COMMON_TWICE" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
