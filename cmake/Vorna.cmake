@@ -574,8 +574,8 @@ endfunction()
 # unit otherwise. LOCKS names machine-wide resources that tests must not use
 # at the same time. A printer's System V busy flag is keyed by its model
 # file, which each test root copies, so roots keep their flags apart; a
-# model without a file (a made-up ID, the panel's model 0) shares one key
-# machine-wide, so tests that take such a flag hold shared_busy_flag.
+# model without a file (model 0 or a made-up ID) shares one key machine-wide,
+# so tests whose programs take such a flag hold shared_busy_flag.
 # COMMON_TWICE marks a test that links the relay beside the job library.
 function(vorna_add_test name)
   cmake_parse_arguments(A "COMMON_TWICE" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
