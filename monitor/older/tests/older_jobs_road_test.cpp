@@ -208,13 +208,12 @@ TEST_F(OlderJobsRoad, AJobPrintedWithLpShowsWhilePrintingThenCompleted)
 }
 
 // Its end gives one notice.
-// Off: the document-information store stays empty for the whole budget in
-// this set-up, so no notice comes (to look into: whether the filter finds
-// the monitor's launcher under the test's root).
-TEST_F(OlderJobsRoad, DISABLED_AJobPrintedWithLpEndsInOneNotice)
+TEST_F(OlderJobsRoad, AJobPrintedWithLpEndsInOneNotice)
 {
     STM_OlderStatusWindow* window = open();
     ASSERT_NE(window, nullptr);
+    // Notices at a job's end are the user's choice, off by default.
+    window->stm_PlistClass()->stm_setNoticeJobEnd(1);
     ASSERT_TRUE(printHeldPage());
     table_.setHolding(false);
 
