@@ -224,6 +224,9 @@ TEST_F(OlderJobsRoad, AJobPrintedWithLpEndsInOneNotice)
         "the job's notice", [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
         [&] { return jobsSeen(*window); }));
     EXPECT_EQ(window->views().noticeWindowCount(), 1u);
+    // The sheets come from the printer's count of the job.
+    ASSERT_EQ(shown.stm_DocInfoList().size(), 1u);
+    EXPECT_EQ(shown.stm_DocInfoList()[0]->stm_Succeeded(), 1);
 }
 
 }  // namespace
