@@ -14,6 +14,7 @@
 #include "filter/params/option_keywords.h"
 #include "filter/params/ticket.h"
 #include "platform/core/encoding.h"
+#include "platform/core/root.h"
 
 namespace filter::params {
 
@@ -128,8 +129,9 @@ void PrintParams::Initialize()
     setPdefParamDefault();
     setPdefParam();
     setPdefParamFromDict();
+    // The launcher is installed below the root like every system file.
     int32_t error = 0;
-    if (checkFileName(kMonitorApp, &error) == 0) {
+    if (checkFileName(platform::core::path(kMonitorApp).c_str(), &error) == 0) {
         vpwRunning_ = 0;
     }
     setPageRanges();

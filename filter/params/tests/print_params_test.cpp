@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -583,6 +584,30 @@ TEST_F(PrintParamsTest, DebugSwitchesComeFromTicketAndDialog)
         EXPECT_EQ(job.params->isCreatePDFFile(), c.pdf);
         EXPECT_EQ(job.params->isCreateXMLFile(), c.xml);
         EXPECT_EQ(job.params->isPrintSharing(), c.sharing);
+    }
+}
+
+TEST_F(PrintParamsTest, TheMonitorFlagNeedsTheLauncherBelowTheRoot)
+{
+    struct Case {
+        const char* options;
+        bool launcher;
+        int32_t vpwRunning;
+    };
+    const Case cases[] = {
+        {"KlxpageVPWRunning=1", true, 1},
+        {"KlxpageVPWRunning=1", false, 0},
+        {"KlxpageVPWRunning=0", true, 0},
+        {"", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.options << " " << c.launcher);
+        std::filesystem::remove_all(root.path(kMonitorApp));
+        if (c.launcher) {
+            root.writeFile(std::string(kMonitorApp) + "/Contents/Info.plist", "<plist/>");
+        }
+        Job job(kColourModel, c.options);
+        EXPECT_EQ(job.params->getVPWRunning(), c.vpwRunning);
     }
 }
 

@@ -208,13 +208,12 @@ TEST_F(OlderJobsRoad, AJobPrintedWithLpShowsWhilePrintingThenCompleted)
 }
 
 // Its end gives one notice.
-// Off: the document-information store stays empty for the whole budget in
-// this set-up, so no notice comes (to look into: whether the filter finds
-// the monitor's launcher under the test's root).
-TEST_F(OlderJobsRoad, DISABLED_AJobPrintedWithLpEndsInOneNotice)
+TEST_F(OlderJobsRoad, AJobPrintedWithLpEndsInOneNotice)
 {
     STM_OlderStatusWindow* window = open();
     ASSERT_NE(window, nullptr);
+    // Notices at a job's end are the user's choice, off by default.
+    window->stm_PlistClass()->stm_setNoticeJobEnd(1);
     ASSERT_TRUE(printHeldPage());
     table_.setHolding(false);
 
@@ -225,6 +224,9 @@ TEST_F(OlderJobsRoad, DISABLED_AJobPrintedWithLpEndsInOneNotice)
         "the job's notice", [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
         [&] { return jobsSeen(*window); }));
     EXPECT_EQ(window->views().noticeWindowCount(), 1u);
+    // The sheets come from the printer's count of the job.
+    ASSERT_EQ(shown.stm_DocInfoList().size(), 1u);
+    EXPECT_EQ(shown.stm_DocInfoList()[0]->stm_Succeeded(), 1);
 }
 
 }  // namespace

@@ -225,13 +225,12 @@ TEST_F(StatoraJobsRoad, AJobPrintedWithLpIsListedWhilePrinting)
 }
 
 // Once the printer lets the job go, the end-of-job notice opens.
-// Off: the document-information store stays empty for the whole budget in
-// this set-up, so no notice comes (to look into: whether the filter finds
-// the monitor's launcher under the test's root).
-TEST_F(StatoraJobsRoad, DISABLED_AJobPrintedWithLpEndsInANotice)
+TEST_F(StatoraJobsRoad, AJobPrintedWithLpEndsInANotice)
 {
     STM_Window* window = open();
     ASSERT_NE(window, nullptr);
+    // Notices at a job's end are the user's choice, off by default.
+    window->stm_PlistClass()->stm_setNoticeJobEnd(1);
     ASSERT_TRUE(printHeldPage());
     table_.setHolding(false);
     ASSERT_TRUE(turnUntil(

@@ -29,6 +29,7 @@ inline constexpr int16_t kCustomPaperCode = -1;  // 65535 as the record stores i
 inline constexpr int16_t kFallbackPaperCode = 8;
 inline constexpr const char* kDriverName = "VORNAZavadEduzero";
 inline constexpr const char* kOSName = "MacOSX";
+// The status-monitor launcher, a system path below the root.
 inline constexpr const char* kMonitorApp = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Lanzer.app";
 // A status record that carries no status.
 inline constexpr uint16_t kNoStatusCode = 0xFFFF;
