@@ -566,7 +566,7 @@ function(_vorna_test_pch)
 endfunction()
 
 # vorna_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...]
-#                [LOCKS <resource>...] [COMMON_TWICE])
+#                [LOCKS <resource>...] [SHARDS <n>] [COMMON_TWICE])
 # One GoogleTest executable registered with CTest. Tests find the staged tree
 # through VORNA_STAGE_DIR and make their own temporary root from it. LABELS
 # may name its tier (peer, fuzz, slow; see above) beside other labels such
@@ -577,8 +577,11 @@ endfunction()
 # model without a file (model 0 or a made-up ID) shares one key machine-wide,
 # so tests whose programs take such a flag hold shared_busy_flag.
 # COMMON_TWICE marks a test that links the relay beside the job library.
+# SHARDS registers a long program as <n> CTest tests, <name>_<i>of<n>, each
+# running every n-th of its cases (GoogleTest's sharding), so that one
+# program does not hold a core for the length of the run.
 function(vorna_add_test name)
-  cmake_parse_arguments(A "COMMON_TWICE" "" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "COMMON_TWICE" "SHARDS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vorna_test_support GTest::gtest GTest::gtest_main)
   # A test names the frameworks it loads beside the static libraries that
@@ -590,28 +593,46 @@ function(vorna_add_test name)
     target_precompile_headers(${name} REUSE_FROM vorna_test_pch)
     target_compile_options(${name} PRIVATE -fPIC)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
   _vorna_test_tier(tier ${name} "${A_LABELS}" ${A_LIBS})
   set(labels ${A_LABELS})
   list(APPEND labels ${tier})
   list(REMOVE_DUPLICATES labels)
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "VORNA_STAGE_DIR=${VORNA_STAGE_DIR};VORNA_ROOT=${CMAKE_BINARY_DIR}/no-root-set-by-test"
-    LABELS "${labels}")
+  if(A_SHARDS GREATER 1)
+    # scripts/test builds the tsan tests by their names, which must then be
+    # their programs'.
+    if("tsan" IN_LIST labels)
+      message(FATAL_ERROR "${name}: a test labelled tsan cannot be sharded")
+    endif()
+    set(tests "")
+    math(EXPR last "${A_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      math(EXPR number "${shard} + 1")
+      set(test ${name}_${number}of${A_SHARDS})
+      add_test(NAME ${test} COMMAND ${name})
+      set_property(TEST ${test} PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS}" "GTEST_SHARD_INDEX=${shard}")
+      list(APPEND tests ${test})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(tests ${name})
+  endif()
+  set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT
+    "VORNA_STAGE_DIR=${VORNA_STAGE_DIR}" "VORNA_ROOT=${CMAKE_BINARY_DIR}/no-root-set-by-test")
+  set_tests_properties(${tests} PROPERTIES LABELS "${labels}")
   # Without the timings of an earlier run (a fresh clone), ctest starts the
   # costlier tiers first, so that a long program does not end the run alone.
   if(tier STREQUAL "slow")
-    set_tests_properties(${name} PROPERTIES COST 1000)
+    set_tests_properties(${tests} PROPERTIES COST 1000)
   elseif(tier STREQUAL "peer")
-    set_tests_properties(${name} PROPERTIES COST 100)
+    set_tests_properties(${tests} PROPERTIES COST 100)
   endif()
   if(A_LOCKS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
+    set_tests_properties(${tests} PROPERTIES RESOURCE_LOCK "${A_LOCKS}")
   endif()
   # The relay's Kernova and the job's Kernova2 both carry the common objects,
   # as in the installed filter; ASan would report each as defined twice.
   if(A_COMMON_TWICE)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0")
+    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0")
   endif()
 endfunction()
 
