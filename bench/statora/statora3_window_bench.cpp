@@ -8,14 +8,13 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "bench/cpu_time.h"
 #include "bench/qt_bench_main.h"
 #include "common/launch_event.h"
 #include "common/launch_params.h"
@@ -44,14 +43,6 @@ void spinUntil(Done done)
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // A root with the sample model 160 and its printer data bundle, and the
@@ -163,13 +154,13 @@ void BM_IdleThreeWindows(benchmark::State& state)
     Monitor monitor;
     STM_OlderStatusWindow* windows[] = {&monitor.open("Q1"), &monitor.open("Q2"), &monitor.open("Q3")};
     for (auto _ : state) {
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = bench::processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         QEventLoop idle;
         QTimer::singleShot(5000, &idle, &QEventLoop::quit);
         idle.exec();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.counters["cpu_percent"] = 100.0 * (cpuSeconds() - cpuBefore) / wall;
+        state.counters["cpu_percent"] = 100.0 * (bench::processCpuSeconds() - cpuBefore) / wall;
     }
     for (STM_OlderStatusWindow* window : windows) {
         monitor.end(*window);
