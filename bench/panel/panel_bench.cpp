@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -154,6 +156,52 @@ void BM_Transmission(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Transmission)->Unit(benchmark::kMillisecond);
+
+// The UI thread during a transmission's printer I/O (the worker's 1.5 s
+// round trip): the longest turn of the main loop's own work and the longest
+// gap between two fires of a 4 ms timer beside it, until the worker's
+// answer comes; then the answer's own turn (the settings stored, the window
+// closed), which is file work after the printer I/O.
+void BM_UIThreadDuringTransmission(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto millis = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    Bench& b = bench();
+    const platform::locale::LocalizedStrings strings;
+    double longestWork = 0;
+    double longestGap = 0;
+    double longestAnswer = 0;
+    for (auto _ : state) {
+        platform::ui::MainLoop loop;
+        test_support::RecordingViews views;
+        panel::SettingController window(views, loop, strings, panel::printerCommandLink, nullptr);
+        views.whileModal("Setting_1", [&] {
+            std::vector<Clock::time_point> beats{Clock::now()};
+            const platform::ui::Timer beat = loop.startTimer(4, true, [&] { beats.push_back(Clock::now()); });
+            Clock::time_point turnStart = Clock::now();
+            views.click("iTransmission");
+            double turn = millis(Clock::now() - turnStart);
+            const Clock::time_point bound = Clock::now() + std::chrono::milliseconds(kBound);
+            while (views.find<platform::ui::Window>("Setting_1")->isVisible() && Clock::now() < bound) {
+                longestWork = std::max(longestWork, turn);
+                loop.waitForWork(1);
+                turnStart = Clock::now();
+                loop.runPending();
+                turn = millis(Clock::now() - turnStart);
+            }
+            // The last turn ran the answer.
+            longestAnswer = std::max(longestAnswer, turn);
+            for (size_t i = 1; i < beats.size() && beats[i] <= turnStart; ++i) {
+                longestGap = std::max(longestGap, millis(beats[i] - beats[i - 1]));
+            }
+        });
+        window.showSettingWindow(b.settingPrinter(_ZRKStatus{}), nullptr);
+    }
+    state.counters["longest_work_ms"] = longestWork;
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["answer_turn_ms"] = longestAnswer;
+}
+BENCHMARK(BM_UIThreadDuringTransmission)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The main window built and shown for 20 queues of the sample model, its
 // model records read from the staged model tables each time.
