@@ -285,6 +285,38 @@ TEST_P(WindowCard, AnEnvelopeChosenInThePopupReachesTheCard)
     EXPECT_LT(pageWidth(after) * 10, pageWidth(before) * 7) << pageWidth(before) << " " << pageWidth(after);
 }
 
+// The pixels of the output-direction arrow: a light blue laid over the page
+// at half strength, apart from the document's dark blue.
+int arrowPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (const QRgb p = picture.pixel(x, y); qBlue(p) - qRed(p) > 80 && qRed(p) > 90)
+                ++count;
+    return count;
+}
+
+// Both samples offer output directions for A4, B5 and Letter only: the card
+// carries the arrow on those papers and on no other.
+TEST_P(WindowCard, TheDirectionArrowShowsOnlyOnTheModelsDirectionSizes)
+{
+    ASSERT_NE(window_, nullptr);
+    ui::Element* paper = qt_testing::findView(kWindow, "Paper");
+    ASSERT_NE(paper, nullptr);
+    const struct {
+        const char* paper;
+        bool arrow;
+    } cases[] = {{"Legal", false}, {"Letter", true}, {"A4", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paper);
+        ASSERT_TRUE(qt_testing::choose(*paper, c.paper));
+        advance(5000);
+        const int arrow = arrowPixels(cardPicture());
+        EXPECT_EQ(arrow > 100, c.arrow) << arrow;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, WindowCard, ::testing::Values(179, kMonoModel),
                          [](const auto& info) { return "Printer" + std::to_string(info.param); });
 
