@@ -52,6 +52,14 @@ bool listed(const List& list, std::string_view name)
     return std::find(std::begin(list), std::end(list), name) != std::end(list);
 }
 
+// Whether the media names one of the PPD's papers.
+bool namesAPaper(const platform::printcore::JobPpd& ppd, std::string_view media)
+{
+    const std::optional<platform::printcore::PpdOption> sizes = ppd.option("PageSize");
+    return sizes && std::any_of(sizes->choices.begin(), sizes->choices.end(),
+                                [&](const platform::printcore::PpdChoice& each) { return each.choice == media; });
+}
+
 }  // namespace
 
 std::vector<std::string> driverQueues(platform::printcore::PrintCore& core)
@@ -240,7 +248,9 @@ void PrintWindow::markStartingOptions()
     restoreDefaults();
     for (const auto& [name, value] : command_.options) {
         if (const std::optional<std::string> coded = model::jobFormOfChoice(value, name)) {
-            host_->willChangePPDOptionKeyValue(name, *coded);
+            // A "media" that names one of the papers is that paper.
+            const bool paper = name == "media" && namesAPaper(*host_->ppdFile(), *coded);
+            host_->willChangePPDOptionKeyValue(paper ? "PageSize" : name, *coded);
         }
     }
     if (idStore_) {
@@ -461,6 +471,14 @@ std::vector<JobOption> PrintWindow::jobOptions() const
     put("number-up", pagesPerSheet_->selectedRepresented());
     if (const std::string paper = paper_->selectedRepresented(); !paper.empty()) {
         put("PageSize", paper);
+        // The filter takes the job's paper from "media", where the print
+        // system puts it; a size from the command line that none of the
+        // papers names stays as given.
+        const auto given = std::find_if(command_.options.rbegin(), command_.options.rend(),
+                                        [](const auto& option) { return option.first == "media"; });
+        if (given == command_.options.rend() || namesAPaper(*host_->ppdFile(), given->second)) {
+            put("media", paper);
+        }
     }
     if (const std::optional<int> scale = number(scaling_->text(), 1, 400); scale && *scale != 100) {
         put("scaling", std::to_string(*scale));

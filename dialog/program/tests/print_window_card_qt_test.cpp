@@ -251,6 +251,72 @@ TEST_P(WindowCard, AnotherPaperReachesTheCard)
     EXPECT_LT(pageWidth(after) * 10, pageWidth(before) * 9) << pageWidth(before) << " " << pageWidth(after);
 }
 
+// Env10 chosen in the "Paper" popup. The mono model turns the paper type to
+// envelope, which no cassette feeds, so the source moves to the tray and an
+// alert says so (the sample PPDs name the choices by their codes); the
+// colour model, with a list of inactive sizes, takes the first type left
+// for envelopes without an alert. Either card then shows the envelope, far
+// narrower than A4.
+TEST_P(WindowCard, AnEnvelopeChosenInThePopupReachesTheCard)
+{
+    ASSERT_NE(window_, nullptr);
+    const bool mono = GetParam() == kMonoModel;
+    const std::vector<std::string> alerts =
+        mono ? std::vector<std::string>{"Paper source\n15 cannot be fed from a cassette. The paper source has been "
+                                        "changed to 2."}
+             : std::vector<std::string>{};
+    const QImage before = cardPicture();
+    const std::string source = program_test::choice(window_->jobOptions(), "KlxpagePaperSource");
+    ui::Element* paper = qt_testing::findView(kWindow, "Paper");
+    ASSERT_NE(paper, nullptr);
+    {
+        const qt_testing::AlertAnswers ok({0});
+        ASSERT_TRUE(qt_testing::choose(*paper, "Env10"));
+        EXPECT_EQ(ok.shown(), alerts);
+    }
+    const auto options = window_->jobOptions();
+    EXPECT_EQ(program_test::choice(options, "KlxpagePaperSizeCode"), "23");
+    EXPECT_EQ(program_test::choice(options, "KlxpagePaperType"), mono ? "15" : "5");
+    EXPECT_EQ(program_test::choice(options, "KlxpagePaperSource"), mono ? "2" : source);
+    advance(5000);
+    const QImage after = cardPicture();
+    EXPECT_EQ(qt_testing::compareScreenshot(*card(), pinned("CardEnv10")), "");
+    EXPECT_GT(pageWidth(after), 0);
+    EXPECT_LT(pageWidth(after) * 10, pageWidth(before) * 7) << pageWidth(before) << " " << pageWidth(after);
+}
+
+// The pixels of the output-direction arrow: a light blue laid over the page
+// at half strength, apart from the document's dark blue.
+int arrowPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (const QRgb p = picture.pixel(x, y); qBlue(p) - qRed(p) > 80 && qRed(p) > 90)
+                ++count;
+    return count;
+}
+
+// Both samples offer output directions for A4, B5 and Letter only: the card
+// carries the arrow on those papers and on no other.
+TEST_P(WindowCard, TheDirectionArrowShowsOnlyOnTheModelsDirectionSizes)
+{
+    ASSERT_NE(window_, nullptr);
+    ui::Element* paper = qt_testing::findView(kWindow, "Paper");
+    ASSERT_NE(paper, nullptr);
+    const struct {
+        const char* paper;
+        bool arrow;
+    } cases[] = {{"Legal", false}, {"Letter", true}, {"A4", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paper);
+        ASSERT_TRUE(qt_testing::choose(*paper, c.paper));
+        advance(5000);
+        const int arrow = arrowPixels(cardPicture());
+        EXPECT_EQ(arrow > 100, c.arrow) << arrow;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, WindowCard, ::testing::Values(179, kMonoModel),
                          [](const auto& info) { return "Printer" + std::to_string(info.param); });
 

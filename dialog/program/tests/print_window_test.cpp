@@ -160,6 +160,37 @@ TEST_F(Window, PrintSendsTheCommandLinesThePanelsAndTheWindowsOptions)
     EXPECT_NE(choice(job.options, "KlxpageResolution"), "(none)");
 }
 
+// The filter reads the job's paper from "media": the paper of the popup goes
+// out there and as the page size. A command-line "media" naming a paper
+// chooses it; one naming none of them goes out as given.
+TEST_F(Window, TheChosenPaperIsTheJobsMediaAndPageSize)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> options;
+        const char* chosen;  // in the popup after opening; none: left alone
+        const char* pageSize;
+        const char* media;
+    } cases[] = {
+        {"the queue's paper", {}, nullptr, "A4", "A4"},
+        {"chosen in the popup", {}, "Legal", "Legal", "Legal"},
+        {"from the command line", {{"media", "Letter"}}, nullptr, "Letter", "Letter"},
+        {"from the command line, then the popup", {{"media", "Letter"}}, "Legal", "Legal", "Legal"},
+        {"a size none of the papers names", {{"media", "Custom.100x200mm"}}, "Legal", "Legal", "Custom.100x200mm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto window = open({.queue = "a179", .options = c.options, .files = {}});
+        ASSERT_NE(window, nullptr) << error_;
+        if (c.chosen != nullptr) {
+            views_.choose("Paper", c.chosen);
+        }
+        const auto options = window->jobOptions();
+        EXPECT_EQ(choice(options, "PageSize"), c.pageSize);
+        EXPECT_EQ(choice(options, "media"), c.media);
+    }
+}
+
 TEST_F(Window, BadNumbersFallBackAndCancelPrintsNothing)
 {
     const auto window = open({});

@@ -238,6 +238,27 @@ TEST_F(WindowPrints, DuplexAndBookletChosenInTheWindowReachTheJobAndThePrinter)
     EXPECT_NE(received.find("\nsdE 1\n"), std::string::npos) << "both sides\n" << received;
 }
 
+// A paper chosen in the window's "Paper" popup in place of the queue's A4
+// goes out as the job's page size, and the filter sets the printer to it.
+TEST_F(WindowPrints, APaperChosenInThePopupReachesTheJobAndThePrinter)
+{
+    const struct {
+        const char* pageSize;
+        const char* printerSize;  // the job-language name of the size
+    } cases[] = {{"Letter", "LT"}, {"Legal", "LGL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pageSize);
+        const auto window = open(PrintRoad::kQueue);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(chooseValue("Paper", c.pageSize));
+        const int job = print(*window, PrintRoad::kQueue);
+        EXPECT_EQ(road_->cupsd().jobAttributes(job)["PageSize"], c.pageSize);
+        const std::string received = road_->lastJob();
+        EXPECT_EQ(received.find("undecoded"), std::string::npos) << received;
+        EXPECT_NE(received.find(std::string("PS=") + c.printerSize), std::string::npos) << received;
+    }
+}
+
 class WindowPrintsBelowTenSeven : public WindowRoad {
 protected:
     static void SetUpTestSuite() { startRoad("10.6.8"); }
