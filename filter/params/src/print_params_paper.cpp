@@ -253,7 +253,12 @@ void PrintParams::getPaperInformation()
 {
     customPaper_ = false;
     customPpdSize_.reset();
+    // Jobs sent through the print system with the PPD's "PageSize" and no
+    // "media" (most applications, `lp -o PageSize=...`) name their paper there.
     const char* value = option(option::kMedia);
+    if (value == nullptr) {
+        value = option(option::kPageSize);
+    }
     const _PaperRecord& record = env_->caps().paperRecord;
     if (value == nullptr) {
         firstFallbackPaper(record, paperInfo_);

@@ -214,7 +214,7 @@ TEST(CustomSize, OnlyFiniteSizesAboveZeroAreRead)
     }
 }
 
-TEST_F(PrintParamsTest, PaperComesFromMediaWithFallbackToTheDefaultPaper)
+TEST_F(PrintParamsTest, PaperComesFromMediaOrPageSizeWithFallbackToTheDefaultPaper)
 {
     struct Case {
         const char* options;
@@ -229,6 +229,10 @@ TEST_F(PrintParamsTest, PaperComesFromMediaWithFallbackToTheDefaultPaper)
         {"media=Custom.0x300", 8, true},
         {"media=Custom.nanxinf", 8, true},
         {"media=Custom.99999999x300", 8, true},
+        // The PPD's option names the paper of a job without "media".
+        {"PageSize=Letter", 11, false},
+        {"PageSize=Custom.200x300", kCustomPaperCode, false},
+        {"media=A4 PageSize=Letter", 8, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);

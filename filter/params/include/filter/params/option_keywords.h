@@ -121,6 +121,7 @@ inline constexpr const char* kStampUserTextRectH = "KlxpageStampUserTextRectH";
 inline constexpr const char* kJobName = "com.apple.print.JobInfo.PMJobName";
 inline constexpr const char* kPageToPaper = "com.apple.print.PageToPaperMappingType";
 inline constexpr const char* kMedia = "media";
+inline constexpr const char* kPageSize = "PageSize";
 inline constexpr const char* kPageRanges = "page-ranges";
 inline constexpr const char* kPrinterSharing = "KlxpagePrinterSharing";
 }  // namespace option
