@@ -474,10 +474,11 @@ void BM_PaperTypeChangeRecording(benchmark::State& state)
     TabViewRun run(views);
     const auto* popup = run.tabView ? views.find<platform::ui::Popup>("PaperType") : nullptr;
     std::string titles[2];
-    for (size_t i = 0; popup != nullptr && i < popup->items().size(); ++i) {
-        const platform::ui::MenuItem& item = popup->items()[i];
-        if (item.represented == "1" || item.represented == "3") {
-            titles[item.represented == "3" ? 1 : 0] = item.title;
+    if (popup != nullptr) {
+        for (const platform::ui::MenuItem& item : popup->items()) {
+            if (item.represented == "1" || item.represented == "3") {
+                titles[item.represented == "3" ? 1 : 0] = item.title;
+            }
         }
     }
     if (titles[0].empty() || titles[1].empty()) {
