@@ -10,7 +10,9 @@
 // alone; the byte length of 32 ASCII characters beside a plain scan of
 // them; the print dialog's tab view over sample 179 (every pane and the
 // blank-sheet preview) refreshed, and one keystroke in an offset box with
-// its store, on the Qt views (offscreen) beside the recording views; and a
+// its store, on the Qt views (offscreen) beside the recording views; a
+// paper-type change with its checks and the full refresh beside the
+// refresh alone, on the recording views; and a
 // colour-correction change with its refresh, and one photo preview redraw
 // beside the stand-in photo library's call alone.
 
@@ -462,6 +464,41 @@ void BM_OffsetKeystrokeQt(benchmark::State& state)
 }
 BENCHMARK(BM_OffsetKeystrokeQt)->Unit(benchmark::kMillisecond);
 
+// A paper-type change on the basic pane as the user picks it (plain paper
+// and type 3 in turn): the type's checks against source, output direction,
+// duplex, resolution and output tray, its store, and the full refresh of
+// every pane; BM_TabViewRefreshRecording is the refresh alone.
+void BM_PaperTypeChangeRecording(benchmark::State& state)
+{
+    test_support::RecordingViews views;
+    TabViewRun run(views);
+    const auto* popup = run.tabView ? views.find<platform::ui::Popup>("PaperType") : nullptr;
+    std::string titles[2];
+    if (popup != nullptr) {
+        for (const platform::ui::MenuItem& item : popup->items()) {
+            if (item.represented == "1" || item.represented == "3") {
+                titles[item.represented == "3" ? 1 : 0] = item.title;
+            }
+        }
+    }
+    if (titles[0].empty() || titles[1].empty()) {
+        state.SkipWithError("no plain paper and type 3 in the paper-type menu");
+        return;
+    }
+    views.choose("PaperType", titles[0]);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        views.choose("PaperType", titles[flip ? 1 : 0]);
+        views.clear();
+    }
+    if (run.run.model->choiceFromKeyword("KlxpagePaperType") != (flip ? "3" : "1")) {
+        state.SkipWithError("the paper type did not change");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PaperTypeChangeRecording)->Unit(benchmark::kMillisecond);
+
 // The security pane's other sub-tab chosen: the selection stored and every
 // pane refreshed.
 void BM_SecuritySubTabQt(benchmark::State& state)
@@ -748,6 +785,7 @@ int main(int argc, char** argv)
                                      {"BM_StringLength32", "BM_ScanAscii32", 0},
                                      {"BM_TabViewRefreshQt", "BM_TabViewRefreshRecording", 1.0 / 3},
                                      {"BM_OffsetKeystrokeQt", "BM_OffsetKeystrokeRecording", 1.0 / 3},
+                                     {"BM_PaperTypeChangeRecording", "BM_TabViewRefreshRecording", 1.0 / 3},
                                  });
     });
 }

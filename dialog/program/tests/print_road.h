@@ -2,7 +2,8 @@
 // The road the program's end-to-end tests print along: a private scheduler
 // with queues of page-language sample models (the filter named in their
 // PPDs, our backend, the printer simulator behind them), a two-page
-// document, and what the printer made of the last job.
+// document (a blue box on page 1, a red one on page 2), and what the
+// printer made of the last job.
 
 #include <gtest/gtest.h>
 
@@ -101,9 +102,12 @@ public:
         pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
         pdf.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 595 842] >>");
         pdf.object(3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>");
-        pdf.object(4, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>");
+        pdf.object(4, "<< /Type /Page /Parent 2 0 R /Contents 6 0 R >>");
         pdf.stream(5, "", "0 0 1 rg 72 600 200 120 re f\n");
-        pdf.write(document());  // two pages, so that duplex has a back side
+        pdf.stream(6, "", "1 0 0 rg 72 600 200 120 re f\n");
+        // Two pages, so that duplex has a back side; blue and red, so that
+        // where each lands on the sheets shows.
+        pdf.write(document());
         ::chmod(document().c_str(), 0644);
         ready_ = addQueue(kQueue, 179, "tcpipvorna://127.0.0.1:" + std::to_string(sim_.port())) &&
                  addQueue(kSecureQueue, 167,

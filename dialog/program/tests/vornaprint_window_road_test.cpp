@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +94,52 @@ bool showStampTab()
     }
     const auto* on = dynamic_cast<ui::CheckBox*>(qt_testing::findView(kWindow, "StampMarkMode"));
     return on != nullptr && (on->isChecked() || clickView("StampMarkMode"));
+}
+
+// The filled shapes of each sheet side of a decoded job (sides end at a
+// form feed): the fill colour ("r;g;b") and the left edge in dots. The
+// clip paths that bound a cell are not filled and not listed.
+struct Fill {
+    std::string colour;
+    int64_t x = 0;
+};
+std::vector<std::vector<Fill>> fillsBySide(const std::string& lines)
+{
+    // The parameters after the mnemonic, split at ';'.
+    const auto fields = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::istringstream in(line.substr(line.find(' ') + 1));
+        for (std::string field; std::getline(in, field, ';');) {
+            out.push_back(field);
+        }
+        return out;
+    };
+    std::vector<std::vector<Fill>> sides(1);
+    std::string colour;
+    int64_t x = 0;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+        if (line == "FF") {
+            sides.emplace_back();
+        } else if (line.starts_with("fpE ")) {
+            const std::vector<std::string> f = fields(line);
+            colour = f.size() >= 3 ? f[f.size() - 3] + ";" + f[f.size() - 2] + ";" + f[f.size() - 1] : line;
+        } else if (line.starts_with("mvpG ")) {
+            const std::vector<std::string> f = fields(line);
+            x = f.size() >= 2 ? std::stoll(f[1]) : 0;
+        } else if (line.starts_with("drpG")) {
+            sides.back().push_back({colour, x});
+        }
+    }
+    sides.pop_back();  // what follows the last form feed
+    return sides;
+}
+
+// The printable width of the job's sheet ("caE 0;0;width;height"), in dots.
+int64_t sheetWidth(const std::string& lines)
+{
+    const size_t at = lines.find("\ncaE 0;0;");
+    return at == std::string::npos ? 0 : std::stoll(lines.substr(at + 9));
 }
 
 class WindowRoad : public ::testing::Test {
@@ -199,7 +247,8 @@ TEST_F(WindowPrints, PanelOffsetsReachTheJobInTenthsAndTheNextWindow)
 // Duplex ticked on the basic pane and booklet printing on its duplex tab
 // (confirmed in its alert), bound on the right: the job carries both
 // switches and the binding location of that side, and the printer is told
-// to print both sides. The booklet box takes no click before duplex is on.
+// to print both sides, the pages in the booklet's order on the sheet. The
+// booklet box takes no click before duplex is on.
 TEST_F(WindowPrints, DuplexAndBookletChosenInTheWindowReachTheJobAndThePrinter)
 {
     const auto window = open(PrintRoad::kQueue);
@@ -236,6 +285,22 @@ TEST_F(WindowPrints, DuplexAndBookletChosenInTheWindowReachTheJobAndThePrinter)
     const std::string received = road_->lastJob();
     EXPECT_EQ(received.find("undecoded"), std::string::npos) << received;
     EXPECT_NE(received.find("\nsdE 1\n"), std::string::npos) << "both sides\n" << received;
+
+    // One sheet, two pages to a side in the booklet's order: the side
+    // printed first holds page 2 (red) and the other page 1 (blue), each
+    // beside an empty cell; bound on the right, page 2 takes the second
+    // cell and page 1 the first, bound on the left the other way round.
+    const std::vector<std::vector<Fill>> sheet = fillsBySide(received);
+    const int64_t half = sheetWidth(received) / 2;
+    ASSERT_GT(half, 0) << received;
+    ASSERT_EQ(sheet.size(), 2U) << received;
+    ASSERT_EQ(sheet[0].size(), 1U) << received;
+    ASSERT_EQ(sheet[1].size(), 1U) << received;
+    const bool boundRight = form != "0";
+    EXPECT_EQ(sheet[0][0].colour, "255;0;0") << received;
+    EXPECT_EQ(sheet[0][0].x >= half, boundRight) << "page 2 at " << sheet[0][0].x << " of " << 2 * half;
+    EXPECT_EQ(sheet[1][0].colour, "0;0;255") << received;
+    EXPECT_EQ(sheet[1][0].x >= half, !boundRight) << "page 1 at " << sheet[1][0].x << " of " << 2 * half;
 }
 
 // A paper chosen in the window's "Paper" popup in place of the queue's A4
