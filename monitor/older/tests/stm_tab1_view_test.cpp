@@ -14,6 +14,7 @@
 #include "platform/bundle/bundle.h"
 #include "platform/cf/plist.h"
 #include "platform/locale/localized_strings.h"
+#include "test_support/preferred_languages.h"
 #include "test_support/recording_views.h"
 #include "test_support/scoped_env.h"
 
@@ -62,13 +63,17 @@ protected:
     std::vector<std::string> posted_;
 };
 
-// The strings of a printer data bundle written with the given table.
+// The strings of a printer data bundle written with the given English
+// table and, when not empty, a Japanese one, in the user's language.
 platform::locale::LocalizedStrings bundleStrings(test_support::TempRoot& root, const std::string& at,
-                                                 const std::string& table)
+                                                 const std::string& table, const std::string& japanese = {})
 {
     root.writeFile(at + "/Contents/Info.plist",
                    platform::cf::writeXmlPlist(Value(Dict{{"CFBundleDevelopmentRegion", Value("English")}})));
     root.writeFile(at + "/Contents/Resources/English.lproj/Localizable.strings", table);
+    if (!japanese.empty()) {
+        root.writeFile(at + "/Contents/Resources/Japanese.lproj/Localizable.strings", japanese);
+    }
     const std::optional<platform::bundle::Bundle> bundle = platform::bundle::Bundle::open(root.path(at).string());
     EXPECT_TRUE(bundle);
     return bundle ? platform::locale::LocalizedStrings::load(*bundle) : platform::locale::LocalizedStrings();
@@ -202,29 +207,39 @@ TEST_F(SimpleStatusTabTest, TheTriangleTogglesOnTheReleaseNotThePress)
     EXPECT_EQ(tab_.vpw_ArrowBtn(), 1);
 }
 
+// The how-to pages stand in for the manual here: the model has them when its
+// printer data bundle names them in the user's language and the model
+// supports the guide.
 TEST_F(SimpleStatusTabTest, OneTroubleGivesTheButtonSeveralThePopup)
 {
-    const platform::locale::LocalizedStrings model =
-        bundleStrings(root_, "/Pages.bundle", "\"STRN_190_1\" = \"How to\";\n\"STRN_191_6\" = \"Toner\";\n");
-    const platform::locale::LocalizedStrings noPages =
-        bundleStrings(root_, "/NoPages.bundle", "\"STRN_191_6\" = \"Toner\";\n");
+    constexpr const char* kPages = "\"STRN_190_1\" = \"How to\";\n\"STRN_191_6\" = \"Toner\";\n";
+    constexpr const char* kNoPages = "\"STRN_191_6\" = \"Toner\";\n";
     struct Case {
         const char* name;
-        const platform::locale::LocalizedStrings* strings;
+        const char* language;
+        const char* english;
+        const char* japanese;
         int quickGuide;
         uint16_t warnings;
         bool button;
         bool popup;
     };
-    const Case cases[] = {{"one trouble", &model, 1, 0b1, true, false},
-                          {"two troubles", &model, 1, 0b101, false, true},
-                          {"no pages in the bundle", &noPages, 1, 0b1, false, false},
-                          {"no quick guide", &model, 0, 0b1, false, false}};
+    const Case cases[] = {{"one trouble", "en", kPages, "", 1, 0b1, true, false},
+                          {"two troubles", "en", kPages, "", 1, 0b101, false, true},
+                          {"no pages in the bundle", "en", kNoPages, "", 1, 0b1, false, false},
+                          {"no quick guide", "en", kPages, "", 0, 0b1, false, false},
+                          {"pages in the user's Japanese", "ja", kNoPages, kPages, 1, 0b1, true, false},
+                          {"pages only in Japanese, user English", "en", kNoPages, kPages, 1, 0b1, false, false},
+                          {"pages only in English, user Japanese", "ja", kPages, kNoPages, 1, 0b1, false, false}};
     int16_t id = 9710;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        test_support::PreferredLanguages languages(root_);
+        languages.set({c.language});
+        const platform::locale::LocalizedStrings strings =
+            bundleStrings(root_, "/Printer" + std::to_string(id + 1) + ".bundle", c.english, c.japanese);
         test_support::RecordingViews views;
-        STM_Tab1View tab(views, nullptr, c.strings, nullptr);
+        STM_Tab1View tab(views, nullptr, &strings, nullptr);
         rig_ = std::make_unique<Rig>(root_, ++id, 1, Dict{{"TakeVPWTroublenfo", Value(c.quickGuide)}});
         tab.stm_setInformation([](std::string_view) {}, rig_->tabrix, rig_->check, 4, "Q", "Office");
         rig_->zrk.stm_ZRKStatus()->consumptionWarningStatus = c.warnings;

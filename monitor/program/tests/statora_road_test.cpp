@@ -1,13 +1,15 @@
 // Statora on the printer road, in process on Qt's offscreen platform: a
-// private scheduler whose queue leads to the printer simulator, the
-// application taking the user's request for the queue as the program does,
-// with Statora.app's own strings and pictures in the user's preferred
-// language; its details window shows the toner-low status the printer
-// reports, pinned as a reviewed picture per language.
+// private scheduler whose queue leads through our backend to the printer
+// simulator, the application taking the user's request for the queue as the
+// program does, with Statora.app's own strings and pictures in the user's
+// preferred language; its details window shows the toner-low status the
+// printer reports, pinned as a reviewed picture per language, and follows
+// the printer through a page printed with lp while it watches.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,11 +19,12 @@
 #include "common/status_files.h"
 #include "monitor/app/stm_application.h"
 #include "monitor/status/stm_bundle.h"
+#include "pdf_files.h"
 #include "platform/bundle/bundle.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/bundle_images.h"
-#include "test_support/cupsd.h"
+#include "road_scheduler.h"
 #include "test_support/harness_rule.h"
 #include "test_support/preferred_languages.h"
 #include "test_support/printer_sim.h"
@@ -36,29 +39,34 @@ using namespace statora;
 using ui_qt_testing::application;
 
 constexpr int16_t kSample = 197;
+constexpr int32_t kReady = 1000;
+constexpr int32_t kPrinting = 1001;
 constexpr int32_t kTonerLow = 2010;
 constexpr const char* kQueue = "c6100";
 constexpr const char* kApp = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app";
+constexpr int kFirstEndedState = 7;
+constexpr int kCupsCompleted = 9;
 
-struct RoadCase {
-    const char* language;
-    const char* picture;
-};
+std::string pinned(const char* name)
+{
+    return std::string(VORNA_STATORA_SCREENSHOTS "/") + name;
+}
 
-class StatoraRoad : public ::testing::TestWithParam<RoadCase> {
+class StatoraRoadBase : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // The status is read at the printer itself on this system.
         root_.setOSVersion("10.5.8");
         kernova::resetOSVersionCache();
-        languages_.set({GetParam().language});
         ASSERT_TRUE(printer_.running()) << printer_.error();
-        if (!cupsd_.running()) {
-            VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_.error());
+        if (!scheduler_.running()) {
+            VORNA_SKIP_OR_FAIL("no private scheduler: " << scheduler_.cupsd().error());
         }
-        ASSERT_TRUE(cupsd_.addQueue(kQueue, printer_.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
-            << cupsd_.error();
+        std::string error;
+        ASSERT_TRUE(
+            scheduler_.addQueue(kQueue, kSample, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()), &error))
+            << error;
     }
     void TearDown() override
     {
@@ -67,77 +75,199 @@ protected:
         kernova::resetOSVersionCache();
     }
 
-    static test_support::Cupsd::Options stubbedSocket()
+    void printerSays(int32_t status, const std::function<void(_ZRKStatus&)>& more = {})
     {
-        test_support::Cupsd::Options options;
-        options.stubBackends = {"socket"};
-        return options;
+        test_support::PrinterState state;
+        state.kind = test_support::PrinterKind::PageLanguage;
+        state.status.printerID = kSample;
+        state.status.statusCode = status;
+        if (more) {
+            more(state.status);
+        }
+        printer_.setPrinter(state);
+        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    }
+
+    // The record the window's last read kept in the queue's status file.
+    static _ZRKStatus stored(const STM_Window& window)
+    {
+        _ZRKStatus record{};
+        readZRKStatusFromDF(&record, kQueue, window.stm_PIOXType());
+        return record;
+    }
+
+    // Turns the main loop (the window's worker answering meanwhile) until
+    // done holds or the window budget runs out.
+    ::testing::AssertionResult turnUntil(std::string_view what, const std::function<bool()>& done) const
+    {
+        const test_support::WaitBudget budget(test_support::WaitKind::Window);
+        while (!done() && !budget.ranOut()) {
+            ui_qt_testing::settle();
+            application().loop().waitForWork(std::min(100, budget.leftMillis()));
+        }
+        ui_qt_testing::settle();
+        if (done()) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << budget.ranOutMessage(what, printer_.describe());
+    }
+
+    // The queue's details window as the program opens it for the user, once
+    // it shows the status the printer reports.
+    STM_Window* open(int32_t status)
+    {
+        // The program's own bundle, as the program loads it.
+        bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
+        if (!bundle_) {
+            ADD_FAILURE() << "no " << kApp;
+            return nullptr;
+        }
+        strings_ = platform::locale::LocalizedStrings::load(*bundle_);
+        images_.emplace(*bundle_);
+        own_ = STM_Bundle::open(bundle_->path());
+        STM_WindowEnvironment environment{.loop = application().loop(),
+                                          .views = application().views(),
+                                          .strings = strings_,
+                                          .images = &*images_,
+                                          .applicationBundle = own_ ? &*own_ : nullptr};
+        environment.bundleVersion = std::string(bundle_->version());
+        environment.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
+        application_ = std::make_unique<STM_Application>(environment, platform::printcore::printCore(), [] {});
+
+        int32_t error = 0;
+        const std::optional<platform::events::Event> request = stm_userRequestEvent(kQueue, &error);
+        if (!request || !application_->delegate().stm_myEventHandler(*request) ||
+            application_->delegate().windows().size() != 1) {
+            ADD_FAILURE() << "no window for " << kQueue << " (" << error << ")";
+            return nullptr;
+        }
+        auto* window = dynamic_cast<STM_Window*>(application_->delegate().windows()[0].get());
+        const bool shown = window != nullptr && turnUntil("the printer's status", [&] {
+                               return window->stm_detailsWindowVisible() && !window->stm_StmComErrpOrNoStatus() &&
+                                      stored(*window).statusCode == status;
+                           });
+        EXPECT_TRUE(shown);
+        return shown ? window : nullptr;
     }
 
     test_support::TempRoot root_;
     test_support::PreferredLanguages languages_{root_};
     test_support::PrinterSim printer_;
-    test_support::Cupsd cupsd_{stubbedSocket()};
+    road_scheduler::RoadScheduler scheduler_{root_};
+    std::optional<platform::bundle::Bundle> bundle_;
+    platform::locale::LocalizedStrings strings_;
+    std::optional<platform::ui::BundleImages> images_;
+    std::optional<STM_Bundle> own_;
     std::unique_ptr<STM_Application> application_;
 };
 
+struct RoadCase {
+    const char* language;
+    const char* picture;
+};
+
+class StatoraRoad : public StatoraRoadBase, public ::testing::WithParamInterface<RoadCase> {
+protected:
+    void SetUp() override
+    {
+        languages_.set({GetParam().language});
+        StatoraRoadBase::SetUp();
+    }
+};
+
 INSTANTIATE_TEST_SUITE_P(Languages, StatoraRoad,
-                         ::testing::Values(RoadCase{"en", VORNA_STATORA_SCREENSHOTS "/road-toner-low.png"},
-                                           RoadCase{"ja", VORNA_STATORA_SCREENSHOTS "/road-toner-low-ja.png"}),
+                         ::testing::Values(RoadCase{"en", "road-toner-low.png"},
+                                           RoadCase{"ja", "road-toner-low-ja.png"}),
                          [](const auto& info) { return std::string(info.param.language); });
 
 TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
 {
-    test_support::PrinterState state;
-    state.kind = test_support::PrinterKind::PageLanguage;
-    state.status.printerID = kSample;
-    state.status.statusCode = kTonerLow;
-    state.status.restOfToner = 5;
-    state.status.restOfCToner = 60;
-    state.status.restOfMToner = 45;
-    state.status.restOfYToner = 80;
-    printer_.setPrinter(state);
-    printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    printerSays(kTonerLow, [](_ZRKStatus& s) {
+        s.restOfToner = 5;
+        s.restOfCToner = 60;
+        s.restOfMToner = 45;
+        s.restOfYToner = 80;
+    });
+    STM_Window* window = open(kTonerLow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(stored(*window).restOfToner, 5);
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), pinned(GetParam().picture)), "");
+}
 
-    // The program's own bundle, as the program loads it.
-    const std::optional<platform::bundle::Bundle> bundle = platform::bundle::Bundle::open(root_.path(kApp).string());
-    ASSERT_TRUE(bundle);
-    const platform::locale::LocalizedStrings strings = platform::locale::LocalizedStrings::load(*bundle);
-    platform::ui::BundleImages images(*bundle);
-    const std::optional<STM_Bundle> own = STM_Bundle::open(bundle->path());
-    STM_WindowEnvironment environment{.loop = application().loop(),
-                                      .views = application().views(),
-                                      .strings = strings,
-                                      .images = &images,
-                                      .applicationBundle = own ? &*own : nullptr};
-    environment.bundleVersion = std::string(bundle->version());
-    environment.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
-    application_ = std::make_unique<STM_Application>(environment, platform::printcore::printCore(), [] {});
+class StatoraPrintRoad : public StatoraRoadBase {
+protected:
+    void SetUp() override
+    {
+        languages_.set({"en"});
+        StatoraRoadBase::SetUp();
+    }
 
-    int32_t error = 0;
-    const std::optional<platform::events::Event> request = stm_userRequestEvent(kQueue, &error);
-    ASSERT_TRUE(request) << error;
-    ASSERT_TRUE(application_->delegate().stm_myEventHandler(*request));
-    ASSERT_EQ(application_->delegate().windows().size(), 1u);
-    auto* window = dynamic_cast<STM_Window*>(application_->delegate().windows()[0].get());
+    // Polls now and turns the loop until the window has taken the answer: a
+    // marker queued on the window's worker behind the read comes back after
+    // the read's answer. A read already under way when the printer changed
+    // skips one poll, so the second is read after the change.
+    ::testing::AssertionResult pollNow(STM_Window& window) const
+    {
+        for (int round = 0; round < 2; ++round) {
+            window.stm_Status();
+            ui_qt_testing::settle();
+            bool answered = false;
+            window.controller()->stm_worker().run<int>([](const platform::ui::CancelFlag&) { return 0; },
+                                                       [&answered](int) { answered = true; });
+            if (::testing::AssertionResult polled = turnUntil("the window's poll", [&] { return answered; }); !polled) {
+                return polled;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // One page printed with lp, once the scheduler has completed it and the
+    // printer has read all of it.
+    ::testing::AssertionResult printAPage()
+    {
+        const std::filesystem::path pdf = root_.dir() / "page.pdf";
+        pdf_files::onePage("0 0 1 rg 72 600 200 120 re f").write(pdf);
+        std::string error;
+        const int job = scheduler_.submit(kQueue, pdf, {}, &error);
+        if (job == 0) {
+            return ::testing::AssertionFailure() << error;
+        }
+        const test_support::Cupsd& cupsd = scheduler_.cupsd();
+        if (::testing::AssertionResult ended = cupsd.waitForJob(
+                job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end");
+            !ended) {
+            return ended;
+        }
+        if (cupsd.jobStatus(job)->state != kCupsCompleted) {
+            return ::testing::AssertionFailure() << cupsd.jobLog(job);
+        }
+        return printer_.waitForHangUps();
+    }
+};
+
+// The window watches while a page goes through the scheduler, our filter and
+// backend to the printer; the printer prints it, and the window shows that
+// until the printer is ready again.
+TEST_F(StatoraPrintRoad, TheWindowFollowsAPagePrintedWithLp)
+{
+    printerSays(kReady);
+    STM_Window* window = open(kReady);
     ASSERT_NE(window, nullptr);
 
-    // Until the window has shown the printer's status, which it keeps in
-    // the queue's status file.
-    _ZRKStatus stored{};
-    const auto shown = [&] {
-        return window->stm_detailsWindowVisible() && !window->stm_StmComErrpOrNoStatus() &&
-               readZRKStatusFromDF(&stored, kQueue, window->stm_PIOXType()) == 0 && stored.statusCode == kTonerLow;
-    };
-    const test_support::WaitBudget budget(test_support::WaitKind::Window);
-    while (!shown() && !budget.ranOut()) {
-        ui_qt_testing::settle();
-        application().loop().waitForWork(std::min(100, budget.leftMillis()));
-    }
-    ui_qt_testing::settle();
-    ASSERT_TRUE(shown()) << budget.ranOutMessage("the toner-low status", printer_.describe());
-    EXPECT_EQ(stored.restOfToner, 5);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), GetParam().picture), "");
+    ASSERT_TRUE(printAPage());
+    EXPECT_EQ(printer_.printed().pages, 1u) << printer_.describe();
+
+    const size_t asked = printer_.connections();
+    printerSays(kPrinting);
+    ASSERT_TRUE(pollNow(*window));
+    EXPECT_GT(printer_.connections(), asked) << "the window did not ask the printer";
+    EXPECT_FALSE(window->stm_StmComErrpOrNoStatus());
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), pinned("road-printing.png")), "");
+
+    printerSays(kReady);
+    ASSERT_TRUE(pollNow(*window));
+    EXPECT_TRUE(window->stm_detailsWindowVisible());
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), pinned("road-ready.png")), "");
 }
 
 }  // namespace
