@@ -121,3 +121,9 @@ int32_t kernova::readBlankZRKStatus(_ZRKStatus* record, const char* queue)
     *record = blank;
     return result;
 }
+
+void kernova::nameStatusRecord(_ZRKStatus& record, const char* queue)
+{
+    std::strncpy(record.statusFileName, queue != nullptr ? queue : "", sizeof record.statusFileName - 1);
+    record.statusFileName[sizeof record.statusFileName - 1] = '\0';
+}

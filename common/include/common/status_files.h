@@ -55,4 +55,9 @@ namespace kernova {
 // a queue name that cannot name a status file.
 int32_t readBlankZRKStatus(_ZRKStatus* record, const char* queue);
 
+// Names the queue whose status file the record is (statusFileName, cut to
+// 63 bytes and ended), as every writer of a queue's file leaves it; a
+// later writer stores it under that name.
+void nameStatusRecord(_ZRKStatus& record, const char* queue);
+
 }  // namespace kernova

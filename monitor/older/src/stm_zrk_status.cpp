@@ -193,6 +193,8 @@ int16_t STM_ZRKStatus::askPrinter()
     iCheckStatusInit = false;
     _ZRKStatus& record = *stm_ZRKStatus();
     record.isVPWOpen = 1;
+    // The reader stores its answer under the record's queue name.
+    kernova::nameStatusRecord(record, iPrinterName);
     addZRKStatusDF(&record, iPrinterName, static_cast<int16_t>(iPIOXType));
     return result16(getPrinterStatusForModuleType(iTabrixClass->stm_DependEnvPtr(), &record, iPrinterName, 0,
                                                   kModuleTypeStatusMonitor));
@@ -204,6 +206,7 @@ int16_t STM_ZRKStatus::withoutStatusFile(const _ZRKStatus& local)
     _ZRKStatus& record = *stm_ZRKStatus();
     record.printerID = modelPrinterID();
     record.isVPWOpen = 1;
+    kernova::nameStatusRecord(record, iPrinterName);
     addZRKStatusDF(&record, iPrinterName, static_cast<int16_t>(iPIOXType));
     return result16(GetStatusV2ForVPW(iPrinterName, iTabrixClass->stm_DependEnvPtr(), nullptr, &record));
 }

@@ -162,6 +162,7 @@ int32_t STM_ZRKStatus::withoutStatusFile()
         iZRKStatus.printerID = modelPrinterID();
     }
     iZRKStatus.isVPWOpen = 1;
+    kernova::nameStatusRecord(iZRKStatus, iPrinterName);
     const auto ioType = static_cast<int16_t>(iPIOXType);
     if (iPIOXType == kDummyIOType) {
         iZRKStatus.statusCode = kNoStatus;
@@ -178,6 +179,8 @@ int32_t STM_ZRKStatus::askPrinter()
 {
     iCheckStatusInit = false;
     iZRKStatus.isVPWOpen = 1;
+    // The reader stores its answer under the record's queue name.
+    kernova::nameStatusRecord(iZRKStatus, iPrinterName);
     addZRKStatusDF(&iZRKStatus, iPrinterName, static_cast<int16_t>(iPIOXType));
     const int32_t result = getPrinterStatusForModuleType(iTabrixClass->stm_DependEnvPtr(), &iZRKStatus, iPrinterName, 0,
                                                          kModuleTypeStatusMonitor);

@@ -161,6 +161,27 @@ TEST_F(PollAtPrinter, TheFirstPollAsksThePrinterThenARelaysRecordIsReadOnly)
     EXPECT_EQ(printer_.connections(), asked);
 }
 
+// The monitor keeps the queue's status file current: each poll that asks
+// the printer stores its answer under the queue's name, not just the first.
+TEST_F(PollAtPrinter, EveryPollAtThePrinterUpdatesTheQueuesFile)
+{
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    STM_ZRKStatus holder;
+    holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+    for (const int16_t code : {3000, 1000, 2010}) {
+        SCOPED_TRACE(code);
+        printer_.change([code](test_support::PrinterModel& m) { m.state->status.statusCode = code; });
+        EXPECT_EQ(holder.stm_SetData(), 0);
+        EXPECT_EQ(holder.stm_StatusCode(), code);
+        _ZRKStatus stored{};
+        ASSERT_EQ(readZRKStatusFromDF(&stored, kQueue, kSocketType), 0);
+        EXPECT_EQ(stored.statusCode, code);
+        EXPECT_STREQ(stored.statusFileName, kQueue);
+    }
+}
+
 // The relay writes the status file as the printing system's user. The
 // monitor runs as someone else: it cannot replace that file, and its poll
 // still ends with the printer's answer while the relay's record stays.
