@@ -144,6 +144,36 @@ bool click(const ui::Element& view, ui::Modifiers modifiers)
     return true;
 }
 
+bool clickRow(const ui::Element& table, int row)
+{
+    settle();
+    auto* view = qobject_cast<QTableView*>(qt::widgetOf(&table));
+    if (!takesInput(view)) {
+        return false;
+    }
+    const QModelIndex cell = view->model()->index(row, 0);
+    if (!cell.isValid()) {
+        return false;
+    }
+    view->scrollTo(cell);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+    settle();
+    return true;
+}
+
+std::vector<std::string> rowTexts(const ui::Element& table, int row)
+{
+    const auto* view = qobject_cast<QTableView*>(qt::widgetOf(&table));
+    std::vector<std::string> texts;
+    if (view == nullptr || row < 0 || row >= view->model()->rowCount()) {
+        return texts;
+    }
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+        texts.push_back(view->model()->index(row, column).data(Qt::DisplayRole).toString().toStdString());
+    }
+    return texts;
+}
+
 bool toggleCheckCell(const ui::Element& table, int row, int column)
 {
     settle();
