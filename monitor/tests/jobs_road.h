@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "pdf_files.h"
-#include "platform/core/root.h"
 #include "road_scheduler.h"
 #include "test_support/printer_job_table.h"
 #include "test_support/printer_sim.h"
@@ -45,7 +44,9 @@ protected:
     test_support::TempRoot root_;
     // The job's owner on the printer is the desktop's user the filter reads;
     // a window counts the job as this user's only when it reads the same.
-    test_support::ScopedEnv consoleUser_{"VORNA_CONSOLE_USER", platform::core::processUserName()};
+    // The scheduler passes it on as it started, so it is set before: the
+    // user whose languages test_support::PreferredLanguages sets.
+    test_support::ScopedEnv consoleUser_{"VORNA_CONSOLE_USER", "tester"};
     test_support::Snmpd agent_{test_support::PrinterJobTable::agentOptions()};
     test_support::PrinterJobTable table_{agent_};
     test_support::PrinterSim printer_;

@@ -127,14 +127,17 @@ protected:
     // a reload between the two clears the selection, so it is tried again.
     ::testing::AssertionResult pressForTheJob(std::string_view button)
     {
+        std::string step;
         return turnUntil(
             std::string("the ") + std::string(button) + " button taken",
             [&] {
                 platform::ui::Element* pressed = ui_qt_testing::findView("details", button);
-                return jobTable() != nullptr && ui_qt_testing::clickRow(*jobTable(), 0) && pressed != nullptr &&
-                       ui_qt_testing::click(*pressed);
+                step = jobTable() == nullptr || !ui_qt_testing::clickRow(*jobTable(), 0) ? "no row clicked"
+                       : pressed == nullptr || !ui_qt_testing::click(*pressed)           ? "the button not taken"
+                                                                                         : "";
+                return step.empty();
             },
-            [&] { return jobsSeen(); });
+            [&] { return step + "; " + jobsSeen(); });
     }
 
     // The Sets the agent logged, for failure messages.
@@ -151,6 +154,11 @@ protected:
     {
         const platform::ui::TableView* table = jobTable();
         std::string seen = table == nullptr ? "no job table" : std::to_string(table->rowCount()) + " rows";
+        if (table != nullptr && table->rowCount() > 0) {
+            for (const std::string& cell : ui_qt_testing::rowTexts(*table, 0)) {
+                seen += " [" + cell + "]";
+            }
+        }
         seen += ui_qt_testing::findView("EndJob") != nullptr ? ", a notice; " : ", no notice; ";
         return seen + printerJobs();
     }

@@ -151,14 +151,22 @@ bool clickRow(const ui::Element& table, int row)
     if (!takesInput(view)) {
         return false;
     }
-    const QModelIndex cell = view->model()->index(row, 0);
-    if (!cell.isValid()) {
-        return false;
+    // The row's first cell that shows (a column may be hidden).
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+        const QModelIndex cell = view->model()->index(row, column);
+        if (!cell.isValid() || view->isColumnHidden(column)) {
+            continue;
+        }
+        view->scrollTo(cell);
+        const QRect rect = view->visualRect(cell);
+        if (rect.isEmpty()) {
+            continue;
+        }
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        settle();
+        return true;
     }
-    view->scrollTo(cell);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
-    settle();
-    return true;
+    return false;
 }
 
 std::vector<std::string> rowTexts(const ui::Element& table, int row)
