@@ -200,6 +200,22 @@ TEST_F(StatoraJobsRoad, AJobPrintedWithLpEndsInANotice)
         [&] { return jobsSeen(); }));
 }
 
+// A two-page job's notice says the two sheets the printer gave out.
+TEST_F(StatoraJobsRoad, ATwoPageJobsNoticeSaysTwoSheets)
+{
+    STM_Window* window = open();
+    ASSERT_NE(window, nullptr);
+    window->stm_PlistClass()->stm_setNoticeJobEnd(1);
+    ASSERT_TRUE(printHeld(kQueue, pdf_files::samePages(2, kPage)));
+    table_.setHolding(false);
+    ASSERT_TRUE(turnUntil(
+        "the end-of-job notice", [] { return ui_qt_testing::findView("EndJob") != nullptr; },
+        [&] { return jobsSeen(); }));
+    const platform::ui::Element* sheets = ui_qt_testing::findView("EndJob", "TextSheet");
+    ASSERT_NE(sheets, nullptr);
+    EXPECT_EQ(ui_qt_testing::labelText(*sheets), "2 " + strings_.lookup("TEXT_9040"));
+}
+
 // A job stored at the printer is listed held; the tab's print sheet sends
 // its copies and the print control, and the printer prints it.
 TEST_F(StatoraJobsRoad, AStoredJobIsPrintedFromTheJobsTab)

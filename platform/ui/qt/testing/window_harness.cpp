@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -180,6 +181,12 @@ std::vector<std::string> rowTexts(const ui::Element& table, int row)
         texts.push_back(view->model()->index(row, column).data(Qt::DisplayRole).toString().toStdString());
     }
     return texts;
+}
+
+std::string labelText(const ui::Element& label)
+{
+    const auto* shown = qobject_cast<QLabel*>(qt::widgetOf(&label));
+    return shown == nullptr ? std::string() : shown->text().toStdString();
 }
 
 bool toggleCheckCell(const ui::Element& table, int row, int column)

@@ -68,6 +68,8 @@ bool clickRow(const ui::Element& table, int row);
 // The texts the table's row shows, in column order; empty when the view is
 // no table or has no such row.
 std::vector<std::string> rowTexts(const ui::Element& table, int row);
+// The text a label shows; empty when the view is no label.
+std::string labelText(const ui::Element& label);
 // Makes a table's check cell current and presses the space bar on it; false
 // when the view is no table or the cell no check cell.
 bool toggleCheckCell(const ui::Element& table, int row, int column);
