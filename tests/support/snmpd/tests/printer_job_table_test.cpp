@@ -17,6 +17,7 @@
 #include "test_support/harness_rule.h"
 #include "test_support/printer_job_table.h"
 #include "test_support/run_command.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -141,7 +142,14 @@ TEST(PrinterJobTable, AStoredJobIsHeldUntilAJobControlPrintsOrCancelsIt)
             ASSERT_TRUE(fd.valid());
             ASSERT_TRUE(sendAll(fd, "@ZRK SJ ID=\"7\"\r\n@ZRK JI USER=\"u\"\r\n\f@ZRK EJ\r\n"));
         }
-        ASSERT_TRUE(printer.waitForHangUps());
+        // The simulator's handler may read the last bytes after the hang-up.
+        ASSERT_TRUE(test_support::waitUntil(
+            test_support::WaitKind::Answer, "the job received whole",
+            [&] {
+                const std::vector<PrinterJobTable::Job> jobs = table.jobs();
+                return jobs.size() == 1 && jobs[0].received;
+            },
+            [&] { return std::to_string(table.jobs().size()) + " jobs"; }));
         // Held, stored on the printer as its own host job.
         EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.2.1.1"), "4");
         EXPECT_EQ(valueAt(agent, kPrivateValues + ".313.1"), "4");
