@@ -3,119 +3,58 @@
 // filter and backend to the printer simulator, whose job table net-snmp's
 // agent serves live beside it, reached through the I/O framework's SNMP
 // pass-through. The jobs tab lists the job while the printer prints it, and
-// its end opens the end-of-job notice.
+// its end opens the end-of-job notice; a job the printer stores is printed
+// or cancelled from the tab.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "common/os_version.h"
 #include "job_mib_snmpd.h"
+#include "jobs_road.h"
 #include "monitor/app/stm_application.h"
 #include "monitor/status/stm_bundle.h"
-#include "pdf_files.h"
 #include "platform/bundle/bundle.h"
-#include "platform/core/root.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/bundle_images.h"
 #include "platform/ui/table_view.h"
-#include "road_scheduler.h"
-#include "test_support/harness_rule.h"
 #include "test_support/preferred_languages.h"
-#include "test_support/printer_job_table.h"
-#include "test_support/printer_sim.h"
-#include "test_support/printer_state.h"
-#include "test_support/scoped_env.h"
-#include "test_support/temp_root.h"
-#include "test_support/wait_budget.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace {
 
 using namespace statora;
-using test_support::PrinterJobTable;
 using ui_qt_testing::application;
 
 constexpr int16_t kModel = 197;
 constexpr const char* kQueue = "c6100";
 constexpr const char* kApp = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app";
-// The filter writes a job's record for the monitor only while the monitor's
-// launcher is installed.
-constexpr const char* kLauncher = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Lanzer.app";
-constexpr int kFirstEndedState = 7;
-constexpr int kCupsCompleted = 9;
+constexpr const char* kPage = "0 0 1 rg 72 600 200 120 re f";
 
-test_support::Snmpd::Options liveJobs()
-{
-    test_support::Snmpd::Options options;
-    options.liveSubtrees = PrinterJobTable::liveSubtrees();
-    return options;
-}
-
-class StatoraJobsRoad : public ::testing::Test {
+class StatoraJobsRoad : public jobs_road::JobsRoadTest {
 protected:
     void SetUp() override
     {
-        // The status is read at the printer itself on this system.
-        root_.setOSVersion("10.5.8");
-        kernova::resetOSVersionCache();
+        JobsRoadTest::SetUp();
         languages_.set({"en"});
-        ASSERT_TRUE(printer_.running()) << printer_.error();
-        if (!agent_.running()) {
-            VORNA_SKIP_OR_FAIL("no private agent: " << agent_.error());
-        }
-        if (!scheduler_.running()) {
-            VORNA_SKIP_OR_FAIL("no private scheduler: " << scheduler_.cupsd().error());
-        }
-        snmp_test::pointClientsAt(root_, agent_);
-        root_.writeFile(std::string(kLauncher) + "/Contents/Info.plist", "<plist version=\"1.0\"><dict/></plist>\n");
-        printer_.addHandler(table_.handler());
     }
     void TearDown() override
     {
         application_.reset();
-        ui_qt_testing::settle();
-        kernova::resetOSVersionCache();
-    }
-
-    // Turns the main loop (the window's worker answering meanwhile) until
-    // done holds or the window budget runs out.
-    static ::testing::AssertionResult turnUntil(std::string_view what, const std::function<bool()>& done,
-                                                const std::function<std::string()>& lastSeen)
-    {
-        const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        while (!done() && !budget.ranOut()) {
-            ui_qt_testing::settle();
-            application().loop().waitForWork(std::min(100, budget.leftMillis()));
-        }
-        ui_qt_testing::settle();
-        if (done()) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << budget.ranOutMessage(what, lastSeen());
+        JobsRoadTest::TearDown();
     }
 
     // The queue's details window as the program opens it for the user, once
     // it shows the printer's status.
     STM_Window* open()
     {
-        test_support::PrinterState state;
-        state.kind = test_support::PrinterKind::PageLanguage;
-        state.status.printerID = kModel;
-        state.status.statusCode = 1000;
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
-        std::string error;
-        EXPECT_TRUE(
-            scheduler_.addQueue(kQueue, kModel, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()), &error))
-            << error;
-
+        addQueue(kQueue, kModel);
         bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
         if (!bundle_) {
             ADD_FAILURE() << "no " << kApp;
@@ -151,57 +90,80 @@ protected:
         return shown ? window : nullptr;
     }
 
-    // One page printed with lp while the printer holds its jobs on the
-    // engine, once the scheduler has completed it.
-    ::testing::AssertionResult printHeldPage()
-    {
-        table_.setHolding(true);
-        const std::filesystem::path pdf = root_.dir() / "page.pdf";
-        pdf_files::onePage("0 0 1 rg 72 600 200 120 re f").write(pdf);
-        std::string error;
-        const int job = scheduler_.submit(kQueue, pdf, {"KlxpageVPWRunning=1"}, &error);
-        if (job == 0) {
-            return ::testing::AssertionFailure() << error;
-        }
-        const test_support::Cupsd& cupsd = scheduler_.cupsd();
-        if (!cupsd.waitForJob(
-                job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end") ||
-            cupsd.jobStatus(job)->state != kCupsCompleted) {
-            return ::testing::AssertionFailure() << cupsd.jobLog(job);
-        }
-        if (table_.jobs().size() != 1) {
-            return ::testing::AssertionFailure() << table_.jobs().size() << " jobs at the printer";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     // The jobs tab's table.
     static platform::ui::TableView* jobTable()
     {
         return dynamic_cast<platform::ui::TableView*>(ui_qt_testing::findView("details", "JobList"));
     }
 
-    std::string jobsSeen() const
+    // Whether the tab's only row shows the job status of the code.
+    bool onlyRowShows(int status) const
     {
         const platform::ui::TableView* table = jobTable();
-        std::string seen = table == nullptr ? "no job table" : std::to_string(table->rowCount()) + " rows";
-        seen += ui_qt_testing::findView("EndJob") != nullptr ? ", a notice" : ", no notice";
-        seen += "; printer jobs:";
-        for (const PrinterJobTable::Job& job : table_.jobs()) {
-            seen += " " + std::to_string(job.number) + (job.printed ? " printed" : " printing") + " by " + job.user;
+        if (table == nullptr || table->rowCount() != 1) {
+            return false;
+        }
+        const std::vector<std::string> cells = ui_qt_testing::rowTexts(*table, 0);
+        return std::find(cells.begin(), cells.end(), strings_.lookup("STRN_129_" + std::to_string(status))) !=
+               cells.end();
+    }
+
+    // A job stored at the printer, once the jobs tab shows it held.
+    ::testing::AssertionResult storedJobShownHeld()
+    {
+        table_.setStoring(true);
+        if (::testing::AssertionResult printed = printHeld(kQueue, pdf_files::onePage(kPage)); !printed) {
+            return printed;
+        }
+        platform::ui::Element* tabs = ui_qt_testing::findView("details", "tabs");
+        if (tabs == nullptr || !ui_qt_testing::choose(*tabs, strings_.lookup("Job Infomation"))) {
+            return ::testing::AssertionFailure() << "no jobs tab";
+        }
+        return turnUntil(
+            "the stored job held in the jobs tab", [&] { return onlyRowShows(kJobHeld); }, [&] { return jobsSeen(); });
+    }
+
+    // Selects the only row and presses the tab's button, as the user does;
+    // a reload between the two clears the selection, so it is tried again.
+    ::testing::AssertionResult pressForTheJob(std::string_view button)
+    {
+        std::string step;
+        return turnUntil(
+            std::string("the ") + std::string(button) + " button taken",
+            [&] {
+                platform::ui::Element* pressed = ui_qt_testing::findView("details", button);
+                step = jobTable() == nullptr || !ui_qt_testing::clickRow(*jobTable(), 0) ? "no row clicked"
+                       : pressed == nullptr || !ui_qt_testing::click(*pressed)           ? "the button not taken"
+                                                                                         : "";
+                return step.empty();
+            },
+            [&] { return step + "; " + jobsSeen(); });
+    }
+
+    // The Sets the agent logged, for failure messages.
+    std::string setsSeen() const
+    {
+        std::string seen = "Sets:";
+        for (const std::string& set : agent_.loggedSets()) {
+            seen += "\n  " + set;
         }
         return seen;
     }
 
-    test_support::TempRoot root_;
-    // The job's owner on the printer is the desktop's user the filter reads;
-    // the window counts the job as this user's only when it reads the same.
-    test_support::ScopedEnv consoleUser_{"VORNA_CONSOLE_USER", platform::core::processUserName()};
+    std::string jobsSeen() const
+    {
+        const platform::ui::TableView* table = jobTable();
+        std::string seen = table == nullptr ? "no job table" : std::to_string(table->rowCount()) + " rows";
+        if (table != nullptr && table->rowCount() > 0) {
+            for (const std::string& cell : ui_qt_testing::rowTexts(*table, 0)) {
+                seen += " [" + cell + "]";
+            }
+        }
+        seen += ui_qt_testing::findView("EndJob") != nullptr ? ", a notice; " : ", no notice; ";
+        return seen + printerJobs();
+    }
+
     test_support::PreferredLanguages languages_{root_};
-    test_support::Snmpd agent_{liveJobs()};
-    PrinterJobTable table_{agent_};
-    test_support::PrinterSim printer_;
-    road_scheduler::RoadScheduler scheduler_{root_};
     std::optional<platform::bundle::Bundle> bundle_;
     platform::locale::LocalizedStrings strings_;
     std::optional<platform::ui::BundleImages> images_;
@@ -215,7 +177,7 @@ TEST_F(StatoraJobsRoad, AJobPrintedWithLpIsListedWhilePrinting)
 {
     STM_Window* window = open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(printHeldPage());
+    ASSERT_TRUE(printHeld(kQueue, pdf_files::onePage(kPage)));
 
     ASSERT_TRUE(turnUntil(
         "the job in the jobs tab", [] { return jobTable() != nullptr && jobTable()->rowCount() == 1; },
@@ -231,11 +193,81 @@ TEST_F(StatoraJobsRoad, AJobPrintedWithLpEndsInANotice)
     ASSERT_NE(window, nullptr);
     // Notices at a job's end are the user's choice, off by default.
     window->stm_PlistClass()->stm_setNoticeJobEnd(1);
-    ASSERT_TRUE(printHeldPage());
+    ASSERT_TRUE(printHeld(kQueue, pdf_files::onePage(kPage)));
     table_.setHolding(false);
     ASSERT_TRUE(turnUntil(
         "the end-of-job notice", [] { return ui_qt_testing::findView("EndJob") != nullptr; },
         [&] { return jobsSeen(); }));
+}
+
+// A two-page job's notice says the two sheets the printer gave out.
+TEST_F(StatoraJobsRoad, ATwoPageJobsNoticeSaysTwoSheets)
+{
+    STM_Window* window = open();
+    ASSERT_NE(window, nullptr);
+    window->stm_PlistClass()->stm_setNoticeJobEnd(1);
+    ASSERT_TRUE(printHeld(kQueue, pdf_files::samePages(2, kPage)));
+    table_.setHolding(false);
+    ASSERT_TRUE(turnUntil(
+        "the end-of-job notice", [] { return ui_qt_testing::findView("EndJob") != nullptr; },
+        [&] { return jobsSeen(); }));
+    const platform::ui::Element* sheets = ui_qt_testing::findView("EndJob", "TextSheet");
+    ASSERT_NE(sheets, nullptr);
+    EXPECT_EQ(ui_qt_testing::labelText(*sheets), "2 " + strings_.lookup("TEXT_9040"));
+}
+
+// A job stored at the printer is listed held; the tab's print sheet sends
+// its copies and the print control, and the printer prints it.
+TEST_F(StatoraJobsRoad, AStoredJobIsPrintedFromTheJobsTab)
+{
+    STM_Window* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(storedJobShownHeld());
+    const uint32_t number = table_.jobs()[0].number;
+
+    ui_qt_testing::whenShown("PrintSheet", [] {
+        platform::ui::Element* ok = ui_qt_testing::findView("PrintSheet", "PrintOK");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ui_qt_testing::click(*ok));
+    });
+    ASSERT_TRUE(pressForTheJob("PrintJob"));
+    ASSERT_TRUE(turnUntil(
+        "the printer to print the job",
+        [&] {
+            table_.followControl();
+            return table_.jobs()[0].printed;
+        },
+        [&] { return jobsSeen() + "\n" + setsSeen(); }));
+    // One copy, then the print control.
+    const std::vector<std::string> sets = agent_.loggedSets();
+    const std::string copies = snmp_test::dotted(snmp_test::privateOid({1, 5, 7, 1, 1, 3, 1, number, 403, 1}));
+    const std::string print = snmp_test::dotted(snmp_test::controlOid(3, number));
+    const auto copiesSet = std::find(sets.begin(), sets.end(), copies + " integer 1");
+    EXPECT_LT(copiesSet, std::find(sets.begin(), sets.end(), print + " integer 4")) << setsSeen();
+
+    EXPECT_TRUE(turnUntil(
+        "the job completed in the jobs tab", [&] { return onlyRowShows(kJobCompleted); }, [&] { return jobsSeen(); }));
+}
+
+// The tab's cancel of a job stored at the printer reaches the printer,
+// which cancels it.
+TEST_F(StatoraJobsRoad, AStoredJobIsCancelledFromTheJobsTab)
+{
+    STM_Window* window = open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(storedJobShownHeld());
+
+    ASSERT_TRUE(pressForTheJob("CancelJob"));
+    ASSERT_TRUE(turnUntil(
+        "the printer to cancel the job",
+        [&] {
+            table_.followControl();
+            return table_.jobs()[0].cancelled;
+        },
+        [&] { return jobsSeen() + "\n" + setsSeen(); }));
+    EXPECT_TRUE(turnUntil(
+        "the job cancelled in the jobs tab", [&] { return onlyRowShows(kJobCancelled); }, [&] { return jobsSeen(); }));
+    EXPECT_FALSE(table_.jobs()[0].printed);
 }
 
 }  // namespace

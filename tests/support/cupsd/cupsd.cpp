@@ -526,6 +526,22 @@ std::map<std::string, std::string> Cupsd::jobAttributes(int job) const
         [&] { return describeJob(job) + "; its log ends:\n" + jobLogTail(job); }, kJobPollInterval);
 }
 
+::testing::AssertionResult Cupsd::waitForCompletion(int job) const
+{
+    constexpr int kFirstEnded = 7;  // canceled, aborted and completed follow
+    constexpr int kCompleted = 9;
+    if (::testing::AssertionResult ended = waitForJob(
+            job, [](const JobStatus& s) { return s.state >= kFirstEnded; }, "to end");
+        !ended) {
+        return ended;
+    }
+    if (const std::optional<JobStatus> status = jobStatus(job); !status || status->state != kCompleted) {
+        return ::testing::AssertionFailure() << "job " << job << " ended " << describeJob(job) << "; its log ends:\n"
+                                             << jobLogTail(job);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult Cupsd::waitForIdleQueue(const std::string& queue, const WaitBudget& budget) const
 {
     std::vector<int> active;

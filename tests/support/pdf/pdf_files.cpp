@@ -132,6 +132,21 @@ PdfBuilder onePage(std::string_view content, std::string_view mediaBox)
     return b;
 }
 
+PdfBuilder samePages(int count, std::string_view content, std::string_view mediaBox)
+{
+    PdfBuilder b;
+    std::string kids;
+    for (int page = 0; page < count; ++page) {
+        const int num = 4 + page;
+        kids += (page == 0 ? "" : " ") + std::to_string(num) + " 0 R";
+        b.object(num, "<< /Type /Page /Parent 2 0 R /MediaBox [" + std::string(mediaBox) + "] /Contents 3 0 R >>");
+    }
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+    b.stream(3, "", content);
+    return b;
+}
+
 bool qpdfCheck(const std::filesystem::path& path, std::string* report)
 {
     const auto r = test_support::runCommand({"qpdf", "--check", path.string()});

@@ -43,6 +43,10 @@ std::string deflateBomb(size_t inflated);
 // 1 catalog, 2 pages, 3 page, 4 contents.
 PdfBuilder onePage(std::string_view content, std::string_view mediaBox = "0 0 612 792");
 
+// A document of count pages that all show the given content stream;
+// objects 1 catalog, 2 pages, 3 contents, then the pages.
+PdfBuilder samePages(int count, std::string_view content, std::string_view mediaBox = "0 0 612 792");
+
 // Runs "qpdf --check"; true when qpdf finds no errors and no warnings.
 bool qpdfCheck(const std::filesystem::path& path, std::string* report = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <sstream>
 #include <utility>
 
 #include "snmp/snmp_settings.h"
@@ -16,8 +17,15 @@ constexpr std::string_view kStartJob = "@ZRK SJ";
 constexpr std::string_view kEndJob = "@ZRK EJ";
 constexpr std::string_view kInfo = "@ZRK JI ";
 // Job-monitoring MIB states and the reason bit of a job on the engine.
+constexpr int kPendingHeld = 4;
 constexpr int kProcessing = 5;
+constexpr int kCanceled = 7;
 constexpr int kCompleted = 9;
+// The maker's job type of a job stored on the printer (attribute 313).
+constexpr int kStoredOnPrinter = 4;
+// Job-control operations.
+constexpr int kCancel = 1;
+constexpr int kPrint = 4;
 constexpr int kReasonPrinting = 0x1000;
 // The job-number table's rows: one arc a character, zeros up to this many.
 constexpr size_t kNameRowArcs = 114;
@@ -112,6 +120,15 @@ PrinterJobTable::PrinterJobTable(Snmpd& agent) : agent_(agent)
     publishLocked();
 }
 
+Snmpd::Options PrinterJobTable::agentOptions()
+{
+    Snmpd::Options options;
+    options.liveSubtrees = liveSubtrees();
+    options.writeCommunity = kWriteCommunity;
+    options.jobControl = Snmpd::JobControlTable{.entry = dotted(enterprise({1, 5, 5, 1, 1})), .key = 0x0A0B0C0D};
+    return options;
+}
+
 std::unique_ptr<ProtocolHandler> PrinterJobTable::handler()
 {
     return std::make_unique<Handler>(*this);
@@ -123,10 +140,51 @@ void PrinterJobTable::setHolding(bool holding)
     holding_ = holding;
     if (!holding) {
         for (Job& job : jobs_) {
-            job.printed = job.printed || job.received;
+            job.printed = job.printed || (job.received && !job.stored && !job.cancelled);
         }
     }
     publishLocked();
+}
+
+void PrinterJobTable::setStoring(bool storing)
+{
+    const std::lock_guard lock(mutex_);
+    storing_ = storing;
+}
+
+void PrinterJobTable::followControl()
+{
+    const std::vector<std::string> sets = agent_.loggedSets();
+    const std::string operation = dotted(enterprise({1, 5, 5, 1, 1, 3, 1})) + ".";
+    const std::lock_guard lock(mutex_);
+    bool changed = false;
+    for (; setsFollowed_ < sets.size(); ++setsFollowed_) {
+        // "<oid> integer <value>"
+        std::istringstream set(sets[setsFollowed_]);
+        std::string oid, type;
+        int value = 0;
+        if (!(set >> oid >> type >> value) || !oid.starts_with(operation)) {
+            continue;
+        }
+        const std::string number = oid.substr(operation.size());
+        const auto job =
+            std::find_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return std::to_string(j.number) == number; });
+        if (job == jobs_.end() || job->printed || job->cancelled) {
+            continue;
+        }
+        if (value == kCancel) {
+            job->cancelled = true;
+        } else if (value == kPrint && job->stored) {
+            job->printed = true;
+        } else {
+            continue;
+        }
+        job->stored = false;
+        changed = true;
+    }
+    if (changed) {
+        publishLocked();
+    }
 }
 
 std::vector<PrinterJobTable::Job> PrinterJobTable::jobs() const
@@ -181,7 +239,8 @@ void PrinterJobTable::seen(std::string_view lines, bool ended)
         }
         *known = std::move(read);
     }
-    known->printed = known->received && !holding_;
+    known->stored = known->received && storing_;
+    known->printed = known->received && !holding_ && !storing_;
     publishLocked();
 }
 
@@ -199,8 +258,12 @@ void PrinterJobTable::publishLocked()
     for (const Job& job : jobs_) {
         const uint32_t n = job.number;
         const auto pages = static_cast<int64_t>(job.pages);
-        integer(jobMib({3, 1, 1, 2, 1, n}), job.printed ? kCompleted : kProcessing);
-        integer(jobMib({3, 1, 1, 3, 1, n}), job.printed ? 0 : kReasonPrinting);
+        const bool printing = !job.printed && !job.stored && !job.cancelled;
+        integer(jobMib({3, 1, 1, 2, 1, n}), job.printed     ? kCompleted
+                                            : job.cancelled ? kCanceled
+                                            : job.stored    ? kPendingHeld
+                                                            : kProcessing);
+        integer(jobMib({3, 1, 1, 3, 1, n}), printing ? kReasonPrinting : 0);
         integer(jobMib({3, 1, 1, 8, 1, n}), pages);
         text(jobMib({3, 1, 1, 9, 1, n}), job.user);
         text(jobMib({4, 1, 1, 4, 1, n, 23, 1}), job.document);
@@ -211,7 +274,13 @@ void PrinterJobTable::publishLocked()
         // Sheets count once they are out of the printer.
         integer(jobMib({4, 1, 1, 3, 1, n, 151, 1}), job.printed ? pages : 0);
         integer(jobMib({4, 1, 1, 3, 1, n, 175, 1}), job.printed ? pages : 0);
-        for (const auto& [type, value] : {std::pair<uint32_t, int64_t>{2, 0}, {203, 0}, {303, 0}, {312, 0}, {313, 0}}) {
+        // A stored job is its own host job, so it keeps its type.
+        for (const auto& [type, value] : {std::pair<uint32_t, int64_t>{2, 0},
+                                          {203, job.stored ? n : 0},
+                                          {303, 0},
+                                          {312, 0},
+                                          {313, job.stored ? kStoredOnPrinter : 0},
+                                          {403, 1}}) {
             integer(enterprise({1, 5, 7, 1, 1, 3, 1, n, type, 1}), value);
         }
         text(enterprise({1, 5, 7, 1, 1, 4, 1, n, 3, 1}), "");

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -142,6 +143,50 @@ bool click(const ui::Element& view, ui::Modifiers modifiers)
     QTest::mouseClick(button, Qt::LeftButton, toQt(modifiers), at);
     settle();
     return true;
+}
+
+bool clickRow(const ui::Element& table, int row)
+{
+    settle();
+    auto* view = qobject_cast<QTableView*>(qt::widgetOf(&table));
+    if (!takesInput(view)) {
+        return false;
+    }
+    // The row's first cell that shows (a column may be hidden).
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+        const QModelIndex cell = view->model()->index(row, column);
+        if (!cell.isValid() || view->isColumnHidden(column)) {
+            continue;
+        }
+        view->scrollTo(cell);
+        const QRect rect = view->visualRect(cell);
+        if (rect.isEmpty()) {
+            continue;
+        }
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        settle();
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> rowTexts(const ui::Element& table, int row)
+{
+    const auto* view = qobject_cast<QTableView*>(qt::widgetOf(&table));
+    std::vector<std::string> texts;
+    if (view == nullptr || row < 0 || row >= view->model()->rowCount()) {
+        return texts;
+    }
+    for (int column = 0; column < view->model()->columnCount(); ++column) {
+        texts.push_back(view->model()->index(row, column).data(Qt::DisplayRole).toString().toStdString());
+    }
+    return texts;
+}
+
+std::string labelText(const ui::Element& label)
+{
+    const auto* shown = qobject_cast<QLabel*>(qt::widgetOf(&label));
+    return shown == nullptr ? std::string() : shown->text().toStdString();
 }
 
 bool toggleCheckCell(const ui::Element& table, int row, int column)

@@ -1,7 +1,8 @@
 // The simulated printer's job table at the agent: a job is processing on
 // the engine while it comes in and while the printer holds it, then
 // completed with its sheets, and the job-number table finds it by its
-// submission name.
+// submission name. A job the printer stores is held until a job control
+// prints or cancels it.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -16,6 +17,7 @@
 #include "test_support/harness_rule.h"
 #include "test_support/printer_job_table.h"
 #include "test_support/run_command.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -25,6 +27,9 @@ using test_support::Snmpd;
 const std::string kJobs = ".1.3.6.1.4.1.2699.1.1.1";
 // The maker's private texts of job 1.
 const std::string kPrivateTexts = ".1.3.6.1.4.1.32473.1.5.7.1.1.4.1.1";
+// The maker's private values of job 1, and the job-control table's entry.
+const std::string kPrivateValues = ".1.3.6.1.4.1.32473.1.5.7.1.1.3.1.1";
+const std::string kControl = ".1.3.6.1.4.1.32473.1.5.5.1.1";
 
 platform::core::UniqueFd connectTo(int port)
 {
@@ -110,6 +115,54 @@ TEST(PrinterJobTable, AJobPrintsWhileItComesAndWhileHeldThenCompletesWithItsShee
     }
     EXPECT_EQ(valueAt(agent, nameRow + ".1"), "1");
     EXPECT_TRUE(table.published());
+}
+
+// A stored job held at the printer, printed or cancelled by the operation
+// Set in the job-control table.
+TEST(PrinterJobTable, AStoredJobIsHeldUntilAJobControlPrintsOrCancelsIt)
+{
+    const struct {
+        const char* operation;
+        const char* state;
+        const char* sheets;
+    } cases[] = {{"4", "9", "1"}, {"1", "7", "0"}, {"2", "4", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        Snmpd agent(PrinterJobTable::agentOptions());
+        if (!agent.running()) {
+            VORNA_SKIP_OR_FAIL(agent.error());
+        }
+        PrinterJobTable table(agent);
+        test_support::PrinterSim printer;
+        ASSERT_TRUE(printer.running()) << printer.error();
+        printer.addHandler(table.handler());
+        table.setStoring(true);
+        {
+            const platform::core::UniqueFd fd = connectTo(printer.port());
+            ASSERT_TRUE(fd.valid());
+            ASSERT_TRUE(sendAll(fd, "@ZRK SJ ID=\"7\"\r\n@ZRK JI USER=\"u\"\r\n\f@ZRK EJ\r\n"));
+        }
+        // The simulator's handler may read the last bytes after the hang-up.
+        ASSERT_TRUE(test_support::waitUntil(
+            test_support::WaitKind::Answer, "the job received whole",
+            [&] {
+                const std::vector<PrinterJobTable::Job> jobs = table.jobs();
+                return jobs.size() == 1 && jobs[0].received;
+            },
+            [&] { return std::to_string(table.jobs().size()) + " jobs"; }));
+        // Held, stored on the printer as its own host job.
+        EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.2.1.1"), "4");
+        EXPECT_EQ(valueAt(agent, kPrivateValues + ".313.1"), "4");
+        EXPECT_EQ(valueAt(agent, kPrivateValues + ".203.1"), "1");
+
+        const auto set = test_support::runCommand({"snmpset", "-v1", "-c", PrinterJobTable::kWriteCommunity,
+                                                   agent.peer(), kControl + ".3.1.1", "i", c.operation});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+        table.followControl();
+        EXPECT_EQ(valueAt(agent, kJobs + ".3.1.1.2.1.1"), c.state);
+        EXPECT_EQ(valueAt(agent, kJobs + ".4.1.1.3.1.1.151.1"), c.sheets);
+        EXPECT_TRUE(table.published());
+    }
 }
 
 }  // namespace

@@ -121,6 +121,9 @@ public:
     ::testing::AssertionResult waitForJob(int job, const std::function<bool(const JobStatus&)>& condition,
                                           std::string_view what, std::vector<int>* seen = nullptr,
                                           const WaitBudget& budget = WaitBudget(WaitKind::Job)) const;
+    // Waits (as waitForJob) for the job to end; a failure unless it ended
+    // completed, with its state and the tail of its log.
+    ::testing::AssertionResult waitForCompletion(int job) const;
     // "processing (5), reasons job-printing, 2 pages", or what stood in the
     // way of asking.
     std::string describeJob(int job) const;

@@ -4,6 +4,8 @@
 // "@ZRK JI <name>=...", "@ZRK EJ") and the pages between them, and rewrites
 // the agent's live job-monitoring MIB, the maker's private job tables and
 // the job-number table whenever a job starts, is received whole or printed.
+// Jobs the printer stores are held until a job-control Set (that the table
+// follows) prints or cancels them.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,8 @@ public:
         size_t pages = 0;  // form feeds received so far
         bool received = false;
         bool printed = false;
+        bool stored = false;  // held at the printer until printed or cancelled
+        bool cancelled = false;
         std::string startLine;  // "@ZRK SJ ...": the job as the sender names it
 
         bool operator==(const Job&) const = default;
@@ -34,6 +38,10 @@ public:
 
     // The subtrees the agent must serve live (Snmpd::Options::liveSubtrees).
     static std::vector<std::string> liveSubtrees();
+    // The agent of a printer with these tables and its job-control table,
+    // taking Sets with kWriteCommunity.
+    static Snmpd::Options agentOptions();
+    static constexpr const char* kWriteCommunity = "jobcontrol";
 
     // The table starts empty in the agent.
     explicit PrinterJobTable(Snmpd& agent);
@@ -47,6 +55,12 @@ public:
     // Holding, a job received whole stays processing (being printed) until
     // holding ends; then every held job is completed.
     void setHolding(bool holding);
+    // Storing, a job received whole is held at the printer as a job stored
+    // on it, until a job control prints or cancels it.
+    void setStoring(bool storing);
+    // Acts on the job-control Sets the agent logged since the last call:
+    // operation 4 prints a stored job, operation 1 cancels a job.
+    void followControl();
 
     std::vector<Job> jobs() const;
     // False once a rewrite of the agent's table failed.
@@ -63,6 +77,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<Job> jobs_;
     bool holding_ = false;
+    bool storing_ = false;
+    size_t setsFollowed_ = 0;
     bool published_ = true;
 };
 

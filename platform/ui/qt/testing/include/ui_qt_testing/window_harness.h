@@ -62,6 +62,14 @@ bool endGesture(const ui::Element& canvas);
 int cursorShape(const ui::Element& view);
 // How often a field's input editor has beeped so far.
 int beepCount(const ui::Element& field);
+// Clicks the table's row with the mouse, selecting it as the user does;
+// false when the view is no table or has no such row.
+bool clickRow(const ui::Element& table, int row);
+// The texts the table's row shows, in column order; empty when the view is
+// no table or has no such row.
+std::vector<std::string> rowTexts(const ui::Element& table, int row);
+// The text a label shows; empty when the view is no label.
+std::string labelText(const ui::Element& label);
 // Makes a table's check cell current and presses the space bar on it; false
 // when the view is no table or the cell no check cell.
 bool toggleCheckCell(const ui::Element& table, int row, int column);
