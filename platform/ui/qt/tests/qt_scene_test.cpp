@@ -1,6 +1,7 @@
 // The layer-scene view on Qt's offscreen platform: items painted through
-// their projective transforms, cross-fades mixed, the source asked at the
-// platform clock's time, and presses reaching the listener.
+// their projective transforms, cross-fades mixed, only a picture's shown
+// part drawn, the source asked at the platform clock's time, and presses
+// reaching the listener.
 
 #include <QTest>
 
@@ -18,13 +19,14 @@ using ui_qt_testing::settle;
 
 struct FixedScene : LayerSceneView::Source {
     std::vector<SceneItem> items;
+    bool moving = false;
     uint64_t askedAt = 0;
     std::vector<SceneItem> sceneAt(uint64_t t) override
     {
         askedAt = t;
         return items;
     }
-    bool animatesAt(uint64_t) const override { return false; }
+    bool animatesAt(uint64_t) const override { return moving; }
 };
 
 SceneItem item(std::array<double, 9> transform, double w, double h, std::shared_ptr<const gfx::Image> picture)
@@ -73,6 +75,50 @@ TEST(QtLayerScene, PaintsEachItemThroughItsTransformAtTheClocksTime)
     EXPECT_TRUE(near(shot.pixelColor(101, 47), 255, 255, 0));   // the near edge ends at about 49.5
     EXPECT_FALSE(near(shot.pixelColor(114, 46), 255, 255, 0));  // the far one ends at about 42
     EXPECT_TRUE(near(shot.pixelColor(114, 12), 255, 255, 0));
+}
+
+// A picture with a clear margin of the width given around a colour.
+std::shared_ptr<const gfx::Image> framed(int width, int height, int margin, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> px;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool inside = x >= margin && x < width - margin && y >= margin && y < height - margin;
+            px.insert(px.end(), {inside ? r : uint8_t{0}, inside ? g : uint8_t{0}, inside ? b : uint8_t{0},
+                                 inside ? uint8_t{255} : uint8_t{0}});
+        }
+    }
+    return gfx::Image::fromPixels(px.data(), width, height, static_cast<size_t>(width) * 4,
+                                  gfx::PixelLayout::RGBAPremultipliedLast);
+}
+
+// A tall picture in perspective, at rest and while the scene moves: its
+// coloured part lands where the whole picture would put it, on every row,
+// and its clear margin stays clear.
+TEST(QtLayerScene, ATallPictureInPerspectiveKeepsItsPlaceAndEveryRow)
+{
+    QtStage s;
+    auto card = s.views.layerSceneView("Card", s.spy);
+    card->setMinimumSize(200, 300);
+    s.show({card});
+    FixedScene scene;
+    // w = 1.06 down the middle column (x 30), so rows land at (y + 10) / 1.06.
+    scene.items.push_back(item({1, 0, 0.002, 0, 1, 0, 20, 10, 1}, 60, 280, framed(60, 280, 10, 255, 255, 0)));
+    card->setSource(&scene);
+    for (bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "moving" : "at rest");
+        scene.moving = moving;
+        card->display();
+        settle();
+        const QImage shot = s.widget<QWidget>(*card)->grab().toImage();
+        for (int y = 21; y <= 262; ++y) {
+            ASSERT_TRUE(near(shot.pixelColor(47, y), 255, 255, 0)) << "row " << y;
+        }
+        EXPECT_FALSE(near(shot.pixelColor(47, 16), 255, 255, 0));
+        EXPECT_FALSE(near(shot.pixelColor(47, 267), 255, 255, 0));
+        EXPECT_FALSE(near(shot.pixelColor(26, 150), 255, 255, 0));  // the left margin ends at about 29.4
+        EXPECT_TRUE(near(shot.pixelColor(31, 150), 255, 255, 0));
+    }
 }
 
 TEST(QtLayerScene, APressReachesTheListenerAtItsPointWithItsKeys)
