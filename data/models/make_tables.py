@@ -458,8 +458,11 @@ PRINT_STATUS_BITS_V3 = [
      (UNIT_ERROR_BITS_STRN, (-4238, 7, 129, 99, 2110, 0, 0))),
 ]
 # (part code, changed by a service technician); code 99 ends the list and
-# holds the number of replacement-parts pages.
-REPLACEMENT_PARTS_V3 = [(10, 0), (11, 1), (12, 0), (13, 1), (99, 1)]
+# holds the number of the tab's pages: the consumables page and the three
+# parts pages of the model bundle's STM_ReplacePartsView.plist, whose parts
+# these are.
+REPLACEMENT_PARTS_V3 = [(1, 0), (14, 0), (2, 0), (3, 0), (4, 0), (5, 0), (6, 0), (7, 0), (8, 0), (9, 0), (50, 0),
+                        (10, 0), (11, 1), (12, 0), (13, 1), (99, 4)]
 BIT_RECORD_ENTRIES = 41
 
 

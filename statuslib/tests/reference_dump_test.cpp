@@ -180,7 +180,7 @@ TEST_F(ReferenceDump, TheGeneration3SampleReadsAsTheReferenceReadsIt)
     // The sample carries every kind of record.
     EXPECT_NE(reference.find("warning-bits 2571"), std::string::npos);
     EXPECT_NE(reference.find("print-status-bits 4236"), std::string::npos);
-    EXPECT_NE(reference.find("part 99 1"), std::string::npos);
+    EXPECT_NE(reference.find("part 99 4"), std::string::npos);
 }
 
 TEST_F(ReferenceDump, TheSampleWritersOtherWidthsReadAsTheReferenceReadsThem)

@@ -315,10 +315,10 @@ TEST_F(WindowTest, ThePageButtonsAreOverlaysInTheDetailsWindow)
     window->stm_shiftWindow(1);
     EXPECT_EQ(statora_test::lastLineWith(views_, "overlays"), "");
     // A click turns the page through the front end, which shows the buttons
-    // again with the new indicator: without parts pages they stay hidden.
+    // again with the indicator: the sample has parts pages.
     views_.clear();
     window->pageButtonPanel(true)->pointerReleased({10, 50}, {});
-    EXPECT_EQ(statora_test::lastLineWith(views_, "canvas nextPage: hidden"), "canvas nextPage: hidden on");
+    EXPECT_EQ(statora_test::lastLineWith(views_, "canvas nextPage: hidden"), "canvas nextPage: hidden off");
 }
 
 // While the printer holds a status read, the window goes on: its timers

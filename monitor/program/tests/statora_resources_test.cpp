@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "monitor/app/stm_tab2_rules.h"
+#include "monitor/app/stm_url_manager.h"
 #include "monitor/status/stm_bundle.h"
 #include "monitor/status/stm_check_status.h"
 #include "platform/bundle/bundle.h"
 #include "platform/cf/strings_table.h"
+#include "platform/locale/localized_strings.h"
 #include "platform/ui/bundle_images.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -81,6 +83,26 @@ TEST(MonitorResources, BothLanguagesParseAndHoldTheSameKeys)
         ASSERT_TRUE(japanese.has_value());
         EXPECT_FALSE(english->empty());
         EXPECT_EQ(keysOf(*english), keysOf(*japanese));
+    }
+}
+
+// The order window names each of its rows by the row's key.
+TEST(MonitorResources, EveryOrderRowHasItsName)
+{
+    test_support::TempRoot root;
+    const std::optional<platform::bundle::Bundle> bundle =
+        platform::bundle::Bundle::open(root.path(std::string(kUtilities) + "Statora.app").string());
+    ASSERT_TRUE(bundle.has_value());
+    const platform::locale::LocalizedStrings strings = platform::locale::LocalizedStrings::load(*bundle);
+    const statora::STM_OrderModel models[] = {
+        {.colourPrinter = true, .colourModel = 1, .photoconductor = true},
+        {.colourPrinter = true, .colourModel = 3, .multiPhotoconductor = true, .statusList = true},
+    };
+    for (const statora::STM_OrderModel& model : models) {
+        for (const statora::STM_OrderItem& item :
+             statora::stm_OrderItems(model, [](std::string_view) { return "1"; })) {
+            EXPECT_TRUE(strings.find(item.key).has_value()) << item.key;
+        }
     }
 }
 

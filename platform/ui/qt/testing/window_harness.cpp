@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -267,6 +268,15 @@ int cursorShape(const ui::Element& view)
 {
     const QWidget* widget = qt::widgetOf(&view);
     return widget != nullptr ? static_cast<int>(widget->cursor().shape()) : -1;
+}
+
+std::optional<double> barFraction(const ui::Element& bar)
+{
+    const auto* widget = qobject_cast<const QProgressBar*>(qt::widgetOf(&bar));
+    if (widget == nullptr || widget->maximum() <= widget->minimum()) {
+        return std::nullopt;
+    }
+    return static_cast<double>(widget->value() - widget->minimum()) / (widget->maximum() - widget->minimum());
 }
 
 bool typeText(const ui::Element& field, std::string_view text, bool commit)

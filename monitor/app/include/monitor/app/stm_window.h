@@ -104,6 +104,8 @@ public:
     // The page buttons' left or right overlay; nullptr for models without
     // parts pages.
     stm_Tab2ButtonCtrPanel* pageButtonPanel(bool right) { return right ? iBtnPanelRight.get() : iBtnPanelLeft.get(); }
+    // The consumables tab (nullptr after a failed set-up).
+    STM_Tab2Main* consumablesTab() { return iTab2ViewClass.get(); }
 
     // STM_MenuWindow
     int32_t stm_windowID() const override { return request_.windowID; }

@@ -60,6 +60,9 @@ bool zoomGesture(const ui::Element& canvas, double step);
 bool endGesture(const ui::Element& canvas);
 // The shape of the pointer over the view: Qt's cursor shape number.
 int cursorShape(const ui::Element& view);
+// The share a bar shows filled (0 to 1); nullopt for a busy indicator or
+// a view that is no progress indicator.
+std::optional<double> barFraction(const ui::Element& bar);
 // How often a field's input editor has beeped so far.
 int beepCount(const ui::Element& field);
 // Clicks the table's row with the mouse, selecting it as the user does;

@@ -1,0 +1,235 @@
+// Statora's consumables tab and ordering windows on the printer road, in
+// process on Qt's offscreen platform: a private scheduler whose queue leads
+// to the printer simulator, the application taking the user's request for
+// the queue as the program does, with Statora.app's own strings and
+// pictures. The bars show the levels the printer reports, a cassette taken
+// out greys its roller at the next poll, a supply running low opens the
+// order window once that day, and the unit-error status shows the
+// toner-collection panel once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/os_version.h"
+#include "common/status_files.h"
+#include "monitor/app/stm_application.h"
+#include "monitor/status/stm_bundle.h"
+#include "platform/bundle/bundle.h"
+#include "platform/locale/localized_strings.h"
+#include "platform/printcore/printer.h"
+#include "platform/ui/bundle_images.h"
+#include "test_support/cupsd.h"
+#include "test_support/harness_rule.h"
+#include "test_support/printer_sim.h"
+#include "test_support/printer_state.h"
+#include "test_support/temp_root.h"
+#include "test_support/wait_budget.h"
+#include "ui_qt_testing/window_harness.h"
+
+namespace {
+
+using namespace statora;
+using ui_qt_testing::application;
+
+constexpr int16_t kSample = 197;
+constexpr int32_t kReady = 1000;
+constexpr int32_t kSuppliesLow = 2571;
+constexpr int32_t kUnitError = 4236;
+// Warning bit 6 of the supplies-low status: black toner low.
+constexpr uint32_t kBlackTonerLowBit = 1U << 6;
+// The unit-error status's black toner empty: print-status bit 0 of the
+// extended bits, which the print status's error state 130 marks valid.
+constexpr uint8_t kExtendedErrorState = 130;
+constexpr uint32_t kBlackTonerEmptyBit = 1U << 0;
+// The paper roller of cassette 2 on the parts pages.
+constexpr int16_t kCassette2Roller = 7;
+constexpr const char* kQueue = "c6100";
+constexpr const char* kApp = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app";
+
+class ConsumablesRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The status is read at the printer itself on this system.
+        root_.setOSVersion("10.5.8");
+        kernova::resetOSVersionCache();
+        ASSERT_TRUE(printer_.running()) << printer_.error();
+        if (!cupsd_.running()) {
+            VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_.error());
+        }
+        ASSERT_TRUE(cupsd_.addQueue(kQueue, printer_.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+            << cupsd_.error();
+        bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
+        ASSERT_TRUE(bundle_);
+        strings_ = platform::locale::LocalizedStrings::load(*bundle_);
+        images_.emplace(*bundle_);
+        own_ = STM_Bundle::open(bundle_->path());
+    }
+    void TearDown() override
+    {
+        application_.reset();
+        ui_qt_testing::settle();
+        kernova::resetOSVersionCache();
+    }
+
+    static test_support::Cupsd::Options stubbedSocket()
+    {
+        test_support::Cupsd::Options options;
+        options.stubBackends = {"socket"};
+        return options;
+    }
+
+    // The printer reports the status, with toner and paper in stock:
+    // black, cyan, magenta and yellow toner 80, 60, 45 and 30 %, cassette 2
+    // in place.
+    void report(int32_t statusCode, const std::function<void(_ZRKStatus&)>& more = {})
+    {
+        test_support::PrinterState state;
+        state.kind = test_support::PrinterKind::PageLanguage;
+        _ZRKStatus& s = state.status;
+        s.printerID = kSample;
+        s.statusCode = static_cast<int16_t>(statusCode);
+        s.restOfToner = 80;
+        s.restOfCToner = 60;
+        s.restOfMToner = 45;
+        s.restOfYToner = 30;
+        s.amountOfCassette1 = 250;
+        s.restOfCassette1 = 50;
+        s.amountOfCassette2 = 250;
+        s.restOfCassette2 = 50;
+        if (more) {
+            more(s);
+        }
+        printer_.setPrinter(state);
+        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    }
+
+    // Statora takes the user's request for the queue, as the program does.
+    STM_Window* openWindow()
+    {
+        STM_WindowEnvironment environment{.loop = application().loop(),
+                                          .views = application().views(),
+                                          .strings = strings_,
+                                          .images = &*images_,
+                                          .applicationBundle = own_ ? &*own_ : nullptr};
+        environment.bundleVersion = std::string(bundle_->version());
+        environment.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
+        environment.openAddress = [](const std::string&) {};
+        application_ = std::make_unique<STM_Application>(environment, platform::printcore::printCore(), [] {});
+        int32_t error = 0;
+        const std::optional<platform::events::Event> request = stm_userRequestEvent(kQueue, &error);
+        EXPECT_TRUE(request) << error;
+        if (!request || !application_->delegate().stm_myEventHandler(*request) ||
+            application_->delegate().windows().size() != 1) {
+            return nullptr;
+        }
+        return dynamic_cast<STM_Window*>(application_->delegate().windows()[0].get());
+    }
+
+    // Turns the loop until done holds.
+    void waitUntil(const char* what, const std::function<bool()>& done)
+    {
+        const test_support::WaitBudget budget(test_support::WaitKind::Window);
+        while (!done() && !budget.ranOut()) {
+            ui_qt_testing::settle();
+            application().loop().waitForWork(std::min(100, budget.leftMillis()));
+        }
+        ui_qt_testing::settle();
+        ASSERT_TRUE(done()) << budget.ranOutMessage(what, printer_.describe());
+    }
+    // Until the window has shown the status, which it keeps in the queue's
+    // status file.
+    void waitForStatus(STM_Window& window, int32_t statusCode)
+    {
+        _ZRKStatus stored{};
+        waitUntil("the printer's status", [&] {
+            return window.stm_detailsWindowVisible() && !window.stm_StmComErrpOrNoStatus() &&
+                   readZRKStatusFromDF(&stored, kQueue, window.stm_PIOXType()) == 0 && stored.statusCode == statusCode;
+        });
+    }
+    // The printer's status changes, and the window polls now rather than at
+    // its next interval.
+    void changeAndPoll(STM_Window& window, const std::function<void(_ZRKStatus&)>& edit)
+    {
+        printer_.change([&](test_support::PrinterModel& m) { edit(m.state->status); });
+        window.stm_Status();
+    }
+    static double level(const char* bar)
+    {
+        const platform::ui::Element* view = ui_qt_testing::findView("details", bar);
+        return view != nullptr ? ui_qt_testing::barFraction(*view).value_or(-1) : -1;
+    }
+    static bool shows(const char* window) { return ui_qt_testing::findView(window) != nullptr; }
+
+    test_support::TempRoot root_;
+    test_support::PrinterSim printer_;
+    test_support::Cupsd cupsd_{stubbedSocket()};
+    std::optional<platform::bundle::Bundle> bundle_;
+    platform::locale::LocalizedStrings strings_;
+    std::optional<platform::ui::BundleImages> images_;
+    std::optional<STM_Bundle> own_;
+    std::unique_ptr<STM_Application> application_;
+};
+
+TEST_F(ConsumablesRoad, TheBarsShowThePrintersLevelsAndACassetteTakenOutGreysItsRoller)
+{
+    report(kReady);
+    STM_Window* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    waitForStatus(*window, kReady);
+    const struct {
+        const char* bar;
+        double level;
+    } bars[] = {{"iTonerK", 0.80}, {"iTonerC", 0.60}, {"iTonerM", 0.45}, {"iTonerY", 0.30}};
+    for (const auto& b : bars) {
+        EXPECT_NEAR(level(b.bar), b.level, 0.001) << b.bar;
+    }
+    STM_Tab2Main* tab = window->consumablesTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_FALSE(tab->parts().isGrayIcon(kCassette2Roller));
+
+    changeAndPoll(*window, [](_ZRKStatus& s) { s.amountOfCassette2 = -1; });
+    waitUntil("the roller of cassette 2 grey", [&] { return tab->parts().isGrayIcon(kCassette2Roller); });
+}
+
+TEST_F(ConsumablesRoad, ATonerRunningLowOpensTheOrderWindowOnceThatDay)
+{
+    report(kSuppliesLow, [](_ZRKStatus& s) { s.consumptionWarningStatus3.lo = kBlackTonerLowBit; });
+    STM_Window* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    waitForStatus(*window, kSuppliesLow);
+    ASSERT_TRUE(shows("order"));
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("order", "closeOrder")));
+    ASSERT_FALSE(shows("order"));
+
+    // The printer reports anew, still low: the window stays closed.
+    changeAndPoll(*window, [](_ZRKStatus& s) { s.restOfToner = 5; });
+    waitUntil("black toner at 5 %", [] { return std::abs(level("iTonerK") - 0.05) < 0.001; });
+    EXPECT_FALSE(shows("order"));
+}
+
+TEST_F(ConsumablesRoad, TheUnitErrorShowsTheTonerCollectionPanelOnce)
+{
+    report(kUnitError, [](_ZRKStatus& s) {
+        s.printStatus = kExtendedErrorState;
+        s.printStatusBit = kBlackTonerEmptyBit;
+    });
+    STM_Window* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    waitForStatus(*window, kUnitError);
+    ASSERT_TRUE(shows("tonerGuidance"));
+    ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("tonerGuidance", "closePanel")));
+    ASSERT_FALSE(shows("tonerGuidance"));
+
+    changeAndPoll(*window, [](_ZRKStatus& s) { s.restOfCToner = 10; });
+    waitUntil("cyan toner at 10 %", [] { return std::abs(level("iTonerC") - 0.10) < 0.001; });
+    EXPECT_FALSE(shows("tonerGuidance"));
+}
+
+}  // namespace
