@@ -11,13 +11,13 @@
 #
 #   bench/hostile/hostile_documents.sh [build dir]
 #
-# Needs the release targets pdftoklxpage, vorna_sample_ppds and TessaHB4.
+# Needs the release targets pdftoklxpage, vorna_sample_ppds, TessaHB4 and CMMRV.
 set -eu
 build=${1:-build/release}
 stage=$(cd "$build/stage" && pwd)
 filter=$stage/Library/Printers/VORNA/ZavadEduzero/RI2/Filter/pdftoklxpage
 ppds=$(cd "$build/data/ppd/generated" && pwd)
-[ -x "$filter" ] && [ -d "$ppds" ] || { echo "build $build first (pdftoklxpage vorna_sample_ppds)" >&2; exit 1; }
+[ -x "$filter" ] && [ -d "$ppds" ] || { echo "build $build first (pdftoklxpage vorna_sample_ppds TessaHB4 CMMRV)" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 make=$here/../../tests/support/pdf/hostile_documents.py
 
