@@ -157,18 +157,26 @@ int32_t Clip::copyCurrentClipPath(int32_t sourceCount, _PolyStorage* source, int
         _PolyStorage* last = target;
         while (last->next)
             last = last->next;
-        for (int32_t i = targetCount; i < sourceCount; ++i) {
+        const _PolyStorage* from = source;
+        for (int32_t i = 0; i < targetCount && from; ++i)
+            from = from->next;
+        for (int32_t i = targetCount; i < sourceCount; ++i, from = from ? from->next : nullptr) {
             // A head counts as a slot even when the count is 0.
             if (i == 0)
                 continue;
+            // New nodes take their source's size at once, so that a save of
+            // many small polygons does not pass through a 1024-point block
+            // for each.
+            const int32_t capacity = from ? std::max(from->capacity, 1) : 1024;
             auto* node = static_cast<_PolyStorage*>(allocate(sizeof(_PolyStorage)));
-            auto* pts = static_cast<_CoordinatePoint*>(allocate(1024 * sizeof(_CoordinatePoint)));
+            auto* pts = static_cast<_CoordinatePoint*>(
+                allocate(static_cast<long>(capacity) * static_cast<long>(sizeof(_CoordinatePoint))));
             if (!node || !pts) {
                 gfree(node);
                 gfree(pts);
                 return filter::clip::kClipMemoryFull;
             }
-            *node = {nullptr, 0, 1024, pts};
+            *node = {nullptr, 0, capacity, pts};
             last->next = node;
             last = node;
         }

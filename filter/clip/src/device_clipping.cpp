@@ -338,6 +338,7 @@ void DeviceGState::startPage(float width, float height)
     clipRule = 3;
     eoClipUsed = 0;
     clipFailed = false;
+    savedClipRefused_ = false;
 }
 
 }  // namespace filter::clip

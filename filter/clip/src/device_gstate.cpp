@@ -7,9 +7,23 @@
 
 #include "filter/core/gmem.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/job/global_vp_params.h"
 #include "filter/pagelang/klxpage_command.h"
 
 namespace filter::clip {
+
+namespace {
+
+// Bytes of a list's nodes and point arrays.
+uint64_t storageBytes(const _PolyStorage* list)
+{
+    uint64_t bytes = 0;
+    for (; list; list = list->next)
+        bytes += sizeof(_PolyStorage) + static_cast<uint64_t>(list->capacity) * sizeof(_CoordinatePoint);
+    return bytes;
+}
+
+}  // namespace
 
 DeviceGState::DeviceGState(KLXPageCommand* command, Clip* clip, bool intersectOnPrinter, double pageWidth,
                            double height)
@@ -79,15 +93,19 @@ _dgstate* DeviceGState::copyGState(_dgstate* source)
         record->clipCount = 1;
         return record;
     }
+    // The head takes the size of the source's at once (the copy would
+    // resize it to that).
+    const int32_t capacity = std::max(source->clipPolygons->capacity, 1);
     auto* head = static_cast<_PolyStorage*>(clip_->allocate(sizeof(_PolyStorage)));
-    auto* pts = static_cast<_CoordinatePoint*>(clip_->allocate(1024 * sizeof(_CoordinatePoint)));
+    auto* pts = static_cast<_CoordinatePoint*>(
+        clip_->allocate(static_cast<long>(capacity) * static_cast<long>(sizeof(_CoordinatePoint))));
     if (!head || !pts) {
         gfree(head);
         gfree(pts);
         gfree(record);
         return nullptr;
     }
-    *head = {nullptr, 0, 1024, pts};
+    *head = {nullptr, 0, capacity, pts};
     record->clipPolygons = head;
     // The only caller passes gstateTop, whose polygons were just written.
     if (clip_->copyCurrentClipPath(gstateTop->clipCount, gstateTop->clipPolygons, 0, head) != kClipDone) {
@@ -133,17 +151,48 @@ int32_t DeviceGState::copyCurrentGState(int32_t direction)
     return kClipDone;
 }
 
+bool DeviceGState::holdSavedClip(filter::job::JobMemory::Hold* hold)
+{
+    if (printerIntersect || !params_)
+        return true;
+    // The record on top takes a copy and the new record on top another.
+    const uint64_t copies = 2 * storageBytes(clipPolygons);
+    const uint64_t kept = storageBytes(gstateTop->clipPolygons);
+    const uint64_t bytes = copies > kept ? copies - kept : 0;
+    filter::job::JobMemory& memory = params_->memory();
+    const bool fits = bytes <= memory.budget() && memory.held() <= memory.budget() - bytes;
+    if (fits || !savedClipRefused_)
+        *hold = memory.hold(bytes, "a saved clip's polygons");
+    if (!*hold)
+        savedClipRefused_ = true;
+    return static_cast<bool>(*hold);
+}
+
 int32_t DeviceGState::pushGState()
 {
     _dgstate* r = gstateTop;
-    if (copyCurrentGState(0) != kClipDone)
-        return kGStateMemoryFull;
-    _dgstate* n = copyGState(r);
-    if (!n)
+    filter::job::JobMemory::Hold hold;
+    // A clip too large to save is saved as one of no area: what follows
+    // its restore is clipped away rather than drawn under the inner clip.
+    _CoordinatePoint square[4];
+    Clip::setRectToPoly(square, 0, 0, 1, 1);
+    _PolyStorage noArea{nullptr, 4, 4, square};
+    _PolyStorage* const polygons = clipPolygons;
+    const int32_t count = clipCount;
+    if (!holdSavedClip(&hold)) {
+        clipPolygons = &noArea;
+        clipCount = 1;
+    }
+    _dgstate* n = nullptr;
+    const bool saved = copyCurrentGState(0) == kClipDone && (n = copyGState(r)) != nullptr;
+    clipPolygons = polygons;
+    clipCount = count;
+    if (!saved)
         return kGStateMemoryFull;
     n->next = r;
     gstateTop = n;
     ++gstateDepth;
+    savedClipHolds_.push_back(std::move(hold));
     return kClipDone;
 }
 
@@ -155,6 +204,7 @@ int32_t DeviceGState::popGState()
     gstateTop = t->next;
     copyCurrentGState(1);
     DisposeGState(t);
+    savedClipHolds_.pop_back();
     return kClipDone;
 }
 

@@ -2,6 +2,7 @@
 // page-language writer into memory and read back with the tests' decoder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "filter/clip/device_gstate.h"
 #include "filter/interp/gfx_path.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/job/testing/offline_job.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "test_support/klxpage_decoder.h"
 
@@ -113,6 +116,66 @@ TEST_F(Device, NestedSavesRestoreTheirClipsAndChangesAreSentAgain)
     device_->restoreState(&state_);
     EXPECT_EQ(device_->gstateDepth, 0);
     EXPECT_EQ(device_->popGState(), filter::clip::kGStateNothingSaved);
+}
+
+// Each save copies the clip; under a clip of thousands of points the
+// copies are held on the job's memory. A save past it keeps a clip of no
+// area, so what follows its restore is clipped away, and says so once.
+TEST_F(Device, ManySavesUnderALargeClipStayWithinTheJobMemory)
+{
+    auto params = filter::job::testing::makeOfflineJob();
+    constexpr uint64_t kBudget = 1 << 20;
+    params->memory().setBudget(kBudget);
+    make(false);
+    device_->setJobParams(params.get());
+    GfxPath* path = state_.getPath();
+    constexpr int kCorners = 2000;
+    for (int i = 0; i < kCorners; ++i) {
+        const double a = 2 * M_PI * i / kCorners;
+        const double x = 500 + 450 * std::cos(a);
+        const double y = 500 + 450 * std::sin(a);
+        if (i == 0)
+            path->moveTo(x, y);
+        else
+            path->lineTo(x, y);
+    }
+    path->close();
+    device_->clip(&state_);
+    state_.clearPath();
+    const cliptest::Poly large = current();
+    ASSERT_GT(large.size(), 1000U);
+
+    constexpr int kSaves = 512;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < kSaves; ++i) {
+        device_->saveState(&state_);
+        ASSERT_LE(params->memory().held(), kBudget);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(device_->gstateDepth, kSaves);
+    EXPECT_EQ(device_->failedSaves, 0);
+    size_t lines = 0;
+    for (size_t at = log.find("DEBUG: a saved clip's polygons"); at != std::string::npos;
+         at = log.find("DEBUG: a saved clip's polygons", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1U) << log;
+
+    const cliptest::Poly noArea = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    int whole = 0;
+    for (int level = kSaves - 1; level >= 0; --level) {
+        device_->restoreState(&state_);
+        const cliptest::Poly restored = current();
+        if (restored == large)
+            ++whole;
+        else
+            ASSERT_EQ(restored, noArea) << level;
+        // Saves that fit come first: once one is whole, all outer ones are.
+        ASSERT_TRUE(restored == large || whole == 0) << level;
+    }
+    EXPECT_GT(whole, 10);
+    EXPECT_LT(whole, kSaves);
+    EXPECT_EQ(current(), large);
+    EXPECT_EQ(params->memory().held(), 0U);
 }
 
 TEST_F(Device, PrinterIntersectSendsEachClipAtOnceInsideSaveBrackets)

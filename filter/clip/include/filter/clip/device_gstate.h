@@ -9,6 +9,9 @@
 #include "filter/clip/clip.h"
 
 #include <memory>
+#include <vector>
+
+#include "filter/job/job_memory.h"
 
 class GfxState;
 class GfxPath;
@@ -143,6 +146,9 @@ public:
     int32_t clipFailedLevel = 0;
 
 private:
+    // Holds the copies of the clip that the next save makes on the job's
+    // memory; false when they do not fit.
+    bool holdSavedClip(filter::job::JobMemory::Hold* hold);
     void write(const char* mnemonic, std::initializer_list<int32_t> values);
     // Saves not yet restored, with or without a record.
     int32_t saveLevel() const { return gstateDepth + failedSaves; }
@@ -156,6 +162,10 @@ private:
     Clip* clip_;
     CStatus* stateCache_ = nullptr;
     filter::job::GlobalVPParams* params_ = nullptr;
+    // One hold a record on the stack: the clip copies its save made.
+    std::vector<filter::job::JobMemory::Hold> savedClipHolds_;
+    // A saved clip did not fit this page: later refusals say nothing more.
+    bool savedClipRefused_ = false;
 };
 
 }  // namespace filter::clip
