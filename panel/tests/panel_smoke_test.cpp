@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/launch_event.h"
+#include "common/status_files.h"
 #include "platform/events/events.h"
 #include "platform/events/launch.h"
 #include "test_support/cupsd.h"
@@ -102,10 +103,18 @@ protected:
         test_support::writeModelText(root_, model, text);
     }
 
+    // The queue comes with the status file a first read leaves, which names
+    // its printer. Without one the panel's read asks with model 0's busy
+    // flag, and model 0 has no model file: its flag is one for the whole
+    // machine, so another test's program holding it fails the read.
     bool addQueue(const std::string& name, const test_support::PrinterSim& printer, int32_t model)
     {
+        _ZRKStatus known{};
+        known.printerID = static_cast<int16_t>(model);
+        known.pIOXType = kTCPIP;
         return cupsd_.addQueue(name, printer.deviceUri(),
-                               std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(model) + ".ppd");
+                               std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(model) + ".ppd") &&
+               addZRKStatusDFV4(&known, name.c_str(), kTCPIP) == 0;
     }
 
     // Clicks the settings button once it is enabled and ends once the named
@@ -132,6 +141,7 @@ protected:
 
     static constexpr int32_t kNewerModel = 179;
     static constexpr int32_t kOlderModel = 178;
+    static constexpr int16_t kTCPIP = 4;
     test_support::TempRoot root_;
     const fs::path runtime_ = root_.dir() / "run";
     test_support::PrinterSim newer_;

@@ -140,7 +140,9 @@ protected:
                 seen_.insert(widget->objectName());
                 const auto* alert = qobject_cast<QMessageBox*>(widget);
                 say("painted " + widget->objectName().toStdString() +
-                    (alert != nullptr ? ": \"" + alert->text().toStdString() + "\"" : std::string()));
+                    (alert != nullptr ? ": \"" + alert->text().toStdString() + "\" \"" +
+                                            alert->informativeText().toStdString() + "\""
+                                      : std::string()));
             }
         }
         // Any paint while a shot waits: enabling the default button repaints it.
