@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "cmdaccess/busy_flag.h"
 #include "common/status_files.h"
+#include "direct_test_support.h"
 #include "modeltables/tabrix.h"
 #include "panel/host_commands.h"
+#include "panel/meintenance_controller.h"
+#include "panel/mono_diagnosis_sheet.h"
 #include "panel/pdl_commands.h"
 #include "panel/printer_reads.h"
 #include "panel/printer_settings.h"
@@ -324,6 +328,29 @@ TEST_F(PanelCommandRoad, TheSettingsRoundTripReadsBackAndIsStoredInTheInformatio
                                   list.string(), kRoad});
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
     EXPECT_EQ(stored.out, "4 4\n");
+}
+
+// While a print job's relay holds the printer's busy flag the command filter
+// cannot ask the printer: the mono diagnosis sheet stops at its status
+// question with the busy answer, before any sheet job is made (the
+// maintenance window shows its connection alert for it).
+TEST_F(PanelCommandRoad, TheMonoSheetOfABusyPrinterStopsAtItsStatusQuestion)
+{
+    cmdaccess_test::SegmentSweeper sweeper;
+    const key_t key = makeKey(kModel, kTCPIP);
+    sweeper.watch(key);
+    ASSERT_GE(shm_alloc(key), 0);
+    MaintenancePrinter printer;
+    printer.printerID = kModel;
+    printer.ioType = kTCPIP;
+    printer.queue = kRoad;
+    printer.env = env_;
+    printer.status.printerID = kModel;
+    printer.status.pIOXType = kTCPIP;
+    const size_t asked = printer_->connections();
+    EXPECT_EQ(printMonoDiagSheet(MeintenanceController::monoSheetLaunch(printer), printer.status, kPanelResources), -10)
+        << cupsd_->errorLog();
+    EXPECT_EQ(printer_->connections(), asked);
 }
 
 }  // namespace

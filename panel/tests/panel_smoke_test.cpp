@@ -3,7 +3,8 @@
 // it and ends cleanly with exit 0; over a private scheduler whose queues are
 // printer simulators, the remote panel's settings button opens the window of
 // the chosen printer's model, whether the user started the panel or the
-// queue launcher handed it a queue.
+// queue launcher handed it a queue; the newer settings window's picture,
+// once it has read the printer, is pinned.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "common/launch_event.h"
+#include "common/status_files.h"
 #include "platform/events/events.h"
 #include "platform/events/launch.h"
 #include "test_support/cupsd.h"
@@ -28,6 +30,7 @@
 #include "test_support/wait_budget.h"
 #include "test_support/wait_until.h"
 #include "test_support/xvfb.h"
+#include "ui_qt_testing/window_harness.h"
 
 namespace {
 
@@ -100,20 +103,32 @@ protected:
         test_support::writeModelText(root_, model, text);
     }
 
+    // The queue comes with the status file a first read leaves, which names
+    // its printer. Without one the panel's read asks with model 0's busy
+    // flag, and model 0 has no model file: its flag is one for the whole
+    // machine, so another test's program holding it fails the read.
     bool addQueue(const std::string& name, const test_support::PrinterSim& printer, int32_t model)
     {
+        _ZRKStatus known{};
+        known.printerID = static_cast<int16_t>(model);
+        known.pIOXType = kTCPIP;
         return cupsd_.addQueue(name, printer.deviceUri(),
-                               std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(model) + ".ppd");
+                               std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(model) + ".ppd") &&
+               addZRKStatusDFV4(&known, name.c_str(), kTCPIP) == 0;
     }
 
     // Clicks the settings button once it is enabled and ends once the named
-    // window has painted.
-    std::vector<std::string> smokeEnvironment(const std::string& window) const
+    // window has painted, or, with a shot's file, once it is ready and its
+    // picture is written there.
+    std::vector<std::string> smokeEnvironment(const std::string& window, const fs::path& shot = {}) const
     {
         std::vector<std::string> environment = server_.smokeEnvironment();
         environment.insert(environment.end(),
                            {"XDG_RUNTIME_DIR=" + runtime_.string(), "CUPS_SERVER=" + cupsd_.server(), kAsanOptions,
                             "VORNA_UI_SMOKE_CLICK=iSettingWindowButton", "VORNA_UI_SMOKE_OPENS=" + window});
+        if (!shot.empty()) {
+            environment.push_back("VORNA_UI_SMOKE_SHOT=" + shot.string());
+        }
         return environment;
     }
 
@@ -126,6 +141,7 @@ protected:
 
     static constexpr int32_t kNewerModel = 179;
     static constexpr int32_t kOlderModel = 178;
+    static constexpr int16_t kTCPIP = 4;
     test_support::TempRoot root_;
     const fs::path runtime_ = root_.dir() / "run";
     test_support::PrinterSim newer_;
@@ -143,24 +159,30 @@ TEST_F(PanelSettingsSmoke, TheSettingsButtonOpensTheWindowOfTheSelectedPrintersM
         const test_support::PrinterSim& printer;
         int32_t model;
         const char* window;
+        const char* pinned;  // the window's picture once ready, or nullptr
     };
     const Case cases[] = {
-        {"q", newer_, kNewerModel, "Setting_2"},
+        {"q", newer_, kNewerModel, "Setting_2", "setting2-179-xvfb.png"},
         // Listed before "q".
-        {"older", older_, kOlderModel, "Setting_1"},
+        {"older", older_, kOlderModel, "Setting_1", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);
         ASSERT_TRUE(addQueue(c.queue, c.printer, c.model)) << cupsd_.error();
         const size_t before = c.printer.connections();
+        const fs::path shot = c.pinned != nullptr ? root_.dir() / c.pinned : fs::path();
         const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        const test_support::CommandResult run =
-            test_support::runCommand({root_.path(kUtilities).string() + "/Panelix.app/Contents/MacOS/Panelix"}, {},
-                                     {.environment = smokeEnvironment(c.window), .boundMillis = budget.leftMillis()});
+        const test_support::CommandResult run = test_support::runCommand(
+            {root_.path(kUtilities).string() + "/Panelix.app/Contents/MacOS/Panelix"}, {},
+            {.environment = smokeEnvironment(c.window, shot), .boundMillis = budget.leftMillis()});
         EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Panelix to open its settings window") << "\n" << run.err;
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.err.find("opened " + std::string(c.window) + " after"), std::string::npos) << run.err;
         EXPECT_GT(c.printer.connections(), before) << c.printer.describe();
+        if (c.pinned != nullptr) {
+            EXPECT_EQ(ui_qt_testing::comparePicture(shot.string(), std::string(VORNA_PANEL_TESTS) + "/" + c.pinned), "")
+                << run.err;
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QSessionManager>
 #include <QSet>
 #include <QSocketNotifier>
@@ -75,13 +78,17 @@ namespace {
 // its first window has painted, and says after how long. A run may go one
 // window further: VORNA_UI_SMOKE_CLICK names a button clicked once it is
 // shown and enabled, and VORNA_UI_SMOKE_OPENS the window whose paint then
-// ends the run. VORNA_UI_SMOKE_REPORT names a file that gets the same lines,
-// for programs started detached.
+// ends the run. With VORNA_UI_SMOKE_SHOT naming a PNG file, the run goes on
+// until that window is ready (its default button enabled: a window that
+// reads first keeps it disabled meanwhile) and its picture is written there.
+// VORNA_UI_SMOKE_REPORT names a file that gets the same lines, for programs
+// started detached.
 class SmokeWatch : public QObject {
 public:
     SmokeWatch(std::function<void()> end, std::chrono::steady_clock::time_point started)
         : end_(std::move(end)), started_(started), click_(envOr("VORNA_UI_SMOKE_CLICK")),
-          opens_(envOr("VORNA_UI_SMOKE_OPENS")), report_(envOr("VORNA_UI_SMOKE_REPORT"))
+          opens_(envOr("VORNA_UI_SMOKE_OPENS")), shot_(envOr("VORNA_UI_SMOKE_SHOT")),
+          report_(envOr("VORNA_UI_SMOKE_REPORT"))
     {}
 
     void say(const std::string& line) const
@@ -101,7 +108,7 @@ protected:
         if (done_ || event->type() != QEvent::Paint) {
             return false;
         }
-        const auto* widget = qobject_cast<QWidget*>(watched);
+        auto* widget = qobject_cast<QWidget*>(watched);
         if (widget == nullptr) {
             return false;
         }
@@ -120,15 +127,33 @@ protected:
                 clicked_ = true;
                 QTimer::singleShot(0, button, &QAbstractButton::click);
             }
-        } else if (widget->isWindow()) {
-            if (widget->objectName() == opens_) {
+        } else if (widget->isWindow() && widget != opened_) {
+            if (!opened_ && widget->objectName() == opens_) {
                 say("opened " + opens_.toStdString() + " after " + std::to_string(elapsedMillis()) + " ms");
-                finish();
+                if (shot_.isEmpty()) {
+                    finish();
+                } else {
+                    opened_ = widget;
+                }
             } else if (!seen_.contains(widget->objectName())) {
                 // Another window (an alert, say) tells a failed run why.
                 seen_.insert(widget->objectName());
-                say("painted " + widget->objectName().toStdString());
+                const auto* alert = qobject_cast<QMessageBox*>(widget);
+                say("painted " + widget->objectName().toStdString() +
+                    (alert != nullptr ? ": \"" + alert->text().toStdString() + "\" \"" +
+                                            alert->informativeText().toStdString() + "\""
+                                      : std::string()));
             }
+        }
+        // Any paint while a shot waits: enabling the default button repaints it.
+        if (opened_ && !done_ && isReady(*opened_)) {
+            done_ = true;
+            QTimer::singleShot(0, this, [this] {
+                if (opened_) {
+                    shoot(*opened_);
+                }
+                end_();
+            });
         }
         return false;
     }
@@ -152,6 +177,22 @@ private:
         return nullptr;
     }
 
+    static bool isReady(const QWidget& window)
+    {
+        for (const auto* button : window.findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisible() && !button->isEnabled()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void shoot(QWidget& window) const
+    {
+        const bool saved = window.grab().save(shot_, "PNG");
+        say((saved ? "shot " : "cannot write shot ") + shot_.toStdString());
+    }
+
     long long elapsedMillis() const
     {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_)
@@ -168,8 +209,11 @@ private:
     std::chrono::steady_clock::time_point started_;
     QString click_;
     QString opens_;
+    QString shot_;
     QString report_;
     QSet<QString> seen_;
+    // The named window, once painted, while a shot waits for it to be ready.
+    QPointer<QWidget> opened_;
     bool painted_ = false;
     bool clicked_ = false;
     bool done_ = false;

@@ -548,15 +548,11 @@ bool requestClose(const ui::Element& window)
     return true;
 }
 
-std::string compareScreenshot(const ui::Element& window, const std::string& pinnedPng, int channelTolerance,
-                              double maxDifferentShare)
+namespace {
+
+std::string comparePictures(const QImage& shot, const std::string& pinnedPng, int channelTolerance,
+                            double maxDifferentShare)
 {
-    QWidget* w = qt::widgetOf(&window);
-    if (w == nullptr) {
-        return "the window has no widget";
-    }
-    settle();
-    const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QString pinnedPath = qt::toQString(pinnedPng);
     if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
         return shot.save(pinnedPath, "PNG") ? std::string() : "cannot write " + pinnedPng;
@@ -592,6 +588,30 @@ std::string compareScreenshot(const ui::Element& window, const std::string& pinn
         std::filesystem::remove(fresh);
     }
     return problem;
+}
+
+}  // namespace
+
+std::string comparePicture(const std::string& shotPng, const std::string& pinnedPng, int channelTolerance,
+                           double maxDifferentShare)
+{
+    const QImage shot(qt::toQString(shotPng));
+    if (shot.isNull()) {
+        return "no picture " + shotPng;
+    }
+    return comparePictures(shot.convertToFormat(QImage::Format_ARGB32), pinnedPng, channelTolerance, maxDifferentShare);
+}
+
+std::string compareScreenshot(const ui::Element& window, const std::string& pinnedPng, int channelTolerance,
+                              double maxDifferentShare)
+{
+    QWidget* w = qt::widgetOf(&window);
+    if (w == nullptr) {
+        return "the window has no widget";
+    }
+    settle();
+    return comparePictures(w->grab().toImage().convertToFormat(QImage::Format_ARGB32), pinnedPng, channelTolerance,
+                           maxDifferentShare);
 }
 
 }  // namespace ui_qt_testing

@@ -121,4 +121,9 @@ bool requestClose(const ui::Element& window);
 std::string compareScreenshot(const ui::Element& window, const std::string& pinnedPng, int channelTolerance = 48,
                               double maxDifferentShare = 0.005);
 
+// The same for a picture another program wrote to shotPng (a smoke run's
+// shot of its window).
+std::string comparePicture(const std::string& shotPng, const std::string& pinnedPng, int channelTolerance = 48,
+                           double maxDifferentShare = 0.005);
+
 }  // namespace ui_qt_testing
