@@ -19,11 +19,7 @@
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_application.h"
-#include "monitor/status/stm_bundle.h"
-#include "platform/bundle/bundle.h"
-#include "platform/locale/localized_strings.h"
-#include "platform/printcore/printer.h"
-#include "platform/ui/bundle_images.h"
+#include "statora_road_app.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
@@ -50,7 +46,6 @@ constexpr uint32_t kBlackTonerEmptyBit = 1U << 0;
 // The paper roller of cassette 2 on the parts pages.
 constexpr int16_t kCassette2Roller = 7;
 constexpr const char* kQueue = "c6100";
-constexpr const char* kApp = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app";
 
 class ConsumablesRoad : public ::testing::Test {
 protected:
@@ -65,15 +60,11 @@ protected:
         }
         ASSERT_TRUE(cupsd_.addQueue(kQueue, printer_.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
             << cupsd_.error();
-        bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
-        ASSERT_TRUE(bundle_);
-        strings_ = platform::locale::LocalizedStrings::load(*bundle_);
-        images_.emplace(*bundle_);
-        own_ = STM_Bundle::open(bundle_->path());
+        ASSERT_TRUE(app_.load(root_));
     }
     void TearDown() override
     {
-        application_.reset();
+        app_.end();
         ui_qt_testing::settle();
         kernova::resetOSVersionCache();
     }
@@ -113,23 +104,8 @@ protected:
     // Statora takes the user's request for the queue, as the program does.
     STM_Window* openWindow()
     {
-        STM_WindowEnvironment environment{.loop = application().loop(),
-                                          .views = application().views(),
-                                          .strings = strings_,
-                                          .images = &*images_,
-                                          .applicationBundle = own_ ? &*own_ : nullptr};
-        environment.bundleVersion = std::string(bundle_->version());
-        environment.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
-        environment.openAddress = [](const std::string&) {};
-        application_ = std::make_unique<STM_Application>(environment, platform::printcore::printCore(), [] {});
-        int32_t error = 0;
-        const std::optional<platform::events::Event> request = stm_userRequestEvent(kQueue, &error);
-        EXPECT_TRUE(request) << error;
-        if (!request || !application_->delegate().stm_myEventHandler(*request) ||
-            application_->delegate().windows().size() != 1) {
-            return nullptr;
-        }
-        return dynamic_cast<STM_Window*>(application_->delegate().windows()[0].get());
+        return app_.open(
+            kQueue, [](STM_WindowEnvironment& environment) { environment.openAddress = [](const std::string&) {}; });
     }
 
     // Turns the loop until done holds.
@@ -170,11 +146,7 @@ protected:
     test_support::TempRoot root_;
     test_support::PrinterSim printer_;
     test_support::Cupsd cupsd_{stubbedSocket()};
-    std::optional<platform::bundle::Bundle> bundle_;
-    platform::locale::LocalizedStrings strings_;
-    std::optional<platform::ui::BundleImages> images_;
-    std::optional<STM_Bundle> own_;
-    std::unique_ptr<STM_Application> application_;
+    statora_test::StatoraRoadApp app_;
 };
 
 TEST_F(ConsumablesRoad, TheBarsShowThePrintersLevelsAndACassetteTakenOutGreysItsRoller)

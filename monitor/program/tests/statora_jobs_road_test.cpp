@@ -18,12 +18,8 @@
 #include "job_mib_snmpd.h"
 #include "jobs_road.h"
 #include "monitor/app/stm_application.h"
-#include "monitor/status/stm_bundle.h"
-#include "platform/bundle/bundle.h"
-#include "platform/locale/localized_strings.h"
-#include "platform/printcore/printer.h"
-#include "platform/ui/bundle_images.h"
 #include "platform/ui/table_view.h"
+#include "statora_road_app.h"
 #include "test_support/preferred_languages.h"
 #include "ui_qt_testing/window_harness.h"
 
@@ -34,7 +30,6 @@ using ui_qt_testing::application;
 
 constexpr int16_t kModel = 197;
 constexpr const char* kQueue = "c6100";
-constexpr const char* kApp = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app";
 constexpr const char* kPage = "0 0 1 rg 72 600 200 120 re f";
 
 class StatoraJobsRoad : public jobs_road::JobsRoadTest {
@@ -46,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        application_.reset();
+        app_.end();
         JobsRoadTest::TearDown();
     }
 
@@ -55,31 +50,7 @@ protected:
     STM_Window* open()
     {
         addQueue(kQueue, kModel);
-        bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
-        if (!bundle_) {
-            ADD_FAILURE() << "no " << kApp;
-            return nullptr;
-        }
-        strings_ = platform::locale::LocalizedStrings::load(*bundle_);
-        images_.emplace(*bundle_);
-        own_ = STM_Bundle::open(bundle_->path());
-        STM_WindowEnvironment environment{.loop = application().loop(),
-                                          .views = application().views(),
-                                          .strings = strings_,
-                                          .images = &*images_,
-                                          .applicationBundle = own_ ? &*own_ : nullptr};
-        environment.bundleVersion = std::string(bundle_->version());
-        environment.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
-        application_ = std::make_unique<STM_Application>(environment, platform::printcore::printCore(), [] {});
-
-        int32_t requestError = 0;
-        const std::optional<platform::events::Event> request = stm_userRequestEvent(kQueue, &requestError);
-        if (!request || !application_->delegate().stm_myEventHandler(*request) ||
-            application_->delegate().windows().size() != 1) {
-            ADD_FAILURE() << "no window for " << kQueue << " (" << requestError << ")";
-            return nullptr;
-        }
-        auto* window = dynamic_cast<STM_Window*>(application_->delegate().windows()[0].get());
+        STM_Window* window = app_.load(root_) ? app_.open(kQueue) : nullptr;
         const bool shown =
             window != nullptr &&
             turnUntil(
@@ -104,7 +75,7 @@ protected:
             return false;
         }
         const std::vector<std::string> cells = ui_qt_testing::rowTexts(*table, 0);
-        return std::find(cells.begin(), cells.end(), strings_.lookup("STRN_129_" + std::to_string(status))) !=
+        return std::find(cells.begin(), cells.end(), app_.strings().lookup("STRN_129_" + std::to_string(status))) !=
                cells.end();
     }
 
@@ -116,7 +87,7 @@ protected:
             return printed;
         }
         platform::ui::Element* tabs = ui_qt_testing::findView("details", "tabs");
-        if (tabs == nullptr || !ui_qt_testing::choose(*tabs, strings_.lookup("Job Infomation"))) {
+        if (tabs == nullptr || !ui_qt_testing::choose(*tabs, app_.strings().lookup("Job Infomation"))) {
             return ::testing::AssertionFailure() << "no jobs tab";
         }
         return turnUntil(
@@ -164,11 +135,7 @@ protected:
     }
 
     test_support::PreferredLanguages languages_{root_};
-    std::optional<platform::bundle::Bundle> bundle_;
-    platform::locale::LocalizedStrings strings_;
-    std::optional<platform::ui::BundleImages> images_;
-    std::optional<STM_Bundle> own_;
-    std::unique_ptr<STM_Application> application_;
+    statora_test::StatoraRoadApp app_;
 };
 
 // The printer holds the job on its engine after the last byte came: the
@@ -213,7 +180,7 @@ TEST_F(StatoraJobsRoad, ATwoPageJobsNoticeSaysTwoSheets)
         [&] { return jobsSeen(); }));
     const platform::ui::Element* sheets = ui_qt_testing::findView("EndJob", "TextSheet");
     ASSERT_NE(sheets, nullptr);
-    EXPECT_EQ(ui_qt_testing::labelText(*sheets), "2 " + strings_.lookup("TEXT_9040"));
+    EXPECT_EQ(ui_qt_testing::labelText(*sheets), "2 " + app_.strings().lookup("TEXT_9040"));
 }
 
 // A job stored at the printer is listed held; the tab's print sheet sends

@@ -18,13 +18,9 @@
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_application.h"
-#include "monitor/status/stm_bundle.h"
 #include "pdf_files.h"
-#include "platform/bundle/bundle.h"
-#include "platform/locale/localized_strings.h"
-#include "platform/printcore/printer.h"
-#include "platform/ui/bundle_images.h"
 #include "road_scheduler.h"
+#include "statora_road_app.h"
 #include "test_support/harness_rule.h"
 #include "test_support/preferred_languages.h"
 #include "test_support/printer_sim.h"
@@ -43,7 +39,6 @@ constexpr int32_t kReady = 1000;
 constexpr int32_t kPrinting = 1001;
 constexpr int32_t kTonerLow = 2010;
 constexpr const char* kQueue = "c6100";
-constexpr const char* kApp = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app";
 constexpr int kFirstEndedState = 7;
 constexpr int kCupsCompleted = 9;
 
@@ -70,7 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        application_.reset();
+        app_.end();
         ui_qt_testing::settle();
         kernova::resetOSVersionCache();
     }
@@ -116,32 +111,7 @@ protected:
     // it shows the status the printer reports.
     STM_Window* open(int32_t status)
     {
-        // The program's own bundle, as the program loads it.
-        bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
-        if (!bundle_) {
-            ADD_FAILURE() << "no " << kApp;
-            return nullptr;
-        }
-        strings_ = platform::locale::LocalizedStrings::load(*bundle_);
-        images_.emplace(*bundle_);
-        own_ = STM_Bundle::open(bundle_->path());
-        STM_WindowEnvironment environment{.loop = application().loop(),
-                                          .views = application().views(),
-                                          .strings = strings_,
-                                          .images = &*images_,
-                                          .applicationBundle = own_ ? &*own_ : nullptr};
-        environment.bundleVersion = std::string(bundle_->version());
-        environment.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
-        application_ = std::make_unique<STM_Application>(environment, platform::printcore::printCore(), [] {});
-
-        int32_t error = 0;
-        const std::optional<platform::events::Event> request = stm_userRequestEvent(kQueue, &error);
-        if (!request || !application_->delegate().stm_myEventHandler(*request) ||
-            application_->delegate().windows().size() != 1) {
-            ADD_FAILURE() << "no window for " << kQueue << " (" << error << ")";
-            return nullptr;
-        }
-        auto* window = dynamic_cast<STM_Window*>(application_->delegate().windows()[0].get());
+        STM_Window* window = app_.load(root_) ? app_.open(kQueue) : nullptr;
         const bool shown = window != nullptr && turnUntil("the printer's status", [&] {
                                return window->stm_detailsWindowVisible() && !window->stm_StmComErrpOrNoStatus() &&
                                       stored(*window).statusCode == status;
@@ -154,11 +124,7 @@ protected:
     test_support::PreferredLanguages languages_{root_};
     test_support::PrinterSim printer_;
     road_scheduler::RoadScheduler scheduler_{root_};
-    std::optional<platform::bundle::Bundle> bundle_;
-    platform::locale::LocalizedStrings strings_;
-    std::optional<platform::ui::BundleImages> images_;
-    std::optional<STM_Bundle> own_;
-    std::unique_ptr<STM_Application> application_;
+    statora_test::StatoraRoadApp app_;
 };
 
 struct RoadCase {
