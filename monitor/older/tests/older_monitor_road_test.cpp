@@ -32,9 +32,6 @@ namespace {
 using namespace statora3;
 using ui_qt_testing::application;
 
-constexpr int kJobCompleted = 9;
-constexpr int kFirstEndedState = 7;  // canceled, aborted and completed follow
-
 std::string pinned(const char* name)
 {
     return std::string(VORNA_OLDER_TESTS "/screenshots/") + name;
@@ -138,14 +135,8 @@ protected:
         if (job == 0) {
             return ::testing::AssertionFailure() << error;
         }
-        const test_support::Cupsd& cupsd = scheduler_.cupsd();
-        if (::testing::AssertionResult ended = cupsd.waitForJob(
-                job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end");
-            !ended) {
-            return ended;
-        }
-        if (cupsd.jobStatus(job)->state != kJobCompleted) {
-            return ::testing::AssertionFailure() << cupsd.jobLog(job);
+        if (::testing::AssertionResult completed = scheduler_.cupsd().waitForCompletion(job); !completed) {
+            return completed;
         }
         return ::testing::AssertionSuccess();
     }

@@ -39,8 +39,6 @@ constexpr int32_t kReady = 1000;
 constexpr int32_t kPrinting = 1001;
 constexpr int32_t kTonerLow = 2010;
 constexpr const char* kQueue = "c6100";
-constexpr int kFirstEndedState = 7;
-constexpr int kCupsCompleted = 9;
 
 std::string pinned(const char* name)
 {
@@ -198,14 +196,8 @@ protected:
         if (job == 0) {
             return ::testing::AssertionFailure() << error;
         }
-        const test_support::Cupsd& cupsd = scheduler_.cupsd();
-        if (::testing::AssertionResult ended = cupsd.waitForJob(
-                job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end");
-            !ended) {
-            return ended;
-        }
-        if (cupsd.jobStatus(job)->state != kCupsCompleted) {
-            return ::testing::AssertionFailure() << cupsd.jobLog(job);
+        if (::testing::AssertionResult completed = scheduler_.cupsd().waitForCompletion(job); !completed) {
+            return completed;
         }
         return printer_.waitForHangUps();
     }
