@@ -28,6 +28,7 @@
 #include "test_support/run_command.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
+#include "test_support/wait_budget.h"
 
 namespace {
 
@@ -125,16 +126,23 @@ _ZRKStatus zeroStatus()
 }
 
 // The status monitors, the remote panels and the supplies tool each submit
-// a status job and take its reply. The monitor asks last: its request has a
-// bound of its own (2 s a try), which the scheduler's first job start on a
-// loaded machine with a sanitizer build can outlast.
+// a status job and take its reply. The monitor's request has a bound of its
+// own (2 s a try), which a status job on a loaded machine with a sanitizer
+// build can outlast, so the monitor asks again within the job's budget, as
+// its poll does.
 TEST_F(CommandJobRoad, StatusRequestReturnsThePrintersStatus)
 {
     for (const _ModuleType requester : {kModuleTypeRemotePanel, kModuleTypeSupplyTool, kModuleTypeStatusMonitor}) {
         SCOPED_TRACE(requester);
+        const test_support::WaitBudget budget(test_support::WaitKind::Job);
         _ZRKStatus status = zeroStatus();
         int32_t printerState = 0;
-        ASSERT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", requester, &status, &printerState), 0) << log();
+        int32_t result = 0;
+        do {
+            status = zeroStatus();
+            result = getPrinterStatusFromCommandFilter(nullptr, "road", requester, &status, &printerState);
+        } while (result != 0 && requester == kModuleTypeStatusMonitor && !budget.ranOut());
+        ASSERT_EQ(result, 0) << log();
         EXPECT_EQ(status.statusCode, 0x03E8);
         EXPECT_EQ(printerState, 3);
     }
