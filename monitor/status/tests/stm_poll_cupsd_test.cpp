@@ -1,8 +1,10 @@
 // The monitor's poll against a private scheduler whose queue leads to the
 // printer simulator.
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -320,9 +323,13 @@ protected:
     // message is empty once it shows.
     std::string pollUntilTheStatusShows()
     {
-        const test_support::WaitBudget budget(test_support::WaitKind::Job);
         STM_ZRKStatus holder;
         holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+        return pollUntilTheStatusShows(holder);
+    }
+    std::string pollUntilTheStatusShows(STM_ZRKStatus& holder)
+    {
+        const test_support::WaitBudget budget(test_support::WaitKind::Job);
         std::string lastSeen;
         do {
             const int32_t result = holder.stm_SetData();
@@ -421,6 +428,98 @@ TEST_F(PollThroughTheCommandFilter, APrinterThatDoesNotAnswerEndsThePollWithinIt
     ASSERT_EQ(jobs->size(), 1u);
     EXPECT_EQ(jobs->front().id, held);
     printer_.change([](test_support::PrinterModel& m) { m.slowBy = std::chrono::milliseconds(0); });
+}
+
+// Lets a stopped process of a job go on when the test ends, however it ends.
+struct ContinueOnExit {
+    pid_t pid = -1;
+    ~ContinueOnExit()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGCONT);
+        }
+    }
+};
+
+// A held job of a USB queue leaves the printer to the monitor. A job that
+// the scheduler runs has it: the monitor's status job waits behind that one,
+// so the poll ends within its five seconds (on the simulated clock) without
+// reaching the printer, the window shows a communication error, and none of
+// the monitor's status jobs stay queued. Once the job has ended the same
+// window shows the printer's status again.
+TEST_F(PollThroughTheCommandFilter, AJobOfTheQueueThatHasThePrinterShowsACommunicationErrorWithinThePoll)
+{
+    ASSERT_NO_FATAL_FAILURE(setUp("10.6.8"));
+    if (IsSkipped()) {
+        return;
+    }
+    constexpr int16_t kUSB = 1;
+    STM_ZRKStatus holder;
+    holder.stm_setInformation(kQueue, kUSB, &tabrix_);
+    statora::STM_Plist plist;
+    STM_CheckStatus evaluation;
+    evaluation.stm_setInformation(nullptr, nullptr, kUSB, &tabrix_, &holder, &plist, nullptr);
+
+    root_.writeFile("/job.txt", "#CUPS-COMMAND\ncom.vorna.page.status\nRCP\n");
+    const std::string job = root_.path("/job.txt");
+    const int held = cupsd_->submitHeld(kQueue, "Report", {std::string("KlxpageLongPrinterName=") + kQueue}, job);
+    ASSERT_GT(held, 0) << cupsd_->error();
+    ASSERT_EQ(pollUntilTheStatusShows(holder), "");
+
+    // The running job: another requester's status request, whose filter is
+    // stopped while it waits for a printer that holds its answers back.
+    printer_.change([](test_support::PrinterModel& m) {
+        m.announceStatus = false;
+        m.slowReplies = 100;
+        m.slowBy = std::chrono::minutes(1);
+    });
+    platform::printcore::Scheduler scheduler;
+    const std::optional<int> running = scheduler.submitFile(kQueue, job, "application/vnd.cups-command", "Report",
+                                                            {{"KlxpageLongPrinterName", kQueue}});
+    ASSERT_TRUE(running);
+    const std::string filter = std::filesystem::path(VORNA_CMDFILT).filename();
+    ASSERT_TRUE(cupsd_->waitForJob(
+        *running,
+        [&](const test_support::Cupsd::JobStatus& s) {
+            return s.state == 5 && cupsd_->jobProcess(*running, filter) > 0;
+        },
+        "to run its filter"));
+    ContinueOnExit stopped{cupsd_->jobProcess(*running, filter)};
+    ASSERT_EQ(::kill(stopped.pid, SIGSTOP), 0);
+    ASSERT_EQ(cupsd_->jobStatus(*running).value_or(test_support::Cupsd::JobStatus{}).state, 5)
+        << cupsd_->jobLog(*running);
+    const size_t asked = printer_.statusRequests();
+    {
+        platform::core::SimulatedClock clock{1'000'000};
+        platform::core::ScopedClock guard{clock};
+        const int32_t result = holder.stm_SetData();
+        EXPECT_EQ(result, -1);
+        EXPECT_LE(clock.nowMillis() - 1'000'000, 5000u);
+        evaluation.stm_CheckStatus(result);
+    }
+    EXPECT_TRUE(evaluation.stm_StmComErr());
+    EXPECT_EQ(evaluation.thisStatus(), -1);
+    EXPECT_EQ(printer_.statusRequests(), asked);
+    const auto jobs = scheduler.activeJobs(kQueue);
+    ASSERT_TRUE(jobs);
+    std::vector<int> ids;
+    for (const platform::printcore::ActiveJob& j : *jobs) {
+        ids.push_back(j.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{held, *running}));
+
+    printer_.change([](test_support::PrinterModel& m) {
+        m.announceStatus = true;
+        m.slowReplies = 0;
+        m.slowBy = std::chrono::milliseconds(0);
+    });
+    ASSERT_EQ(::kill(stopped.pid, SIGCONT), 0);
+    ASSERT_TRUE(cupsd_->waitForJob(
+        *running, [](const test_support::Cupsd::JobStatus& s) { return s.state >= 7; }, "to end"));
+    EXPECT_EQ(pollUntilTheStatusShows(holder), "");
+    evaluation.stm_CheckStatus(0);
+    EXPECT_FALSE(evaluation.stm_StmComErr());
 }
 
 // What the monitor reads of the generation-3 sample and of one poll at the
