@@ -287,6 +287,47 @@ TEST_F(PollAtPrinter, AUsbPrinterThatAJobOfItsQueueHoldsIsAskedAgainWithinThePol
     EXPECT_EQ(printer_.connections(), 0u);
 }
 
+// Two polls that end at the poll's five seconds without asking the printer
+// behind the queue: a relay's blank job marker that stays in the file is
+// evaluated as the record it is (status code 0, no status yet), and the
+// dummy I/O type without a file as a communication error.
+TEST_F(PollAtPrinter, PollsThatWaitOutTheirTimeLeaveThePrinterAlone)
+{
+    if (!setUp()) {
+        VORNA_SKIP_OR_FAIL(cupsd_.error() << printer_.error());
+    }
+    _ZRKStatus marker{};
+    marker.isPMRunning = 1;
+    ASSERT_EQ(addZRKStatusDF(&marker, kQueue, kSocketType), 0);
+    struct Case {
+        const char* name;
+        int16_t ioType;
+        int32_t result;
+        bool comErr;
+        int32_t shown;
+    } const cases[] = {
+        {"the blank job marker", kSocketType, 0, false, 0},
+        {"the dummy I/O type without a file", 1000, -1, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        STM_ZRKStatus holder;
+        holder.stm_setInformation(kQueue, c.ioType, &tabrix_);
+        statora::STM_Plist plist;
+        STM_CheckStatus evaluation;
+        evaluation.stm_setInformation(nullptr, nullptr, c.ioType, &tabrix_, &holder, &plist, nullptr);
+        const uint64_t start = clock_.nowMillis();
+        const int32_t result = holder.stm_SetData();
+        EXPECT_EQ(result, c.result);
+        EXPECT_GE(clock_.nowMillis() - start, 5000u);
+        EXPECT_LT(clock_.nowMillis() - start, 5200u);
+        evaluation.stm_CheckStatus(result);
+        EXPECT_EQ(evaluation.stm_StmComErr(), c.comErr);
+        EXPECT_EQ(evaluation.thisStatus(), c.shown);
+    }
+    EXPECT_EQ(printer_.connections(), 0u);
+}
+
 // From 10.6 the printer is asked through the real command filter, which the
 // private scheduler runs for the queue's command jobs. Its waits are those
 // of real jobs, on the real clock.
