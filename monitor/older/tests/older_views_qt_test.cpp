@@ -260,39 +260,54 @@ TEST(OlderViewsQt, StatusWindowWithItsDetailsOpenClosedAndInTabs)
 }
 
 // The model bundle's texts on screen: the status window with its details
-// open, over a model whose strings table has the status's texts.
+// open, over a model whose strings table has the status's texts, in the
+// user's language with Statora3.app's own strings of that language.
 TEST(OlderViewsQt, StatusWindowShowsTheModelBundlesTexts)
 {
-    test_support::TempRoot root;
-    root.setOSVersion("10.9.5");
-    test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
-    Rig rig(root, 9671, 1, {{"PaperSourceList", Value(Array{Value(2)})}});
-    root.writeFile("/Model.bundle/Contents/Resources/English.lproj/Localizable.strings",
-                   "\"STR_1000\" = \"Ready to print\";\n\"TEXT_1000\" = \"The printer is waiting for jobs.\";\n");
-    const auto bundle = platform::bundle::Bundle::open(root.path("/Model.bundle").string());
-    ASSERT_TRUE(bundle);
-    const platform::locale::LocalizedStrings modelStrings = platform::locale::LocalizedStrings::load(*bundle);
-    OwnResources own(root);
-    rig.check.setStrings(&own.strings, &modelStrings);
-    rig.run(1000);
-    ASSERT_EQ(rig.check.stm_OutlineStatus(), "Ready to print");
-    STM_StatusWindowViews views(application().views(), own.strings, &modelStrings, &own.pictures, {});
-    views.stm_setInformation(windowState(rig, 4, 1));
-    ui::SerialWorker worker(application().loop());
-    views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
-    views.updateTabs();
-    views.vpw_setArrowBtnState(1);
-    views.hideTabArea();
-    views.applyTabArea({.boxShown = true});
-    views.setFrame(
-        platform::gfx::Rect::make(100, 100, STM_StatusWindowViews::kWidth,
-                                  STM_StatusWindowViews::kStatusHeight + STM_StatusWindowViews::kDetailsHeight),
-        false);
-    views.bringToFront();
-    ui_qt_testing::settle();
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(views.window(), pinned("STM_MainWindow-texts.png")), "");
-    views.orderOut();
-    kernova::resetOSVersionCache();
+    struct Case {
+        const char* language;
+        const char* table;
+        const char* outline;
+        const char* main;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"en", "English", "Ready to print", "The printer is waiting for jobs.", "STM_MainWindow-texts.png"},
+        {"ja", "Japanese", "印刷できます", "プリンタはジョブを待っています。", "STM_MainWindow-texts-ja.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        test_support::TempRoot root;
+        root.setOSVersion("10.9.5");
+        test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
+        Rig rig(root, 9671, 1, {{"PaperSourceList", Value(Array{Value(2)})}});
+        root.writeFile("/Model.bundle/Contents/Resources/" + std::string(c.table) + ".lproj/Localizable.strings",
+                       "\"STR_1000\" = \"" + std::string(c.outline) + "\";\n\"TEXT_1000\" = \"" + c.main + "\";\n");
+        OwnResources own(root, c.language);
+        const auto bundle = platform::bundle::Bundle::open(root.path("/Model.bundle").string());
+        ASSERT_TRUE(bundle);
+        const platform::locale::LocalizedStrings modelStrings = platform::locale::LocalizedStrings::load(*bundle);
+        rig.check.setStrings(&own.strings, &modelStrings);
+        rig.run(1000);
+        ASSERT_EQ(rig.check.stm_OutlineStatus(), c.outline);
+        STM_StatusWindowViews views(application().views(), own.strings, &modelStrings, &own.pictures, {});
+        views.stm_setInformation(windowState(rig, 4, 1));
+        ui::SerialWorker worker(application().loop());
+        views.tab2().stm_setInformation(rig.tabrix, rig.check, rig.zrk, "Q", worker, {});
+        views.updateTabs();
+        views.vpw_setArrowBtnState(1);
+        views.hideTabArea();
+        views.applyTabArea({.boxShown = true});
+        views.setFrame(
+            platform::gfx::Rect::make(100, 100, STM_StatusWindowViews::kWidth,
+                                      STM_StatusWindowViews::kStatusHeight + STM_StatusWindowViews::kDetailsHeight),
+            false);
+        views.bringToFront();
+        ui_qt_testing::settle();
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(views.window(), pinned(c.picture)), "");
+        views.orderOut();
+        kernova::resetOSVersionCache();
+    }
 }
 
 struct SettingsOf : VPW_MonitorPrinter {

@@ -1,6 +1,6 @@
 #pragma once
-// Statora3.app's own strings, in English, and pictures, as staged below a
-// test root.
+// Statora3.app's own strings, in English unless asked otherwise, and
+// pictures, as staged below a test root.
 
 #include <string>
 
@@ -13,13 +13,14 @@
 namespace statora3_test {
 
 struct OwnResources {
-    explicit OwnResources(const test_support::TempRoot& root)
-        : bundle(platform::bundle::Bundle::open(
+    explicit OwnResources(const test_support::TempRoot& root, const std::string& languageCode = "en")
+        : language("LANGUAGE", languageCode),
+          bundle(platform::bundle::Bundle::open(
                      root.path("/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora3.app").string())
                      .value()),
           strings(platform::locale::LocalizedStrings::load(bundle)), pictures(bundle)
     {}
-    test_support::ScopedEnv language{"LANGUAGE", std::string("en")};
+    test_support::ScopedEnv language;
     platform::bundle::Bundle bundle;
     platform::locale::LocalizedStrings strings;
     platform::ui::BundleImages pictures;

@@ -3,8 +3,11 @@
 // simulator, the application taking the user's request for the queue as the
 // program does, with Statora.app's own strings and pictures in the user's
 // preferred language; its details window shows the toner-low status the
-// printer reports, pinned as a reviewed picture per language, and follows
-// the printer through a page printed with lp while it watches.
+// printer reports, and the compact window the same in both blink phases,
+// and the no-status box and the compact window
+// once the printer stops answering, pinned as reviewed pictures per
+// language; it follows the printer through a page
+// printed with lp while it watches.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_application.h"
+#include "monitor/app/stm_main_window.h"
 #include "pdf_files.h"
 #include "road_scheduler.h"
 #include "statora_road_app.h"
@@ -40,7 +44,7 @@ constexpr int32_t kPrinting = 1001;
 constexpr int32_t kTonerLow = 2010;
 constexpr const char* kQueue = "c6100";
 
-std::string pinned(const char* name)
+std::string pinned(const std::string& name)
 {
     return std::string(VORNA_STATORA_SCREENSHOTS "/") + name;
 }
@@ -127,7 +131,7 @@ protected:
 
 struct RoadCase {
     const char* language;
-    const char* picture;
+    const char* suffix;  // of the pictures' names
 };
 
 class StatoraRoad : public StatoraRoadBase, public ::testing::WithParamInterface<RoadCase> {
@@ -137,11 +141,11 @@ protected:
         languages_.set({GetParam().language});
         StatoraRoadBase::SetUp();
     }
+
+    static std::string picture(const std::string& name) { return pinned(name + GetParam().suffix + ".png"); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Languages, StatoraRoad,
-                         ::testing::Values(RoadCase{"en", "road-toner-low.png"},
-                                           RoadCase{"ja", "road-toner-low-ja.png"}),
+INSTANTIATE_TEST_SUITE_P(Languages, StatoraRoad, ::testing::Values(RoadCase{"en", ""}, RoadCase{"ja", "-ja"}),
                          [](const auto& info) { return std::string(info.param.language); });
 
 TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
@@ -155,7 +159,38 @@ TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
     STM_Window* window = open(kTonerLow);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(stored(*window).restOfToner, 5);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), pinned(GetParam().picture)), "");
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), picture("road-toner-low")), "");
+
+    // The compact window, in both blink phases (the timers stopped, only
+    // the phases drawn here show): the model's list gives toner low no
+    // status icon and the printer picture no alert layer, so nothing blinks.
+    STM_MainWindow& controller = *window->controller();
+    controller.stm_stopTimer();
+    window->stm_showStatusWindow();
+    for (const int16_t phase : {0, 1}) {
+        SCOPED_TRACE(phase);
+        while (controller.stm_IconFrameCount() % 2 != phase) {
+            controller.stm_BlinkIconControl();
+        }
+        controller.stm_BlinkIconControl();
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(window->statusWindow(), picture("road-toner-low-compact")), "");
+    }
+}
+
+// The printer stops answering: the details window shows the no-status box,
+// and the compact window the same.
+TEST_P(StatoraRoad, TheNoStatusBoxAndTheCompactWindowOfAPrinterThatStopsAnswering)
+{
+    printerSays(kReady);
+    STM_Window* window = open(kReady);
+    ASSERT_NE(window, nullptr);
+    printer_.setDropping(true);
+    window->stm_Status();
+    ASSERT_TRUE(turnUntil("the no-status box", [&] { return window->stm_StmComErrpOrNoStatus(); }));
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), picture("road-no-status")), "");
+    window->stm_showStatusWindow();
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->statusWindow(), picture("road-compact")), "");
 }
 
 class StatoraPrintRoad : public StatoraRoadBase {

@@ -2,7 +2,8 @@
 // user's request for a queue of its model opens that printer's window,
 // which paints, and the program ends cleanly; a queue it cannot watch and a
 // wrong command line end it at once; a queue on the printer simulator is
-// read at the printer before its window shows.
+// read at the printer before its window shows, and a jam there offers the
+// guide's page, whose button starts the guide viewer.
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,12 @@
 #include "common/status_files.h"
 #include "platform/events/receiver.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_files.h"
 #include "test_support/printer_sim.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
+#include "test_support/wait_until.h"
 #include "test_support/xvfb.h"
 
 namespace {
@@ -130,6 +133,52 @@ TEST_F(StatoraSmoke, AQueueOnThePrinterIsReadThereBeforeItsWindowShows)
     _ZRKStatus stored{};
     ASSERT_EQ(readZRKStatusFromDF(&stored, "sim", 4), 0);
     EXPECT_EQ(stored.statusCode, 3000);
+}
+
+// A jam at the printer of the sample with a PDF guide: the window offers
+// the guide's page for it, and its button starts the guide viewer on that
+// page of the manual, titled with the manual's title. The viewer runs
+// detached and tells its first paint in the run's report.
+TEST_F(StatoraSmoke, TheTroubleButtonOfAJamStartsTheGuideViewer)
+{
+    root_.setOSVersion("10.5.8");
+    test_support::PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    test_support::PrinterState state;
+    state.kind = test_support::PrinterKind::PageLanguage;
+    state.status.printerID = 197;
+    state.status.statusCode = 4030;
+    printer.setPrinter(state);
+    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    ASSERT_TRUE(cupsd_.addQueue("sim", printer.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+        << cupsd_.error();
+
+    test_support::Xvfb server;
+    ASSERT_TRUE(server.ok()) << server.error();
+    const std::filesystem::path report = root_.dir() / "smoke.txt";
+    std::vector<std::string> environment = smokeEnvironment(server);
+    environment.insert(environment.end(),
+                       {"VORNA_UI_SMOKE_CLICK=troubleButton", "VORNA_UI_SMOKE_REPORT=" + report.string()});
+    const test_support::WaitBudget budget(test_support::WaitKind::Window);
+    const test_support::CommandResult run =
+        test_support::runCommand({root_.path(kProgram).string(), "-P", "sim"}, {},
+                                 {.environment = environment, .boundMillis = budget.leftMillis()});
+    EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to show the jam and click its button") << "\n"
+                               << run.err;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_NE(run.err.find("clicking troubleButton"), std::string::npos) << run.err;
+
+    // The viewer's line follows the click in the report.
+    const auto viewerLine = [&] {
+        const std::string text = test_support::readTextFile(report);
+        const size_t clicked = text.find("clicking troubleButton");
+        const size_t painted = clicked == std::string::npos ? clicked : text.find("first paint after", clicked);
+        return painted == std::string::npos ? std::string() : text.substr(painted, text.find('\n', painted) - painted);
+    };
+    ASSERT_TRUE(test_support::waitUntil(
+        budget, "the guide viewer to paint", [&] { return !viewerLine().empty(); },
+        [&] { return test_support::readTextFile(report); }));
+    EXPECT_NE(viewerLine().find("of \"ZE C6100 (MNU002)\""), std::string::npos) << test_support::readTextFile(report);
 }
 
 // With a monitor running (the test holds its event socket), Statora hands

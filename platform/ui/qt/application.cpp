@@ -81,8 +81,10 @@ namespace {
 // ends the run. With VORNA_UI_SMOKE_SHOT naming a PNG file, the run goes on
 // until that window is ready (its default button enabled: a window that
 // reads first keeps it disabled meanwhile) and its picture is written there.
-// VORNA_UI_SMOKE_REPORT names a file that gets the same lines, for programs
-// started detached.
+// A click without a window to open starts another program: the run ends
+// once the click is handled. Programs a click starts make a plain smoke
+// run. VORNA_UI_SMOKE_REPORT names a file that gets the same lines, for
+// programs started detached.
 class SmokeWatch : public QObject {
 public:
     SmokeWatch(std::function<void()> end, std::chrono::steady_clock::time_point started)
@@ -115,7 +117,8 @@ protected:
         if (!painted_) {
             if (widget->isWindow()) {
                 painted_ = true;
-                say("first paint after " + std::to_string(elapsedMillis()) + " ms");
+                say("first paint after " + std::to_string(elapsedMillis()) + " ms of \"" +
+                    widget->windowTitle().toStdString() + "\"");
                 if (click_.isEmpty()) {
                     finish();
                 }
@@ -125,7 +128,17 @@ protected:
             // while the window reads.
             if (auto* button = findButton()) {
                 clicked_ = true;
-                QTimer::singleShot(0, button, &QAbstractButton::click);
+                for (const char* name : {"VORNA_UI_SMOKE_CLICK", "VORNA_UI_SMOKE_OPENS", "VORNA_UI_SMOKE_SHOT"}) {
+                    qunsetenv(name);
+                }
+                say("clicking " + click_.toStdString() + " after " + std::to_string(elapsedMillis()) + " ms");
+                done_ = opens_.isEmpty();
+                QTimer::singleShot(0, button, [this, button] {
+                    button->click();
+                    if (done_) {
+                        end_();
+                    }
+                });
             }
         } else if (widget->isWindow() && widget != opened_) {
             if (!opened_ && widget->objectName() == opens_) {
