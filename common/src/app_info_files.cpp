@@ -102,17 +102,8 @@ extern "C" int32_t writeAppInfoPref(const char* path, const void* record)
         return platform::core::kOpenErr;
     }
     const std::string_view bytes(static_cast<const char*>(record), kRecordSize);
-    return kernova::retryForFiveSeconds([&] {
-        switch (kernova::replaceSharedFile(path, bytes, kRecordMode)) {
-        case kernova::WriteOutcome::Written:
-            return 0;
-        case kernova::WriteOutcome::OpenFailed:
-            return platform::core::kOpenErr;
-        case kernova::WriteOutcome::WriteFailed:
-            return platform::core::kWritErr;
-        }
-        return platform::core::kOpenErr;
-    });
+    return kernova::replaceSharedFileRetrying(path, bytes, kRecordMode, platform::core::kOpenErr,
+                                              platform::core::kWritErr);
 }
 
 extern "C" int32_t setVpwTerminateAndPrologue(const char* queue, int16_t ioType, uint8_t value)

@@ -43,7 +43,7 @@ WriteOutcome rewriteOwnInPlace(int folder, const std::string& name, std::string_
 {
     const SharedFd fd = openInSharedFolder(folder, name, O_WRONLY, FileOwner::Self);
     if (!fd.valid()) {
-        return WriteOutcome::OpenFailed;
+        return WriteOutcome::Refused;
     }
     ::fchmod(fd.get(), mode);
     if (!writeAll(fd.get(), bytes, 0) || ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) {
@@ -104,8 +104,30 @@ WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, 
         return WriteOutcome::Written;
     }
     // Another user's file in a sticky folder: it stays theirs, unwritten.
+    const bool refused = errno == EPERM || errno == EACCES;
     ::unlinkat(folder.get(), temporary.c_str(), 0);
-    return WriteOutcome::OpenFailed;
+    return refused ? WriteOutcome::Refused : WriteOutcome::OpenFailed;
+}
+
+int32_t replaceSharedFileRetrying(const std::string& file, std::string_view bytes, mode_t mode, int32_t openFailed,
+                                  int32_t writeFailed)
+{
+    WriteOutcome outcome = WriteOutcome::OpenFailed;
+    return retryForFiveSeconds(
+        [&] {
+            outcome = replaceSharedFile(file, bytes, mode);
+            switch (outcome) {
+            case WriteOutcome::Written:
+                return int32_t{0};
+            case WriteOutcome::WriteFailed:
+                return writeFailed;
+            case WriteOutcome::OpenFailed:
+            case WriteOutcome::Refused:
+                break;
+            }
+            return openFailed;
+        },
+        [&] { return outcome == WriteOutcome::Refused; });
 }
 
 FolderLock::FolderLock(const std::string& file)

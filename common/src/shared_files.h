@@ -30,14 +30,22 @@ bool ensurePrivateFolder(const std::string& folder, std::optional<uid_t> owner);
 // name ends the chain). The deepest folder, or nullopt on failure.
 std::optional<std::string> ensureSharedFolders(std::string folder, const char* first, const char* second);
 
-enum class WriteOutcome { Written, OpenFailed, WriteFailed };
+// Refused: another user's file that the folder keeps us from replacing, or
+// a folder closed to us without a file of our own in it; no wait changes it.
+enum class WriteOutcome { Written, OpenFailed, WriteFailed, Refused };
 
 // Replaces the file's contents with bytes and gives it the mode: written
 // whole under a temporary name in the same folder and renamed into place,
 // so readers never see a half-written file. Another user's file that the
-// folder keeps us from replacing is left alone (OpenFailed); in a folder
+// folder keeps us from replacing is left alone (Refused); in a folder
 // closed to us only a file of the caller's own is rewritten in place.
 WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, mode_t mode);
+
+// replaceSharedFile retried as retryForFiveSeconds does, its outcome given
+// as the caller's result codes (0 when written). A refusal ends the retries
+// at once with openFailed: the owner's file stays whatever we wait for.
+int32_t replaceSharedFileRetrying(const std::string& file, std::string_view bytes, mode_t mode, int32_t openFailed,
+                                  int32_t writeFailed);
 
 // Holds an exclusive lock on a file's folder for as long as it lives, so
 // that writers who read, change and replace a file there do not lose each
@@ -84,9 +92,11 @@ bool removeSharedFile(const std::string& file);
 
 // Runs the attempt until it gives 0; after a failure it waits 1.5 s and
 // tries again unless more than 5 s (in whole seconds) have passed since the
-// start. Returns the last attempt's result.
-template <class Attempt>
-int32_t retryForFiveSeconds(Attempt attempt)
+// start, or settled() says no retry can change the failure. Returns the
+// last attempt's result.
+template <class Attempt, class Settled = bool (*)()>
+int32_t retryForFiveSeconds(
+    Attempt attempt, Settled settled = [] { return false; })
 {
     constexpr uint64_t kLimitSeconds = 5;
     constexpr uint64_t kPauseMillis = 1500;
@@ -96,7 +106,7 @@ int32_t retryForFiveSeconds(Attempt attempt)
         if (result == 0) {
             return 0;
         }
-        if (platform::core::clock().nowMillis() / 1000 > startSeconds + kLimitSeconds) {
+        if (settled() || platform::core::clock().nowMillis() / 1000 > startSeconds + kLimitSeconds) {
             return result;
         }
         platform::core::delayMillis(kPauseMillis);

@@ -63,17 +63,8 @@ extern "C" int32_t addZRKStatusDFV4(const _ZRKStatus* record, const char* queue,
     _ZRKStatus copy = *record;
     ZRKStatusSwap(&copy);
     const std::string_view bytes(reinterpret_cast<const char*>(&copy), sizeof copy);
-    return kernova::retryForFiveSeconds([&] {
-        switch (kernova::replaceSharedFile(file, bytes, kStatusFileMode)) {
-        case kernova::WriteOutcome::Written:
-            return 0;
-        case kernova::WriteOutcome::OpenFailed:
-            return kernova::kNotWritten;
-        case kernova::WriteOutcome::WriteFailed:
-            return kernova::kStatusNotWritten;
-        }
-        return kernova::kNotWritten;
-    });
+    return kernova::replaceSharedFileRetrying(file, bytes, kStatusFileMode, kernova::kNotWritten,
+                                              kernova::kStatusNotWritten);
 }
 
 extern "C" int32_t readZRKStatusFromDFV4(_ZRKStatus* record, const char* queue, int16_t ioType)

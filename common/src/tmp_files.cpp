@@ -45,6 +45,7 @@ int32_t kernova::writeTmpFileWithMode(const char* path, const void* data, int32_
     case kernova::WriteOutcome::Written:
         return static_cast<int32_t>(size);
     case kernova::WriteOutcome::OpenFailed:
+    case kernova::WriteOutcome::Refused:
         return kernova::kNotWritten;
     case kernova::WriteOutcome::WriteFailed:
         return 0;

@@ -275,8 +275,9 @@ TEST_F(StatusFilesTest, UnknownQueueIsLoggedAndCountsAsLocal)
 }
 
 // In the sticky folder only a file's owner may replace it, and a folder may
-// be closed to a writer altogether: another user's writer then fails and
-// the file stays as its owner wrote it.
+// be closed to a writer altogether: another user's writer then fails at
+// once, without the retries' waits that would hold up a job, and the file
+// stays as its owner wrote it.
 TEST_F(StatusFilesTest, AnotherUsersWriterLeavesTheFileAlone)
 {
     if (::geteuid() != 0) {
@@ -298,7 +299,8 @@ TEST_F(StatusFilesTest, AnotherUsersWriterLeavesTheFileAlone)
             if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
                 ::_exit(99);
             }
-            ::_exit(addZRKStatusDFV4(&second, "Q", 5) == 0 ? 0 : 1);
+            const bool written = addZRKStatusDFV4(&second, "Q", 5) == 0;
+            ::_exit(written ? 0 : clock_.nowMillis() == kStart ? 1 : 2);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
