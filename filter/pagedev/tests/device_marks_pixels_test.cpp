@@ -397,34 +397,40 @@ TEST_F(MarkPixels, AFramedTextLosesTheOuterHalfOfItsFrameLine)
     EXPECT_LE(differing * 1000, size_t(text.width) * size_t(text.height)) << differing << " dots differ";
 }
 
-// The trust pattern's one-bit forms printed: every dot of the printable
-// area is the pattern tiled from the page's origin, black where a bit is
-// set, exactly (the tiles go complemented, as the printer's one-bit images
-// take set bits as white); nothing beyond the area.
+// The trust pattern's monochrome forms printed: every dot of the printable
+// area is the pattern tiled from the page's origin, exactly: black where a
+// bit is set (one-bit tiles go complemented, as the printer's one-bit
+// images take set bits as white), a gray pattern's byte as its ink;
+// nothing beyond the area.
 TEST_F(MarkPixels, TrustPatternsPrintAsThePatternTiled)
 {
     // A 10 x 3 pattern, 2 bytes a row.
     const std::vector<uint8_t> rows{0xC0, 0x40, 0x3F, 0x80, 0xAA, 0xC0};
-    // Tiles of 1200 x 1708 (150 bytes a row).
+    // Tiles of 1200 x 1708: one bit (150 bytes a row) and gray.
     std::vector<uint8_t> tile(150 * 1708);
     for (size_t i = 0; i < tile.size(); ++i) {
         tile[i] = static_cast<uint8_t>(i * 7 + i / 150);
+    }
+    std::vector<uint8_t> gray(1200 * 1708);
+    for (size_t i = 0; i < gray.size(); ++i) {
+        gray[i] = static_cast<uint8_t>(i * 13 + i / 1200);
     }
     struct Case {
         const char* name;
         int16_t support;
         int8_t alignment;
-        uint32_t width, height;
+        uint32_t width, height, depth;
         const std::vector<uint8_t>* data;
         int32_t areaWidth, areaHeight;
     };
     // The fills cover the printable area, 2379 x 3408 dots; the tiles
     // overhang it to whole tiles.
     const Case cases[] = {
-        {"fill pattern under the page", 0x101, 0, 10, 3, &rows, 2379, 3408},
-        {"fill pattern over the page", 0x101, 1, 10, 3, &rows, 2379, 3408},
-        {"tint block", 0x111, 0, 10, 3, &rows, 2379, 3408},
-        {"one-bit tiles", 0x001, 0, 1200, 1708, &tile, 2400, 3416},
+        {"fill pattern under the page", 0x101, 0, 10, 3, 1, &rows, 2379, 3408},
+        {"fill pattern over the page", 0x101, 1, 10, 3, 1, &rows, 2379, 3408},
+        {"tint block", 0x111, 0, 10, 3, 1, &rows, 2379, 3408},
+        {"one-bit tiles", 0x001, 0, 1200, 1708, 1, &tile, 2400, 3416},
+        {"gray tiles", 0x001, 0, 1200, 1708, 8, &gray, 2400, 3416},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,22 +439,22 @@ TEST_F(MarkPixels, TrustPatternsPrintAsThePatternTiled)
         job->userParams().record().layout.layoutPage = 1;
         job->setPDEtrustMark(1);
         job->userParams().record().layout.security.trustMarkAlignment = c.alignment;
-        const std::vector<uint8_t> record = security_standin::patternRecord(c.width, c.height, 1, *c.data);
+        const std::vector<uint8_t> record = security_standin::patternRecord(c.width, c.height, c.depth, *c.data);
         const test_support::KLXPageSheet printed = printOnePage(*job, [&](filter::job::GlobalVPParams&) {
             auto drawer = std::make_unique<security_standin::RecordingSecurity>();
             drawer->trustPatternRecord = record;
             return std::unique_ptr<filter::security::MarkDrawer>(std::move(drawer));
         });
         ASSERT_FALSE(printed.fills.empty() && printed.images.empty());
-        const size_t rowBytes = (c.width + 7) / 8;
+        const size_t rowBytes = (size_t{c.width} * c.depth + 7) / 8;
         size_t wrong = 0;
         for (int32_t y = 0; y < kHeight; ++y) {
             for (int32_t x = 0; x < kWidth; ++x) {
                 uint8_t want = 255;
                 if (x < c.areaWidth && y < c.areaHeight) {
                     const size_t col = size_t(x) % c.width;
-                    const bool set = ((*c.data)[size_t(y) % c.height * rowBytes + col / 8] >> (7 - col % 8) & 1) != 0;
-                    want = set ? 0 : 255;
+                    const uint8_t* row = c.data->data() + size_t(y) % c.height * rowBytes;
+                    want = c.depth == 8 ? uint8_t(255 - row[col]) : (row[col / 8] >> (7 - col % 8) & 1) != 0 ? 0 : 255;
                 }
                 const uint8_t* got = printed.at(x, y);
                 wrong += got[0] != want || got[1] != want || got[2] != want ? 1 : 0;
