@@ -2,6 +2,7 @@
 
 #include "test_support/klxpage_raster.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -43,7 +44,8 @@ struct Image {
     int32_t height = 0;
     int32_t shownWidth = 0;  // dots
     int32_t shownHeight = 0;
-    int channels = 0;  // 4 RGBA, 3 RGB, 1 ink
+    int channels = 0;  // 4 RGBA, 3 RGB, 1 ink or (bits 1) white bits
+    int bits = 8;      // a channel's bits
 };
 
 // The image an "scrI" header describes; channels 0 when not painted here.
@@ -54,8 +56,70 @@ Image imageOf(const std::vector<long long>& h)
         image = {int32_t(h[4]), int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), h[1] == 104 ? 4 : 3};
     } else if (h.size() >= 10 && h[0] == 1 && h[1] == 1 && h[2] == 1 && h[4] == 10) {
         image = {int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), int32_t(h[8]), 1};
+    } else if (h.size() >= 5 && h[0] == 5) {
+        image = {int32_t(h[1]), int32_t(h[2]), int32_t(h[3]), int32_t(h[4]), 1, 1};
     }
     return image;
+}
+
+// The bytes of an image's rows.
+size_t imageBytes(const Image& image)
+{
+    if (image.bits == 1) {
+        return (size_t(image.width) + 7) / 8 * size_t(image.height);
+    }
+    return size_t(image.width) * size_t(image.height) * size_t(image.channels);
+}
+
+// The one-bit fill pattern last defined and its colour (set bits); clear
+// bits are white.
+struct FillPattern {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rows;
+    uint8_t colour[3] = {0, 0, 0};
+
+    bool set(long long x, long long y) const
+    {
+        const size_t row = size_t(y % height);
+        const size_t col = size_t(x % width);
+        return (rows[row * ((size_t(width) + 7) / 8) + col / 8] >> (7 - col % 8) & 1) != 0;
+    }
+};
+
+// The box of the points of the path being built, in dots.
+struct PathBox {
+    bool any = false;
+    long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    void add(long long x, long long y)
+    {
+        if (!any) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            any = true;
+        }
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+};
+
+// The path's box filled with the pattern from the sheet's origin, through
+// the fill's raster operation.
+void fill(KLXPageSheet& sheet, const FillPattern& pattern, const PathBox& box, uint8_t rop)
+{
+    for (long long y = std::max(0LL, box.y0); y < std::min<long long>(sheet.height, box.y1); ++y) {
+        for (long long x = std::max(0LL, box.x0); x < std::min<long long>(sheet.width, box.x1); ++x) {
+            const bool on = pattern.set(x, y);
+            uint8_t* d = sheet.rgb.data() + (size_t(y) * size_t(sheet.width) + size_t(x)) * 3;
+            for (int c = 0; c < 3; ++c) {
+                const auto p = static_cast<uint8_t>(on ? pattern.colour[c] : 255);
+                d[c] = rop3(rop, p, p, d[c]);
+            }
+        }
+    }
 }
 
 void paint(KLXPageSheet& sheet, const Image& image, const std::vector<uint8_t>& data, long long x0, long long y0,
@@ -73,8 +137,16 @@ void paint(KLXPageSheet& sheet, const Image& image, const std::vector<uint8_t>& 
                 continue;
             }
             const size_t col = size_t(int64_t{u} * image.width / image.shownWidth);
-            const uint8_t* s = data.data() + (row * size_t(image.width) + col) * size_t(image.channels);
             uint8_t* d = sheet.rgb.data() + (size_t(y) * size_t(sheet.width) + size_t(x)) * 3;
+            if (image.bits == 1) {
+                const uint8_t byte = data[row * ((size_t(image.width) + 7) / 8) + col / 8];
+                const auto source = static_cast<uint8_t>((byte >> (7 - col % 8) & 1) != 0 ? 255 : 0);
+                for (int c = 0; c < 3; ++c) {
+                    d[c] = rop3(rop, kPattern, source, d[c]);
+                }
+                continue;
+            }
+            const uint8_t* s = data.data() + (row * size_t(image.width) + col) * size_t(image.channels);
             for (int c = 0; c < 3; ++c) {
                 if (image.channels == 4) {
                     d[c] = static_cast<uint8_t>((s[c] * s[3] + d[c] * (255 - s[3]) + 127) / 255);
@@ -98,6 +170,9 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
     long long x = 0;
     long long y = 0;
     uint8_t rop = 0xCC;
+    uint8_t fillRop = 0xF0;
+    FillPattern pattern;
+    PathBox path;
     std::vector<long long> header;
     int at = 0;
     size_t block = 0;
@@ -116,13 +191,27 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
                 continue;
             }
             const KLXPageBlock& b = decoded.blocks[block++];
+            if (mnemonic == "sp{E") {
+                // n;0;w;h;5, or n;0;0;w;h;5 on a colour page; n = 0 ends it.
+                const size_t size = p.size() >= 6 ? 3 : 2;
+                pattern.rows.clear();
+                if (b.decoded && p.size() >= 5 && p[0] != 0 && p[size] > 0 && p[size + 1] > 0 &&
+                    b.data.size() == (size_t(p[size]) + 7) / 8 * size_t(p[size + 1])) {
+                    pattern.width = int32_t(p[size]);
+                    pattern.height = int32_t(p[size + 1]);
+                    pattern.rows = b.data;
+                }
+                continue;
+            }
             if (at != page) {
                 continue;
             }
             const Image image = imageOf(header);
-            const size_t bytes = size_t(image.width) * size_t(image.height) * size_t(image.channels);
-            if ((mnemonic == "cr{I" || mnemonic == "cu{I") && b.decoded && image.channels != 0 && bytes != 0 &&
-                b.data.size() == bytes && image.shownWidth > 0 && image.shownHeight > 0) {
+            const size_t bytes = imageBytes(image);
+            const bool oneBit = mnemonic == "r{I" || mnemonic == "u{I";
+            if ((oneBit ? image.bits == 1 : (mnemonic == "cr{I" || mnemonic == "cu{I") && image.bits == 8) &&
+                b.decoded && image.channels != 0 && bytes != 0 && b.data.size() == bytes && image.shownWidth > 0 &&
+                image.shownHeight > 0) {
                 paint(sheet, image, b.data, x, y, rop);
                 sheet.images.push_back({x, y, image.shownWidth, image.shownHeight});
             } else if (mnemonic == "cr{I" || mnemonic == "cu{I" || mnemonic == "r{I" || mnemonic == "u{I") {
@@ -132,10 +221,28 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
             x = p[0];
         } else if (mnemonic == "Y" && !p.empty()) {
             y = p[0];
-        } else if (mnemonic == "scrI") {
+        } else if (mnemonic == "scrI" || mnemonic == "srI") {
             header = p;
         } else if (mnemonic == "wfE" && p.size() >= 2) {
-            rop = static_cast<uint8_t>(p[1]);
+            // Kinds 1 and 2 are the fills', 3 and 5 the images'.
+            (p[0] <= 2 ? fillRop : rop) = static_cast<uint8_t>(p[1]);
+        } else if (mnemonic == "fpE" && p.size() >= 6) {
+            for (int c = 0; c < 3; ++c) {
+                pattern.colour[c] = static_cast<uint8_t>(p[size_t(3 + c)]);
+            }
+        } else if (mnemonic == "bgpG") {
+            path = {};
+        } else if (mnemonic == "mvpG" && p.size() >= 3) {
+            path.add(p[1], p[2]);
+        } else if (mnemonic == "lnpG" && p.size() >= 3) {
+            // 0;n then n points.
+            for (size_t i = 2; i + 1 < p.size() && i < 2 + 2 * size_t(p[1]); i += 2) {
+                path.add(p[i], p[i + 1]);
+            }
+        } else if (mnemonic == "drpG" && p.size() >= 2 && p[1] != 0 && at == page && path.any &&
+                   !pattern.rows.empty()) {
+            fill(sheet, pattern, path, fillRop);
+            sheet.fills.push_back({path.x0, path.y0, int32_t(path.x1 - path.x0), int32_t(path.y1 - path.y0)});
         }
     }
     return sheet;

@@ -3,7 +3,7 @@
 // filter named in its PPD, our backend in the scheduler's backend folder,
 // the printer simulator behind it). The printer gets exactly the bytes a
 // standalone run of the filter writes with the same job id, user, title and
-// pinned wall time.
+// pinned wall time. Marks asked as job options arrive painted.
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -29,6 +29,7 @@
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/klxpage_decoder.h"
+#include "test_support/klxpage_raster.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/run_command.h"
@@ -187,14 +188,19 @@ protected:
         return pdf;
     }
 
-    // Queues the file with lp; the job id, or 0.
-    int print(const fs::path& pdf) const
+    // Queues the file with lp and the job options; the job id, or 0.
+    int print(const fs::path& pdf, const std::vector<std::string>& options = {}) const
     {
-        const auto lp = test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", kQueue, pdf.string()});
-        EXPECT_EQ(lp.exitCode, 0) << lp.err;
+        std::vector<std::string> lp = {"lp", "-h", cupsd_->server(), "-d", kQueue};
+        for (const std::string& o : options) {
+            lp.insert(lp.end(), {"-o", o});
+        }
+        lp.push_back(pdf.string());
+        const auto queued = test_support::runCommand(lp);
+        EXPECT_EQ(queued.exitCode, 0) << queued.err;
         std::smatch m;
         const std::regex id(std::string(kQueue) + "-([0-9]+)");
-        return std::regex_search(lp.out, m, id) ? std::stoi(m[1]) : 0;
+        return std::regex_search(queued.out, m, id) ? std::stoi(m[1]) : 0;
     }
 
     // The job run alone as the scheduler starts a filter: the queue's name
@@ -354,4 +360,43 @@ TEST_F(WholeJob, ThirtyPageManualAndColourDocumentPrintAsStandaloneRunsWriteThem
     alone += standalone(second, colourPdf);
     EXPECT_EQ(alone.size(), viaCupsd.size());
     EXPECT_TRUE(alone == viaCupsd) << "the streams differ";
+}
+
+// A framed user text stamp (turned by the queue's default 45 degrees) and
+// all six header positions asked as job options reach the printer as mark
+// images, which the reference rasteriser paints: the stamp's text and frame
+// and each header's text are ink on the decoded page.
+TEST_F(WholeJob, MarksAskedAsJobOptionsPrintOnThePage)
+{
+    const fs::path pdf = writePdf(document({""}), "blank.pdf");
+    // "DRAFT" as nibble text; style 0x80 frames it.
+    const int job =
+        print(pdf, {"KlxpageStampMarkSwitch=1", "KlxpageStampType=3", "KlxpageStampTextString=4452414654",
+                    "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=24",
+                    "KlxpageStampTextStyle=128", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150",
+                    "KlxpagePrintHeader=1", "KlxpageHeaderLeft=6", "KlxpageHeaderCenter=3", "KlxpageHeaderRight=6",
+                    "KlxpageFooterLeft=3", "KlxpageFooterCenter=6", "KlxpageFooterRight=3"});
+    ASSERT_GT(job, 0);
+    ASSERT_TRUE(waitUntil("the printer to end the job", [this] { return jobsEnded() >= 1; })) << jobLog(job);
+    ASSERT_TRUE(waitUntil("the job to complete", [this, job] { return completed(job); })) << jobLog(job);
+    expectPageLines(job, 1);
+
+    const test_support::KLXPageDecoded decoded =
+        test_support::decodeKLXPage(test_support::withoutStatusRequests(sim_.received()));
+    ASSERT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
+    // A4 at 600 dpi.
+    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(decoded, 4961, 7016);
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+    ASSERT_EQ(sheet.images.size(), 7u);
+    for (const test_support::KLXPageSheet::Area& a : sheet.images) {
+        SCOPED_TRACE(::testing::Message() << "mark at " << a.x << "," << a.y << " " << a.width << "x" << a.height);
+        size_t ink = 0;
+        for (int32_t y = 0; y < a.height; ++y) {
+            for (int32_t x = 0; x < a.width; ++x) {
+                const uint8_t* p = sheet.at(int32_t(a.x) + x, int32_t(a.y) + y);
+                ink += std::min({p[0], p[1], p[2]}) < 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink * 20, size_t(a.width) * size_t(a.height)) << ink << " dots of ink";
+    }
 }

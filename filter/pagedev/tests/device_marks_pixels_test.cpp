@@ -1,8 +1,7 @@
-// The page-language device's header and footer marks as a printer would
-// print them: the stream rasterised by the reference rasteriser against
-// the job's mark drawer painting the same headers straight into a sheet
-// with cairo, as the bitmap path does, on an alpha colour model and on a
-// monochrome one.
+// The page-language device's marks as a printer would print them: the
+// stream rasterised by the reference rasteriser against the job's mark
+// drawer painting the same marks straight into a sheet with cairo, as the
+// bitmap path does, on the alpha colour, colour and monochrome models.
 //
 // Tolerance: each mark is compared at the offset of at most one dot that
 // fits it best, since the two roads place a footer by different roundings
@@ -13,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "filter/interp/gfx_state.h"
 #include "filter/security/security.h"
 #include "platform/gfx/context.h"
+#include "security_standin/recording_security.h"
 #include "test_support/klxpage_raster.h"
 
 namespace device_test {
@@ -32,54 +35,174 @@ constexpr int32_t kWidth = 2480;
 constexpr int32_t kHeight = 3508;
 // The header frame's inset at 300 dpi.
 constexpr double kGap = 10;
+constexpr double kDpi = 300;
+// The stamp style bit of a framed text.
+constexpr uint16_t kFramedStyle = 0x80;
 
-struct Gray {
-    std::vector<uint8_t> level;  // a byte a dot
-    int at(int x, int y) const { return level[size_t(y) * kWidth + size_t(x)]; }
+// A sheet's dots as R, G, B.
+struct Dots {
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return rgb.data() + (size_t(y) * kWidth + size_t(x)) * 3; }
+    bool inked(int x, int y) const
+    {
+        const uint8_t* p = at(x, y);
+        return std::min({p[0], p[1], p[2]}) < 255;
+    }
+    // Half or more of the way from white to the mark's colour.
+    bool dark(int x, int y) const
+    {
+        const uint8_t* p = at(x, y);
+        return std::min({p[0], p[1], p[2]}) < 128;
+    }
 };
 
-// The rasterised sheet as gray (the channels of a mark are equal in both
-// paths: the headers are black).
-Gray grayOf(const test_support::KLXPageSheet& sheet)
+Dots dotsOf(const test_support::KLXPageSheet& sheet)
 {
-    Gray g{std::vector<uint8_t>(size_t(kWidth) * kHeight)};
-    for (size_t i = 0; i < g.level.size(); ++i) {
-        const uint8_t* p = sheet.rgb.data() + i * 3;
-        g.level[i] = static_cast<uint8_t>(std::min({p[0], p[1], p[2]}));
-    }
-    return g;
+    return Dots{sheet.rgb};
 }
 
-// The cairo sheet (premultiplied RGBA over white) as gray.
-Gray grayOf(const std::vector<uint8_t>& rgba)
+// The cairo sheet (premultiplied RGBA, opaque over white); on toner its
+// luminance, as the monochrome transfer takes it.
+Dots dotsOf(const std::vector<uint8_t>& rgba, bool toner)
 {
-    Gray g{std::vector<uint8_t>(size_t(kWidth) * kHeight)};
-    for (size_t i = 0; i < g.level.size(); ++i) {
+    Dots d{std::vector<uint8_t>(size_t(kWidth) * kHeight * 3)};
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
         const uint8_t* p = rgba.data() + i * 4;
-        g.level[i] = static_cast<uint8_t>(std::min({p[0], p[1], p[2]}));
+        uint8_t* q = d.rgb.data() + i * 3;
+        if (toner) {
+            q[0] = q[1] = q[2] = static_cast<uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+        } else {
+            std::copy(p, p + 3, q);
+        }
     }
-    return g;
+    return d;
 }
 
-class MarkPixels : public DeviceTest {};
-
-TEST_F(MarkPixels, HeadersPrintAsTheDrawerPaintsThemIntoASheet)
+bool differ(const uint8_t* a, const uint8_t* b)
 {
-    struct Case {
-        const char* name;
-        bool colour;
+    return std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
+}
+
+// The dots of the area differing by more than 2 levels between got and
+// want, at the offset of at most a dot that fits best.
+size_t differingAtBestOffset(const Dots& got, const Dots& want, const test_support::KLXPageSheet::Area& area)
+{
+    size_t best = SIZE_MAX;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            size_t differing = 0;
+            for (int y = 0; y < area.height; ++y) {
+                for (int x = 0; x < area.width; ++x) {
+                    const int px = int(area.x) + x;
+                    const int py = int(area.y) + y;
+                    differing += differ(got.at(px, py), want.at(px + dx, py + dy)) ? 1 : 0;
+                }
+            }
+            best = std::min(best, differing);
+        }
+    }
+    return best;
+}
+
+// The dots inked in got or want outside every printed mark
+// and the dot around it.
+size_t strays(const Dots& got, const Dots& want, const std::vector<test_support::KLXPageSheet::Area>& marks)
+{
+    const auto inside = [&](int x, int y) {
+        for (const test_support::KLXPageSheet::Area& a : marks) {
+            if (x >= a.x - 1 && y >= a.y - 1 && x <= a.x + a.width && y <= a.y + a.height) {
+                return true;
+            }
+        }
+        return false;
     };
-    for (const Case c : {Case{"alpha colour", true}, Case{"monochrome", false}}) {
-        SCOPED_TRACE(c.name);
+    size_t n = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            n += (got.inked(x, y) || want.inked(x, y)) && !inside(x, y) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// A sheet painted white and a y-up context on it.
+struct Sheet {
+    std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t(kWidth) * kHeight * 4, 0xFF);
+    std::unique_ptr<platform::gfx::Context> context = platform::gfx::Context::createBitmap(
+        rgba.data(), kWidth, kHeight, size_t(kWidth) * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+};
+
+// The colour models a mark is printed on: the alpha colour form (RGBA
+// images), the colour form without alpha (RGB images through a raster
+// operation) and toner.
+struct ColourModel {
+    const char* name;
+    bool colour;
+    bool alpha;
+};
+constexpr ColourModel kColourModels[] = {
+    {"alpha colour", true, true}, {"colour without alpha", true, false}, {"monochrome", false, false}};
+
+class MarkPixels : public DeviceTest {
+protected:
+    std::unique_ptr<filter::job::GlobalVPParams> markJob(const ColourModel& c)
+    {
         filter::job::test::FakeModel m = model(2, kMarksOnPages);
         m.edit = [c](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
             e.mColorPrinter = c.colour ? 1 : 0;
-            e.mAlphaBlendSupport = c.colour ? 1 : 0;
+            e.mAlphaBlendSupport = c.alpha ? 1 : 0;
         };
         auto job = makeJob(m);
-        auto& layout = job->userParams().record().layout;
         job->userParams().record().printCommon.colorMode = c.colour ? 1 : 0;
-        layout.layoutPage = 1;
+        job->userParams().record().layout.layoutPage = 1;
+        return job;
+    }
+
+    // The job's first page, without content, through the device with the
+    // job's own mark drawer, rasterised.
+    test_support::KLXPageSheet printOnePage(filter::job::GlobalVPParams& job,
+                                            filter::pagedev::MarkDrawerMaker drawer = {})
+    {
+        {
+            filter::pagedev::KLXPageDeviceSetup setup;
+            setup.params = &job;
+            setup.makeWriter = [this, &job]() -> std::unique_ptr<KLXPageCommand> {
+                return std::make_unique<CapturingWriter>(&job, &stream_);
+            };
+            setup.makeSecurity = drawer ? std::move(drawer) : [this](filter::job::GlobalVPParams& g) {
+                auto security = std::make_unique<filter::security::Security>(g);
+                security->setHeaderDateTime(moment_);
+                return std::unique_ptr<filter::security::MarkDrawer>(std::move(security));
+            };
+            auto dev = std::make_unique<filter::pagedev::KLXPageOutputDev>(setup);
+            EXPECT_TRUE(dev->isOk());
+            dev->writePreCommands();
+            int x = 0, y = 0, w = 0, h = 0;
+            double dpi = 0;
+            filter::job::PMRect cell;
+            job.calcLayoutParam(1, job.getResolution(), &x, &y, &w, &h, &dpi, &cell);
+            // Not upside down, as the device asks.
+            GfxState state{kDpi, kDpi, 0, 0, 595, 842, 0, dev->upsideDown()};
+            dev->startPage(1, &state);
+            dev->endPage(&state);
+        }
+        const test_support::KLXPageDecoded d = test_support::decodeKLXPage(stream_);
+        EXPECT_TRUE(d.ok) << d.error;
+        test_support::KLXPageSheet printed = test_support::rasteriseKLXPage(d, kWidth, kHeight);
+        EXPECT_EQ(printed.skipped, std::vector<std::string>{});
+        return printed;
+    }
+
+    // One moment for the date items of both drawings.
+    const LocalDateTime moment_{2026, 12, 15, 9, 41, 7};
+};
+
+TEST_F(MarkPixels, HeadersPrintAsTheDrawerPaintsThemIntoASheet)
+{
+    for (const ColourModel& c : {kColourModels[0], kColourModels[2]}) {
+        SCOPED_TRACE(c.name);
+        auto job = markJob(c);
+        auto& layout = job->userParams().record().layout;
         layout.printHeader = 1;
         layout.headerLeft = 2;
         layout.headerCenter = 3;
@@ -87,91 +210,257 @@ TEST_F(MarkPixels, HeadersPrintAsTheDrawerPaintsThemIntoASheet)
         layout.footerLeft = 5;
         layout.footerCenter = 6;
         layout.footerRight = 2;
-
-        // One moment for the date items of both drawings.
-        const LocalDateTime moment{2026, 12, 15, 9, 41, 7};
-        {
-            filter::pagedev::KLXPageDeviceSetup setup;
-            setup.params = job.get();
-            setup.makeWriter = [this, &job]() -> std::unique_ptr<KLXPageCommand> {
-                return std::make_unique<CapturingWriter>(job.get(), &stream_);
-            };
-            setup.makeSecurity = [moment](filter::job::GlobalVPParams& g) {
-                auto security = std::make_unique<filter::security::Security>(g);
-                security->setHeaderDateTime(moment);
-                return security;
-            };
-            auto dev = std::make_unique<filter::pagedev::KLXPageOutputDev>(setup);
-            ASSERT_TRUE(dev->isOk());
-            dev->writePreCommands();
-            int x = 0, y = 0, w = 0, h = 0;
-            double dpi = 0;
-            filter::job::PMRect cell;
-            job->calcLayoutParam(1, job->getResolution(), &x, &y, &w, &h, &dpi, &cell);
-            // Not upside down, as the device asks.
-            GfxState state{300, 300, 0, 0, 595, 842, 0, dev->upsideDown()};
-            dev->startPage(1, &state);
-            dev->endPage(&state);
-        }
-        const test_support::KLXPageDecoded d = test_support::decodeKLXPage(stream_);
-        ASSERT_TRUE(d.ok) << d.error;
-        const test_support::KLXPageSheet printed = test_support::rasteriseKLXPage(d, kWidth, kHeight);
-        EXPECT_EQ(printed.skipped, std::vector<std::string>{});
+        const test_support::KLXPageSheet printed = printOnePage(*job);
 
         // The same headers painted by the drawer into a y-up sheet, as the
         // bitmap path's print mode paints them.
         job->printParams().setCurrentPrintMode(4);
-        std::vector<uint8_t> sheet(size_t(kWidth) * kHeight * 4, 0xFF);
-        auto ctx = platform::gfx::Context::createBitmap(sheet.data(), kWidth, kHeight, size_t(kWidth) * 4,
-                                                        platform::gfx::PixelLayout::RGBAPremultipliedLast);
+        Sheet sheet;
         const filter::job::PMRect f = job->getLayoutBorderBounds();
         const double frameHeight = f.bottom - f.top - 2 * kGap;
         filter::security::Security security(*job);
-        security.setHeaderDateTime(moment);
-        security.drawHeader(*ctx, platform::gfx::Rect::make(f.left + kGap, kHeight - (f.top + kGap) - frameHeight,
-                                                            f.right - f.left - 2 * kGap, frameHeight));
-        ctx.reset();
+        security.setHeaderDateTime(moment_);
+        security.drawHeader(*sheet.context,
+                            platform::gfx::Rect::make(f.left + kGap, kHeight - (f.top + kGap) - frameHeight,
+                                                      f.right - f.left - 2 * kGap, frameHeight));
+        sheet.context.reset();
 
-        const Gray got = grayOf(printed);
-        const Gray want = grayOf(sheet);
+        const Dots got = dotsOf(printed);
+        const Dots want = dotsOf(sheet.rgba, !c.colour);
         ASSERT_EQ(printed.images.size(), 6u);
         for (const test_support::KLXPageSheet::Area& area : printed.images) {
             SCOPED_TRACE(::testing::Message() << "mark at " << area.x << "," << area.y);
             ASSERT_TRUE(area.x >= 1 && area.y >= 1 && area.x + area.width + 1 < kWidth &&
                         area.y + area.height + 1 < kHeight);
-            // The drawing at the offset of at most a dot that fits best.
-            size_t best = SIZE_MAX;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
-                    size_t differing = 0;
-                    for (int y = 0; y < area.height; ++y) {
-                        for (int x = 0; x < area.width; ++x) {
-                            const int px = int(area.x) + x;
-                            const int py = int(area.y) + y;
-                            differing += std::abs(got.at(px, py) - want.at(px + dx, py + dy)) > 2 ? 1 : 0;
-                        }
-                    }
-                    best = std::min(best, differing);
-                }
-            }
-            EXPECT_LE(best * 1000, size_t(area.width) * size_t(area.height)) << best << " dots differ";
+            const size_t differing = differingAtBestOffset(got, want, area);
+            EXPECT_LE(differing * 1000, size_t(area.width) * size_t(area.height)) << differing << " dots differ";
         }
         // Nothing inked outside the marks, in either.
-        const auto inside = [&](int x, int y) {
-            for (const test_support::KLXPageSheet::Area& a : printed.images) {
-                if (x >= a.x - 1 && y >= a.y - 1 && x <= a.x + a.width && y <= a.y + a.height) {
-                    return true;
-                }
+        EXPECT_EQ(strays(got, want, printed.images), 0u);
+    }
+}
+
+// A user text stamp of the job: 36 points at (72, 72), framed when asked.
+void askUserTextStamp(filter::job::GlobalVPParams& job, bool framed)
+{
+    auto& layout = job.userParams().record().layout;
+    layout.stampMark = 1;
+    layout.stampType = 3;
+    layout.stampDensity = 6;
+    std::strcpy(layout.stampName, "CONFIDENTIAL");
+    std::strcpy(reinterpret_cast<char*>(layout.fontInformation.fontText1), "LiberationSans");
+    layout.fontInformation.fontValue2 = 36;
+    layout.stampMarkRect = {{72, 72}, {360, 60}};
+    layout.stampRotateAngle = framed ? kFramedStyle : 0;
+}
+
+// The job's user text stamp painted by the drawer into a y-up sheet as the
+// bitmap path paints it, its text's origin on the printed one's: the
+// printed mark's left edge, its bottom edge raised by the text's descent.
+Sheet paintUserTextStamp(filter::job::GlobalVPParams& job, const test_support::KLXPageSheet::Area& printed)
+{
+    job.printParams().setCurrentPrintMode(4);
+    filter::security::Security security(job);
+    _UserStampInfo record{};
+    security.setUserStampInfo(&record);
+    // Its size in dots as the pass takes it: through the page's matrix,
+    // truncated.
+    GfxState page{kDpi, kDpi, 0, 0, 595, 842, 0, false};
+    double size = 0;
+    double unused = 0;
+    filter::security::Security::transformDelta(page.getCTM(), record.fontSize, 0, &size, &unused);
+    record.fontSize = static_cast<float>(std::trunc(size));
+    platform::gfx::Rect frame;
+    EXPECT_EQ(security.getCTFontStringFrameRect(&record, &frame, 1.0f), 0);
+    const auto x = static_cast<float>(printed.x);
+    const auto y = static_cast<float>(kHeight - printed.y - printed.height + std::trunc(frame.origin.y));
+    Sheet sheet;
+    security.drawTextCTFont(*sheet.context, &record, x, y, 1);
+    if (record.isFrame != 0) {
+        security.drawStyleFrame(*sheet.context, &record, x, y);
+    }
+    sheet.context.reset();
+    return sheet;
+}
+
+TEST_F(MarkPixels, UserTextStampsPrintAsTheDrawerPaintsThemIntoASheet)
+{
+    for (const ColourModel& c : kColourModels) {
+        SCOPED_TRACE(c.name);
+        auto job = markJob(c);
+        askUserTextStamp(*job, false);
+        const test_support::KLXPageSheet printed = printOnePage(*job);
+        ASSERT_EQ(printed.images.size(), 1u);
+        const test_support::KLXPageSheet::Area& area = printed.images[0];
+        const Dots got = dotsOf(printed);
+        const Dots want = dotsOf(paintUserTextStamp(*job, area).rgba, !c.colour);
+        const size_t differing = differingAtBestOffset(got, want, area);
+        EXPECT_LE(differing * 1000, size_t(area.width) * size_t(area.height)) << differing << " dots differ";
+        EXPECT_EQ(strays(got, want, printed.images), 0u);
+    }
+}
+
+// One side of a mark: its edge dot at the middle of the side and the
+// way out.
+struct Side {
+    const char* name;
+    int x, y;
+    int dx, dy;
+};
+
+// The offsets from the edge (negative outside, from 8 out to 5 in, short of
+// the text) of the dark dots across the side: one run of a line, or empty
+// when the dots are not one run.
+std::vector<int> lineAcross(const Dots& d, const Side& s)
+{
+    std::vector<int> run;
+    for (int i = -8; i <= 5; ++i) {
+        if (d.dark(s.x - i * s.dx, s.y - i * s.dy)) {
+            if (!run.empty() && run.back() != i - 1) {
+                return {};
             }
-            return false;
-        };
-        size_t strays = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                strays += (got.at(x, y) < 255 || want.at(x, y) < 255) && !inside(x, y) ? 1 : 0;
+            run.push_back(i);
+        }
+    }
+    return run;
+}
+
+// A framed text's frame line is stroked centred on the edges of the mark's
+// bitmap, which is the text's frame grown by one point: the outer half of
+// the line falls outside the bitmap and is cut. The printed stamp is the
+// bitmap exactly, its frame line half as thick as the sheet's, and one
+// point narrower and shorter than the bitmap path's; the text is the same.
+TEST_F(MarkPixels, AFramedTextLosesTheOuterHalfOfItsFrameLine)
+{
+    auto job = markJob(kColourModels[0]);
+    askUserTextStamp(*job, true);
+    const test_support::KLXPageSheet printed = printOnePage(*job);
+    ASSERT_EQ(printed.images.size(), 1u);
+    const test_support::KLXPageSheet::Area& a = printed.images[0];
+    const Dots got = dotsOf(printed);
+    const Dots want = dotsOf(paintUserTextStamp(*job, a).rgba, false);
+
+    // A line of one point at 300 dpi: 4 dots. Edges fall between dots, so
+    // a line may darken a dot less than its width.
+    constexpr int kLine = 4;
+    const int left = int(a.x);
+    const int top = int(a.y);
+    const int right = left + a.width - 1;
+    const int bottom = top + a.height - 1;
+    struct Case {
+        Side side;
+        int sheetOutermost;  // the sheet's line's first dot from outside
+    };
+    const Case cases[] = {
+        // Half the line outside the bitmap.
+        {{"left", left, top + a.height / 2, -1, 0}, -kLine / 2},
+        {{"right", right, top + a.height / 2, 1, 0}, -kLine / 2},
+        // The sheet's frame sits half a point lower round the text: its top
+        // line lies just inside the bitmap, its bottom line wholly below.
+        {{"top", left + a.width / 2, top, 0, -1}, 0},
+        {{"bottom", left + a.width / 2, bottom, 0, 1}, -kLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side.name);
+        // Printed: the inner half of a line centred on the edge.
+        const std::vector<int> ours = lineAcross(got, c.side);
+        ASSERT_FALSE(ours.empty());
+        EXPECT_EQ(ours.front(), 0);
+        EXPECT_LE(ours.size(), size_t{kLine / 2});
+        // The sheet: the whole line.
+        const std::vector<int> sheets = lineAcross(want, c.side);
+        ASSERT_EQ(sheets.size(), size_t{kLine});
+        EXPECT_LE(std::abs(sheets.front() - c.sheetOutermost), 1) << sheets.front();
+    }
+    // Nothing printed outside the bitmap; the sheet's stamp is a point
+    // wider and taller (and the fraction of a dot the bitmap's size drops).
+    EXPECT_EQ(strays(got, got, printed.images), 0u);
+    int sheetLeft = kWidth, sheetRight = -1, sheetTop = kHeight, sheetBottom = -1;
+    for (int y = top - 2 * kLine; y <= bottom + 2 * kLine; ++y) {
+        for (int x = left - 2 * kLine; x <= right + 2 * kLine; ++x) {
+            if (want.dark(x, y)) {
+                sheetLeft = std::min(sheetLeft, x);
+                sheetRight = std::max(sheetRight, x);
+                sheetTop = std::min(sheetTop, y);
+                sheetBottom = std::max(sheetBottom, y);
             }
         }
-        EXPECT_EQ(strays, 0u);
+    }
+    EXPECT_GE((sheetRight - sheetLeft + 1) - a.width, kLine);
+    EXPECT_LE((sheetRight - sheetLeft + 1) - a.width, kLine + 1);
+    EXPECT_GE((sheetBottom - sheetTop + 1) - a.height, kLine);
+    EXPECT_LE((sheetBottom - sheetTop + 1) - a.height, kLine + 1);
+    // The text within the frame lines is the same.
+    const test_support::KLXPageSheet::Area text{a.x + kLine + 1, a.y + kLine + 1, a.width - 2 * kLine - 2,
+                                                a.height - 2 * kLine - 2};
+    const size_t differing = differingAtBestOffset(got, want, text);
+    EXPECT_LE(differing * 1000, size_t(text.width) * size_t(text.height)) << differing << " dots differ";
+}
+
+// The trust pattern's monochrome forms printed: every dot of the printable
+// area is the pattern tiled from the page's origin, exactly: black where a
+// bit is set (one-bit tiles go complemented, as the printer's one-bit
+// images take set bits as white), a gray pattern's byte as its ink;
+// nothing beyond the area.
+TEST_F(MarkPixels, TrustPatternsPrintAsThePatternTiled)
+{
+    // A 10 x 3 pattern, 2 bytes a row.
+    const std::vector<uint8_t> rows{0xC0, 0x40, 0x3F, 0x80, 0xAA, 0xC0};
+    // Tiles of 1200 x 1708: one bit (150 bytes a row) and gray.
+    std::vector<uint8_t> tile(150 * 1708);
+    for (size_t i = 0; i < tile.size(); ++i) {
+        tile[i] = static_cast<uint8_t>(i * 7 + i / 150);
+    }
+    std::vector<uint8_t> gray(1200 * 1708);
+    for (size_t i = 0; i < gray.size(); ++i) {
+        gray[i] = static_cast<uint8_t>(i * 13 + i / 1200);
+    }
+    struct Case {
+        const char* name;
+        int16_t support;
+        int8_t alignment;
+        uint32_t width, height, depth;
+        const std::vector<uint8_t>* data;
+        int32_t areaWidth, areaHeight;
+    };
+    // The fills cover the printable area, 2379 x 3408 dots; the tiles
+    // overhang it to whole tiles.
+    const Case cases[] = {
+        {"fill pattern under the page", 0x101, 0, 10, 3, 1, &rows, 2379, 3408},
+        {"fill pattern over the page", 0x101, 1, 10, 3, 1, &rows, 2379, 3408},
+        {"tint block", 0x111, 0, 10, 3, 1, &rows, 2379, 3408},
+        {"one-bit tiles", 0x001, 0, 1200, 1708, 1, &tile, 2400, 3416},
+        {"gray tiles", 0x001, 0, 1200, 1708, 8, &gray, 2400, 3416},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        filter::job::test::FakeModel m = model(2, c.support);
+        auto job = makeJob(m);
+        job->userParams().record().layout.layoutPage = 1;
+        job->setPDEtrustMark(1);
+        job->userParams().record().layout.security.trustMarkAlignment = c.alignment;
+        const std::vector<uint8_t> record = security_standin::patternRecord(c.width, c.height, c.depth, *c.data);
+        const test_support::KLXPageSheet printed = printOnePage(*job, [&](filter::job::GlobalVPParams&) {
+            auto drawer = std::make_unique<security_standin::RecordingSecurity>();
+            drawer->trustPatternRecord = record;
+            return std::unique_ptr<filter::security::MarkDrawer>(std::move(drawer));
+        });
+        ASSERT_FALSE(printed.fills.empty() && printed.images.empty());
+        const size_t rowBytes = (size_t{c.width} * c.depth + 7) / 8;
+        size_t wrong = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                uint8_t want = 255;
+                if (x < c.areaWidth && y < c.areaHeight) {
+                    const size_t col = size_t(x) % c.width;
+                    const uint8_t* row = c.data->data() + size_t(y) % c.height * rowBytes;
+                    want = c.depth == 8 ? uint8_t(255 - row[col]) : (row[col / 8] >> (7 - col % 8) & 1) != 0 ? 0 : 255;
+                }
+                const uint8_t* got = printed.at(x, y);
+                wrong += got[0] != want || got[1] != want || got[2] != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
     }
 }
 

@@ -1,7 +1,9 @@
 // The reference rasteriser's reading of the image forms: alpha blending,
-// write functions on R, G and B with a black pattern, mono ink, scaling to
-// the shown size and clipping to the sheet.
+// write functions on R, G and B with a black pattern, mono ink, one-bit
+// images, scaling to the shown size and clipping to the sheet; and pattern
+// fills.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,16 @@ using Bytes = std::vector<uint8_t>;
 KLXPageDecoded onePage(const std::string& function, int x, const std::string& header, const Bytes& rows)
 {
     KLXPageDecoded d;
-    d.lines = {
-        "wfE 5;" + function, "X " + std::to_string(x), "Y 0", "scrI " + header, "cr{I 1;1 [1 bytes 0]", "ecrI", "FF"};
-    d.blocks = {{"cr{I", true, rows}};
+    const bool oneBit = header.rfind("5;", 0) == 0;
+    const std::string block = oneBit ? "u{I" : "cr{I";
+    d.lines = {"wfE 5;" + function,
+               "X " + std::to_string(x),
+               "Y 0",
+               (oneBit ? "srI " : "scrI ") + header,
+               block + " 1;1 [1 bytes 0]",
+               "ecrI",
+               "FF"};
+    d.blocks = {{block, true, rows}};
     return d;
 }
 
@@ -55,6 +64,12 @@ TEST(KLXPageRaster, EachFormPaintsAsThePrinterWould)
          "1;1;1;0;10;2;1;4;1;0",
          {0, 255},
          {255, 255, 255, 255, 255, 255, 0, 0, 0}},
+        {"one bit: set bits white, through the source-and-page function",
+         "136",
+         0,
+         "5;3;1;3;1;0",
+         {0x40},
+         {0, 0, 0, 255, 255, 255, 0, 0, 0}},
         {"clipped at the sheet's right edge",
          "204",
          2,
@@ -80,6 +95,45 @@ TEST(KLXPageRaster, OtherPagesAndUndecodedImagesAreNotPainted)
     const auto sheet = rasteriseKLXPage(d, 1, 1);
     EXPECT_EQ(sheet.rgb, (Bytes{255, 255, 255}));
     EXPECT_EQ(sheet.skipped, std::vector<std::string>{"cr{I 1;1"});
+}
+
+// A 3 x 2 sheet filled with a 2 x 1 pattern (bits 10): its colour where
+// set, white where clear, through the fills' function alone.
+TEST(KLXPageRaster, APatternFillTilesTheBoxOfItsPath)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        Bytes sheet;
+    };
+    const std::vector<std::string> rectangle = {"bgpG 0", "mvpG 0;0;0", "lnpG 0;4;0;0;0;2;3;2;3;0", "clpG", "enpG"};
+    const auto page = [&](std::vector<std::string> before, const std::string& pattern, const std::string& draw) {
+        std::vector<std::string> lines = std::move(before);
+        lines.push_back(pattern);
+        lines.insert(lines.end(), rectangle.begin(), rectangle.end());
+        lines.push_back(draw);
+        lines.push_back("FF");
+        return lines;
+    };
+    const Bytes black{0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0};
+    const Case cases[] = {
+        {"monochrome", page({"wfE 1;240"}, "sp{E 1;0;2;1;5 [1 bytes 0]", "drpG 0;1"), black},
+        {"the tint-block form", page({"wfE 1;240"}, "sp{E 1;0;2;1;5 [1 bytes 0]", "drpG 0;1;1;0;0"), black},
+        {"colour",
+         page({"fpE 1;2;3;255;0;0", "wfE 2;240"}, "sp{E 1;0;0;2;1;5 [1 bytes 0]", "drpG 0;1"),
+         {255, 0, 0, 255, 255, 255, 255, 0, 0, 255, 0, 0, 255, 255, 255, 255, 0, 0}},
+        {"an image's function leaves the fill's", page({"wfE 5;0"}, "sp{E 1;0;2;1;5 [1 bytes 0]", "drpG 0;1"), black},
+        {"a stroke paints nothing", page({}, "sp{E 1;0;2;1;5 [1 bytes 0]", "drpG 0;0"), Bytes(18, 255)},
+        {"an ended pattern paints nothing", page({}, "sp{E 0;0;0;0;5 [0 bytes 0]", "drpG 0;1"), Bytes(18, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLXPageDecoded d;
+        d.lines = c.lines;
+        const bool ended = std::find(c.lines.begin(), c.lines.end(), "sp{E 0;0;0;0;5 [0 bytes 0]") != c.lines.end();
+        d.blocks = {{"sp{E", true, ended ? Bytes{} : Bytes{0x80}}};
+        EXPECT_EQ(rasteriseKLXPage(d, 3, 2).rgb, c.sheet);
+    }
 }
 
 }  // namespace

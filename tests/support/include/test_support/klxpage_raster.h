@@ -1,10 +1,15 @@
 #pragma once
 // A reference rasteriser of page-printer streams for tests: it paints the
-// images a page decoded by decodeKLXPage carries, at their places, which is
-// all the security marks the filter writes need. Colour images with alpha
-// blend by it; the others go through the write function last set, a raster
-// operation of pattern, source and destination on R, G and B (an 8-bit
-// mono image's ink i as 255 - i), with the pattern black.
+// images a page decoded by decodeKLXPage carries, at their places, and the
+// paths filled with a one-bit fill pattern, which is all the security marks
+// the filter writes need. Colour images with alpha blend by it; the others
+// go through the images' write function last set, a raster operation of
+// pattern, source and destination on R, G and B (an 8-bit mono image's ink
+// i as 255 - i, a one-bit image's set bits white), with the pattern black.
+// A pattern fill paints the box of the path's points with the pattern tiled
+// from the sheet's origin (set bits in the "fpE" colour, black without one,
+// clear bits white) through the fills' write function; clips are not
+// applied.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +31,8 @@ struct KLXPageSheet {
     std::vector<uint8_t> rgb;  // 3 bytes a dot, rows from the top
     // Where each painted image went, before clipping, in order.
     std::vector<Area> images;
+    // Each pattern-filled box, in order.
+    std::vector<Area> fills;
     // Image blocks passed over: not decoded, or of a form not painted here
     // (one "mnemonic parameters" line each).
     std::vector<std::string> skipped;
