@@ -2,14 +2,12 @@
 
 #include "jobs_road.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "common/os_version.h"
 #include "job_mib_snmpd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/printer_state.h"
-#include "test_support/wait_budget.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace jobs_road {
@@ -43,21 +41,6 @@ void JobsRoadTest::TearDown()
 {
     ui_qt_testing::settle();
     kernova::resetOSVersionCache();
-}
-
-::testing::AssertionResult JobsRoadTest::turnUntil(std::string_view what, const std::function<bool()>& done,
-                                                   const std::function<std::string()>& lastSeen)
-{
-    const test_support::WaitBudget budget(test_support::WaitKind::Window);
-    while (!done() && !budget.ranOut()) {
-        ui_qt_testing::settle();
-        ui_qt_testing::application().loop().waitForWork(std::min(100, budget.leftMillis()));
-    }
-    ui_qt_testing::settle();
-    if (done()) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << budget.ranOutMessage(what, lastSeen());
 }
 
 void JobsRoadTest::addQueue(const std::string& queue, int16_t model)

@@ -27,11 +27,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Turns the main loop (the window's worker answering meanwhile) until
-    // done holds or the window budget runs out.
-    static ::testing::AssertionResult turnUntil(std::string_view what, const std::function<bool()>& done,
-                                                const std::function<std::string()>& lastSeen);
-
     // The simulator as a ready page-language printer of the model, and the
     // scheduler's queue for it.
     void addQueue(const std::string& queue, int16_t model);

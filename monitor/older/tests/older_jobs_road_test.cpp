@@ -22,6 +22,7 @@ namespace {
 
 using namespace statora3;
 using ui_qt_testing::application;
+using ui_qt_testing::turnUntil;
 
 constexpr int16_t kModel = 179;
 constexpr const char* kQueue = "c7900";

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,7 +23,6 @@
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
-#include "test_support/wait_budget.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace {
@@ -112,17 +110,10 @@ protected:
 
     // Turns the main loop (the window's worker answering meanwhile) until
     // done holds or the window budget runs out.
-    static void turnUntil(
-        std::string_view what, const std::function<bool()>& done,
-        const std::function<std::string()>& lastSeen = [] { return std::string(); })
+    static void turnUntil(std::string_view what, const std::function<bool()>& done,
+                          const std::function<std::string()>& lastSeen = {})
     {
-        const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        while (!done() && !budget.ranOut()) {
-            ui_qt_testing::settle();
-            application().loop().waitForWork(std::min(100, budget.leftMillis()));
-        }
-        ui_qt_testing::settle();
-        ASSERT_TRUE(done()) << budget.ranOutMessage(what, lastSeen());
+        ASSERT_TRUE(ui_qt_testing::turnUntil(what, done, lastSeen));
     }
 
     // Prints a page with lp to the queue and waits for the job's end.

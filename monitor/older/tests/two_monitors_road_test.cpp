@@ -9,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,7 +36,6 @@
 #include "test_support/printer_state.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
-#include "test_support/wait_budget.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace {
@@ -143,17 +141,8 @@ protected:
     // done holds or the window budget runs out.
     ::testing::AssertionResult turnUntil(std::string_view what, const std::function<bool()>& done) const
     {
-        const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        while (!done() && !budget.ranOut()) {
-            ui_qt_testing::settle();
-            application().loop().waitForWork(std::min(100, budget.leftMillis()));
-        }
-        ui_qt_testing::settle();
-        if (done()) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure()
-               << budget.ranOutMessage(what, newerPrinter_.describe() + "; " + olderPrinter_.describe());
+        return ui_qt_testing::turnUntil(what, done,
+                                        [&] { return newerPrinter_.describe() + "; " + olderPrinter_.describe(); });
     }
 
     test_support::TempRoot root_;

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -25,7 +24,6 @@
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
-#include "test_support/wait_budget.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace {
@@ -111,13 +109,7 @@ protected:
     // Turns the loop until done holds.
     void waitUntil(const char* what, const std::function<bool()>& done)
     {
-        const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        while (!done() && !budget.ranOut()) {
-            ui_qt_testing::settle();
-            application().loop().waitForWork(std::min(100, budget.leftMillis()));
-        }
-        ui_qt_testing::settle();
-        ASSERT_TRUE(done()) << budget.ranOutMessage(what, printer_.describe());
+        ASSERT_TRUE(ui_qt_testing::turnUntil(what, done, [&] { return printer_.describe(); }));
     }
     // Until the window has shown the status, which it keeps in the queue's
     // status file.

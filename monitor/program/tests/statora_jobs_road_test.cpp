@@ -27,6 +27,7 @@ namespace {
 
 using namespace statora;
 using ui_qt_testing::application;
+using ui_qt_testing::turnUntil;
 
 constexpr int16_t kModel = 197;
 constexpr const char* kQueue = "c6100";

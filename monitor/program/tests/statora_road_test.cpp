@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,7 +29,6 @@
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
-#include "test_support/wait_budget.h"
 #include "ui_qt_testing/window_harness.h"
 
 namespace {
@@ -97,16 +95,7 @@ protected:
     // done holds or the window budget runs out.
     ::testing::AssertionResult turnUntil(std::string_view what, const std::function<bool()>& done) const
     {
-        const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        while (!done() && !budget.ranOut()) {
-            ui_qt_testing::settle();
-            application().loop().waitForWork(std::min(100, budget.leftMillis()));
-        }
-        ui_qt_testing::settle();
-        if (done()) {
-            return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << budget.ranOutMessage(what, printer_.describe());
+        return ui_qt_testing::turnUntil(what, done, [&] { return printer_.describe(); });
     }
 
     // The queue's details window as the program opens it for the user, once

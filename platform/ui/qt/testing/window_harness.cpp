@@ -27,12 +27,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <utility>
 
 #include "qt_common.h"
+#include "test_support/wait_budget.h"
 
 namespace ui_qt_testing {
 
@@ -124,6 +126,21 @@ void settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         application().loop().runPending();
     }
+}
+
+::testing::AssertionResult turnUntil(std::string_view what, const std::function<bool()>& done,
+                                     const std::function<std::string()>& lastSeen)
+{
+    const test_support::WaitBudget budget(test_support::WaitKind::Window);
+    while (!done() && !budget.ranOut()) {
+        settle();
+        application().loop().waitForWork(std::min(100, budget.leftMillis()));
+    }
+    settle();
+    if (done()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << budget.ranOutMessage(what, lastSeen ? lastSeen() : std::string());
 }
 
 bool click(const ui::Element& view, ui::Modifiers modifiers)

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/gfx/geometry.h"
 #include "platform/ui/qt/application.h"
 #include "platform/ui/view_factory.h"
@@ -29,6 +31,12 @@ ui::qt::Application& application();
 // Handles the window system's events and the main loop's due work, until
 // nothing is left (bounded).
 void settle();
+
+// Turns the main loop (workers answering meanwhile) until done holds or the
+// window wait budget runs out; the failure says what was awaited, how long,
+// and lastSeen's account of the other side.
+::testing::AssertionResult turnUntil(std::string_view what, const std::function<bool()>& done,
+                                     const std::function<std::string()>& lastSeen = {});
 
 // The shown window of that name, and the view of that name in it (the
 // window itself for an empty view name); nullptr when there is none.
