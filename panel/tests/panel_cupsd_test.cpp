@@ -30,6 +30,7 @@
 #include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
+#include "test_support/model_files.h"
 #include "test_support/printer_mib.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
@@ -160,6 +161,61 @@ TEST_F(PanelCommandRoad, EachKindOfThePrintersOwnSheetReachesThePrinter)
         ASSERT_EQ(rcpPrintStatusSheet2(&status, kRoad, kind), 0) << cupsd_->errorLog();
         ++expected[name];
         ASSERT_TRUE(sheetsReach(expected));
+    }
+}
+
+// The default-value questions of three models' records as the printer sees
+// them: one line per group the model has an item of, in the tables' order,
+// between reporting switched on and off. The written model has no group-1
+// item, so that line is left out.
+TEST_F(PanelCommandRoad, EachModelsDefaultValueQuestionsReachThePrinterByteForByte)
+{
+    using platform::cf::Value;
+    constexpr int32_t kWritten = 9301;
+    test_support::writeModel(*root_, kWritten,
+                             {{"RCPA4WideSupport", Value(1)},
+                              {"DotCorrectionSupport", Value(1)},
+                              {"StandBySupport", Value(1)},
+                              {"TonerOutErrorSupport", Value(1)}});
+    printer_->change(
+        [](test_support::PrinterModel& model) { model.state->defaults = test_support::everySettingDefaults(); });
+    const std::string on = "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=1\r\n";
+    const std::string off = "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=0\r\n";
+    const std::string ask = "\x1b\x01@ZRK \r\n@ZRK GD";
+    struct Case {
+        int32_t model;
+        std::string questions;
+    };
+    const Case cases[] = {
+        {179, ask + " WA DL DC UB AF\r\n" + ask + " CM PU AP SG\r\n" + ask + " US DG SZ AC ST MM TE\r\n"},
+        {178, ask + " DL PF UB\r\n" + ask + " CM PU AP SG\r\n" + ask + " US DG SZ AC ST MM TE\r\n"},
+        {kWritten, ask + " WA DC\r\n" + ask + " ST TE\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        _TabrixEnvironment env{};
+        env.mMajorVersion = 1;
+        ASSERT_EQ(PPGetDependEnvironment(c.model, &env), 0);
+        struct NextFree {
+            void operator()(_TabrixEnvironmentNext* next) const { PPReleaseTabrixEnvironmentNext(next); }
+        };
+        const std::unique_ptr<_TabrixEnvironmentNext, NextFree> next(PPCreateDependEnvironmentNext(c.model));
+        ASSERT_NE(next, nullptr);
+        const size_t before = printer_->received().size();
+        std::string replies;
+        ASSERT_EQ(rcpGETDEFAULT(kRoad, kTCPIP, &env, next.get(), replies, _ZRKStatus{}), 0) << cupsd_->errorLog();
+        const std::string sent = on + c.questions + off;
+        ASSERT_TRUE(printer_->waitForBytes(before + sent.size()));
+        EXPECT_EQ(printer_->received().substr(before), sent);
+        // One answer per question.
+        auto count = [](const std::string& text, const std::string& word) {
+            size_t n = 0;
+            for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+                ++n;
+            }
+            return n;
+        };
+        EXPECT_EQ(count(replies, "DEFAULTVALUE"), count(c.questions, " GD ")) << replies;
     }
 }
 
