@@ -27,6 +27,7 @@
 #include "panel/setting_controller.h"
 #include "panel/setting_controller2.h"
 #include "panel/settings_commands.h"
+#include "panel/sheet_route.h"
 #include "platform/cf/plist.h"
 #include "sheet_capture.h"
 #include "snmp/snmp_settings.h"
@@ -466,7 +467,8 @@ void BM_StatusSheetClickToSubmittedJob(benchmark::State& state)
 }
 BENCHMARK(BM_StatusSheetClickToSubmittedJob)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The plug-in's sheet alone, with the launch record the click hands it.
+// The plug-in's sheet alone, with the launch record and status the click
+// hands it (the printer's total-status answer over USB).
 void BM_SheetPluginAlone(benchmark::State& state)
 {
     SheetBench& s = sheetBench();
@@ -474,10 +476,16 @@ void BM_SheetPluginAlone(benchmark::State& state)
         state.SkipWithError("no private scheduler");
         return;
     }
-    const _LaunchParam3 launch = sheet_capture::launchFor(179, kQueue, 0);
+    const std::string text =
+        " ANSWER TOTALSTATUS=" + test_support::totalStatusText(*s.b.printer.model().state->totalStatus);
+    const _LaunchParam3 launch = panel::sheetLaunchRecord({179, SheetBench::kUSB, kQueue, kQueue, "Laser", ""},
+                                                          text.c_str(), static_cast<int32_t>(text.size()));
+    _ZRKStatus status{};
+    status.printerID = 179;
+    status.pIOXType = SheetBench::kUSB;
     const std::string plugin = sheet_capture::pluginPath(179);
     for (auto _ : state) {
-        if (ssTestHostPrintSheet(plugin.c_str(), &launch, nullptr) != 0) {
+        if (ssTestHostPrintSheet(plugin.c_str(), &launch, &status) != 0) {
             state.SkipWithError("the sheet was not printed");
             break;
         }
