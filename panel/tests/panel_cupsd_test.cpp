@@ -18,6 +18,7 @@
 #include "modeltables/tabrix.h"
 #include "panel/host_commands.h"
 #include "panel/meintenance_controller.h"
+#include "panel/mib_info.h"
 #include "panel/mono_diagnosis_sheet.h"
 #include "panel/pdl_commands.h"
 #include "panel/printer_reads.h"
@@ -25,18 +26,22 @@
 #include "panel/setting_controller2.h"
 #include "panel/sheet_commands.h"
 #include "panel/status_sheet_controller.h"
+#include "platform/cf/plist.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
+#include "snmp/snmp_settings.h"
 #include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
 #include "test_support/model_files.h"
+#include "test_support/printer_agent.h"
 #include "test_support/printer_mib.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/recording_views.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
+#include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 #include "test_support/total_status_text.h"
 #include "test_support/wait_until.h"
@@ -217,6 +222,44 @@ TEST_F(PanelCommandRoad, EachModelsDefaultValueQuestionsReachThePrinterByteForBy
         };
         EXPECT_EQ(count(replies, "DEFAULTVALUE"), count(c.questions, " GD ")) << replies;
     }
+}
+
+// The settings objects of the queue's printer, from net-snmp's agent at the
+// address the scheduler's queue names: through the I/O framework for a
+// model of that kind, over UDP for one without; over UDP a queue of no
+// network printer leaves every item empty.
+TEST_F(PanelCommandRoad, TheMibReadsFindTheQueuesPrinterThroughTheScheduler)
+{
+    test_support::PrinterState state;
+    state.defaults = {{"ST", "1800"}};
+    test_support::Snmpd agent(test_support::printerAgentOptions(state));
+    if (!agent.running()) {
+        VORNA_SKIP_OR_FAIL(agent.error());
+    }
+    platform::cf::Value settings;
+    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
+    root_->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+    _TabrixEnvironment env{};
+    env.mPrinterID = kModel;
+    env.mStandBySupport = 1;
+    struct Case {
+        const char* queue;
+        int32_t ipv6Model;
+        bool read;
+    };
+    // (The framework road to a printer it cannot reach waits out its tries.)
+    for (const Case& c : {Case{kRoad, 1, true}, Case{kRoad, 0, true}, Case{kDeadRoad, 0, false}}) {
+        SCOPED_TRACE(std::string(c.queue) + (c.ipv6Model != 0 ? " over the framework" : " over UDP"));
+        _TabrixEnvironmentNext next{};
+        next.mIPV6SupportModel = c.ipv6Model;
+        MibItems items;
+        const int32_t result = rcpMibInfo(c.queue, "", kTCPIP, &env, &next, items);
+        EXPECT_EQ(result == 0, c.read) << result;
+        const MibItems read{{"vpPrtStandbyTimeout", 30}, {"vpPrtStandbyOnOff", 1}};
+        const MibItems empty{{"vpPrtStandbyTimeout", std::nullopt}, {"vpPrtStandbyOnOff", std::nullopt}};
+        EXPECT_EQ(items, c.read ? read : empty);
+    }
+    root_->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(platform::cf::Value()));
 }
 
 // The command job carries its bytes as text that ends at the first zero, so
