@@ -208,7 +208,7 @@ TEST_F(PanelSettingsSmoke, TheQueueLauncherStartsThePanelOfTheHandedOverQueue)
         const char* queue;
         const char* hold;    // the chord held at the settings button's click
         const char* window;  // the window the report names
-        uint32_t socket;  // the event socket that closes when it ends
+        uint32_t socket;     // the event socket that closes when it ends
     };
     const Case cases[] = {
         {"10.5.8", "q", "", "Setting_2", kernova::launch::kRemotePanelSignature},
