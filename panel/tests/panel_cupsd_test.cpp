@@ -27,6 +27,7 @@
 #include "panel/sheet_commands.h"
 #include "panel/status_sheet_controller.h"
 #include "platform/cf/plist.h"
+#include "platform/core/clock.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
 #include "snmp/snmp_settings.h"
@@ -41,6 +42,7 @@
 #include "test_support/recording_views.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
+#include "test_support/silent_printer_clock.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 #include "test_support/total_status_text.h"
@@ -222,6 +224,32 @@ TEST_F(PanelCommandRoad, EachModelsDefaultValueQuestionsReachThePrinterByteForBy
         };
         EXPECT_EQ(count(replies, "DEFAULTVALUE"), count(c.questions, " GD ")) << replies;
     }
+}
+
+// A printer that falls silent once asked: the failed read has cancelled the
+// channel, and reporting is still switched back on over a new one.
+TEST_F(PanelCommandRoad, ADefaultValueReadThatFailsStillSwitchesReportingBackOn)
+{
+    const std::string on = "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=1\r\n";
+    const std::string off = "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=0\r\n";
+    const size_t before = printer_->received().size();
+    const size_t connections = printer_->connections();
+    printer_->setSilent(true);
+    std::string replies;
+    int32_t result = 0;
+    {
+        test_support::SilentPrinterClock clock;
+        const platform::core::ScopedClock guard(clock);
+        // The closing line goes on a new connection, whose connect needs real time.
+        clock.silent(200);
+        result = rcpGETDEFAULT(kRoad, kTCPIP, &env_, nullptr, replies, _ZRKStatus{});
+    }
+    printer_->setSilent(false);
+    EXPECT_EQ(result, RCP_DEFAULTS_OPENING_READ);
+    ASSERT_TRUE(printer_->waitForBytes(before + on.size() + off.size()));
+    EXPECT_EQ(printer_->received().substr(before), on + off);
+    EXPECT_EQ(printer_->connections(), connections + 2);
+    EXPECT_EQ(replies, "");
 }
 
 // The settings objects of the queue's printer, from net-snmp's agent at the
