@@ -4,7 +4,9 @@
 // (status refresh and the settings line on the worker), beside the bare
 // send of the same line; the main window shown for 20 queues; the newer
 // settings window of sample 179 with its printer read over the MIB and over
-// the default values, beside its page alone and the MIB requests alone.
+// the default values, beside its page alone and the MIB requests alone; the
+// status-sheet button's click to the host-drawn sheet's job submitted at a
+// private scheduler, beside the plug-in's sheet alone.
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +27,11 @@
 #include "panel/setting_controller.h"
 #include "panel/setting_controller2.h"
 #include "panel/settings_commands.h"
+#include "panel/sheet_route.h"
 #include "platform/cf/plist.h"
+#include "sheet_capture.h"
 #include "snmp/snmp_settings.h"
+#include "status_sheet_test_host.h"
 #include "test_support/printer_agent.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
@@ -34,6 +39,7 @@
 #include "test_support/scoped_env.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
+#include "test_support/total_status_text.h"
 
 namespace {
 
@@ -362,6 +368,133 @@ void BM_NewerWindowOpenOverDefaults(benchmark::State& state)
     b.device.emplace("DEVICE_URI", b.printer.deviceUri());
 }
 BENCHMARK(BM_NewerWindowOpenOverDefaults)->Unit(benchmark::kMillisecond);
+
+// Sample 179 over USB on the shared printer, its extended record giving the
+// host-drawn sheet (support set, no variation bits), and a private scheduler
+// whose queue of the same name keeps the sheet's PDF.
+struct SheetBench {
+    SheetBench() : b(bench())
+    {
+        b.printer.change([](test_support::PrinterModel& model) {
+            test_support::TotalStatusA total;
+            total.model = 179;
+            total.pages = 1234;
+            model.state->totalStatus = total;
+        });
+        std::string error;
+        ok = scheduler.running() && scheduler.addQueue(kQueue, scheduler.passThroughPPD(179), &error);
+        if (!ok) {
+            std::fprintf(stderr, "no private scheduler: %s %s\n", scheduler.cupsd().error().c_str(), error.c_str());
+        }
+    }
+
+    panel::MainServices services() const
+    {
+        panel::MainServices services = panel::systemMainServices();
+        services.queues = [] {
+            _LaunchPrefInfo record{};
+            std::snprintf(record.QueueName, sizeof record.QueueName, "%s", kQueue);
+            std::snprintf(record.PrinterName, sizeof record.PrinterName, "Laser");
+            std::snprintf(reinterpret_cast<char*>(record.LaunchParamInfo.PrinterName), 256, "%s", kQueue);
+            record.LaunchParamInfo.ID = 179;
+            record.LaunchParamInfo.PIOXType = kUSB;
+            return std::vector<_LaunchPrefInfo>{record};
+        };
+        services.modelNext = [real = services.modelNext](int32_t printerID, _TabrixEnvironmentNext& next) {
+            if (!real(printerID, next)) {
+                return false;
+            }
+            next.mRCPStatusSheetSupport = 1;
+            next.mRCPStatusSheetVariation = 0;
+            return true;
+        };
+        return services;
+    }
+
+    static constexpr int16_t kUSB = 1;
+    Bench& b;
+    sheet_capture::CaptureScheduler scheduler;
+    bool ok = false;
+};
+
+SheetBench& sheetBench()
+{
+    static SheetBench shared;
+    return shared;
+}
+
+// The click runs the status and total-status reads on the worker, then the
+// plug-in draws the sheet and submits its PDF; the button is enabled again
+// once that returned. Each job is let end outside the timing.
+void BM_StatusSheetClickToSubmittedJob(benchmark::State& state)
+{
+    SheetBench& s = sheetBench();
+    if (!s.ok) {
+        state.SkipWithError("no private scheduler");
+        return;
+    }
+    s.b.device.emplace("DEVICE_URI", s.b.printer.deviceUri() + "?iotype=1");
+    const platform::locale::LocalizedStrings strings;
+    platform::ui::MainLoop loop;
+    test_support::RecordingViews views;
+    panel::MainController window(views, loop, strings, s.services(), {}, {}, [] {});
+    window.setPrinterPopupMenu();
+    // The busy indicator stops once the plug-in has returned.
+    const auto stopped = [&views] {
+        const std::vector<std::string>& lines = views.lines();
+        return std::find(lines.begin(), lines.end(), "progress iProgressSpin: stop") != lines.end();
+    };
+    views.clear();
+    int jobs = s.scheduler.cupsd().jobCount(kQueue);
+    for (auto _ : state) {
+        views.click("iStatusSheetButton");
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBound);
+        while (!stopped() && std::chrono::steady_clock::now() < bound) {
+            if (loop.waitForWork(kBound)) {
+                loop.runPending();
+            }
+        }
+        state.PauseTiming();
+        if (s.scheduler.cupsd().jobCount(kQueue) != ++jobs) {
+            state.SkipWithError("the sheet's job did not reach the scheduler");
+            break;
+        }
+        s.scheduler.cupsd().waitForCompletion(jobs);
+        views.clear();
+        state.ResumeTiming();
+    }
+    s.b.device.emplace("DEVICE_URI", s.b.printer.deviceUri());
+}
+BENCHMARK(BM_StatusSheetClickToSubmittedJob)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The plug-in's sheet alone, with the launch record and status the click
+// hands it (the printer's total-status answer over USB).
+void BM_SheetPluginAlone(benchmark::State& state)
+{
+    SheetBench& s = sheetBench();
+    if (!s.ok) {
+        state.SkipWithError("no private scheduler");
+        return;
+    }
+    const std::string text =
+        " ANSWER TOTALSTATUS=" + test_support::totalStatusText(*s.b.printer.model().state->totalStatus);
+    const _LaunchParam3 launch = panel::sheetLaunchRecord({179, SheetBench::kUSB, kQueue, kQueue, "Laser", ""},
+                                                          text.c_str(), static_cast<int32_t>(text.size()));
+    _ZRKStatus status{};
+    status.printerID = 179;
+    status.pIOXType = SheetBench::kUSB;
+    const std::string plugin = sheet_capture::pluginPath(179);
+    for (auto _ : state) {
+        if (ssTestHostPrintSheet(plugin.c_str(), &launch, &status) != 0) {
+            state.SkipWithError("the sheet was not printed");
+            break;
+        }
+        state.PauseTiming();
+        s.scheduler.cupsd().waitForCompletion(s.scheduler.cupsd().jobCount(kQueue));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SheetPluginAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

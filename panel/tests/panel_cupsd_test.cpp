@@ -18,6 +18,7 @@
 #include "modeltables/tabrix.h"
 #include "panel/host_commands.h"
 #include "panel/meintenance_controller.h"
+#include "panel/mib_info.h"
 #include "panel/mono_diagnosis_sheet.h"
 #include "panel/pdl_commands.h"
 #include "panel/printer_reads.h"
@@ -25,17 +26,24 @@
 #include "panel/setting_controller2.h"
 #include "panel/sheet_commands.h"
 #include "panel/status_sheet_controller.h"
+#include "platform/cf/plist.h"
+#include "platform/core/clock.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
+#include "snmp/snmp_settings.h"
 #include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
+#include "test_support/model_files.h"
+#include "test_support/printer_agent.h"
 #include "test_support/printer_mib.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/recording_views.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
+#include "test_support/silent_printer_clock.h"
+#include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 #include "test_support/total_status_text.h"
 #include "test_support/wait_until.h"
@@ -161,6 +169,125 @@ TEST_F(PanelCommandRoad, EachKindOfThePrintersOwnSheetReachesThePrinter)
         ++expected[name];
         ASSERT_TRUE(sheetsReach(expected));
     }
+}
+
+// The default-value questions of three models' records as the printer sees
+// them: one line per group the model has an item of, in the tables' order,
+// between reporting switched on and off. The written model has no group-1
+// item, so that line is left out.
+TEST_F(PanelCommandRoad, EachModelsDefaultValueQuestionsReachThePrinterByteForByte)
+{
+    using platform::cf::Value;
+    constexpr int32_t kWritten = 9301;
+    test_support::writeModel(*root_, kWritten,
+                             {{"RCPA4WideSupport", Value(1)},
+                              {"DotCorrectionSupport", Value(1)},
+                              {"StandBySupport", Value(1)},
+                              {"TonerOutErrorSupport", Value(1)}});
+    printer_->change(
+        [](test_support::PrinterModel& model) { model.state->defaults = test_support::everySettingDefaults(); });
+    const std::string on = "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=1\r\n";
+    const std::string off = "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=0\r\n";
+    const std::string ask = "\x1b\x01@ZRK \r\n@ZRK GD";
+    struct Case {
+        int32_t model;
+        std::string questions;
+    };
+    const Case cases[] = {
+        {179, ask + " WA DL DC UB AF\r\n" + ask + " CM PU AP SG\r\n" + ask + " US DG SZ AC ST MM TE\r\n"},
+        {178, ask + " DL PF UB\r\n" + ask + " CM PU AP SG\r\n" + ask + " US DG SZ AC ST MM TE\r\n"},
+        {kWritten, ask + " WA DC\r\n" + ask + " ST TE\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        _TabrixEnvironment env{};
+        env.mMajorVersion = 1;
+        ASSERT_EQ(PPGetDependEnvironment(c.model, &env), 0);
+        struct NextFree {
+            void operator()(_TabrixEnvironmentNext* next) const { PPReleaseTabrixEnvironmentNext(next); }
+        };
+        const std::unique_ptr<_TabrixEnvironmentNext, NextFree> next(PPCreateDependEnvironmentNext(c.model));
+        ASSERT_NE(next, nullptr);
+        const size_t before = printer_->received().size();
+        std::string replies;
+        ASSERT_EQ(rcpGETDEFAULT(kRoad, kTCPIP, &env, next.get(), replies, _ZRKStatus{}), 0) << cupsd_->errorLog();
+        const std::string sent = on + c.questions + off;
+        ASSERT_TRUE(printer_->waitForBytes(before + sent.size()));
+        EXPECT_EQ(printer_->received().substr(before), sent);
+        // One answer per question.
+        auto count = [](const std::string& text, const std::string& word) {
+            size_t n = 0;
+            for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+                ++n;
+            }
+            return n;
+        };
+        EXPECT_EQ(count(replies, "DEFAULTVALUE"), count(c.questions, " GD ")) << replies;
+    }
+}
+
+// A printer that falls silent once asked: the failed read has cancelled the
+// channel, and reporting is still switched back on over a new one.
+TEST_F(PanelCommandRoad, ADefaultValueReadThatFailsStillSwitchesReportingBackOn)
+{
+    const std::string on = "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=1\r\n";
+    const std::string off = "\x1b\x01@ZRK \r\n@ZRK RQ STATUS=0\r\n";
+    const size_t before = printer_->received().size();
+    const size_t connections = printer_->connections();
+    printer_->setSilent(true);
+    std::string replies;
+    int32_t result = 0;
+    {
+        test_support::SilentPrinterClock clock;
+        const platform::core::ScopedClock guard(clock);
+        // The closing line goes on a new connection, whose connect needs real time.
+        clock.silent(200);
+        result = rcpGETDEFAULT(kRoad, kTCPIP, &env_, nullptr, replies, _ZRKStatus{});
+    }
+    printer_->setSilent(false);
+    EXPECT_EQ(result, RCP_DEFAULTS_OPENING_READ);
+    ASSERT_TRUE(printer_->waitForBytes(before + on.size() + off.size()));
+    EXPECT_EQ(printer_->received().substr(before), on + off);
+    EXPECT_EQ(printer_->connections(), connections + 2);
+    EXPECT_EQ(replies, "");
+}
+
+// The settings objects of the queue's printer, from net-snmp's agent at the
+// address the scheduler's queue names: through the I/O framework for a
+// model of that kind, over UDP for one without; over UDP a queue of no
+// network printer leaves every item empty.
+TEST_F(PanelCommandRoad, TheMibReadsFindTheQueuesPrinterThroughTheScheduler)
+{
+    test_support::PrinterState state;
+    state.defaults = {{"ST", "1800"}};
+    test_support::Snmpd agent(test_support::printerAgentOptions(state));
+    if (!agent.running()) {
+        VORNA_SKIP_OR_FAIL(agent.error());
+    }
+    platform::cf::Value settings;
+    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
+    root_->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+    _TabrixEnvironment env{};
+    env.mPrinterID = kModel;
+    env.mStandBySupport = 1;
+    struct Case {
+        const char* queue;
+        int32_t ipv6Model;
+        bool read;
+    };
+    // (The framework road to a printer it cannot reach waits out its tries.)
+    for (const Case& c : {Case{kRoad, 1, true}, Case{kRoad, 0, true}, Case{kDeadRoad, 0, false}}) {
+        SCOPED_TRACE(std::string(c.queue) + (c.ipv6Model != 0 ? " over the framework" : " over UDP"));
+        _TabrixEnvironmentNext next{};
+        next.mIPV6SupportModel = c.ipv6Model;
+        MibItems items;
+        const int32_t result = rcpMibInfo(c.queue, "", kTCPIP, &env, &next, items);
+        EXPECT_EQ(result == 0, c.read) << result;
+        const MibItems read{{"vpPrtStandbyTimeout", 30}, {"vpPrtStandbyOnOff", 1}};
+        const MibItems empty{{"vpPrtStandbyTimeout", std::nullopt}, {"vpPrtStandbyOnOff", std::nullopt}};
+        EXPECT_EQ(items, c.read ? read : empty);
+    }
+    root_->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(platform::cf::Value()));
 }
 
 // The command job carries its bytes as text that ends at the first zero, so

@@ -3,8 +3,10 @@
 // it and ends cleanly with exit 0; over a private scheduler whose queues are
 // printer simulators, the remote panel's settings button opens the window of
 // the chosen printer's model, whether the user started the panel or the
-// queue launcher handed it a queue; the newer settings window's picture,
-// once it has read the printer, is pinned.
+// queue launcher handed it a queue, and with the maintenance chord held the
+// maintenance window; the launcher starts the lite panel for a model without
+// the remote panel; the newer settings window's picture, once it has read
+// the printer, is pinned.
 
 #include <gtest/gtest.h>
 
@@ -119,13 +121,16 @@ protected:
 
     // Clicks the settings button once it is enabled and ends once the named
     // window has painted, or, with a shot's file, once it is ready and its
-    // picture is written there.
+    // picture is written there; with no window named, ends at the first paint.
     std::vector<std::string> smokeEnvironment(const std::string& window, const fs::path& shot = {}) const
     {
         std::vector<std::string> environment = server_.smokeEnvironment();
         environment.insert(environment.end(),
-                           {"XDG_RUNTIME_DIR=" + runtime_.string(), "CUPS_SERVER=" + cupsd_.server(), kAsanOptions,
-                            "VORNA_UI_SMOKE_CLICK=iSettingWindowButton", "VORNA_UI_SMOKE_OPENS=" + window});
+                           {"XDG_RUNTIME_DIR=" + runtime_.string(), "CUPS_SERVER=" + cupsd_.server(), kAsanOptions});
+        if (!window.empty()) {
+            environment.insert(environment.end(),
+                               {"VORNA_UI_SMOKE_CLICK=iSettingWindowButton", "VORNA_UI_SMOKE_OPENS=" + window});
+        }
         if (!shot.empty()) {
             environment.push_back("VORNA_UI_SMOKE_SHOT=" + shot.string());
         }
@@ -141,6 +146,8 @@ protected:
 
     static constexpr int32_t kNewerModel = 179;
     static constexpr int32_t kOlderModel = 178;
+    // No remote panel.
+    static constexpr int32_t kLiteModel = 384;
     static constexpr int16_t kTCPIP = 4;
     test_support::TempRoot root_;
     const fs::path runtime_ = root_.dir() / "run";
@@ -187,28 +194,54 @@ TEST_F(PanelSettingsSmoke, TheSettingsButtonOpensTheWindowOfTheSelectedPrintersM
 }
 
 // The queue launcher starts the panel detached with the queue handed over:
-// the settings button then reads that queue's printer, not the first listed.
-TEST_F(PanelSettingsSmoke, TheQueueLauncherHandsThePanelItsQueue)
+// the settings button then reads that queue's printer, not the first listed,
+// and opens its settings window, or with the maintenance chord held its
+// maintenance window (sample 179 has the high-humidity mode). From 10.6 on a
+// model without the remote panel gets the lite panel.
+TEST_F(PanelSettingsSmoke, TheQueueLauncherStartsThePanelOfTheHandedOverQueue)
 {
-    ASSERT_TRUE(addQueue("q", newer_, kNewerModel) && addQueue("older", older_, kOlderModel)) << cupsd_.error();
-    const fs::path report = root_.dir() / "smoke.txt";
-    std::vector<std::string> environment = smokeEnvironment("Setting_2");
-    environment.push_back("VORNA_UI_SMOKE_REPORT=" + report.string());
-    const test_support::WaitBudget budget(test_support::WaitKind::Window);
-    const test_support::CommandResult run = test_support::runCommand(
-        {root_.path(kUtilities).string() + "/Lanzer2.app/Contents/MacOS/Lanzer2", "-P", "q", "--panel"}, {},
-        {.environment = environment, .boundMillis = budget.leftMillis()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(test_support::waitUntil(
-        budget, "Panelix to open the handed-over queue's settings window",
-        [&] { return test_support::readTextFile(report).find("opened Setting_2") != std::string::npos; },
-        [&] { return test_support::readTextFile(report); }));
-    // Once ended, the panel's event socket takes nothing more.
-    const test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", runtime_.string());
-    EXPECT_TRUE(test_support::waitUntil(budget, "Panelix to end", [] {
-        return platform::events::sendEvent(kernova::launch::kRemotePanelSignature,
-                                           platform::events::openApplicationEvent()) != 0;
-    }));
+    ASSERT_TRUE(addQueue("q", newer_, kNewerModel) && addQueue("older", older_, kOlderModel) &&
+                addQueue("lite", older_, kLiteModel))
+        << cupsd_.error();
+    struct Case {
+        const char* osVersion;
+        const char* queue;
+        const char* hold;    // the chord held at the settings button's click
+        const char* window;  // the window the report names
+        uint32_t socket;     // the event socket that closes when it ends
+    };
+    const Case cases[] = {
+        {"10.5.8", "q", "", "Setting_2", kernova::launch::kRemotePanelSignature},
+        {"10.5.8", "q", "Control+Alt+Shift", "Meintenance", kernova::launch::kRemotePanelSignature},
+        {"10.6.8", "lite", nullptr, "PanelixLiteDialog", kernova::launch::kLitePanelSocketSignature},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        root_.setOSVersion(c.osVersion);
+        const fs::path report = root_.dir() / (std::string(c.window) + ".txt");
+        // The lite panel's window is the first it paints.
+        std::vector<std::string> environment = smokeEnvironment(c.hold != nullptr ? c.window : "");
+        environment.push_back("VORNA_UI_SMOKE_REPORT=" + report.string());
+        if (c.hold != nullptr && *c.hold != '\0') {
+            environment.push_back("VORNA_UI_SMOKE_HOLD=" + std::string(c.hold));
+        }
+        const std::string said =
+            c.hold != nullptr ? "opened " + std::string(c.window) + " after" : " ms: " + std::string(c.window) + " of ";
+        const test_support::WaitBudget budget(test_support::WaitKind::Window);
+        const test_support::CommandResult run = test_support::runCommand(
+            {root_.path(kUtilities).string() + "/Lanzer2.app/Contents/MacOS/Lanzer2", "-P", c.queue, "--panel"}, {},
+            {.environment = environment, .boundMillis = budget.leftMillis()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(test_support::waitUntil(
+            budget, "the launched panel to open its window",
+            [&] { return test_support::readTextFile(report).find(said) != std::string::npos; },
+            [&] { return test_support::readTextFile(report); }));
+        // Once ended, the panel's event socket takes nothing more.
+        const test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", runtime_.string());
+        EXPECT_TRUE(test_support::waitUntil(budget, "the panel to end", [&] {
+            return platform::events::sendEvent(c.socket, platform::events::openApplicationEvent()) != 0;
+        }));
+    }
 }
 
 }  // namespace

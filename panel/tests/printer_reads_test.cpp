@@ -26,6 +26,7 @@
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/scoped_env.h"
+#include "test_support/silent_printer_clock.h"
 #include "test_support/temp_root.h"
 #include "test_support/total_status_text.h"
 
@@ -38,30 +39,6 @@ constexpr int16_t kTCPIP = 4;
 const std::string kOn("\x1b\x01@ZRK \r\n@ZRK RQ STATUS=1\r\n");
 const std::string kOff("\x1b\x01@ZRK \r\n@ZRK RQ STATUS=0\r\n");
 const std::string kAsk("\x1b\x01@ZRK \r\n@ZRK GD");
-
-// The simulated clock, moved on by a step at every reading once a test waits
-// for a printer that never answers: the I/O handler's tries then reach their
-// limits after a few real polls.
-class SteppingClock final : public platform::core::Clock {
-public:
-    uint64_t nowMillis() override
-    {
-        if (step_ != 0) {
-            inner_.advance(step_);
-        }
-        return inner_.nowMillis();
-    }
-    void sleepMillis(uint64_t ms) override { inner_.sleepMillis(ms); }
-    bool waitDescriptor(int fd, short events, uint64_t ms) override { return inner_.waitDescriptor(fd, events, ms); }
-
-    // Real time granted to a loopback peer's answer.
-    void answering() { inner_.setRealGraceMillis(500), step_ = 0; }
-    void silent() { inner_.setRealGraceMillis(0), step_ = 1000; }
-
-private:
-    platform::core::SimulatedClock inner_{1'000'000};
-    uint64_t step_ = 0;
-};
 
 class PrinterReads : public ::testing::Test {
 protected:
@@ -86,7 +63,7 @@ protected:
         sweeper_.watch(makeKey(0, 1));
     }
     test_support::TempRoot root_;
-    SteppingClock clock_;
+    test_support::SilentPrinterClock clock_;
     platform::core::ScopedClock clockGuard_{clock_};
     PrinterSim printer_;
     const test_support::ScopedEnv queueEnv_{"PRINTER", kQueue};

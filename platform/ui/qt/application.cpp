@@ -5,12 +5,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "qt_loop.h"
 #include "qt_views.h"
@@ -78,7 +81,9 @@ namespace {
 // its first window has painted, and says after how long. A run may go one
 // window further: VORNA_UI_SMOKE_CLICK names a button clicked once it is
 // shown and enabled, and VORNA_UI_SMOKE_OPENS the window whose paint then
-// ends the run. With VORNA_UI_SMOKE_SHOT naming a PNG file, the run goes on
+// ends the run; VORNA_UI_SMOKE_HOLD ("Control+Alt+Shift") names the modifier
+// keys pressed on the button's window just before the click, as a user
+// holding a chord would. With VORNA_UI_SMOKE_SHOT naming a PNG file, the run goes on
 // until that window is ready (its default button enabled: a window that
 // reads first keeps it disabled meanwhile) and its picture is written there.
 // A click without a window to open starts another program: the run ends
@@ -90,7 +95,7 @@ public:
     SmokeWatch(std::function<void()> end, std::chrono::steady_clock::time_point started)
         : end_(std::move(end)), started_(started), click_(envOr("VORNA_UI_SMOKE_CLICK")),
           opens_(envOr("VORNA_UI_SMOKE_OPENS")), shot_(envOr("VORNA_UI_SMOKE_SHOT")),
-          report_(envOr("VORNA_UI_SMOKE_REPORT"))
+          report_(envOr("VORNA_UI_SMOKE_REPORT")), hold_(envOr("VORNA_UI_SMOKE_HOLD").split('+', Qt::SkipEmptyParts))
     {}
 
     void say(const std::string& line) const
@@ -117,8 +122,8 @@ protected:
         if (!painted_) {
             if (widget->isWindow()) {
                 painted_ = true;
-                say("first paint after " + std::to_string(elapsedMillis()) + " ms of \"" +
-                    widget->windowTitle().toStdString() + "\"");
+                say("first paint after " + std::to_string(elapsedMillis()) + " ms: " +
+                    widget->objectName().toStdString() + " of \"" + widget->windowTitle().toStdString() + "\"");
                 if (click_.isEmpty()) {
                     finish();
                 }
@@ -128,12 +133,14 @@ protected:
             // while the window reads.
             if (auto* button = findButton()) {
                 clicked_ = true;
-                for (const char* name : {"VORNA_UI_SMOKE_CLICK", "VORNA_UI_SMOKE_OPENS", "VORNA_UI_SMOKE_SHOT"}) {
+                for (const char* name :
+                     {"VORNA_UI_SMOKE_CLICK", "VORNA_UI_SMOKE_OPENS", "VORNA_UI_SMOKE_SHOT", "VORNA_UI_SMOKE_HOLD"}) {
                     qunsetenv(name);
                 }
                 say("clicking " + click_.toStdString() + " after " + std::to_string(elapsedMillis()) + " ms");
                 done_ = opens_.isEmpty();
                 QTimer::singleShot(0, button, [this, button] {
+                    pressHeldKeys(*button);
                     button->click();
                     if (done_) {
                         end_();
@@ -190,6 +197,26 @@ private:
         return nullptr;
     }
 
+    // Each key pressed with the ones before it already down.
+    void pressHeldKeys(QWidget& target) const
+    {
+        static const std::pair<const char*, std::pair<int, Qt::KeyboardModifier>> kKeys[] = {
+            {"Shift", {Qt::Key_Shift, Qt::ShiftModifier}},
+            {"Control", {Qt::Key_Control, Qt::ControlModifier}},
+            {"Alt", {Qt::Key_Alt, Qt::AltModifier}},
+        };
+        Qt::KeyboardModifiers down;
+        for (const QString& name : hold_) {
+            for (const auto& [keyName, key] : kKeys) {
+                if (name == QLatin1String(keyName)) {
+                    down |= key.second;
+                    QKeyEvent press(QEvent::KeyPress, key.first, down);
+                    QApplication::sendEvent(&target, &press);
+                }
+            }
+        }
+    }
+
     static bool isReady(const QWidget& window)
     {
         for (const auto* button : window.findChildren<QPushButton*>()) {
@@ -224,6 +251,7 @@ private:
     QString opens_;
     QString shot_;
     QString report_;
+    QStringList hold_;
     QSet<QString> seen_;
     // The named window, once painted, while a shot waits for it to be ready.
     QPointer<QWidget> opened_;
