@@ -187,10 +187,10 @@ TEST_F(StatoraSmoke, TheTroubleButtonOfAJamStartsTheGuideViewer)
                                      {.environment = environment, .boundMillis = budget.leftMillis()});
         EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to show the jam and click its button") << "\n"
                                    << run.err;
+        EXPECT_GT(printer.connections(), connectionsBefore) << printer.describe();
+        EXPECT_EQ(cupsd.jobCount("sim") > jobsBefore, c.commandJob);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_NE(run.err.find("clicking troubleButton"), std::string::npos) << run.err;
-        EXPECT_GT(printer.connections(), connectionsBefore) << printer.describe();
-        EXPECT_EQ(cupsd.jobCount("sim") > jobsBefore, c.commandJob) << cupsd.errorLog();
 
         // The viewer's lines follow the click in the report: its first
         // paint, then its picture.
