@@ -3,7 +3,8 @@
 // which paints, and the program ends cleanly; a queue it cannot watch and a
 // wrong command line end it at once; a queue on the printer simulator is
 // read at the printer before its window shows, and a jam there offers the
-// guide's page, whose button starts the guide viewer.
+// guide's page, whose button starts the guide viewer; so does a jam read
+// through the command filter.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "test_support/wait_budget.h"
 #include "test_support/wait_until.h"
 #include "test_support/xvfb.h"
+#include "ui_qt_testing/window_harness.h"
 
 namespace {
 
@@ -55,16 +57,15 @@ protected:
     }
 
     // A smoke run's environment on the X server: the program ends after its
-    // first paint, with a runtime folder of the user's own and the private
+    // first paint, with a runtime folder of the user's own and the given
     // scheduler.
-    std::vector<std::string> smokeEnvironment(const test_support::Xvfb& server) const
+    std::vector<std::string> smokeEnvironment(const test_support::Xvfb& server, const test_support::Cupsd& cupsd) const
     {
         const std::filesystem::path runtime = root_.dir() / "run";
         std::filesystem::create_directories(runtime);
         ::chmod(runtime.c_str(), 0700);
         std::vector<std::string> environment = server.smokeEnvironment();
-        environment.insert(environment.end(),
-                           {"XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd_.server()});
+        environment.insert(environment.end(), {"XDG_RUNTIME_DIR=" + runtime.string(), "CUPS_SERVER=" + cupsd.server()});
         return environment;
     }
 
@@ -90,7 +91,7 @@ TEST_F(StatoraSmoke, OpensTheRequestedPrintersWindowPaintsAndEndsUnderXvfb)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.back());
         const test_support::WaitBudget budget(test_support::WaitKind::Window);
-        const test_support::RunOptions options{.environment = smokeEnvironment(server),
+        const test_support::RunOptions options{.environment = smokeEnvironment(server, cupsd_),
                                                .boundMillis = budget.leftMillis()};
         std::vector<std::string> command{root_.path(kProgram).string()};
         command.insert(command.end(), c.arguments.begin(), c.arguments.end());
@@ -123,7 +124,8 @@ TEST_F(StatoraSmoke, AQueueOnThePrinterIsReadThereBeforeItsWindowShows)
     test_support::Xvfb server;
     ASSERT_TRUE(server.ok()) << server.error();
     const test_support::WaitBudget budget(test_support::WaitKind::Window);
-    const test_support::RunOptions options{.environment = smokeEnvironment(server), .boundMillis = budget.leftMillis()};
+    const test_support::RunOptions options{.environment = smokeEnvironment(server, cupsd_),
+                                           .boundMillis = budget.leftMillis()};
     const test_support::CommandResult run =
         test_support::runCommand({root_.path(kProgram).string(), "-P", "sim"}, {}, options);
     EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to read the printer and paint") << "\n" << run.err;
@@ -138,10 +140,13 @@ TEST_F(StatoraSmoke, AQueueOnThePrinterIsReadThereBeforeItsWindowShows)
 // A jam at the printer of the sample with a PDF guide: the window offers
 // the guide's page for it, and its button starts the guide viewer on that
 // page of the manual, titled with the manual's title. The viewer runs
-// detached and tells its first paint in the run's report.
+// detached, tells its first paint in the run's report and writes its
+// window's picture. Before 10.6 the status is read at the printer; from
+// 10.6 on by a command job that the scheduler hands our command filter.
 TEST_F(StatoraSmoke, TheTroubleButtonOfAJamStartsTheGuideViewer)
 {
-    root_.setOSVersion("10.5.8");
+    test_support::Cupsd cupsd(test_support::Cupsd::forOurPrograms(root_, VORNA_BACKEND, {VORNA_CMDFILT}));
+    ASSERT_TRUE(cupsd.running()) << cupsd.error();
     test_support::PrinterSim printer;
     ASSERT_TRUE(printer.running()) << printer.error();
     test_support::PrinterState state;
@@ -150,35 +155,60 @@ TEST_F(StatoraSmoke, TheTroubleButtonOfAJamStartsTheGuideViewer)
     state.status.statusCode = 4030;
     printer.setPrinter(state);
     printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
-    ASSERT_TRUE(cupsd_.addQueue("sim", printer.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
-        << cupsd_.error();
+    std::string ppd = test_support::readTextFile(std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd");
+    const std::string command = "application/octet-stream 0 Cmdfilt\"";
+    ASSERT_NE(ppd.find(command), std::string::npos);
+    ppd.replace(ppd.find(command), command.size(), "application/octet-stream 0 " + std::string(VORNA_CMDFILT) + "\"");
+    const std::filesystem::path ppdFile = root_.dir() / "sim.ppd";
+    ASSERT_TRUE(test_support::writeTextFile(ppdFile, ppd));
+    ASSERT_TRUE(cupsd.addQueue("sim", "tcpipvorna://127.0.0.1:" + std::to_string(printer.port()), ppdFile))
+        << cupsd.error();
 
     test_support::Xvfb server;
     ASSERT_TRUE(server.ok()) << server.error();
-    const std::filesystem::path report = root_.dir() / "smoke.txt";
-    std::vector<std::string> environment = smokeEnvironment(server);
-    environment.insert(environment.end(),
-                       {"VORNA_UI_SMOKE_CLICK=troubleButton", "VORNA_UI_SMOKE_REPORT=" + report.string()});
-    const test_support::WaitBudget budget(test_support::WaitKind::Window);
-    const test_support::CommandResult run =
-        test_support::runCommand({root_.path(kProgram).string(), "-P", "sim"}, {},
-                                 {.environment = environment, .boundMillis = budget.leftMillis()});
-    EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to show the jam and click its button") << "\n"
-                               << run.err;
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    ASSERT_NE(run.err.find("clicking troubleButton"), std::string::npos) << run.err;
-
-    // The viewer's line follows the click in the report.
-    const auto viewerLine = [&] {
-        const std::string text = test_support::readTextFile(report);
-        const size_t clicked = text.find("clicking troubleButton");
-        const size_t painted = clicked == std::string::npos ? clicked : text.find("first paint after", clicked);
-        return painted == std::string::npos ? std::string() : text.substr(painted, text.find('\n', painted) - painted);
+    struct Case {
+        const char* osVersion;
+        bool commandJob;  // the status is read through the scheduler
     };
-    ASSERT_TRUE(test_support::waitUntil(
-        budget, "the guide viewer to paint", [&] { return !viewerLine().empty(); },
-        [&] { return test_support::readTextFile(report); }));
-    EXPECT_NE(viewerLine().find("of \"ZE C6100 (MNU002)\""), std::string::npos) << test_support::readTextFile(report);
+    for (const Case c : {Case{"10.5.8", false}, Case{"10.6.8", true}}) {
+        SCOPED_TRACE(c.osVersion);
+        root_.setOSVersion(c.osVersion);
+        const std::filesystem::path report = root_.dir() / (std::string("smoke-") + c.osVersion + ".txt");
+        const std::filesystem::path shot = root_.dir() / (std::string("viewer-") + c.osVersion + ".png");
+        const int jobsBefore = cupsd.jobCount("sim");
+        const size_t connectionsBefore = printer.connections();
+        std::vector<std::string> environment = smokeEnvironment(server, cupsd);
+        environment.insert(environment.end(),
+                           {"VORNA_UI_SMOKE_CLICK=troubleButton", "VORNA_UI_SMOKE_REPORT=" + report.string(),
+                            "VORNA_UI_SMOKE_STARTED_SHOT=" + shot.string()});
+        const test_support::WaitBudget budget(test_support::WaitKind::Window);
+        const test_support::CommandResult run =
+            test_support::runCommand({root_.path(kProgram).string(), "-P", "sim"}, {},
+                                     {.environment = environment, .boundMillis = budget.leftMillis()});
+        EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to show the jam and click its button") << "\n"
+                                   << run.err;
+        EXPECT_GT(printer.connections(), connectionsBefore) << printer.describe();
+        EXPECT_EQ(cupsd.jobCount("sim") > jobsBefore, c.commandJob);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_NE(run.err.find("clicking troubleButton"), std::string::npos) << run.err;
+
+        // The viewer's lines follow the click in the report: its first
+        // paint, then its picture.
+        const auto viewerLine = [&](const std::string& begins) {
+            const std::string text = test_support::readTextFile(report);
+            const size_t clicked = text.find("clicking troubleButton");
+            const size_t at = clicked == std::string::npos ? clicked : text.find(begins, clicked);
+            return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+        };
+        ASSERT_TRUE(test_support::waitUntil(
+            budget, "the guide viewer to paint and write its picture", [&] { return !viewerLine("shot ").empty(); },
+            [&] { return test_support::readTextFile(report); }));
+        EXPECT_NE(viewerLine("first paint after").find("of \"ZE C6100 (MNU002)\""), std::string::npos)
+            << test_support::readTextFile(report);
+        EXPECT_EQ(ui_qt_testing::comparePicture(shot.string(),
+                                                std::string(VORNA_STATORA_SCREENSHOTS) + "/viewer-jam-xvfb.png"),
+                  "");
+    }
 }
 
 // With a monitor running (the test holds its event socket), Statora hands

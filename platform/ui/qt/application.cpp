@@ -88,8 +88,10 @@ namespace {
 // reads first keeps it disabled meanwhile) and its picture is written there.
 // A click without a window to open starts another program: the run ends
 // once the click is handled. Programs a click starts make a plain smoke
-// run. VORNA_UI_SMOKE_REPORT names a file that gets the same lines, for
-// programs started detached.
+// run, whose first window's picture goes to VORNA_UI_SMOKE_STARTED_SHOT
+// when that is set. A plain run with a shot writes its first window's
+// picture once it is ready. VORNA_UI_SMOKE_REPORT names a file that gets
+// the same lines, for programs started detached.
 class SmokeWatch : public QObject {
 public:
     SmokeWatch(std::function<void()> end, std::chrono::steady_clock::time_point started)
@@ -125,10 +127,14 @@ protected:
                 say("first paint after " + std::to_string(elapsedMillis()) + " ms: " +
                     widget->objectName().toStdString() + " of \"" + widget->windowTitle().toStdString() + "\"");
                 if (click_.isEmpty()) {
-                    finish();
+                    if (shot_.isEmpty()) {
+                        finish();
+                    } else {
+                        opened_ = widget;
+                    }
                 }
             }
-        } else if (!clicked_) {
+        } else if (!clicked_ && !click_.isEmpty()) {
             // Any paint, the button's own included: it may come up disabled
             // while the window reads.
             if (auto* button = findButton()) {
@@ -136,6 +142,10 @@ protected:
                 for (const char* name :
                      {"VORNA_UI_SMOKE_CLICK", "VORNA_UI_SMOKE_OPENS", "VORNA_UI_SMOKE_SHOT", "VORNA_UI_SMOKE_HOLD"}) {
                     qunsetenv(name);
+                }
+                if (const QString started = envOr("VORNA_UI_SMOKE_STARTED_SHOT"); !started.isEmpty()) {
+                    qputenv("VORNA_UI_SMOKE_SHOT", started.toLocal8Bit());
+                    qunsetenv("VORNA_UI_SMOKE_STARTED_SHOT");
                 }
                 say("clicking " + click_.toStdString() + " after " + std::to_string(elapsedMillis()) + " ms");
                 done_ = opens_.isEmpty();
@@ -253,7 +263,8 @@ private:
     QString report_;
     QStringList hold_;
     QSet<QString> seen_;
-    // The named window, once painted, while a shot waits for it to be ready.
+    // The named window (a plain run's first), once painted, while a shot
+    // waits for it to be ready.
     QPointer<QWidget> opened_;
     bool painted_ = false;
     bool clicked_ = false;
