@@ -1,11 +1,11 @@
 // The older monitor's windows and views on Qt's offscreen platform, pinned
 // as pictures (regenerate with VORNA_UPDATE_GOLDEN=1): the how-to page and
-// message windows, the end-of-job notice, the job view, the consumables
-// view of a colour model and of a mono model with an oil roll, and the
-// simple-status tab with the host-based error buttons, the status window
-// with its details in the box, in tabs and closed and with its model's
-// texts, and the monitoring settings window with a mixed row; the views
-// take Statora3.app's own strings and pictures.
+// message windows, the end-of-job notice, the job view and its print sheet,
+// the consumables view of a colour model and of a mono model with an oil
+// roll, and the simple-status tab with the host-based error buttons, the
+// status window with its details in the box, in tabs and closed and with
+// its model's texts, and the monitoring settings window with a mixed row;
+// the views take Statora3.app's own strings and pictures.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +129,54 @@ TEST(OlderViewsQt, JobView)
     host->show();
     ui_qt_testing::settle();
     EXPECT_EQ(ui_qt_testing::compareScreenshot(*host, pinned("STM_Tab3View.png")), "");
+    host->hide();
+}
+
+// The print sheet of a job held at the printer, asking its copies.
+TEST(OlderViewsQt, JobViewPrintSheet)
+{
+    test_support::TempRoot root;
+    test_support::writeModel(root, 9515, {{"IsJobMonitoringMib", Value(1)}});
+    STM_Tabrix model;
+    model.stm_Tabrix(9515);
+    OpenedAccess opened = openOnDouble(model, 4);
+    opened.printer->records[1] = jobRecord(1, 4, {"myhost", "myos", "me", "held plans.pdf"});
+    opened.printer->records[1].JobAttr313 = 4;
+    opened.printer->listRecords();
+    STM_CheckJobInfo jobs;
+    jobs.stm_setInformation(4, &model, opened.access.get(), 4, false, "myhost", "me", "myos", "Q");
+    jobs.stm_checkJobInfo(0, 1);
+    Hider hider;
+    auto host = application().views().window("Jobs", ui::WindowKind::Normal, hider);
+    ui::SerialWorker worker(application().loop());
+    OwnResources own(root);
+    STM_Tab3View view(application().views(), *host, &own.strings, &own.pictures);
+    view.stm_setInformation(jobs, *opened.access, worker, {}, 4);
+    host->setContent(ui::column({ui::LayoutItem(view.stm_view())}));
+    host->show();
+    ui_qt_testing::settle();
+    ui::Element* table = ui_qt_testing::findView("Jobs", "jobs");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(ui_qt_testing::clickRow(*table, 0));
+    ui::Element* print = ui_qt_testing::findView("Jobs", "print");
+    ASSERT_NE(print, nullptr);
+
+    bool shown = false;
+    ui_qt_testing::whenShown("printWin", [&] {
+        shown = true;
+        ui::Element* sheet = ui_qt_testing::findView("printWin");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*sheet, pinned("STM_Tab3View-print.png")), "");
+        ui::Element* cancel = ui_qt_testing::findView("printWin", "printCancel");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(ui_qt_testing::click(*cancel));
+    });
+    ASSERT_TRUE(ui_qt_testing::click(*print));
+    // The copies are read on the worker before the sheet shows.
+    while (!shown && application().loop().waitForWork(10000)) {
+        ui_qt_testing::settle();
+    }
+    EXPECT_TRUE(shown);
     host->hide();
 }
 
