@@ -1,11 +1,12 @@
 // The older monitor's windows and views on Qt's offscreen platform, pinned
 // as pictures (regenerate with VORNA_UPDATE_GOLDEN=1): the how-to page and
 // message windows, the end-of-job notice, the job view and its print sheet,
-// the consumables view of a colour model and of a mono model with an oil
-// roll, and the simple-status tab with the host-based error buttons, the
-// status window with its details in the box, in tabs and closed and with
-// its model's texts, and the monitoring settings window with a mixed row;
-// the views take Statora3.app's own strings and pictures.
+// the consumables view of a colour model, of a mono model with an oil roll
+// and of a colour model printing in black, the simple-status tab with the
+// host-based error buttons, the status window with its details in the box,
+// in tabs and closed and with its model's texts, and the monitoring
+// settings window with a mixed row; the views take Statora3.app's own
+// strings and pictures.
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,8 @@ TEST(OlderViewsQt, ConsumablesViews)
          {{"ColorPrinter", Value(1)}, {"MultiPhotoconductorSupport", Value(1)}, {"WasteTonerSupport", Value(1)}},
          1},
         {"STM_Tab2View-mono.png", {{"PhotoconductorSupport", Value(1)}, {"OilRollSupport", Value(1)}}, 0},
+        // A colour model printing in black: the colour toners' names grey.
+        {"STM_Tab2View-black.png", {{"ColorPrinter", Value(1)}, {"PhotoconductorSupport", Value(1)}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
