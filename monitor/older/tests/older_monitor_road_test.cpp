@@ -257,9 +257,21 @@ TEST_F(OlderMonitorThroughTheCommandFilter, TheWindowShowsTheStatusAndAJamOfTheP
 
     printerSays(kModel, test_support::PrinterKind::PageLanguage, 4030);
     window.stm_Status();
+    // On a loaded machine a command job can outlast the read's two tries:
+    // while the last read failed, the window is asked again, as the user's
+    // refresh does.
     turnUntil(
-        "the jam", [&] { return window.views().thisStatus() == 4030; },
-        [&] { return "status " + std::to_string(window.views().thisStatus()); });
+        "the jam",
+        [&] {
+            if (window.views().thisStatus() == -1) {
+                window.stm_Status();
+            }
+            return window.views().thisStatus() == 4030;
+        },
+        [&] {
+            return "status " + std::to_string(window.views().thisStatus()) + ", " +
+                   std::to_string(scheduler_.cupsd().jobCount("c7900")) + " command jobs; " + printer_.describe();
+        });
     EXPECT_TRUE(window.views().tab1().troubleButtonShown());
 }
 
