@@ -28,6 +28,19 @@ void openToOthers(const fs::path& root)
     }
 }
 
+// The PPD's filter line for the conversion names the built program instead
+// of the installed one; false when the PPD has no such line.
+bool nameBuilt(std::string& ppd, const std::string& conversion, const std::string& installed, const fs::path& built)
+{
+    const std::string line = "*cupsFilter2: \"" + conversion + installed + "\"";
+    const size_t at = ppd.find(line);
+    if (at == std::string::npos) {
+        return false;
+    }
+    ppd.replace(at, line.size(), "*cupsFilter2: \"" + conversion + built.string() + "\"");
+    return true;
+}
+
 }  // namespace
 
 RoadScheduler::RoadScheduler(const test_support::TempRoot& root,
@@ -43,6 +56,7 @@ RoadScheduler::RoadScheduler(const test_support::TempRoot& root,
         ::chmod(folder.c_str(), 01777);
     }
     test_support::Cupsd::letFiltersReach(VORNA_FILTER);
+    test_support::Cupsd::letFiltersReach(VORNA_CMDFILT);
     test_support::Cupsd::letFiltersReach(backend());
     test_support::Cupsd::Options options;
     options.backends = {{"tcpipvorna", backend()}};
@@ -69,14 +83,13 @@ bool RoadScheduler::addQueue(const std::string& name, int model, const std::stri
 {
     std::string ppd =
         test_support::readTextFile(fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(model) + ".ppd"));
-    const std::string line = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
-    const size_t at = ppd.find(line);
-    if (at == std::string::npos) {
-        *error = "the model's PPD names no filter";
+    // Documents go to the built filter, command jobs (the status reads from
+    // 10.6 on) to the built command filter.
+    if (!nameBuilt(ppd, "application/pdf application/vnd.vorna-klxpage 0 ", "pdftoklxpage", VORNA_FILTER) ||
+        !nameBuilt(ppd, "application/vnd.cups-command application/octet-stream 0 ", "Cmdfilt", VORNA_CMDFILT)) {
+        *error = "the model's PPD names no filter for documents or for commands";
         return false;
     }
-    ppd.replace(at, line.size(),
-                "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) + "\"");
     const fs::path file = root_.dir() / (name + ".ppd");
     if (!test_support::writeTextFile(file, ppd)) {
         *error = "cannot write " + file.string();

@@ -1,7 +1,8 @@
 #pragma once
 // The private scheduler of the end-to-end roads: a test root the
 // scheduler's user can read, our backend as "tcpipvorna", queues of sample
-// models whose PPDs name the built filter, and jobs sent with lp.
+// models whose PPDs name the built filter and command filter, and jobs
+// sent with lp.
 
 #include <filesystem>
 #include <memory>
@@ -24,7 +25,7 @@ public:
     bool running() const { return cupsd_->running(); }
     test_support::Cupsd& cupsd() { return *cupsd_; }
 
-    // A queue of the sample model, its PPD naming the built filter; false
+    // A queue of the sample model, its PPD naming the built filters; false
     // with the reason in error.
     bool addQueue(const std::string& name, int model, const std::string& uri, std::string* error);
     // lp of the file to the queue with -o options; the job id, 0 when lp failed.

@@ -306,26 +306,33 @@ void STM_Tab2View::stm_upDateSTMStatus()
 
 void STM_Tab2View::updateToners()
 {
+    const int16_t colourModel = iZRKStatusClass->stm_ColorModel();
+    const bool sameColour = colourModel == 3;
+    // Cyan, magenta and yellow have levels only while the printer prints in
+    // colour (or all in black); printing in black (model 2) keeps their
+    // names, grey.
     const bool colour = colourPrinting();
-    const bool grey = iZRKStatusClass->stm_ColorModel() == 2;
-    const bool sameColour = iZRKStatusClass->stm_ColorModel() == 3;
+    const bool inBlack = colourModel == 2;
     const bool guard = iTabrixClass->stm_NonGenuineSupplyGuard() != 0;
     for (size_t i = 0; i < 4; ++i) {
         const bool shown = i == 0 || iTabrixClass->stm_ColorPrinter();
+        const bool withLevel = i == 0 || colour;
         BarItem& bar = iBars[kTonerBar + i];
-        bar.used = shown;
+        bar.used = shown && withLevel;
         const std::string name = mainText(key(sameColour ? "STRN_145_" : "STRN_144_", static_cast<int64_t>(i) + 1));
         const std::array<std::string_view, 2> parts{name, ":"};
-        iTonerNames[i]->setText(i == 0 || colour ? formatString("%@%@", parts) : std::string());
+        iTonerNames[i]->setText(withLevel || inBlack ? formatString("%@%@", parts) : std::string());
         iTonerNames[i]->setHidden(!shown);
         setColour(kTonerBar + static_cast<int>(i), sameColour ? kTonerColours[0] : kTonerColours[i]);
-        const int16_t level = iZRKStatusClass->stm_RestOfToner(static_cast<uint16_t>(i));
-        setLevel(kTonerBar + static_cast<int>(i), level);
-        bool barHidden = !shown;
-        bool nameGrey = i > 0 && grey;
-        if (guard && level == -1) {
-            barHidden = true;
-            nameGrey = true;
+        bool barHidden = !bar.used;
+        bool nameGrey = i > 0 && inBlack;
+        if (withLevel) {
+            const int16_t level = iZRKStatusClass->stm_RestOfToner(static_cast<uint16_t>(i));
+            setLevel(kTonerBar + static_cast<int>(i), level);
+            if (guard && level == -1) {
+                barHidden = true;
+                nameGrey = true;
+            }
         }
         bar.view->setHidden(barHidden);
         iTonerNames[i]->setEnabled(!nameGrey);

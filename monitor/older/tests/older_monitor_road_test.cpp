@@ -39,7 +39,7 @@ class OlderMonitorRoad : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_.setOSVersion("10.5.8");
+        root_.setOSVersion(osVersion());
         kernova::resetOSVersionCache();
         ASSERT_TRUE(printer_.running()) << printer_.error();
         if (!scheduler_.running()) {
@@ -52,6 +52,9 @@ protected:
         ui_qt_testing::settle();
         kernova::resetOSVersionCache();
     }
+
+    // Before 10.6 the window asks the printer itself.
+    virtual const char* osVersion() const { return "10.5.8"; }
 
     // The printer reports the sample model in the status.
     void printerSays(int16_t model, test_support::PrinterKind kind, int32_t status,
@@ -224,6 +227,43 @@ TEST_F(OlderMonitorRoad, TheRelaysEventOpensTheWindowOfAJammedPrinter)
     open(
         "c3500", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 4030; },
         kernova::launch::kModeJob);
+}
+
+// From 10.6 the window's reads are command jobs of the queue, which the
+// scheduler runs through the command filter to the printer.
+class OlderMonitorThroughTheCommandFilter : public OlderMonitorRoad {
+protected:
+    const char* osVersion() const override { return "10.15.7"; }
+};
+
+TEST_F(OlderMonitorThroughTheCommandFilter, TheWindowShowsTheStatusAndAJamOfThePrinter)
+{
+    constexpr int16_t kModel = 179;
+    printerSays(kModel, test_support::PrinterKind::PageLanguage, 1000);
+    STM_OlderStatusWindow& window =
+        open("c7900", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 1000; });
+    EXPECT_GT(printer_.connections(), 0u);
+    EXPECT_GT(scheduler_.cupsd().jobCount("c7900"), 0);
+    EXPECT_FALSE(window.views().tab1().troubleButtonShown());
+
+    printerSays(kModel, test_support::PrinterKind::PageLanguage, 4030);
+    window.stm_Status();
+    // On a loaded machine a command job can outlast the read's two tries:
+    // while the last read failed, the window is asked again, as the user's
+    // refresh does.
+    turnUntil(
+        "the jam",
+        [&] {
+            if (window.views().thisStatus() == -1) {
+                window.stm_Status();
+            }
+            return window.views().thisStatus() == 4030;
+        },
+        [&] {
+            return "status " + std::to_string(window.views().thisStatus()) + ", " +
+                   std::to_string(scheduler_.cupsd().jobCount("c7900")) + " command jobs; " + printer_.describe();
+        });
+    EXPECT_TRUE(window.views().tab1().troubleButtonShown());
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 // The older monitor's windows and views on Qt's offscreen platform, pinned
 // as pictures (regenerate with VORNA_UPDATE_GOLDEN=1): the how-to page and
-// message windows, the end-of-job notice, the job view, the consumables
-// view of a colour model and of a mono model with an oil roll, and the
-// simple-status tab with the host-based error buttons, the status window
-// with its details in the box, in tabs and closed and with its model's
-// texts, and the monitoring settings window with a mixed row; the views
-// take Statora3.app's own strings and pictures.
+// message windows, the end-of-job notice, the job view and its print sheet,
+// the consumables view of a colour model, of a mono model with an oil roll
+// and of a colour model printing in black, the simple-status tab with the
+// host-based error buttons, the status window with its details in the box,
+// in tabs and closed and with its model's texts, and the monitoring
+// settings window with a mixed row; the views take Statora3.app's own
+// strings and pictures.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/os_version.h"
 #include "how_to_bundle.h"
@@ -103,33 +106,79 @@ TEST(OlderViewsQt, EndOfJobNotice)
     ui_qt_testing::settle();
 }
 
+// The job view of a monitoring model in a window of its own, over the
+// printer double's job records.
+struct JobViewHost {
+    explicit JobViewHost(const std::function<void(PrinterDouble&)>& records)
+    {
+        test_support::writeModel(root, 9515, {{"IsJobMonitoringMib", Value(1)}});
+        model.stm_Tabrix(9515);
+        opened = openOnDouble(model, 4);
+        records(*opened.printer);
+        opened.printer->listRecords();
+        jobs.stm_setInformation(4, &model, opened.access.get(), 4, false, "myhost", "me", "myos", "Q");
+        jobs.stm_checkJobInfo(0, 1);
+        view.stm_setInformation(jobs, *opened.access, worker, {}, 4);
+        host->setContent(ui::column({ui::LayoutItem(view.stm_view())}));
+        host->show();
+        ui_qt_testing::settle();
+    }
+    ~JobViewHost() { host->hide(); }
+
+    test_support::TempRoot root;
+    STM_Tabrix model;
+    OpenedAccess opened;
+    STM_CheckJobInfo jobs;
+    Hider hider;
+    std::unique_ptr<ui::Window> host = application().views().window("Jobs", ui::WindowKind::Normal, hider);
+    ui::SerialWorker worker{application().loop()};
+    OwnResources own{root};
+    STM_Tab3View view{application().views(), *host, &own.strings, &own.pictures};
+};
+
 TEST(OlderViewsQt, JobView)
 {
-    test_support::TempRoot root;
-    test_support::writeModel(root, 9515, {{"IsJobMonitoringMib", Value(1)}});
-    STM_Tabrix model;
-    model.stm_Tabrix(9515);
-    OpenedAccess opened = openOnDouble(model, 4);
-    opened.printer->records[1] = jobRecord(1, 3, {"myhost", "myos", "me", "report.pdf"});
-    opened.printer->records[2] = jobRecord(2, 5, {"otherhost", "otheros", "you", "secret.pdf"});
-    opened.printer->records[2].JobStatusReasons1 = 0x1000;
-    opened.printer->records[3] =
-        jobRecord(3, 3, {"myhost", "myos", "me", "quarterly-results-of-the-northern-branch-final.pdf"});
-    opened.printer->listRecords();
-    STM_CheckJobInfo jobs;
-    jobs.stm_setInformation(4, &model, opened.access.get(), 4, false, "myhost", "me", "myos", "Q");
-    jobs.stm_checkJobInfo(0, 1);
-    Hider hider;
-    auto host = application().views().window("Jobs", ui::WindowKind::Normal, hider);
-    ui::SerialWorker worker(application().loop());
-    OwnResources own(root);
-    STM_Tab3View view(application().views(), *host, &own.strings, &own.pictures);
-    view.stm_setInformation(jobs, *opened.access, worker, {}, 4);
-    host->setContent(ui::column({ui::LayoutItem(view.stm_view())}));
-    host->show();
-    ui_qt_testing::settle();
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(*host, pinned("STM_Tab3View.png")), "");
-    host->hide();
+    JobViewHost shown([](PrinterDouble& printer) {
+        printer.records[1] = jobRecord(1, 3, {"myhost", "myos", "me", "report.pdf"});
+        printer.records[2] = jobRecord(2, 5, {"otherhost", "otheros", "you", "secret.pdf"});
+        printer.records[2].JobStatusReasons1 = 0x1000;
+        printer.records[3] =
+            jobRecord(3, 3, {"myhost", "myos", "me", "quarterly-results-of-the-northern-branch-final.pdf"});
+    });
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*shown.host, pinned("STM_Tab3View.png")), "");
+}
+
+// The print sheet of a job held at the printer, asking its copies; Cancel
+// prints nothing.
+TEST(OlderViewsQt, JobViewPrintSheet)
+{
+    JobViewHost shown([](PrinterDouble& printer) {
+        printer.records[1] = jobRecord(1, 4, {"myhost", "myos", "me", "held plans.pdf"});
+        printer.records[1].JobAttr313 = 4;
+    });
+    ui::Element* table = ui_qt_testing::findView("Jobs", "jobs");
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(ui_qt_testing::clickRow(*table, 0));
+    ui::Element* print = ui_qt_testing::findView("Jobs", "print");
+    ASSERT_NE(print, nullptr);
+
+    bool sheetShown = false;
+    ui_qt_testing::whenShown("printWin", [&] {
+        sheetShown = true;
+        ui::Element* sheet = ui_qt_testing::findView("printWin");
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*sheet, pinned("STM_Tab3View-print.png")), "");
+        ui::Element* cancel = ui_qt_testing::findView("printWin", "printCancel");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(ui_qt_testing::click(*cancel));
+    });
+    ASSERT_TRUE(ui_qt_testing::click(*print));
+    // The copies are read on the worker before the sheet shows.
+    while (!sheetShown && application().loop().waitForWork(10000)) {
+        ui_qt_testing::settle();
+    }
+    EXPECT_TRUE(sheetShown);
+    EXPECT_EQ(shown.opened.printer->requests, std::vector<std::string>{"read copies 1"});
 }
 
 TEST(OlderViewsQt, ConsumablesViews)
@@ -144,6 +193,8 @@ TEST(OlderViewsQt, ConsumablesViews)
          {{"ColorPrinter", Value(1)}, {"MultiPhotoconductorSupport", Value(1)}, {"WasteTonerSupport", Value(1)}},
          1},
         {"STM_Tab2View-mono.png", {{"PhotoconductorSupport", Value(1)}, {"OilRollSupport", Value(1)}}, 0},
+        // A colour model printing in black: the colour toners' names grey.
+        {"STM_Tab2View-black.png", {{"ColorPrinter", Value(1)}, {"PhotoconductorSupport", Value(1)}}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);

@@ -103,6 +103,33 @@ TEST_F(ConsumablesViewTest, AMissingTonerUnderTheGuardHidesItsBarAndGreysItsName
     }
 }
 
+// Cyan's name and bar on a colour model by the record's colour model: a
+// level while it prints in colour (or all in black), a grey name while it
+// prints in black, neither otherwise.
+TEST_F(ConsumablesViewTest, TheColourTonersFollowTheColourModel)
+{
+    struct Case {
+        int16_t colourModel;
+        Lines cyan;
+    };
+    const Case cases[] = {
+        {0, {"label tonerNameC: text STRN_144_2:", "progress tonerC: hidden off", "label tonerNameC: enabled on"}},
+        {1, {"label tonerNameC: text STRN_144_2:", "progress tonerC: hidden off", "label tonerNameC: enabled on"}},
+        {2, {"label tonerNameC: text STRN_144_2:", "progress tonerC: hidden on", "label tonerNameC: enabled off"}},
+        {3, {"label tonerNameC: text STRN_145_2:", "progress tonerC: hidden off", "label tonerNameC: enabled on"}},
+        {5, {"label tonerNameC: text \"\"", "progress tonerC: hidden on", "label tonerNameC: enabled on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colourModel);
+        open({{"ColorPrinter", Value(1)}}, [&](_ZRKStatus& r) {
+            r.optionPrintMode = c.colourModel;
+            r.restOfCToner = 60;
+        });
+        EXPECT_EQ(linesOf({"progress tonerC: hidden", "label tonerNameC: text", "label tonerNameC: enabled"}), c.cyan);
+        EXPECT_EQ(view_.barColour(STM_Tab2View::kTonerBar + 1), c.colourModel == 3 ? "Black" : "Cyan");
+    }
+}
+
 TEST_F(ConsumablesViewTest, PaperSizeCodesBelowOne)
 {
     struct Case {
