@@ -73,8 +73,8 @@ protected:
 
     // The queue of the sample model on the simulator, asked for by the user
     // as `Statora3 -P queue` does; its window once it has shown a status
-    // that done() accepts.
-    STM_OlderStatusWindow& open(const std::string& queue, int model,
+    // that done() accepts, or nullptr (a failure recorded) when none did.
+    STM_OlderStatusWindow* open(const std::string& queue, int model,
                                 const std::function<bool(STM_OlderStatusWindow&)>& done,
                                 int32_t mode = kernova::launch::kModeUser)
     {
@@ -95,7 +95,7 @@ protected:
             const auto& windows = application_->menu().menu().windows();
             return windows.empty() ? nullptr : dynamic_cast<STM_OlderStatusWindow*>(windows.front().get());
         };
-        turnUntil(
+        const ::testing::AssertionResult shown = ui_qt_testing::turnUntil(
             "the window to show the printer's status",
             [&] {
                 STM_OlderStatusWindow* shown = window();
@@ -108,7 +108,11 @@ protected:
                                               (shown->stm_isVisible(STM_KeyKind::Main) ? ", shown" : ", not shown") +
                                               "; " + printer_.describe();
             });
-        return *window();
+        if (!shown) {
+            ADD_FAILURE() << shown.message();
+            return nullptr;
+        }
+        return window();
     }
 
     // Turns the main loop (the window's worker answering meanwhile) until
@@ -150,8 +154,10 @@ TEST_F(OlderMonitorRoad, AJamAfterAJobOpensItsHowToPages)
 {
     constexpr int16_t kModel = 179;
     printerSays(kModel, test_support::PrinterKind::PageLanguage, 1000);
-    STM_OlderStatusWindow& window =
+    STM_OlderStatusWindow* const opened =
         open("c7900", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 1000; });
+    ASSERT_NE(opened, nullptr);
+    STM_OlderStatusWindow& window = *opened;
     EXPECT_FALSE(window.views().tab1().troubleButtonShown());
 
     ASSERT_TRUE(printAPage("c7900"));
@@ -208,7 +214,10 @@ TEST_F(OlderMonitorRoad, TheLevelsFollowThePrinter)
     };
     const Levels first{90, 70, 50, 100};
     says(first);
-    STM_OlderStatusWindow& window = open("c2000", kModel, [&](STM_OlderStatusWindow& w) { return shown(w) == first; });
+    STM_OlderStatusWindow* const opened =
+        open("c2000", kModel, [&](STM_OlderStatusWindow& w) { return shown(w) == first; });
+    ASSERT_NE(opened, nullptr);
+    STM_OlderStatusWindow& window = *opened;
 
     const Levels later{8, 65, 0, 75};
     says(later);
@@ -224,9 +233,10 @@ TEST_F(OlderMonitorRoad, TheRelaysEventOpensTheWindowOfAJammedPrinter)
 {
     constexpr int16_t kModel = 167;
     printerSays(kModel, test_support::PrinterKind::HostBased02, 4030);
-    open(
-        "c3500", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 4030; },
-        kernova::launch::kModeJob);
+    EXPECT_NE(open(
+                  "c3500", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 4030; },
+                  kernova::launch::kModeJob),
+              nullptr);
 }
 
 // From 10.6 the window's reads are command jobs of the queue, which the
@@ -240,8 +250,10 @@ TEST_F(OlderMonitorThroughTheCommandFilter, TheWindowShowsTheStatusAndAJamOfTheP
 {
     constexpr int16_t kModel = 179;
     printerSays(kModel, test_support::PrinterKind::PageLanguage, 1000);
-    STM_OlderStatusWindow& window =
+    STM_OlderStatusWindow* const opened =
         open("c7900", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 1000; });
+    ASSERT_NE(opened, nullptr);
+    STM_OlderStatusWindow& window = *opened;
     EXPECT_GT(printer_.connections(), 0u);
     EXPECT_GT(scheduler_.cupsd().jobCount("c7900"), 0);
     EXPECT_FALSE(window.views().tab1().troubleButtonShown());
