@@ -27,6 +27,7 @@
 #include "platform/ui/view_factory.h"
 #include "program_marks.h"
 #include "program_samples.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
@@ -205,7 +206,6 @@ private:
                   const std::vector<std::string>& units = {"Duplex", "HDDUnit"})
     {
         std::string ppd = samplePpd(model);
-        const std::string filter = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
         for (const std::string& unit : units) {
             const std::string none = "*DefaultInstallable" + unit + ": 0";
             if (ppd.find(none) == std::string::npos) {
@@ -213,21 +213,12 @@ private:
             }
             ppd.replace(ppd.find(none), none.size(), "*DefaultInstallable" + unit + ": 1");
         }
-        if (ppd.find(filter) == std::string::npos) {
-            return false;
-        }
-        ppd.replace(ppd.find(filter), filter.size(),
-                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
-                        "\"");
         // The window keeps the queue's marks and printer information through
         // a command job of the command filter.
-        const std::string command = "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 Cmdfilt\"";
-        if (ppd.find(command) == std::string::npos) {
+        if (!test_support::nameBuiltFilter(ppd, test_support::kDocumentConversion, "pdftoklxpage", VORNA_FILTER) ||
+            !test_support::nameBuiltFilter(ppd, test_support::kCommandConversion, "Cmdfilt", VORNA_CMDFILT)) {
             return false;
         }
-        ppd.replace(ppd.find(command), command.size(),
-                    "*cupsFilter2: \"application/vnd.cups-command application/octet-stream 0 " +
-                        std::string(VORNA_CMDFILT) + "\"");
         const road_fs::path ppdFile = root_.dir() / (name + ".ppd");
         return test_support::writeTextFile(ppdFile, ppd) && cupsd_->addQueue(name, device, ppdFile);
     }

@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "test_support/command_ppd.h"
 #include "test_support/harness_files.h"
 #include "test_support/run_command.h"
 
@@ -26,19 +27,6 @@ void openToOthers(const fs::path& root)
                             fs::perm_options::add);
         }
     }
-}
-
-// The PPD's filter line for the conversion names the built program instead
-// of the installed one; false when the PPD has no such line.
-bool nameBuilt(std::string& ppd, const std::string& conversion, const std::string& installed, const fs::path& built)
-{
-    const std::string line = "*cupsFilter2: \"" + conversion + installed + "\"";
-    const size_t at = ppd.find(line);
-    if (at == std::string::npos) {
-        return false;
-    }
-    ppd.replace(at, line.size(), "*cupsFilter2: \"" + conversion + built.string() + "\"");
-    return true;
 }
 
 }  // namespace
@@ -85,8 +73,8 @@ bool RoadScheduler::addQueue(const std::string& name, int model, const std::stri
         test_support::readTextFile(fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(model) + ".ppd"));
     // Documents go to the built filter, command jobs (the status reads from
     // 10.6 on) to the built command filter.
-    if (!nameBuilt(ppd, "application/pdf application/vnd.vorna-klxpage 0 ", "pdftoklxpage", VORNA_FILTER) ||
-        !nameBuilt(ppd, "application/vnd.cups-command application/octet-stream 0 ", "Cmdfilt", VORNA_CMDFILT)) {
+    if (!test_support::nameBuiltFilter(ppd, test_support::kDocumentConversion, "pdftoklxpage", VORNA_FILTER) ||
+        !test_support::nameBuiltFilter(ppd, test_support::kCommandConversion, "Cmdfilt", VORNA_CMDFILT)) {
         *error = "the model's PPD names no filter for documents or for commands";
         return false;
     }

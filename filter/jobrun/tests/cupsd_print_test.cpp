@@ -16,6 +16,7 @@
 #include <string>
 
 #include "page_tree_fixtures.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
@@ -68,12 +69,8 @@ protected:
         ASSERT_EQ(::mkfifo(fifo_.c_str(), 0666), 0);
         // The sample PPD with the filter named by its path.
         std::string ppd = test_support::readTextFile(VORNA_SAMPLE_PPD);
-        const std::string line = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
-        const size_t at = ppd.find(line);
-        ASSERT_NE(at, std::string::npos);
-        ppd.replace(at, line.size(),
-                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " +
-                        std::string(VORNA_RECORDING_FILTER) + "\"");
+        ASSERT_TRUE(test_support::nameBuiltFilter(ppd, test_support::kDocumentConversion, "pdftoklxpage",
+                                                  VORNA_RECORDING_FILTER));
         ASSERT_TRUE(test_support::writeTextFile(dir_ / "queue.ppd", ppd));
         ASSERT_TRUE(cupsd_->addQueue("rec", "file://" + fifo_.string(), dir_ / "queue.ppd")) << cupsd_->error();
         // A failing job must not stop the queue for the next.

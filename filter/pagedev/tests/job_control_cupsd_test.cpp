@@ -18,6 +18,7 @@
 #include "pdf_files.h"
 #include "platform/cf/plist.h"
 #include "platform/printcore/scheduler.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/printer_sim.h"
@@ -140,15 +141,8 @@ protected:
     static bool writeQueuePpd(const fs::path& sample, const fs::path& to)
     {
         std::string ppd = test_support::readTextFile(sample);
-        const std::string line = "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 pdftoklxpage\"";
-        const size_t at = ppd.find(line);
-        if (at == std::string::npos) {
-            return false;
-        }
-        ppd.replace(at, line.size(),
-                    "*cupsFilter2: \"application/pdf application/vnd.vorna-klxpage 0 " + std::string(VORNA_FILTER) +
-                        "\"");
-        return test_support::writeTextFile(to, ppd);
+        return test_support::nameBuiltFilter(ppd, test_support::kDocumentConversion, "pdftoklxpage", VORNA_FILTER) &&
+               test_support::writeTextFile(to, ppd);
     }
 
     // Sets one key of a sample model's file below the test's root.

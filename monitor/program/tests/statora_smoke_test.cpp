@@ -20,6 +20,7 @@
 #include "common/launch_params.h"
 #include "common/status_files.h"
 #include "platform/events/receiver.h"
+#include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/printer_sim.h"
@@ -156,9 +157,7 @@ TEST_F(StatoraSmoke, TheTroubleButtonOfAJamStartsTheGuideViewer)
     printer.setPrinter(state);
     printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
     std::string ppd = test_support::readTextFile(std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd");
-    const std::string command = "application/octet-stream 0 Cmdfilt\"";
-    ASSERT_NE(ppd.find(command), std::string::npos);
-    ppd.replace(ppd.find(command), command.size(), "application/octet-stream 0 " + std::string(VORNA_CMDFILT) + "\"");
+    ASSERT_TRUE(test_support::nameBuiltFilter(ppd, test_support::kCommandConversion, "Cmdfilt", VORNA_CMDFILT));
     const std::filesystem::path ppdFile = root_.dir() / "sim.ppd";
     ASSERT_TRUE(test_support::writeTextFile(ppdFile, ppd));
     ASSERT_TRUE(cupsd.addQueue("sim", "tcpipvorna://127.0.0.1:" + std::to_string(printer.port()), ppdFile))

@@ -1,4 +1,5 @@
-// A small PPD for command-job queues.
+// A small PPD for command-job queues; our PPDs' filter lines pointed at the
+// built programs.
 
 #include "test_support/command_ppd.h"
 
@@ -15,6 +16,18 @@ std::string commandFilterPpd(int modelNumber, const std::string& commandFilter)
            "\"\n"
            "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n"
            "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n";
+}
+
+bool nameBuiltFilter(std::string& ppd, const std::string& conversion, const std::string& installed,
+                     const std::string& built)
+{
+    const std::string line = "*cupsFilter2: \"" + conversion + installed + "\"";
+    const size_t at = ppd.find(line);
+    if (at == std::string::npos) {
+        return false;
+    }
+    ppd.replace(at, line.size(), "*cupsFilter2: \"" + conversion + built + "\"");
+    return true;
 }
 
 }  // namespace test_support
