@@ -16,7 +16,7 @@ namespace ui = platform::ui;
 STM_Tab2Main::STM_Tab2Main(ui::ViewFactory& views, ui::MainLoop& loop,
                            const platform::locale::LocalizedStrings& strings, ui::BundleImages* images,
                            STM_TextMeasure measure)
-    : loop_(loop), iTab2View(views, strings, images, std::move(measure)), iTab2ViewMultiPage(views, images),
+    : loop_(loop), iTab2View(views, strings, images, std::move(measure)), iTab2ViewMultiPage(views, strings, images),
       iPage1(views.box("iTab2Page1", ui::BoxStyle::Plain)),
       iBoxForMultiPage(views.box("iBoxForMultiPage", ui::BoxStyle::Plain)),
       iPrevBtnImageView(views.imageView("iPrevBtnImageView")), iNextBtnImageView(views.imageView("iNextBtnImageView")),
