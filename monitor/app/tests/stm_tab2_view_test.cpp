@@ -616,14 +616,20 @@ TEST_F(Tab2MainTest, TheStoredPageSlidesInFromTheLeft)
     STM_Tab2Main& t = tab(2);
     // Page 3 on the right, page 2 on the left, shown from the right end.
     EXPECT_EQ(t.slidePosition(), 490);
+    // The turn is done as the slide starts: the page buttons and the order
+    // button asked during the slide hear of the page coming in.
+    EXPECT_EQ(t.stm_tab2PageNum(), 2);
+    EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
+    // Only the page coming in shows: the toolkit's row of pages has no
+    // scroll, and two pages would widen the window.
+    EXPECT_EQ(last("iView_page3: hidden"), "box iView_page3: hidden on");
+    EXPECT_EQ(last("iView_page2: hidden"), "box iView_page2: hidden off");
     EXPECT_EQ(last("iView_page4: hidden"), "");
     // Steps of 2, 4, 8 ...; the step that reaches the end ends the slide.
     EXPECT_EQ(slide(), (std::vector<double>{488, 484, 476, 460, 428, 364, 236, -1}));
     EXPECT_EQ(t.stm_tab2PageNum(), 2);
     EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
     EXPECT_EQ(last("iThisPage"), "label iThisPage: text 2/3");
-    EXPECT_EQ(last("iView_page3: hidden"), "box iView_page3: hidden on");
-    EXPECT_EQ(last("iView_page2: hidden"), "box iView_page2: hidden off");
     EXPECT_EQ(plist_.stm_ReplacePartsPage(), 2);
 }
 
@@ -644,7 +650,7 @@ TEST_F(Tab2MainTest, TurnsWrapAroundThePages)
     t.stm_replacementPartsPreviousPage();
     sim_.advance(STM_Tab2Main::kSlideStepMillis);
     t.stm_replacementPartsPreviousPage();
-    EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
+    EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
     slide();
     EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
     EXPECT_EQ(plist_.stm_ReplacePartsPage(), 1);
