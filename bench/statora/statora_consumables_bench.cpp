@@ -125,8 +125,8 @@ void BM_SlideOver490Points(benchmark::State& state)
     sample.settings.stm_setReplacePartsPage(1);
     auto window = gApp->views().window("Status", ui::WindowKind::Normal, sample.quiet);
     STM_Tab2Main tab(gApp->views(), gApp->loop(), sample.strings, nullptr, measure);
-    tab.stm_setTab2Information(sample.tabrix, sample.modelStrings, {{1, 2}, {10, 3}}, sample.evaluator, sample.held,
-                               sample.settings, "English");
+    tab.stm_setTab2Information(sample.tabrix, sample.modelStrings, {.pages = {{1, 2}, {10, 3}}, .names = {}},
+                               sample.evaluator, sample.held, sample.settings, "English");
     window->setContent(tab.stm_view());
     window->show();
     spinUntil([&] { return !tab.slidePosition(); });

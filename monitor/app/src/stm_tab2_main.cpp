@@ -16,7 +16,7 @@ namespace ui = platform::ui;
 STM_Tab2Main::STM_Tab2Main(ui::ViewFactory& views, ui::MainLoop& loop,
                            const platform::locale::LocalizedStrings& strings, ui::BundleImages* images,
                            STM_TextMeasure measure)
-    : loop_(loop), iTab2View(views, strings, images, std::move(measure)), iTab2ViewMultiPage(views, images),
+    : loop_(loop), iTab2View(views, strings, images, std::move(measure)), iTab2ViewMultiPage(views, strings, images),
       iPage1(views.box("iTab2Page1", ui::BoxStyle::Plain)),
       iBoxForMultiPage(views.box("iBoxForMultiPage", ui::BoxStyle::Plain)),
       iPrevBtnImageView(views.imageView("iPrevBtnImageView")), iNextBtnImageView(views.imageView("iNextBtnImageView")),
@@ -99,9 +99,12 @@ void STM_Tab2Main::stm_SetTab2View()
     if (!paged_) {
         return;
     }
+    // The pages stand in a row laid out by the toolkit, which shows no
+    // scroll: only the page coming in shows, so that a turn never widens
+    // the window by a second page.
     for (int16_t page = 1; page <= pages_.pageCount(); ++page) {
         if (ui::View* view = pageView(page)) {
-            view->setHidden(page != pages_.stm_tab2PageNum() && page != pages_.nextPage());
+            view->setHidden(page != pages_.nextPage());
         }
     }
     // The two pages side by side, each a page wide: forward shows the left
@@ -110,6 +113,11 @@ void STM_Tab2Main::stm_SetTab2View()
     const bool forward = pages_.motion() == 1;
     slide_.emplace(forward ? 0 : width, width, forward);
     slideTimer_ = loop_.startTimer(kSlideStepMillis, true, [this] { slideStep(); });
+    // The turn is done as it starts: the indicator, the stored page and
+    // whoever asks for the page see the page sliding in, while the slide
+    // only shows it coming.
+    pages_.turned();
+    stm_setCurrentPageNum();
 }
 
 void STM_Tab2Main::slideStep()
@@ -123,12 +131,6 @@ void STM_Tab2Main::finishSlide()
 {
     slideTimer_.cancel();
     slide_.reset();
-    if (ui::View* old = pageView(pages_.stm_tab2PageNum());
-        old != nullptr && pages_.stm_tab2PageNum() != pages_.nextPage()) {
-        old->setHidden(true);
-    }
-    pages_.turned();
-    stm_setCurrentPageNum();
 }
 
 void STM_Tab2Main::stm_setCurrentPageNum()

@@ -3,6 +3,7 @@
 #include "monitor/app/stm_tab2_multi_page.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_zrk_status.h"
 #include "platform/cf/plist.h"
+#include "platform/locale/localized_strings.h"
 
 namespace statora {
 
@@ -18,45 +20,46 @@ namespace ui = platform::ui;
 
 namespace {
 
-// The views' name of a part, and whether it has a name field.
-struct PartViews {
-    const char* name;
-    bool named;
-};
-PartViews partViews(int16_t code)
+// The views' name of a part.
+const char* partViews(int16_t code)
 {
     switch (code) {
     case 1:
-        return {"iTransUnit", false};
+        return "iTransUnit";
     case 2:
-        return {"iFuserUnit", false};
+        return "iFuserUnit";
     case 3:
-        return {"iMaintenance", false};
+        return "iMaintenance";
     case 4:
-        return {"iADFMaintenance", false};
+        return "iADFMaintenance";
     case 5:
-        return {"iMPRoller", true};
+        return "iMPRoller";
     case 6:
-        return {"iCST1Roller", true};
+        return "iCST1Roller";
     case 7:
-        return {"iCST2Roller", true};
+        return "iCST2Roller";
     case 8:
-        return {"iCST3Roller", true};
+        return "iCST3Roller";
     case 9:
-        return {"iCST4Roller", true};
+        return "iCST4Roller";
     case 50:
-        return {"iCST5Roller", true};
+        return "iCST5Roller";
     case 10:
-        return {"iDevUnitK", true};
+        return "iDevUnitK";
     case 11:
-        return {"iDevUnitC", true};
+        return "iDevUnitC";
     case 12:
-        return {"iDevUnitM", true};
+        return "iDevUnitM";
     case 13:
-        return {"iDevUnitY", true};
+        return "iDevUnitY";
     default:
-        return {"i2ndTransUnit", false};
+        return "i2ndTransUnit";
     }
+}
+
+bool isPart(int64_t code)
+{
+    return std::find(kReplacementParts.begin(), kReplacementParts.end(), code) != kReplacementParts.end();
 }
 
 bool isRoller(int16_t code)
@@ -183,28 +186,39 @@ STM_ReplacePartsLayout stm_readReplacePartsLayout(const std::string& path)
 {
     STM_ReplacePartsLayout layout;
     const platform::cf::ReadResult read = platform::cf::readPlistFile(path);
-    const platform::cf::Value* pages = read.ok() ? read.value.find("Pages") : nullptr;
-    if (pages == nullptr || pages->asArray() == nullptr) {
+    if (!read.ok()) {
         return layout;
     }
-    const platform::cf::Array& list = *pages->asArray();
-    for (size_t i = 0; i < list.size() && i < 3; ++i) {
-        const platform::cf::Value* parts = list[i].find("Parts");
+    const platform::cf::Value* pages = read.value.find("Pages");
+    const platform::cf::Array* list = pages != nullptr ? pages->asArray() : nullptr;
+    for (size_t i = 0; list != nullptr && i < list->size() && i < 3; ++i) {
+        const platform::cf::Value* parts = (*list)[i].find("Parts");
         if (parts == nullptr || parts->asArray() == nullptr) {
             continue;
         }
         for (const platform::cf::Value& part : *parts->asArray()) {
             const std::optional<int64_t> code = part.asInteger();
-            if (code &&
-                std::find(kReplacementParts.begin(), kReplacementParts.end(), *code) != kReplacementParts.end()) {
-                layout.emplace(static_cast<int16_t>(*code), static_cast<int16_t>(i + 2));
+            if (code && isPart(*code)) {
+                layout.pages.emplace(static_cast<int16_t>(*code), static_cast<int16_t>(i + 2));
+            }
+        }
+    }
+    const platform::cf::Value* names = read.value.find("Names");
+    if (const platform::cf::Dict* keys = names != nullptr ? names->asDict() : nullptr) {
+        for (const auto& [code, key] : *keys) {
+            int64_t number = 0;
+            const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), number);
+            if (error == std::errc() && end == code.data() + code.size() && isPart(number) && key.asString()) {
+                layout.names.emplace(static_cast<int16_t>(number), std::string(*key.asString()));
             }
         }
     }
     return layout;
 }
 
-STM_Tab2ViewMultiPage::STM_Tab2ViewMultiPage(ui::ViewFactory& views, ui::BundleImages* images) : images_(images)
+STM_Tab2ViewMultiPage::STM_Tab2ViewMultiPage(ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
+                                             ui::BundleImages* images)
+    : strings_(strings), images_(images)
 {
     for (size_t i = 0; i < pages_.size(); ++i) {
         pages_[i] = views.box("iView_page" + std::to_string(i + 2), ui::BoxStyle::Plain);
@@ -212,12 +226,10 @@ STM_Tab2ViewMultiPage::STM_Tab2ViewMultiPage(ui::ViewFactory& views, ui::BundleI
     for (size_t i = 0; i < parts_.size(); ++i) {
         Part& part = parts_[i];
         part.code = kReplacementParts[i];
-        const PartViews names = partViews(part.code);
-        part.image = views.imageView(std::string(names.name) + "Image");
-        part.bar = views.progressIndicator(names.name);
-        if (names.named) {
-            part.name = views.label(std::string(names.name) + "Name");
-        }
+        const std::string name = partViews(part.code);
+        part.image = views.imageView(name + "Image");
+        part.bar = views.progressIndicator(name);
+        part.name = views.label(name + "Name");
     }
 }
 
@@ -251,14 +263,16 @@ void STM_Tab2ViewMultiPage::stm_setInformation(STM_ReplacePartsLayout layout, ST
     for (int16_t page = 2; page <= 4; ++page) {
         std::vector<ui::LayoutItem> cells;
         for (Part& part : parts_) {
-            const auto place = layout_.find(part.code);
-            if (place != layout_.end() && place->second == page) {
-                cells.insert(
-                    cells.end(),
-                    {part.image, part.name ? ui::LayoutItem(part.name) : ui::LayoutItem(ui::stretch()), part.bar});
+            const auto place = layout_.pages.find(part.code);
+            if (place != layout_.pages.end() && place->second == page) {
+                cells.insert(cells.end(), {part.image, part.name, part.bar});
             }
         }
         pages_[static_cast<size_t>(page - 2)]->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(cells), 3));
+    }
+    for (Part& part : parts_) {
+        const auto name = layout_.names.find(part.code);
+        part.name->setText(name != layout_.names.end() ? strings_.lookup(name->second) : std::string());
     }
     // Display, grey and order-online flags start clear.
     for (Part& part : parts_) {
@@ -271,7 +285,7 @@ void STM_Tab2ViewMultiPage::stm_setInformation(STM_ReplacePartsLayout layout, ST
         if (code == 99) {
             break;
         }
-        if (std::find(kReplacementParts.begin(), kReplacementParts.end(), code) != kReplacementParts.end()) {
+        if (isPart(code)) {
             item(code).displayed = true;
         }
     }
@@ -286,8 +300,8 @@ ui::Box* STM_Tab2ViewMultiPage::stm_view(int16_t page)
 
 int16_t STM_Tab2ViewMultiPage::stm_replacementItemPage(int16_t part) const
 {
-    const auto place = layout_.find(part);
-    return place != layout_.end() && place->second >= 2 && place->second <= pageCount_ ? place->second : 1;
+    const auto place = layout_.pages.find(part);
+    return place != layout_.pages.end() && place->second >= 2 && place->second <= pageCount_ ? place->second : 1;
 }
 
 bool STM_Tab2ViewMultiPage::stm_isEnableOrderOnlineBtn(int16_t page) const
@@ -337,7 +351,7 @@ void STM_Tab2ViewMultiPage::stm_SetRestOfReplaceParts(Part& part)
 {
     const int16_t value = restOf(*iZRKStatusClass, part.code);
     part.bar->setHidden(value == -1);
-    if (part.name && isRoller(part.code)) {
+    if (isRoller(part.code)) {
         part.name->setEnabled(value != -1);
     }
     if (value != -1) {

@@ -130,8 +130,26 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
 
 STM_Tab2View::~STM_Tab2View() = default;
 
+namespace {
+
+// A picture keeps its frame's size however narrow the window is.
+void keepSize(ui::ImageView& view, const Rect& frame)
+{
+    view.setMinimumSize(static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+}
+
+}  // namespace
+
 ui::Layout STM_Tab2View::stm_view()
 {
+    for (size_t row = 0; row < sources_.size(); ++row) {
+        keepSize(*sources_[row].image, frames_.sourceIcon[row]);
+    }
+    for (size_t colour = 0; colour < 4; ++colour) {
+        keepSize(*toners_[colour].image, frames_.tonerIcon[colour]);
+        keepSize(*photos_[colour].image, frames_.photoIcon[colour]);
+    }
+    keepSize(*iWasteToner, frames_.wasteIcon);
     std::vector<ui::LayoutItem> paper;
     for (const size_t row : {6, 0, 1, 2, 3, 4, 5}) {
         SourceRow& s = sources_[row];

@@ -78,7 +78,7 @@ protected:
         root_, "\"STRN_135_1\" = \"Letter\";\n\"STRN_135_2\" = \"Legal\";\n\"STRN_135_4\" = \"A4\";\n\"STRN_133_1\" = "
                "\"Plain\";\n"
                "\"STRN_135_5\" = \"Executive Long Name\";\n\"STRN_133_3\" = \"Thick\";\n\"P_DIRECTION_PORT\" = "
-               "\"(P)\";\n\"P_DIRECTION_LAND\" = \"(L)\";\n");
+               "\"(P)\";\n\"P_DIRECTION_LAND\" = \"(L)\";\n\"REPLACEMENT_PART_5\" = \"MP tray roller\";\n");
     platform::locale::LocalizedStrings modelStrings_;
     std::unique_ptr<STM_Tab2View> page_;
 };
@@ -209,6 +209,17 @@ TEST_F(MonoTab2ViewTest, TheUnitsOwnRowAndTheCodeFieldsKeepTheirLoadedState)
     for (const char* outlet : {"iTonerCodeK", "iTonerCodeY", "iSlashK", "iSlashY", "iViewPhotoK", "iViewPhotoY"}) {
         SCOPED_TRACE(outlet);
         EXPECT_TRUE(views_.has(outlet));
+    }
+}
+
+// However narrow the window, the pictures keep their frames' size, or a
+// toolkit's grid may squeeze them out of sight.
+TEST_F(Tab2ViewTest, PicturesKeepTheirFramesSize)
+{
+    page().stm_view();
+    for (const char* image : {"iTonerKImage", "iPhotoYImage", "iMPTrayImage", "iCst5Image", "iWasteToner"}) {
+        SCOPED_TRACE(image);
+        EXPECT_EQ(last(std::string(image) + ": minimum"), std::string("image ") + image + ": minimum 32x32");
     }
 }
 
@@ -397,14 +408,16 @@ protected:
     STM_Tab2ViewMultiPage& pages()
     {
         held_.ST_setZRKStatus(&record_);
-        pages_ = std::make_unique<STM_Tab2ViewMultiPage>(views_, nullptr);
+        pages_ = std::make_unique<STM_Tab2ViewMultiPage>(views_, strings_, nullptr);
         pages_->stm_setInformation(layout_, parts_, held_);
         return *pages_;
     }
 
     PartsEvaluator parts_;
     // Rollers and the feeder on page 2, developer units on page 3.
-    STM_ReplacePartsLayout layout_{{1, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {10, 3}, {11, 3}, {12, 3}, {13, 3}};
+    STM_ReplacePartsLayout layout_{
+        .pages = {{1, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {10, 3}, {11, 3}, {12, 3}, {13, 3}},
+        .names = {{5, "REPLACEMENT_PART_5"}, {10, "REPLACEMENT_PART_10"}}};
     std::unique_ptr<STM_Tab2ViewMultiPage> pages_;
 };
 
@@ -440,6 +453,17 @@ TEST_F(PartsPagesTest, PartsOfTheListGetTheirPicturesAndPages)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(page.stm_ReplacementPageNumber(c.code), c.page);
     }
+}
+
+// The layout names the parts from the application's strings; a key
+// without a translation shows as itself.
+TEST_F(PartsPagesTest, TheLayoutNamesItsParts)
+{
+    parts_.codes = {1, 5, 10};
+    pages();
+    EXPECT_EQ(last("iMPRollerName: text"), "label iMPRollerName: text MP tray roller");
+    EXPECT_EQ(last("iDevUnitKName: text"), "label iDevUnitKName: text REPLACEMENT_PART_10");
+    EXPECT_EQ(last("iTransUnitName: text"), "label iTransUnitName: text \"\"");
 }
 
 TEST_F(PartsPagesTest, MissingCassettesAndFeederGreyTheirPartsEachRefresh)
@@ -508,10 +532,13 @@ TEST_F(PartsPagesTest, TheSamplesShipTheirPartsPages)
         SCOPED_TRACE(model);
         const STM_ReplacePartsLayout layout = stm_readReplacePartsLayout(
             platform::core::path(printerDataBundlePath(model)) + "/Contents/Resources/" + kReplacePartsLayoutFile);
-        EXPECT_EQ(layout.size(), kReplacementParts.size());
-        EXPECT_EQ(layout.at(1), 2);
-        EXPECT_EQ(layout.at(50), 3);
-        EXPECT_EQ(layout.at(13), 4);
+        EXPECT_EQ(layout.pages.size(), kReplacementParts.size());
+        EXPECT_EQ(layout.pages.at(1), 2);
+        EXPECT_EQ(layout.pages.at(50), 3);
+        EXPECT_EQ(layout.pages.at(13), 4);
+        // Every part is named.
+        EXPECT_EQ(layout.names.size(), kReplacementParts.size());
+        EXPECT_EQ(layout.names.at(50), "REPLACEMENT_PART_50");
     }
 }
 
@@ -533,14 +560,20 @@ TEST_F(PartsPagesTest, ALayoutFileTakesOnlyWhatItCanRead)
          "<dict><key>Parts</key><array><integer>4</integer><integer>11</integer></array></dict>"
          "<dict><key>Parts</key><array><integer>2</integer></array></dict>"
          "</array></dict></plist>",
-         {{4, 2}, {11, 4}}},
+         {.pages = {{4, 2}, {11, 4}}, .names = {}}},
+        {"names without pages",
+         "<plist><dict><key>Names</key><dict>"
+         "<key>5</key><string>MP</string><key>05x</key><string>bad</string><key>77</key><string>none</string>"
+         "<key>6</key><integer>1</integer><key>-1</key><string>neg</string>"
+         "</dict></dict></plist>",
+         {.pages = {}, .names = {{5, "MP"}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         root_.writeFile("/layout.plist", c.body);
         EXPECT_EQ(stm_readReplacePartsLayout(root_.path("/layout.plist").string()), c.layout);
     }
-    EXPECT_TRUE(stm_readReplacePartsLayout(root_.path("/none.plist").string()).empty());
+    EXPECT_EQ(stm_readReplacePartsLayout(root_.path("/none.plist").string()), STM_ReplacePartsLayout{});
 }
 
 class Tab2MainTest : public PartsPagesTest {
@@ -583,14 +616,20 @@ TEST_F(Tab2MainTest, TheStoredPageSlidesInFromTheLeft)
     STM_Tab2Main& t = tab(2);
     // Page 3 on the right, page 2 on the left, shown from the right end.
     EXPECT_EQ(t.slidePosition(), 490);
+    // The turn is done as the slide starts: the page buttons and the order
+    // button asked during the slide hear of the page coming in.
+    EXPECT_EQ(t.stm_tab2PageNum(), 2);
+    EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
+    // Only the page coming in shows: the toolkit's row of pages has no
+    // scroll, and two pages would widen the window.
+    EXPECT_EQ(last("iView_page3: hidden"), "box iView_page3: hidden on");
+    EXPECT_EQ(last("iView_page2: hidden"), "box iView_page2: hidden off");
     EXPECT_EQ(last("iView_page4: hidden"), "");
     // Steps of 2, 4, 8 ...; the step that reaches the end ends the slide.
     EXPECT_EQ(slide(), (std::vector<double>{488, 484, 476, 460, 428, 364, 236, -1}));
     EXPECT_EQ(t.stm_tab2PageNum(), 2);
     EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
     EXPECT_EQ(last("iThisPage"), "label iThisPage: text 2/3");
-    EXPECT_EQ(last("iView_page3: hidden"), "box iView_page3: hidden on");
-    EXPECT_EQ(last("iView_page2: hidden"), "box iView_page2: hidden off");
     EXPECT_EQ(plist_.stm_ReplacePartsPage(), 2);
 }
 
@@ -611,7 +650,7 @@ TEST_F(Tab2MainTest, TurnsWrapAroundThePages)
     t.stm_replacementPartsPreviousPage();
     sim_.advance(STM_Tab2Main::kSlideStepMillis);
     t.stm_replacementPartsPreviousPage();
-    EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
+    EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
     slide();
     EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
     EXPECT_EQ(plist_.stm_ReplacePartsPage(), 1);

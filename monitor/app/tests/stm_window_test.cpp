@@ -232,13 +232,15 @@ TEST_F(WindowTest, AStatusReadShowsInTheTabsOfTheWindowTheUserOpened)
     EXPECT_EQ(statora_test::lastLineWith(views_, "tabs tabs: tabs").find("Job Infomation"), std::string::npos);
 
     // The menus choose the consumables tab; the settings keep it, and the
-    // next poll shows it. The model has no parts pages: no page buttons.
+    // next poll shows it with its page buttons: the model has parts pages,
+    // and the stored page sliding in as the window opened does not hide
+    // them.
     views_.focus("details");
     window->stm_setTabInfo(2);
     EXPECT_EQ(window->stm_PlistClass()->stm_TabInfo(), 2);
     window->stm_Status();
     sim_.runUntil([&] { return logged("tabs tabs: select Replacement Parts"); });
-    EXPECT_EQ(statora_test::lastLineWith(views_, "canvas prevPage: hidden"), "canvas prevPage: hidden on");
+    EXPECT_EQ(statora_test::lastLineWith(views_, "canvas prevPage: hidden"), "canvas prevPage: hidden off");
 
     // No answer from the printer: the no-status box replaces the tabs at the
     // next poll, and the simple-status view moves into it.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +74,10 @@ protected:
     {
         root_.setOSVersion("10.6.8");
         kernova::resetOSVersionCache();
+        // The administrator's preferences folder, whose right to write lets
+        // the connect warning offer its check box; the staged tree has it
+        // only when a program that installs there was built.
+        std::filesystem::create_directories(root_.path("/Library/Preferences"));
         bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
         ASSERT_TRUE(bundle_);
         strings_ = platform::locale::LocalizedStrings::load(*bundle_);

@@ -14,6 +14,9 @@
 
 #include "platform/ui/view_factory.h"
 
+namespace platform::locale {
+class LocalizedStrings;
+}
 namespace platform::ui {
 class BundleImages;
 }
@@ -26,21 +29,32 @@ class STM_ZRKStatus;
 // The parts codes of the pages, in the order the refresh goes through them.
 inline constexpr std::array<int16_t, 15> kReplacementParts = {1, 2, 3, 4, 5, 6, 7, 8, 9, 50, 10, 11, 12, 13, 14};
 
-// The page (2 to 4) each part's icon sits on; parts without a page are on
-// none.
-using STM_ReplacePartsLayout = std::map<int16_t, int16_t>;
+struct STM_ReplacePartsLayout {
+    // The page (2 to 4) each part's icon sits on; parts without a page are
+    // on none.
+    std::map<int16_t, int16_t> pages;
+    // The key of the application's strings that names a part beside its
+    // icon; a part without one shows no name.
+    std::map<int16_t, std::string> names;
+
+    bool operator==(const STM_ReplacePartsLayout&) const = default;
+};
 
 // The model bundle's parts-page layout file.
 inline constexpr const char* kReplacePartsLayoutFile = "STM_ReplacePartsView.plist";
 // Reads a layout: "Pages", an array of up to three pages (2, 3, 4), each a
-// dictionary whose "Parts" array lists the parts codes on it. A missing or malformed file, or a page or code that is
-// not a number, adds nothing; a part listed twice stays on its first page.
+// dictionary whose "Parts" array lists the parts codes on it, and "Names",
+// a dictionary from a part's code in decimal to its name's key. A missing
+// or malformed file, or a page, code or key of another kind, adds nothing;
+// a part listed twice stays on its first page.
 STM_ReplacePartsLayout stm_readReplacePartsLayout(const std::string& path);
 
 class STM_Tab2ViewMultiPage {
 public:
-    // images may be null (no named pictures) and outlives the pages.
-    STM_Tab2ViewMultiPage(platform::ui::ViewFactory& views, platform::ui::BundleImages* images);
+    // The application's strings and pictures outlive the pages; images may
+    // be null (no named pictures).
+    STM_Tab2ViewMultiPage(platform::ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
+                          platform::ui::BundleImages* images);
     ~STM_Tab2ViewMultiPage();
     STM_Tab2ViewMultiPage(const STM_Tab2ViewMultiPage&) = delete;
     STM_Tab2ViewMultiPage& operator=(const STM_Tab2ViewMultiPage&) = delete;
@@ -64,7 +78,7 @@ private:
         int16_t code = 0;
         std::unique_ptr<platform::ui::ImageView> image;
         std::unique_ptr<platform::ui::ProgressIndicator> bar;
-        std::unique_ptr<platform::ui::Label> name;  // rollers and developer units
+        std::unique_ptr<platform::ui::Label> name;
         bool displayed = false;
         bool grey = false;
         std::string icon;
@@ -79,6 +93,7 @@ private:
     void stm_setReplacePartsStatus();
     int16_t stm_replacementItemPage(int16_t part) const;
 
+    const platform::locale::LocalizedStrings& strings_;
     platform::ui::BundleImages* images_;
     STM_CheckStatus* iCheckStatusClass = nullptr;
     const STM_ZRKStatus* iZRKStatusClass = nullptr;
