@@ -505,8 +505,10 @@ Comparison compareColour(const ColourPage& printed, const ColourPage& drawn, int
     const bool cutY = std::abs((a.y1 - a.y0) - (b.y1 - b.y0)) > 2;
     const int dx = cutX ? b.x1 - a.x1 : b.x0 - a.x0;
     const int dy = cutY ? b.y1 - a.y1 : b.y0 - a.y0;
-    const int fromX = cutX ? a.x0 + dx : 0;
-    const int fromY = cutY ? a.y0 + dy : 0;
+    // A printed box larger than the reference's starts above or left of
+    // it: the reference is read from its own first row and column.
+    const int fromX = cutX ? std::max(a.x0 + dx, 0) : 0;
+    const int fromY = cutY ? std::max(a.y0 + dy, 0) : 0;
     const auto rw = static_cast<size_t>(reference.width);
     const auto pw = static_cast<size_t>(printed.width);
     size_t differing = 0;
