@@ -446,6 +446,19 @@ ColourPage standInPage(const sheet_render::Raster& rgb)
     return page;
 }
 
+sheet_render::Raster standInPicture(const ColourPage& page)
+{
+    sheet_render::Raster rgb{page.width, page.height, {}, 4};
+    rgb.pixels.assign(page.ink[0].size() * 4, 0xFF);
+    for (size_t i = 0; i < page.ink[0].size(); ++i) {
+        const int top = 255 - page.ink[3][i];
+        for (size_t c = 0; c < 3; ++c) {
+            rgb.pixels[i * 4 + c] = static_cast<uint8_t>(std::max(top - page.ink[c][i], 0));
+        }
+    }
+    return rgb;
+}
+
 ColourPage turnedColour(const ColourPage& in, int q)
 {
     ColourPage out = in;

@@ -21,6 +21,7 @@
 #include "common/tint_block_data.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/security/security.h"
+#include "golden_pages.h"
 #include "hb_pages.h"
 #include "image_files.h"
 #include "pdf_files.h"
@@ -722,6 +723,11 @@ TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     }
     root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
 
+    // The stamped sheet of each road, reviewed once.
+    const auto reviewedPNG = [](const Row& row) {
+        return fs::path(VORNA_SHEET_GOLDEN_DIR) /
+               ("marks_user_stamp_model" + std::to_string(row.model) + "_" + std::to_string(row.nUp) + "up_300dpi.png");
+    };
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         SCOPED_TRACE(::testing::Message() << "model " << row.model << " " << row.nUp << "-up");
@@ -731,12 +737,14 @@ TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
             ASSERT_EQ(sheets.size(), 2u) << error;
             expectSameMark(inkOnlyIn(sheets[0], sheets[1]),
                            UserStampDrawer(row.model, optionsOf(row)).draw().thresholded());
+            golden_pages::checkReviewedPNG(inkRaster(sheets[0]), reviewedPNG(row));
             continue;
         }
         const uint8_t pageStart = row.model == road_document::kLibraryRoadModel ? 'H' : 'F';
         const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(runs[i].out), pageStart, &error);
         ASSERT_EQ(sheets.size(), 2u) << error;
         EXPECT_EQ(inkOf(sheets[1].inked()).count, 0);
+        golden_pages::checkReviewedPNG(standInPicture(sheets[0]), reviewedPNG(row));
         // A scaled cell's text starts at a fraction of a dot, which is the
         // placement's business: the drawing is made at the eighth of a dot
         // that matches best, fewest dots away from an edge first.
