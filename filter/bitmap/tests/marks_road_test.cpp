@@ -630,16 +630,16 @@ public:
         security_->setUserStampInfo(&record_);
         record_.fontSize = static_cast<float>(platform::base::truncSaturated(R_ * record_.fontSize / 72));
     }
-    // Moved by a fraction of a dot, and turned a quarter turn left (turn
-    // 1) or right (turn -1) on a sheet of one inch by four.
-    DrawnSheet draw(double dx = 0, double dy = 0, int turn = 0)
+    // Moved by a fraction of a dot, and when turned, a quarter turn left on
+    // a sheet of one inch by four.
+    DrawnSheet draw(double dx = 0, double dy = 0, bool turned = false)
     {
-        DrawnSheet sheet(turn == 0 ? 4 * R_ : R_, turn == 0 ? R_ : 4 * R_);
+        DrawnSheet sheet(turned ? R_ : 4 * R_, turned ? 4 * R_ : R_);
         // The roads' sheets draw without antialiasing.
         sheet.ctx->setShouldAntialias(false);
         sheet.ctx->setAllowsAntialiasing(false);
-        sheet.ctx->translateCTM(dx + (turn == 1 ? R_ : 0), dy + (turn == -1 ? 4 * R_ : 0));
-        sheet.ctx->rotateCTM(turn * std::numbers::pi / 2);
+        sheet.ctx->translateCTM(dx + (turned ? R_ : 0), dy);
+        sheet.ctx->rotateCTM(turned ? std::numbers::pi / 2 : 0);
         sheet.ctx->scaleCTM(cellDpi_ / R_, cellDpi_ / R_);
         filter::security::StampColour colour;
         security_->colorSelect(&colour);
@@ -755,9 +755,9 @@ TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
         double dots = 0;
         // A 2-up cell lies turned a quarter turn left: the text is drawn
         // turned, as its dots fall then.
-        const int turn = row.nUp == 1 ? 0 : 1;
+        const bool turned = row.nUp != 1;
         for (int n = 0; n < phases * phases; ++n) {
-            const ColourPage planes = drawer.draw(n % phases / 8.0, n / phases / 8.0, turn).planes();
+            const ColourPage planes = drawer.draw(n % phases / 8.0, n / phases / 8.0, turned).planes();
             const Box box = inkBox(planes.inked());
             ASSERT_GE(box.x1, box.x0) << "nothing drawn";
             const Comparison c = compareColour(sheets[0], planes);
