@@ -446,6 +446,19 @@ ColourPage standInPage(const sheet_render::Raster& rgb)
     return page;
 }
 
+sheet_render::Raster standInPicture(const ColourPage& page)
+{
+    sheet_render::Raster rgb{page.width, page.height, {}, 4};
+    rgb.pixels.assign(page.ink[0].size() * 4, 0xFF);
+    for (size_t i = 0; i < page.ink[0].size(); ++i) {
+        const int top = 255 - page.ink[3][i];
+        for (size_t c = 0; c < 3; ++c) {
+            rgb.pixels[i * 4 + c] = static_cast<uint8_t>(std::max(top - page.ink[c][i], 0));
+        }
+    }
+    return rgb;
+}
+
 ColourPage turnedColour(const ColourPage& in, int q)
 {
     ColourPage out = in;
@@ -505,8 +518,10 @@ Comparison compareColour(const ColourPage& printed, const ColourPage& drawn, int
     const bool cutY = std::abs((a.y1 - a.y0) - (b.y1 - b.y0)) > 2;
     const int dx = cutX ? b.x1 - a.x1 : b.x0 - a.x0;
     const int dy = cutY ? b.y1 - a.y1 : b.y0 - a.y0;
-    const int fromX = cutX ? a.x0 + dx : 0;
-    const int fromY = cutY ? a.y0 + dy : 0;
+    // A printed box larger than the reference's starts above or left of
+    // it: the reference is read from its own first row and column.
+    const int fromX = cutX ? std::max(a.x0 + dx, 0) : 0;
+    const int fromY = cutY ? std::max(a.y0 + dy, 0) : 0;
     const auto rw = static_cast<size_t>(reference.width);
     const auto pw = static_cast<size_t>(printed.width);
     size_t differing = 0;

@@ -108,6 +108,9 @@ std::vector<ColourPage> decodeColourPages(const std::vector<Record>& records, ui
 std::array<uint8_t, 4> standInInk(const uint8_t* rgb);
 // The drawn page through the formula.
 ColourPage standInPage(const sheet_render::Raster& rgb);
+// The planes back through the formula: the RGB picture they were made of,
+// for review.
+sheet_render::Raster standInPicture(const ColourPage& page);
 ColourPage turnedColour(const ColourPage& in, int q);
 bool sameInk(const ColourPage& a, int ax, int ay, const ColourPage& b, int bx, int by);
 // The printed planes against the reference's, turned as their inks match best.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,11 @@
 #include "common/tint_block_data.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/security/security.h"
+#include "golden_pages.h"
 #include "hb_pages.h"
 #include "image_files.h"
 #include "pdf_files.h"
+#include "platform/base/saturate.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
@@ -173,6 +176,13 @@ Ink inkOf(const BitPage& page)
 
 constexpr char kModelFolder[] = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/";
 
+// The sample's model file in the installed tree.
+std::string modelFile(int model)
+{
+    return std::string(kModelFolder) + "Printer" + std::to_string(model) + ".bundle/Contents/Resources/Printer" +
+           std::to_string(model) + ".xml";
+}
+
 // The model file of the sample, with A6 fed sideways.
 std::string sideways(const std::string& shipped)
 {
@@ -239,10 +249,6 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
     // The jobs run a few at a time, those with A6 fed sideways once the
     // model files say so.
     std::vector<test_support::CommandResult> runs(rows.size());
-    const auto modelFile = [](int model) {
-        return std::string(kModelFolder) + "Printer" + std::to_string(model) + ".bundle/Contents/Resources/Printer" +
-               std::to_string(model) + ".xml";
-    };
     const std::string shipped169 = root_->readFile(modelFile(169));
     const std::string shipped167 = root_->readFile(modelFile(167));
     const std::string shipped384 = root_->readFile(modelFile(road_document::kLibraryRoadModel));
@@ -521,6 +527,13 @@ struct DrawnSheet {
         }
         return thresholdPage(gray);
     }
+    // The planes the colour roads make of the sheet: the stand-in colour
+    // module's formula on its opaque RGB.
+    ColourPage planes()
+    {
+        ctx.reset();
+        return standInPage(sheet_render::Raster{width, height, rgba, 4});
+    }
 };
 
 // Headers and footers printed on the host-based mono sample are the
@@ -591,6 +604,173 @@ TEST_F(MarksRoad, HeadersPrintAsTheDrawerPaintsThem)
     // The stamp (at 60 % alpha, through the road's mono conversion) only
     // seen on its page.
     EXPECT_GT(inkOf(stamp).count, 200);
+}
+
+// The job's user text stamp as the drawer paints it into a road's sheet:
+// its record's font size in the job's dots, the stamp colour's alpha on the
+// context, the text at a whole dot of a white sheet of four inches by one,
+// all at the scale of the job's first N-up cell.
+class UserStampDrawer {
+public:
+    UserStampDrawer(int model, const std::vector<std::string>& options)
+    {
+        filter::job::testing::OfflineJob offline;
+        for (const std::string& o : options) {
+            offline.options += (offline.options.empty() ? "" : " ") + o;
+        }
+        offline.ppd = filter::job::testing::samplePpd(model);
+        job_ = filter::job::testing::makeOfflineJob(offline);
+        job_->printParams().setCurrentPrintMode(4);
+        security_ = std::make_unique<filter::security::Security>(*job_);
+        security_->setSecurityMode(4);
+        R_ = job_->getResolution();
+        int x = 0, y = 0, w = 0, h = 0;
+        filter::job::PMRect frame;
+        job_->calcLayoutParam(1, R_, &x, &y, &w, &h, &cellDpi_, &frame);
+        security_->setUserStampInfo(&record_);
+        record_.fontSize = static_cast<float>(platform::base::truncSaturated(R_ * record_.fontSize / 72));
+    }
+    // Moved by a fraction of a dot, and when turned, a quarter turn left on
+    // a sheet of one inch by four.
+    DrawnSheet draw(double dx = 0, double dy = 0, bool turned = false)
+    {
+        DrawnSheet sheet(turned ? R_ : 4 * R_, turned ? 4 * R_ : R_);
+        // The roads' sheets draw without antialiasing.
+        sheet.ctx->setShouldAntialias(false);
+        sheet.ctx->setAllowsAntialiasing(false);
+        sheet.ctx->translateCTM(dx + (turned ? R_ : 0), dy);
+        sheet.ctx->rotateCTM(turned ? std::numbers::pi / 2 : 0);
+        sheet.ctx->scaleCTM(cellDpi_ / R_, cellDpi_ / R_);
+        filter::security::StampColour colour;
+        security_->colorSelect(&colour);
+        sheet.ctx->setAlpha(colour.alpha);
+        security_->drawTextCTFont(*sheet.ctx, &record_, static_cast<float>(R_ / 4), static_cast<float>(R_ / 4), 1);
+        return sheet;
+    }
+
+private:
+    std::unique_ptr<filter::job::GlobalVPParams> job_;
+    std::unique_ptr<filter::security::Security> security_;
+    int R_ = 0;
+    double cellDpi_ = 0;
+    _UserStampInfo record_{};
+};
+
+// A user text stamp on the first of two blank pages (48 points, upright)
+// prints as the drawer paints it, on the host-based roads: in black at full
+// density on the mono sample, the stamp the first sheet's ink the second
+// lacks; in blue at density 3 on the colour sample and, 2-up, on the set 04
+// sample through the rendering library, the first sheet's planes the
+// stand-in colour module's of the drawing within two levels, the second
+// sheet blank. At most 0.1 % of the stamp's box differs, never farther than
+// one dot from an edge of the drawing.
+TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
+{
+    struct Row {
+        int model;
+        int nUp;
+        std::vector<std::string> colour;
+    };
+    const std::vector<std::string> blue = {"KlxpageStampColor=2", "KlxpageStampDensity=3"};
+    const std::vector<Row> rows = {
+        {169, 1, {"KlxpageStampColor=1", "KlxpageStampDensity=6"}},
+        {167, 1, blue},
+        {road_document::kLibraryRoadModel, 2, blue},
+    };
+    std::string error;
+    for (const Row& row : rows) {
+        ASSERT_TRUE(scheduler_->addQueue("user" + std::to_string(row.model), row.model,
+                                         "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
+            << error;
+    }
+    // Two sheets a job: the stamped first and a blank second.
+    const auto pdfOf = [this](const Row& row) {
+        return root_->dir() / ("blank" + std::to_string(2 * row.nUp) + ".pdf");
+    };
+    for (const Row& row : rows) {
+        blankPages(2 * row.nUp).write(pdfOf(row));
+    }
+    const auto optionsOf = [](const Row& row) {
+        std::vector<std::string> options = {"KlxpagePrintingMode=4",
+                                            "KlxpageResolution=1",
+                                            "media=A6",
+                                            "number-up=" + std::to_string(row.nUp),
+                                            "KlxpageStampMarkSwitch=1",
+                                            "KlxpageStampType=3",
+                                            "KlxpageStampTextString=" + nibbles("Vorna 76"),
+                                            "KlxpageStampTextFontName=LiberationSans",
+                                            "KlxpageStampTextFontSize=48",
+                                            "KlxpageStampOriginX=36",
+                                            "KlxpageStampOriginY=150",
+                                            "KlxpageStampRotateAngle=0",
+                                            "KlxpageStampOnlyOne=1"};
+        options.insert(options.end(), row.colour.begin(), row.colour.end());
+        return options;
+    };
+    // Nothing stops the test before the shipped model file is back.
+    const std::string shipped384 = root_->readFile(modelFile(road_document::kLibraryRoadModel));
+    root_->writeFile(modelFile(road_document::kLibraryRoadModel), road_document::libraryRoadModel(shipped384, true));
+    std::vector<std::future<test_support::CommandResult>> jobs;
+    size_t job = 0;
+    for (const Row& row : rows) {
+        jobs.push_back(std::async(std::launch::async, [&row, pdf = pdfOf(row), &optionsOf, j = ++job] {
+            return standalone("user" + std::to_string(row.model), j, pdf, optionsOf(row));
+        }));
+    }
+    std::vector<test_support::CommandResult> runs;
+    for (auto& j : jobs) {
+        runs.push_back(j.get());
+    }
+    root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
+
+    // The stamped sheet of each road, reviewed once.
+    const auto reviewedPNG = [](const Row& row) {
+        return fs::path(VORNA_SHEET_GOLDEN_DIR) /
+               ("marks_user_stamp_model" + std::to_string(row.model) + "_" + std::to_string(row.nUp) + "up_300dpi.png");
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(::testing::Message() << "model " << row.model << " " << row.nUp << "-up");
+        ASSERT_EQ(runs[i].exitCode, 0) << runs[i].err;
+        if (row.model == 169) {
+            const std::vector<BitPage> sheets = decodeMonoPages03(recordsOf(runs[i].out), &error);
+            ASSERT_EQ(sheets.size(), 2u) << error;
+            expectSameMark(inkOnlyIn(sheets[0], sheets[1]),
+                           UserStampDrawer(row.model, optionsOf(row)).draw().thresholded());
+            golden_pages::checkReviewedPNG(inkRaster(sheets[0]), reviewedPNG(row));
+            continue;
+        }
+        const uint8_t pageStart = row.model == road_document::kLibraryRoadModel ? 'H' : 'F';
+        const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(runs[i].out), pageStart, &error);
+        ASSERT_EQ(sheets.size(), 2u) << error;
+        EXPECT_EQ(inkOf(sheets[1].inked()).count, 0);
+        golden_pages::checkReviewedPNG(standInPicture(sheets[0]), reviewedPNG(row));
+        // A scaled cell's text starts at a fraction of a dot, which is the
+        // placement's business: the drawing is made at the eighth of a dot
+        // that matches best, fewest dots away from an edge first.
+        const int phases = row.nUp == 1 ? 1 : 8;
+        UserStampDrawer drawer(row.model, optionsOf(row));
+        Comparison best;
+        double allowed = 0;
+        double dots = 0;
+        // A 2-up cell lies turned a quarter turn left: the text is drawn
+        // turned, as its dots fall then.
+        const bool turned = row.nUp != 1;
+        for (int n = 0; n < phases * phases; ++n) {
+            const ColourPage planes = drawer.draw(n % phases / 8.0, n / phases / 8.0, turned).planes();
+            const Box box = inkBox(planes.inked());
+            ASSERT_GE(box.x1, box.x0) << "nothing drawn";
+            const Comparison c = compareColour(sheets[0], planes);
+            if (best.farFromEdge < 0 ||
+                std::pair(c.farFromEdge, c.differing) < std::pair(best.farFromEdge, best.differing)) {
+                best = c;
+                allowed = 0.001 * double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
+                dots = double(planes.width) * double(planes.height);
+            }
+        }
+        EXPECT_LE(best.differing * dots, allowed);
+        EXPECT_EQ(best.farFromEdge, 0);
+    }
 }
 
 // Every stamp type the host-based road draws prints on the job's first page
