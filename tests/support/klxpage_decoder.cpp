@@ -238,7 +238,7 @@ private:
             if (p.back() == 5 && w > 0 && rows > 0) {
                 take(test_codecs::decodeForm5(code, (w + 7) / 8, rows));
             }
-        } else if (mnemonic == "cu{I" || mnemonic == "u{I") {
+        } else if (mnemonic == "cu{I" || mnemonic == "u{I" || mnemonic == "plr{E") {
             take(std::vector<uint8_t>(code.begin(), code.end()));
         } else if (mnemonic == "db{I" || mnemonic == "db{F" || mnemonic == "bi{I" || mnemonic == "bi{F") {
             take(test_codecs::decodeGlyphRuns(code));

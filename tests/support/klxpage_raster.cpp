@@ -3,6 +3,7 @@
 #include "test_support/klxpage_raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -38,14 +39,17 @@ uint8_t rop3(uint8_t rop, uint8_t p, uint8_t s, uint8_t d)
 
 // The pattern of the marks' write functions: black.
 constexpr uint8_t kPattern = 0;
+// A page-wide pattern goes under the page's marks: pattern and page.
+constexpr uint8_t kWatermarkRop = 0xA0;
 
 struct Image {
     int32_t width = 0;  // source pixels
     int32_t height = 0;
     int32_t shownWidth = 0;  // dots
     int32_t shownHeight = 0;
-    int channels = 0;  // 4 RGBA, 3 RGB, 1 ink or (bits 1) white bits
-    int bits = 8;      // a channel's bits
+    int channels = 0;   // 4 RGBA, 3 RGB, 1 ink or (bits 1) white bits
+    int bits = 8;       // a channel's bits
+    int indexBits = 0;  // an index-colour image's bits, 0 for the others
 };
 
 // The image an "scrI" header describes; channels 0 when not painted here.
@@ -56,6 +60,8 @@ Image imageOf(const std::vector<long long>& h)
         image = {int32_t(h[4]), int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), h[1] == 104 ? 4 : 3};
     } else if (h.size() >= 10 && h[0] == 1 && h[1] == 1 && h[2] == 1 && h[4] == 10) {
         image = {int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), int32_t(h[8]), 1};
+    } else if (h.size() >= 9 && h[0] == 2 && h[1] >= 201 && h[1] <= 204) {
+        image = {int32_t(h[4]), int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), 1, 8, 1 << (h[1] - 201)};
     } else if (h.size() >= 5 && h[0] == 5) {
         image = {int32_t(h[1]), int32_t(h[2]), int32_t(h[3]), int32_t(h[4]), 1, 1};
     }
@@ -65,6 +71,9 @@ Image imageOf(const std::vector<long long>& h)
 // The bytes of an image's rows.
 size_t imageBytes(const Image& image)
 {
+    if (image.indexBits != 0) {
+        return (size_t(image.width) * size_t(image.indexBits) + 7) / 8 * size_t(image.height);
+    }
     if (image.bits == 1) {
         return (size_t(image.width) + 7) / 8 * size_t(image.height);
     }
@@ -106,12 +115,21 @@ struct PathBox {
     }
 };
 
+// The area that "caE" leaves paintable, the whole sheet until one comes.
+struct Clip {
+    long long x0 = 0, y0 = 0, x1 = LLONG_MAX, y1 = LLONG_MAX;
+
+    bool inside(long long x, long long y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
 // The path's box filled with the pattern from the sheet's origin, through
 // the fill's raster operation.
-void fill(KLXPageSheet& sheet, const FillPattern& pattern, const PathBox& box, uint8_t rop)
+void fill(KLXPageSheet& sheet, const Clip& clip, const FillPattern& pattern, const PathBox& box, uint8_t rop)
 {
-    for (long long y = std::max(0LL, box.y0); y < std::min<long long>(sheet.height, box.y1); ++y) {
-        for (long long x = std::max(0LL, box.x0); x < std::min<long long>(sheet.width, box.x1); ++x) {
+    for (long long y = std::max({0LL, box.y0, clip.y0}); y < std::min<long long>({sheet.height, box.y1, clip.y1});
+         ++y) {
+        for (long long x = std::max({0LL, box.x0, clip.x0}); x < std::min<long long>({sheet.width, box.x1, clip.x1});
+             ++x) {
             const bool on = pattern.set(x, y);
             uint8_t* d = sheet.rgb.data() + (size_t(y) * size_t(sheet.width) + size_t(x)) * 3;
             for (int c = 0; c < 3; ++c) {
@@ -122,8 +140,8 @@ void fill(KLXPageSheet& sheet, const FillPattern& pattern, const PathBox& box, u
     }
 }
 
-void paint(KLXPageSheet& sheet, const Image& image, const std::vector<uint8_t>& data, long long x0, long long y0,
-           uint8_t rop)
+void paint(KLXPageSheet& sheet, const Clip& clip, const Image& image, const std::vector<uint8_t>& data,
+           const std::vector<uint8_t>& palette, long long x0, long long y0, uint8_t rop)
 {
     for (int32_t v = 0; v < image.shownHeight; ++v) {
         const long long y = y0 + v;
@@ -133,11 +151,21 @@ void paint(KLXPageSheet& sheet, const Image& image, const std::vector<uint8_t>& 
         const size_t row = size_t(int64_t{v} * image.height / image.shownHeight);
         for (int32_t u = 0; u < image.shownWidth; ++u) {
             const long long x = x0 + u;
-            if (x < 0 || x >= sheet.width) {
+            if (x < 0 || x >= sheet.width || !clip.inside(x, y)) {
                 continue;
             }
             const size_t col = size_t(int64_t{u} * image.width / image.shownWidth);
             uint8_t* d = sheet.rgb.data() + (size_t(y) * size_t(sheet.width) + size_t(x)) * 3;
+            if (image.indexBits != 0) {
+                const size_t rowBytes = (size_t(image.width) * size_t(image.indexBits) + 7) / 8;
+                const size_t bit = col * size_t(image.indexBits);
+                const size_t index = size_t(data[row * rowBytes + bit / 8] >> (8 - image.indexBits - bit % 8)) &
+                                     ((size_t{1} << image.indexBits) - 1);
+                for (int c = 0; c < 3; ++c) {
+                    d[c] = rop3(rop, kPattern, palette[index * 4 + size_t(c)], d[c]);
+                }
+                continue;
+            }
             if (image.bits == 1) {
                 const uint8_t byte = data[row * ((size_t(image.width) + 7) / 8) + col / 8];
                 const auto source = static_cast<uint8_t>((byte >> (7 - col % 8) & 1) != 0 ? 255 : 0);
@@ -173,12 +201,26 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
     uint8_t fillRop = 0xF0;
     FillPattern pattern;
     PathBox path;
+    Clip clip;
+    std::vector<uint8_t> palette;  // 4 bytes an entry: R, G, B, unused
+    // The page-wide pattern "awmG" registers, painted as each page starts.
+    FillPattern watermark;
+    PathBox watermarkBox;
+    const auto paintWatermark = [&] {
+        if (!watermark.rows.empty()) {
+            fill(sheet, clip, watermark, watermarkBox, kWatermarkRop);
+            sheet.fills.push_back({watermarkBox.x0, watermarkBox.y0, int32_t(watermarkBox.x1 - watermarkBox.x0),
+                                   int32_t(watermarkBox.y1 - watermarkBox.y0)});
+        }
+    };
     std::vector<long long> header;
     int at = 0;
     size_t block = 0;
     for (const std::string& line : decoded.lines) {
         if (line == "FF") {
-            ++at;
+            if (++at == page) {
+                paintWatermark();
+            }
             continue;
         }
         const size_t blank = line.find(' ');
@@ -203,16 +245,21 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
                 }
                 continue;
             }
+            if (mnemonic == "plr{E") {
+                palette = b.decoded ? b.data : std::vector<uint8_t>{};
+                continue;
+            }
             if (at != page) {
                 continue;
             }
             const Image image = imageOf(header);
             const size_t bytes = imageBytes(image);
             const bool oneBit = mnemonic == "r{I" || mnemonic == "u{I";
+            const bool paletteHeld = palette.size() >= (size_t{4} << image.indexBits);
             if ((oneBit ? image.bits == 1 : (mnemonic == "cr{I" || mnemonic == "cu{I") && image.bits == 8) &&
-                b.decoded && image.channels != 0 && bytes != 0 && b.data.size() == bytes && image.shownWidth > 0 &&
-                image.shownHeight > 0) {
-                paint(sheet, image, b.data, x, y, rop);
+                (image.indexBits == 0 || paletteHeld) && b.decoded && image.channels != 0 && bytes != 0 &&
+                b.data.size() == bytes && image.shownWidth > 0 && image.shownHeight > 0) {
+                paint(sheet, clip, image, b.data, palette, x, y, rop);
                 sheet.images.push_back({x, y, image.shownWidth, image.shownHeight});
             } else if (mnemonic == "cr{I" || mnemonic == "cu{I" || mnemonic == "r{I" || mnemonic == "u{I") {
                 sheet.skipped.push_back(std::string(mnemonic) + " " + std::string(rest.substr(0, rest.find(' '))));
@@ -230,6 +277,18 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
             for (int c = 0; c < 3; ++c) {
                 pattern.colour[c] = static_cast<uint8_t>(p[size_t(3 + c)]);
             }
+        } else if (mnemonic == "caE" && p.size() >= 4) {
+            clip = {p[0], p[1], p[0] + p[2], p[1] + p[3]};
+        } else if (mnemonic == "awmG" && p.size() >= 6) {
+            // 1;alignment;x;y;w;h then 0 (or 0;0;0): the last pattern over
+            // the area from now on.
+            watermark = pattern;
+            watermarkBox = {};
+            watermarkBox.add(p[2], p[3]);
+            watermarkBox.add(p[2] + p[4], p[3] + p[5]);
+            if (at == page) {
+                paintWatermark();
+            }
         } else if (mnemonic == "bgpG") {
             path = {};
         } else if (mnemonic == "mvpG" && p.size() >= 3) {
@@ -241,7 +300,7 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
             }
         } else if (mnemonic == "drpG" && p.size() >= 2 && p[1] != 0 && at == page && path.any &&
                    !pattern.rows.empty()) {
-            fill(sheet, pattern, path, fillRop);
+            fill(sheet, clip, pattern, path, fillRop);
             sheet.fills.push_back({path.x0, path.y0, int32_t(path.x1 - path.x0), int32_t(path.y1 - path.y0)});
         }
     }

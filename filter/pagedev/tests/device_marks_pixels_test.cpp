@@ -21,6 +21,7 @@
 
 #include "device_fixture.h"
 #include "filter/interp/gfx_state.h"
+#include "filter/pagelang/trust_commands.h"
 #include "filter/security/security.h"
 #include "platform/gfx/context.h"
 #include "security_standin/recording_security.h"
@@ -145,9 +146,9 @@ constexpr ColourModel kColourModels[] = {
 
 class MarkPixels : public DeviceTest {
 protected:
-    std::unique_ptr<filter::job::GlobalVPParams> markJob(const ColourModel& c)
+    std::unique_ptr<filter::job::GlobalVPParams> markJob(const ColourModel& c, int16_t support = kMarksOnPages)
     {
-        filter::job::test::FakeModel m = model(2, kMarksOnPages);
+        filter::job::test::FakeModel m = model(2, support);
         m.edit = [c](_TabrixEnvironment& e, _TabrixEnvironmentNext&) {
             e.mColorPrinter = c.colour ? 1 : 0;
             e.mAlphaBlendSupport = c.alpha ? 1 : 0;
@@ -397,16 +398,17 @@ TEST_F(MarkPixels, AFramedTextLosesTheOuterHalfOfItsFrameLine)
     EXPECT_LE(differing * 1000, size_t(text.width) * size_t(text.height)) << differing << " dots differ";
 }
 
-// The trust pattern's monochrome forms printed: every dot of the printable
-// area is the pattern tiled from the page's origin, exactly: black where a
-// bit is set (one-bit tiles go complemented, as the printer's one-bit
-// images take set bits as white), a gray pattern's byte as its ink;
-// nothing beyond the area.
+// The trust pattern's forms printed: every dot of the printable area is the
+// pattern tiled from the page's origin, exactly, and nothing lies beyond
+// it. A one-bit pattern's set bits are black on toner, the trust colour on
+// colour pages (one-bit tiles go complemented, as the printer's one-bit
+// images take set bits as white); a gray pattern's byte is its ink; an
+// index pattern takes its palette's entries, an RGB pattern its bytes.
 TEST_F(MarkPixels, TrustPatternsPrintAsThePatternTiled)
 {
     // A 10 x 3 pattern, 2 bytes a row.
     const std::vector<uint8_t> rows{0xC0, 0x40, 0x3F, 0x80, 0xAA, 0xC0};
-    // Tiles of 1200 x 1708: one bit (150 bytes a row) and gray.
+    // Tiles of 1200 x 1708: one bit (150 bytes a row) and a byte a dot.
     std::vector<uint8_t> tile(150 * 1708);
     for (size_t i = 0; i < tile.size(); ++i) {
         tile[i] = static_cast<uint8_t>(i * 7 + i / 150);
@@ -415,49 +417,89 @@ TEST_F(MarkPixels, TrustPatternsPrintAsThePatternTiled)
     for (size_t i = 0; i < gray.size(); ++i) {
         gray[i] = static_cast<uint8_t>(i * 13 + i / 1200);
     }
+    // Tiles of 500 x 700: two bits (125 bytes a row) and RGB.
+    std::vector<uint8_t> twoBits(125 * 700);
+    for (size_t i = 0; i < twoBits.size(); ++i) {
+        twoBits[i] = static_cast<uint8_t>(i * 11 + i / 125);
+    }
+    std::vector<uint8_t> rgb(500 * 700 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        rgb[i] = static_cast<uint8_t>(i * 5 + i / 1500);
+    }
+    const std::vector<uint8_t> fourColours{200, 10, 20, 0, 30, 220, 40, 0, 50, 60, 230, 0, 255, 255, 255, 0};
+    std::vector<uint8_t> ramp(256 * 4);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<uint8_t>(i % 4 == 3 ? 0 : i * 3 + i / 4);
+    }
+    const std::vector<uint8_t> none;
     struct Case {
         const char* name;
+        const ColourModel& model;
         int16_t support;
         int8_t alignment;
+        int16_t trustColour;  // the setting
         uint32_t width, height, depth;
-        const std::vector<uint8_t>* data;
-        int32_t areaWidth, areaHeight;
+        const std::vector<uint8_t>& data;
+        const std::vector<uint8_t>& palette;
     };
-    // The fills cover the printable area, 2379 x 3408 dots; the tiles
-    // overhang it to whole tiles.
+    const ColourModel& colour = kColourModels[0];
+    const ColourModel& toner = kColourModels[2];
     const Case cases[] = {
-        {"fill pattern under the page", 0x101, 0, 10, 3, 1, &rows, 2379, 3408},
-        {"fill pattern over the page", 0x101, 1, 10, 3, 1, &rows, 2379, 3408},
-        {"tint block", 0x111, 0, 10, 3, 1, &rows, 2379, 3408},
-        {"one-bit tiles", 0x001, 0, 1200, 1708, 1, &tile, 2400, 3416},
-        {"gray tiles", 0x001, 0, 1200, 1708, 8, &gray, 2400, 3416},
+        {"fill pattern under the page", toner, 0x101, 0, 0, 10, 3, 1, rows, none},
+        {"fill pattern over the page", toner, 0x101, 1, 0, 10, 3, 1, rows, none},
+        {"tint block", toner, 0x111, 0, 0, 10, 3, 1, rows, none},
+        {"one-bit tiles", toner, 0x001, 0, 0, 1200, 1708, 1, tile, none},
+        {"gray tiles", toner, 0x001, 0, 0, 1200, 1708, 8, gray, none},
+        {"colour page-wide pattern, seven parameters", colour, 0x101, 0, 1, 10, 3, 1, rows, none},
+        {"colour page-wide pattern, nine parameters", colour, 0x111, 2, 2, 10, 3, 1, rows, none},
+        {"two-bit index tiles", colour, 0x001, 0, 0, 500, 700, 2, twoBits, fourColours},
+        {"eight-bit index tiles over the page", colour, 0x001, 1, 0, 1200, 1708, 8, gray, ramp},
+        {"RGB tiles", colour, 0x001, 0, 0, 500, 700, 24, rgb, none},
     };
+    // The printable area, which the page's clip keeps the tiles to.
+    constexpr int32_t kAreaWidth = 2379;
+    constexpr int32_t kAreaHeight = 3408;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        filter::job::test::FakeModel m = model(2, c.support);
-        auto job = makeJob(m);
-        job->userParams().record().layout.layoutPage = 1;
+        auto job = markJob(c.model, c.support);
         job->setPDEtrustMark(1);
         job->userParams().record().layout.security.trustMarkAlignment = c.alignment;
-        const std::vector<uint8_t> record = security_standin::patternRecord(c.width, c.height, c.depth, *c.data);
+        job->userParams().record().layout.security.trustMarkColor = c.trustColour;
+        const std::vector<uint8_t> record =
+            security_standin::patternRecord(c.width, c.height, c.depth, c.data, c.palette);
         const test_support::KLXPageSheet printed = printOnePage(*job, [&](filter::job::GlobalVPParams&) {
             auto drawer = std::make_unique<security_standin::RecordingSecurity>();
             drawer->trustPatternRecord = record;
             return std::unique_ptr<filter::security::MarkDrawer>(std::move(drawer));
         });
         ASSERT_FALSE(printed.fills.empty() && printed.images.empty());
+        const klxpage::TrustColour ink =
+            c.model.colour ? klxpage::trustPatternColour(c.trustColour) : klxpage::TrustColour{0, 0, 0};
         const size_t rowBytes = (size_t{c.width} * c.depth + 7) / 8;
         size_t wrong = 0;
         for (int32_t y = 0; y < kHeight; ++y) {
             for (int32_t x = 0; x < kWidth; ++x) {
-                uint8_t want = 255;
-                if (x < c.areaWidth && y < c.areaHeight) {
+                uint8_t want[3] = {255, 255, 255};
+                if (x < kAreaWidth && y < kAreaHeight) {
                     const size_t col = size_t(x) % c.width;
-                    const uint8_t* row = c.data->data() + size_t(y) % c.height * rowBytes;
-                    want = c.depth == 8 ? uint8_t(255 - row[col]) : (row[col / 8] >> (7 - col % 8) & 1) != 0 ? 0 : 255;
+                    const uint8_t* row = c.data.data() + size_t(y) % c.height * rowBytes;
+                    const size_t bit = col * c.depth;
+                    const size_t index =
+                        c.depth > 8 ? 0 : size_t(row[bit / 8] >> (8 - c.depth - bit % 8)) & ((1u << c.depth) - 1);
+                    for (int i = 0; i < 3; ++i) {
+                        if (c.depth == 24) {
+                            want[i] = row[col * 3 + size_t(i)];
+                        } else if (!c.palette.empty()) {
+                            want[i] = c.palette[index * 4 + size_t(i)];
+                        } else if (c.depth == 8) {
+                            want[i] = uint8_t(255 - row[col]);
+                        } else if (index != 0) {
+                            want[i] = i == 0 ? ink.red : i == 1 ? ink.green : ink.blue;
+                        }
+                    }
                 }
                 const uint8_t* got = printed.at(x, y);
-                wrong += got[0] != want || got[1] != want || got[2] != want ? 1 : 0;
+                wrong += std::equal(want, want + 3, got) ? 0 : 1;
             }
         }
         EXPECT_EQ(wrong, 0u);

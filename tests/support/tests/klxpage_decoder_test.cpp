@@ -53,6 +53,20 @@ TEST(KLXPageDecoder, EveryItemBecomesOneLine)
     EXPECT_EQ(decoded.lines, expected);
 }
 
+// A palette travels uncoded: its block is its entries.
+TEST(KLXPageDecoder, APaletteBlockIsItsBytes)
+{
+    const std::string stream = "\x1d"
+                               "8;1;2;2;2plr{E"
+                               "\x00\x00\x00\x00\xff\x80\x01\x00"s;
+    const auto decoded = decodeKLXPage(stream);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    ASSERT_EQ(decoded.blocks.size(), 1u);
+    EXPECT_EQ(decoded.blocks[0].mnemonic, "plr{E");
+    EXPECT_TRUE(decoded.blocks[0].decoded);
+    EXPECT_EQ(decoded.blocks[0].data, (std::vector<uint8_t>{0, 0, 0, 0, 0xff, 0x80, 0x01, 0}));
+}
+
 TEST(KLXPageDecoder, FaultsAreNamedWithTheirOffset)
 {
     struct Case {

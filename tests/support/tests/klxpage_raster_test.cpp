@@ -1,7 +1,7 @@
 // The reference rasteriser's reading of the image forms: alpha blending,
 // write functions on R, G and B with a black pattern, mono ink, one-bit
-// images, scaling to the shown size and clipping to the sheet; and pattern
-// fills.
+// images, index-colour images, scaling to the shown size and clipping to the
+// sheet and the clip rectangle; and pattern fills, page-wide ones included.
 
 #include <algorithm>
 #include <string>
@@ -133,6 +133,93 @@ TEST(KLXPageRaster, APatternFillTilesTheBoxOfItsPath)
         const bool ended = std::find(c.lines.begin(), c.lines.end(), "sp{E 0;0;0;0;5 [0 bytes 0]") != c.lines.end();
         d.blocks = {{"sp{E", true, ended ? Bytes{} : Bytes{0x80}}};
         EXPECT_EQ(rasteriseKLXPage(d, 3, 2).rgb, c.sheet);
+    }
+}
+
+// Index-colour images take their dots from the palette last registered, at
+// every depth; with a palette too short for the depth they are passed over.
+TEST(KLXPageRaster, IndexColourImagesPaintTheirPaletteEntries)
+{
+    // Entries 0..3: red, green, blue, white; the fourth byte is unused.
+    const Bytes palette{255, 0, 0, 9, 0, 255, 0, 9, 0, 0, 255, 9, 255, 255, 255, 9};
+    struct Case {
+        const char* name;
+        std::string format;
+        Bytes paletteBytes;
+        Bytes rows;
+        Bytes sheet;  // 3 x 1 dots
+    };
+    const Bytes all3{0, 0, 255, 0, 255, 0, 255, 0, 0};
+    const auto pad = [&](Bytes p) {
+        p.resize(1024, 0);
+        return p;
+    };
+    const Case cases[] = {
+        {"1 bit", "201", palette, {0x40}, {255, 0, 0, 0, 255, 0, 255, 0, 0}},
+        {"2 bits", "202", palette, {0x90}, all3},
+        {"4 bits", "203", pad(palette), {0x21, 0x00}, all3},
+        {"8 bits", "204", pad(palette), {2, 1, 0}, all3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLXPageDecoded d;
+        d.lines = {"plr{E " + std::to_string(c.paletteBytes.size()) + ";1;2 [bytes]",
+                   "wfE 5;204",
+                   "X 0",
+                   "Y 0",
+                   "scrI 2;" + c.format + ";1;5;3;1;3;1;0",
+                   "cr{I 1;1 [1 bytes 0]",
+                   "ecrI",
+                   "FF"};
+        d.blocks = {{"plr{E", true, c.paletteBytes}, {"cr{I", true, c.rows}};
+        EXPECT_EQ(rasteriseKLXPage(d, 3, 1).rgb, c.sheet);
+        d.blocks[0].data.resize(4);
+        const auto without = rasteriseKLXPage(d, 3, 1);
+        EXPECT_EQ(without.rgb, Bytes(9, 255));
+        EXPECT_EQ(without.skipped.size(), 1u);
+    }
+}
+
+// "awmG" fills its area with the last pattern on every later page, under
+// what the page paints; "caE" clips images, fills and the page-wide fill.
+TEST(KLXPageRaster, PageWideFillsAndTheClipRectangle)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        int page;
+        Bytes sheet;  // 3 x 1 dots
+    };
+    const std::string pattern = "sp{E 1;0;0;2;1;5 [1 bytes 0]";
+    const std::string image = "scrI 2;102;0;30;1;1;1;1;0";
+    const Bytes red{255, 0, 0, 255, 255, 255, 255, 0, 0};
+    const Case cases[] = {
+        {"seven parameters", {"fpE 1;2;3;255;0;0", pattern, "awmG 1;3;0;0;3;1;0", "FF"}, 0, red},
+        {"nine parameters, on a later page", {"fpE 1;2;3;255;0;0", pattern, "awmG 1;1;0;0;3;1;0;0;0", "FF"}, 1, red},
+        {"its area only", {pattern, "awmG 1;0;0;0;1;1;0", "FF"}, 0, {0, 0, 0, 255, 255, 255, 255, 255, 255}},
+        {"under a later image",
+         {"fpE 1;2;3;255;0;0", pattern, "awmG 1;3;0;0;3;1;0", "wfE 5;136", "X 2", "Y 0", image, "cr{I 1;1 [1 bytes 0]",
+          "FF"},
+         0,
+         {255, 0, 0, 255, 255, 255, 0, 0, 0}},
+        {"clipped",
+         {"cmE 3", "caE 1;0;2;1;0", pattern, "awmG 1;3;0;0;3;1;0", "FF"},
+         0,
+         {255, 255, 255, 255, 255, 255, 0, 0, 0}},
+        {"an image clipped", {"caE 0;0;1;1", "X 1", "Y 0", image, "cr{I 1;1 [1 bytes 0]", "FF"}, 0, Bytes(9, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KLXPageDecoded d;
+        d.lines = c.lines;
+        for (const std::string& line : c.lines) {
+            if (line.rfind("sp{E", 0) == 0) {
+                d.blocks.push_back({"sp{E", true, {0x80}});
+            } else if (line.rfind("cr{I", 0) == 0) {
+                d.blocks.push_back({"cr{I", true, {0, 0, 0}});
+            }
+        }
+        EXPECT_EQ(rasteriseKLXPage(d, 3, 1, c.page).rgb, c.sheet);
     }
 }
 

@@ -15,8 +15,8 @@ namespace test_support {
 // image header before it ("scrI", "srI") or its own parameters (glyphs).
 struct KLXPageBlock {
     std::string mnemonic;       // "cr{I", "cu{I", "r{I", "u{I", a one-bit
-                                // pattern "sp{E", or a glyph block "db{I",
-                                // "db{F", "bi{I", "bi{F"
+                                // pattern "sp{E", a palette "plr{E", or a
+                                // glyph block "db{I", "db{F", "bi{I", "bi{F"
     bool decoded = false;       // false: no header fits, or the codes are bad
     std::vector<uint8_t> data;  // the rows (RGB, RGBA, gray, index or 1-bit);
                                 // empty for the lossy 4x4 transform, whose

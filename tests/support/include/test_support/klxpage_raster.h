@@ -5,11 +5,13 @@
 // the filter writes need. Colour images with alpha blend by it; the others
 // go through the images' write function last set, a raster operation of
 // pattern, source and destination on R, G and B (an 8-bit mono image's ink
-// i as 255 - i, a one-bit image's set bits white), with the pattern black.
+// i as 255 - i, a one-bit image's set bits white, an index-colour image's
+// entries of the last "plr{E" palette), with the pattern black.
 // A pattern fill paints the box of the path's points with the pattern tiled
 // from the sheet's origin (set bits in the "fpE" colour, black without one,
-// clear bits white) through the fills' write function; clips are not
-// applied.
+// clear bits white) through the fills' write function; an "awmG" area is
+// filled so at the start of every page from then on, under the page. The
+// last "caE" rectangle clips them all; clip paths are not applied.
 
 #include <cstdint>
 #include <string>
