@@ -4,8 +4,9 @@
 // the queue as the program does, with Statora.app's own strings and
 // pictures. The bars show the levels the printer reports, a cassette taken
 // out greys its roller at the next poll, a supply running low opens the
-// order window once that day, and the unit-error status shows the
-// toner-collection panel once.
+// order window once that day, the unit-error status shows the
+// toner-collection panel once, and on a status-list model a supplies warning
+// turns the tab, as it is selected, to the warned part's page.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,13 @@
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_application.h"
+#include "monitor/status/stm_printer_data.h"
+#include "platform/cf/plist.h"
 #include "statora_road_app.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_rule.h"
+#include "test_support/model_files.h"
+#include "test_support/preferred_languages.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
@@ -30,6 +35,7 @@ namespace {
 
 using namespace statora;
 using ui_qt_testing::application;
+namespace ui = platform::ui;
 
 constexpr int16_t kSample = 197;
 constexpr int32_t kReady = 1000;
@@ -44,6 +50,12 @@ constexpr uint32_t kBlackTonerEmptyBit = 1U << 0;
 // The paper roller of cassette 2 on the parts pages.
 constexpr int16_t kCassette2Roller = 7;
 constexpr const char* kQueue = "c6100";
+// The status-list sample, and its black developer unit: the part of warning
+// bit 4 of the supplies-low status, shown on the fourth page.
+constexpr int16_t kListSample = 198;
+constexpr uint32_t kDeveloperLowBit = 1U << 4;
+constexpr int16_t kDeveloperUnit = 16;
+constexpr const char* kDeveloperPage = "4/4";
 
 class ConsumablesRoad : public ::testing::Test {
 protected:
@@ -56,7 +68,8 @@ protected:
         if (!cupsd_.running()) {
             VORNA_SKIP_OR_FAIL("no private scheduler: " << cupsd_.error());
         }
-        ASSERT_TRUE(cupsd_.addQueue(kQueue, printer_.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
+        ASSERT_TRUE(cupsd_.addQueue(kQueue, printer_.deviceUri(),
+                                    std::string(VORNA_PPD_BUILD_DIR) + "/Printer" + std::to_string(sample_) + ".ppd"))
             << cupsd_.error();
         ASSERT_TRUE(app_.load(root_));
     }
@@ -82,7 +95,7 @@ protected:
         test_support::PrinterState state;
         state.kind = test_support::PrinterKind::PageLanguage;
         _ZRKStatus& s = state.status;
-        s.printerID = kSample;
+        s.printerID = sample_;
         s.statusCode = static_cast<int16_t>(statusCode);
         s.restOfToner = 80;
         s.restOfCToner = 60;
@@ -135,6 +148,7 @@ protected:
     }
     static bool shows(const char* window) { return ui_qt_testing::findView(window) != nullptr; }
 
+    int16_t sample_ = kSample;
     test_support::TempRoot root_;
     test_support::PrinterSim printer_;
     test_support::Cupsd cupsd_{stubbedSocket()};
@@ -194,6 +208,61 @@ TEST_F(ConsumablesRoad, TheUnitErrorShowsTheTonerCollectionPanelOnce)
     changeAndPoll(*window, [](_ZRKStatus& s) { s.restOfCToner = 10; });
     waitUntil("cyan toner at 10 %", [] { return std::abs(level("iTonerC") - 0.10) < 0.001; });
     EXPECT_FALSE(shows("tonerGuidance"));
+}
+
+// The status-list sample with the parts pages: four pages, and warning bit
+// 4 of the supplies-low status naming the black developer unit. The list is
+// read in the user's language, which a session under the C locale lacks.
+class StatusListConsumablesRoad : public ConsumablesRoad {
+protected:
+    void SetUp() override
+    {
+        sample_ = kListSample;
+        languages_.set({"en"});
+        editPlist(test_support::modelFolder(kListSample) + "Printer" + std::to_string(kListSample) + ".xml",
+                  [](platform::cf::Dict& model) {
+                      model["STMAttribute"] = int64_t{1 << 6};
+                      model["STMIsShowReplacementPage"] = int64_t{1};
+                  });
+        editPlist(printerDataBundlePath(kListSample) + "/Contents/Resources/TypicalSettings.plist",
+                  [](platform::cf::Dict& settings) {
+                      settings["ReplacementParts"] =
+                          platform::cf::Dict{{"Page", platform::cf::Dict{{"PageNum", int64_t{4}}}}};
+                      settings["TonerErrCode"] =
+                          platform::cf::Dict{{"2571", platform::cf::Dict{{"4", int64_t{kDeveloperUnit}}}}};
+                  });
+        ConsumablesRoad::SetUp();
+    }
+
+private:
+    test_support::PreferredLanguages languages_{root_};
+    void editPlist(const std::string& systemPath, const std::function<void(platform::cf::Dict&)>& edit)
+    {
+        platform::cf::ReadResult read = platform::cf::readPlistFile(root_.path(systemPath).string());
+        ASSERT_TRUE(read.ok() && read.value.asDict() != nullptr) << systemPath;
+        edit(*read.value.asDict());
+        root_.writeFile(systemPath, platform::cf::writeXmlPlist(read.value));
+    }
+};
+
+TEST_F(StatusListConsumablesRoad, SelectingTheTabOnASuppliesWarningSlidesToThePartsPage)
+{
+    report(kSuppliesLow, [](_ZRKStatus& s) { s.consumptionWarningStatus3.lo = kDeveloperLowBit; });
+    STM_Window* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    waitForStatus(*window, kSuppliesLow);
+    STM_Tab2Main* tab = window->consumablesTab();
+    ASSERT_NE(tab, nullptr);
+    waitUntil("the tab's opening slide", [&] { return !tab->slidePosition(); });
+    ASSERT_EQ(tab->stm_CurrentPageNum(), "1/4");
+
+    ui::Element* tabs = ui_qt_testing::findView("details", "tabs");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(ui_qt_testing::choose(*tabs, "Replacement Parts"));
+    EXPECT_EQ(tab->stm_CurrentPageNum(), kDeveloperPage);
+    EXPECT_TRUE(tab->slidePosition());
+    waitUntil("the slide to the developer page", [&] { return !tab->slidePosition(); });
+    EXPECT_EQ(tab->stm_CurrentPageNum(), kDeveloperPage);
 }
 
 }  // namespace
