@@ -139,6 +139,19 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The state of each of the queue's jobs in order ("9 9 7": a 7 is a job
+    // the read gave up on and cancelled, before or after its reply).
+    std::string commandJobStates(const std::string& queue)
+    {
+        std::string states;
+        const int count = scheduler_.cupsd().jobCount(queue);
+        for (int job = 1; job <= count; ++job) {
+            const std::optional<test_support::Cupsd::JobStatus> status = scheduler_.cupsd().jobStatus(job);
+            states += (states.empty() ? "" : " ") + (status ? std::to_string(status->state) : std::string("?"));
+        }
+        return states.empty() ? "none" : states;
+    }
+
     test_support::TempRoot root_;
     statora3_test::OwnResources resources_{root_};
     test_support::PrinterSim printer_;
@@ -272,8 +285,8 @@ TEST_F(OlderMonitorThroughTheCommandFilter, TheWindowShowsTheStatusAndAJamOfTheP
             return window.views().thisStatus() == 4030;
         },
         [&] {
-            return "status " + std::to_string(window.views().thisStatus()) + ", " +
-                   std::to_string(scheduler_.cupsd().jobCount("c7900")) + " command jobs; " + printer_.describe();
+            return "status " + std::to_string(window.views().thisStatus()) + ", command jobs " +
+                   commandJobStates("c7900") + "; " + printer_.describe();
         });
     EXPECT_TRUE(window.views().tab1().troubleButtonShown());
 }
