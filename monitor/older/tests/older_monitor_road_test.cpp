@@ -115,6 +115,14 @@ protected:
         return window();
     }
 
+    // The queue of the page-language sample model, its window once it shows
+    // the printer ready.
+    STM_OlderStatusWindow* openReady(const std::string& queue, int16_t model)
+    {
+        printerSays(model, test_support::PrinterKind::PageLanguage, 1000);
+        return open(queue, model, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 1000; });
+    }
+
     // Turns the main loop (the window's worker answering meanwhile) until
     // done holds or the window budget runs out.
     static void turnUntil(std::string_view what, const std::function<bool()>& done,
@@ -166,9 +174,7 @@ protected:
 TEST_F(OlderMonitorRoad, AJamAfterAJobOpensItsHowToPages)
 {
     constexpr int16_t kModel = 179;
-    printerSays(kModel, test_support::PrinterKind::PageLanguage, 1000);
-    STM_OlderStatusWindow* const opened =
-        open("c7900", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 1000; });
+    STM_OlderStatusWindow* const opened = openReady("c7900", kModel);
     ASSERT_NE(opened, nullptr);
     STM_OlderStatusWindow& window = *opened;
     EXPECT_FALSE(window.views().tab1().troubleButtonShown());
@@ -262,9 +268,7 @@ protected:
 TEST_F(OlderMonitorThroughTheCommandFilter, TheWindowShowsTheStatusAndAJamOfThePrinter)
 {
     constexpr int16_t kModel = 179;
-    printerSays(kModel, test_support::PrinterKind::PageLanguage, 1000);
-    STM_OlderStatusWindow* const opened =
-        open("c7900", kModel, [](STM_OlderStatusWindow& w) { return w.views().thisStatus() == 1000; });
+    STM_OlderStatusWindow* const opened = openReady("c7900", kModel);
     ASSERT_NE(opened, nullptr);
     STM_OlderStatusWindow& window = *opened;
     EXPECT_GT(printer_.connections(), 0u);

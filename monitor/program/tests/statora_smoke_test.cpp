@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,22 @@ namespace {
 namespace ev = platform::events;
 
 constexpr const char* kProgram = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app/Contents/MacOS/Statora";
+
+// The simulator as sample 197 reporting the status (with what more sets),
+// announcing it to a reader that asks.
+void sampleSays(test_support::PrinterSim& printer, int16_t status,
+                const std::function<void(test_support::PrinterState&)>& more = {})
+{
+    test_support::PrinterState state;
+    state.kind = test_support::PrinterKind::PageLanguage;
+    state.status.printerID = 197;
+    state.status.statusCode = status;
+    if (more) {
+        more(state);
+    }
+    printer.setPrinter(state);
+    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+}
 
 // A private scheduler with the queue "q" of sample 197. Its printer is
 // never reached: with no status, a window shows its no-status box.
@@ -112,13 +129,7 @@ TEST_F(StatoraSmoke, AQueueOnThePrinterIsReadThereBeforeItsWindowShows)
     root_.setOSVersion("10.5.8");
     test_support::PrinterSim printer;
     ASSERT_TRUE(printer.running()) << printer.error();
-    test_support::PrinterState state;
-    state.kind = test_support::PrinterKind::PageLanguage;
-    state.status.printerID = 197;
-    state.status.statusCode = 3000;
-    state.status.restOfToner = 42;
-    printer.setPrinter(state);
-    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    sampleSays(printer, 3000, [](test_support::PrinterState& state) { state.status.restOfToner = 42; });
     ASSERT_TRUE(cupsd_.addQueue("sim", printer.deviceUri(), std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd"))
         << cupsd_.error();
 
@@ -150,12 +161,7 @@ TEST_F(StatoraSmoke, TheTroubleButtonOfAJamStartsTheGuideViewer)
     ASSERT_TRUE(cupsd.running()) << cupsd.error();
     test_support::PrinterSim printer;
     ASSERT_TRUE(printer.running()) << printer.error();
-    test_support::PrinterState state;
-    state.kind = test_support::PrinterKind::PageLanguage;
-    state.status.printerID = 197;
-    state.status.statusCode = 4030;
-    printer.setPrinter(state);
-    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    sampleSays(printer, 4030);
     std::string ppd = test_support::readTextFile(std::string(VORNA_PPD_BUILD_DIR) + "/Printer197.ppd");
     ASSERT_TRUE(test_support::nameBuiltFilter(ppd, test_support::kCommandConversion, "Cmdfilt", VORNA_CMDFILT));
     const std::filesystem::path ppdFile = root_.dir() / "sim.ppd";
