@@ -7,21 +7,28 @@
 // and the no-status box and the compact window
 // once the printer stops answering, pinned as reviewed pictures per
 // language; it follows the printer through a page
-// printed with lp while it watches.
+// printed with lp while it watches. On the HTML-guide sample a jam's
+// trouble button hands the guide's page to the desktop's opener; an
+// interval saved in the notice settings sets the rhythm of the polls the
+// printer sees, on the simulated clock.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_application.h"
 #include "monitor/app/stm_main_window.h"
 #include "pdf_files.h"
+#include "platform/core/clock.h"
+#include "platform/ui/text_field.h"
 #include "road_scheduler.h"
 #include "statora_road_app.h"
 #include "test_support/harness_rule.h"
@@ -37,9 +44,11 @@ using namespace statora;
 using ui_qt_testing::application;
 
 constexpr int16_t kSample = 197;
+constexpr int16_t kHtmlGuideSample = 198;
 constexpr int32_t kReady = 1000;
 constexpr int32_t kPrinting = 1001;
 constexpr int32_t kTonerLow = 2010;
+constexpr int32_t kJam = 4030;
 constexpr const char* kQueue = "c6100";
 
 std::string pinned(const std::string& name)
@@ -60,7 +69,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(
-            scheduler_.addQueue(kQueue, kSample, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()), &error))
+            scheduler_.addQueue(queue_, model_, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()), &error))
             << error;
     }
     void TearDown() override
@@ -74,7 +83,7 @@ protected:
     {
         test_support::PrinterState state;
         state.kind = test_support::PrinterKind::PageLanguage;
-        state.status.printerID = kSample;
+        state.status.printerID = model_;
         state.status.statusCode = status;
         if (more) {
             more(state.status);
@@ -84,10 +93,10 @@ protected:
     }
 
     // The record the window's last read kept in the queue's status file.
-    static _ZRKStatus stored(const STM_Window& window)
+    _ZRKStatus stored(const STM_Window& window) const
     {
         _ZRKStatus record{};
-        readZRKStatusFromDF(&record, kQueue, window.stm_PIOXType());
+        readZRKStatusFromDF(&record, queue_, window.stm_PIOXType());
         return record;
     }
 
@@ -98,11 +107,22 @@ protected:
         return ui_qt_testing::turnUntil(what, done, [&] { return printer_.describe(); });
     }
 
-    // The queue's details window as the program opens it for the user, once
-    // it shows the status the printer reports.
-    STM_Window* open(int32_t status)
+    // Turns the loop until the window's worker has done what was queued on
+    // it before: a marker queued behind comes back after those answers.
+    ::testing::AssertionResult workerCaughtUp(STM_Window& window) const
     {
-        STM_Window* window = app_.load(root_) ? app_.open(kQueue) : nullptr;
+        bool answered = false;
+        window.controller()->stm_worker().run<int>([](const platform::ui::CancelFlag&) { return 0; },
+                                                   [&answered](int) { answered = true; });
+        return turnUntil("the window's worker", [&] { return answered; });
+    }
+
+    // The queue's details window as the program opens it for the user, its
+    // environment first changed by adjust, once it shows the status the
+    // printer reports.
+    STM_Window* open(int32_t status, const std::function<void(STM_WindowEnvironment&)>& adjust = {})
+    {
+        STM_Window* window = app_.load(root_) ? app_.open(queue_, adjust) : nullptr;
         const bool shown = window != nullptr && turnUntil("the printer's status", [&] {
                                return window->stm_detailsWindowVisible() && !window->stm_StmComErrpOrNoStatus() &&
                                       stored(*window).statusCode == status;
@@ -111,6 +131,9 @@ protected:
         return shown ? window : nullptr;
     }
 
+    // The sample and its queue; a fixture may change them before SetUp.
+    int16_t model_ = kSample;
+    const char* queue_ = kQueue;
     test_support::TempRoot root_;
     test_support::PreferredLanguages languages_{root_};
     test_support::PrinterSim printer_;
@@ -190,19 +213,15 @@ protected:
         StatoraRoadBase::SetUp();
     }
 
-    // Polls now and turns the loop until the window has taken the answer: a
-    // marker queued on the window's worker behind the read comes back after
-    // the read's answer. A read already under way when the printer changed
-    // skips one poll, so the second is read after the change.
+    // Polls now and turns the loop until the window has taken the answer. A
+    // read already under way when the printer changed skips one poll, so the
+    // second is read after the change.
     ::testing::AssertionResult pollNow(STM_Window& window) const
     {
         for (int round = 0; round < 2; ++round) {
             window.stm_Status();
             ui_qt_testing::settle();
-            bool answered = false;
-            window.controller()->stm_worker().run<int>([](const platform::ui::CancelFlag&) { return 0; },
-                                                       [&answered](int) { answered = true; });
-            if (::testing::AssertionResult polled = turnUntil("the window's poll", [&] { return answered; }); !polled) {
+            if (::testing::AssertionResult polled = workerCaughtUp(window); !polled) {
                 return polled;
             }
         }
@@ -250,6 +269,107 @@ TEST_F(StatoraPrintRoad, TheWindowFollowsAPagePrintedWithLp)
     ASSERT_TRUE(pollNow(*window));
     EXPECT_TRUE(window->stm_detailsWindowVisible());
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), pinned("road-ready.png")), "");
+}
+
+// The HTML guide of the M4800 sample: a jam shows the trouble button, which
+// hands the guide's page for the jam to the desktop's opener.
+class StatoraHtmlGuideRoad : public StatoraRoadBase {
+protected:
+    void SetUp() override
+    {
+        languages_.set({"en"});
+        model_ = kHtmlGuideSample;
+        queue_ = "m4800";
+        StatoraRoadBase::SetUp();
+    }
+};
+
+TEST_F(StatoraHtmlGuideRoad, AJamsTroubleButtonHandsTheGuidesPageToTheOpener)
+{
+    printerSays(kJam);
+    std::vector<std::string> opened;
+    STM_Window* window = open(kJam, [&opened](STM_WindowEnvironment& environment) {
+        environment.openDocument = [&opened](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        };
+    });
+    ASSERT_NE(window, nullptr);
+    // The button shows once the window has looked the jam up in the guide;
+    // it is pressed once.
+    bool pressed = false;
+    ASSERT_TRUE(turnUntil("the trouble button pressed", [&pressed] {
+        const platform::ui::Element* button = ui_qt_testing::findView("details", "troubleButton");
+        pressed = pressed || (button != nullptr && ui_qt_testing::click(*button));
+        return pressed;
+    }));
+    EXPECT_EQ(opened, std::vector<std::string>{
+                          root_.path("/Library/Printers/VORNA/ZavadEduzero/Guides/M4800/S4030.HTM").string()});
+}
+
+// The polls on the simulated clock, which the libraries share; the printer
+// simulator on this machine gets a moment of real time to answer each read.
+class StatoraNoticeRoad : public StatoraRoadBase {
+protected:
+    StatoraNoticeRoad() { clock_.setRealGraceMillis(2000); }
+    void SetUp() override
+    {
+        languages_.set({"en"});
+        StatoraRoadBase::SetUp();
+    }
+
+    // Moves the clock on a second at a time, each time until the window has
+    // taken the answer of a poll that came due; when the printer was asked.
+    std::vector<uint64_t> pollsDuring(STM_Window& window, int seconds)
+    {
+        std::vector<uint64_t> asked;
+        for (int second = 0; second < seconds; ++second) {
+            const size_t before = printer_.connections();
+            clock_.advance(1000);
+            ui_qt_testing::settle();
+            EXPECT_TRUE(workerCaughtUp(window));
+            if (printer_.connections() != before) {
+                asked.push_back(clock_.nowMillis());
+            }
+        }
+        return asked;
+    }
+
+    platform::core::SimulatedClock clock_{1'000'000};
+    platform::core::ScopedClock clockGuard_{clock_};
+};
+
+// Notice… saves 20 s for the network printer: the poll the old 15 s had set
+// comes, and from it the printer is asked every 20 s.
+TEST_F(StatoraNoticeRoad, AnIntervalSavedInTheNoticeSettingsSetsThePollsRhythm)
+{
+    printerSays(kReady);
+    STM_Window* window = open(kReady);
+    ASSERT_NE(window, nullptr);
+    const std::vector<uint64_t> before = pollsDuring(*window, 31);
+    ASSERT_EQ(before.size(), 2u) << printer_.describe();
+    EXPECT_EQ(before[1] - before[0], 15000u);
+
+    ui_qt_testing::whenShown("notice", [] {
+        ui_qt_testing::whenShown("interval", [] {
+            const auto* field =
+                dynamic_cast<const platform::ui::TextField*>(ui_qt_testing::findView("interval", "value"));
+            ASSERT_NE(field, nullptr);
+            EXPECT_TRUE(ui_qt_testing::typeText(*field, "20", false));
+            EXPECT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("interval", "ok")));
+        });
+        EXPECT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("notice", "intervalButton")));
+        EXPECT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("notice", "save")));
+        EXPECT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("notice", "close")));
+    });
+    app_.application()->delegate().menuBar().stm_chooseItem("notice");
+    EXPECT_EQ(window->stm_PlistClass()->stm_NoticeInterval(), 20);
+
+    const std::vector<uint64_t> after = pollsDuring(*window, 55);
+    ASSERT_EQ(after.size(), 3u) << printer_.describe();
+    EXPECT_EQ(after[0] - before[1], 15000u);
+    EXPECT_EQ(after[1] - after[0], 20000u);
+    EXPECT_EQ(after[2] - after[1], 20000u);
 }
 
 }  // namespace
