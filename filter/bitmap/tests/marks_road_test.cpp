@@ -659,7 +659,7 @@ private:
 // A user text stamp on the first of two blank pages (48 points, upright)
 // prints as the drawer paints it, on the host-based roads: in black at full
 // density on the mono sample, the stamp the first sheet's ink the second
-// lacks; in blue at density 3 on the colour sample and, 2-up, on the set 04
+// lacks; in blue at density 3 on the colour sample and, 1-up and 2-up, on the set 04
 // sample through the rendering library, the first sheet's planes the
 // stand-in colour module's of the drawing within two levels, the second
 // sheet blank. At most 0.1 % of the stamp's box differs, never farther than
@@ -675,11 +675,12 @@ TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     const std::vector<Row> rows = {
         {169, 1, {"KlxpageStampColor=1", "KlxpageStampDensity=6"}},
         {167, 1, blue},
+        {road_document::kLibraryRoadModel, 1, blue},
         {road_document::kLibraryRoadModel, 2, blue},
     };
     std::string error;
     for (const Row& row : rows) {
-        ASSERT_TRUE(scheduler_->addQueue("user" + std::to_string(row.model), row.model,
+        ASSERT_TRUE(scheduler_->addQueue("user" + std::to_string(row.model) + "_" + std::to_string(row.nUp), row.model,
                                          "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
             << error;
     }
@@ -714,7 +715,8 @@ TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     size_t job = 0;
     for (const Row& row : rows) {
         jobs.push_back(std::async(std::launch::async, [&row, pdf = pdfOf(row), &optionsOf, j = ++job] {
-            return standalone("user" + std::to_string(row.model), j, pdf, optionsOf(row));
+            return standalone("user" + std::to_string(row.model) + "_" + std::to_string(row.nUp), j, pdf,
+                              optionsOf(row));
         }));
     }
     std::vector<test_support::CommandResult> runs;

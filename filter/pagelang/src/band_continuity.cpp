@@ -94,13 +94,25 @@ void CContinuity::CountContiLen(int32_t width, int32_t lines, uint32_t* pixels, 
 
 void CContinuity2Bit::WriteCount(int n)
 {
-    uint8_t* attribute = runStart() + kAttributeByte;
+    // A length is one byte: a longer run is marked as runs of at most 255
+    // equal pixels, or the receiver would step too short and take the count
+    // for a pixel. The rest of the count's word is cleared, so a receiver
+    // reading the whole word finds the same length.
+    constexpr int kLongest = 255;
+    const auto markLong = [](uint8_t* start, int length) {
+        start[kAttributeByte] |= kContinuityLongRun;
+        const uint8_t word[4] = {static_cast<uint8_t>(length), 0, 0, 0};
+        std::memcpy(start + 4, word, 4);
+    };
+    uint8_t* start = runStart();
+    for (; n > kLongest; n -= kLongest, start += size_t{4} * kLongest) {
+        markLong(start, kLongest);
+    }
     if (n < 4) {
-        *attribute |= static_cast<uint8_t>(n * 4);
+        start[kAttributeByte] |= static_cast<uint8_t>(n * 4);
         return;
     }
-    *attribute |= kContinuityLongRun;
-    attribute[1] = static_cast<uint8_t>(n);
+    markLong(start, n);
 }
 
 void PageCommand::VPCMContinuity(int32_t width, int32_t lines, uint32_t* pixels, const vora::Rect* bandRect,

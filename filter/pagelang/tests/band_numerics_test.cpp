@@ -264,6 +264,41 @@ TEST(Continuity, MarksRunsOfEqualPixels)
     EXPECT_EQ(byteOf(band[1], 3), kAttribute);
 }
 
+// A receiver stepping over the marks of a red pixel and a white run of
+// any length lands only on pixels, each run's length in one byte with the
+// rest of its count word clear, and covers the line exactly.
+TEST(Continuity, MarksRunsLongerThanAByteCanCount)
+{
+    const uint32_t white = rgbx(0xFF, 0xFF, 0xFF, kAttribute);
+    const uint32_t red = rgbx(0xFF, 0, 0, kAttribute);
+    for (const int length : {4, 255, 256, 257, 258, 510, 511, 766, 1000}) {
+        SCOPED_TRACE(length);
+        std::vector<uint32_t> band(static_cast<size_t>(length) + 1, white);
+        band[0] = red;
+        const auto width = static_cast<int32_t>(band.size());
+        CContinuity2Bit marks;
+        marks.CountContiLen(width, 1, band.data(), kAttribute, 0, 0, 0, width - 1);
+        int32_t steps = 0;
+        for (int32_t j = 0; j < width; ++steps) {
+            const auto at = static_cast<size_t>(j);
+            const uint8_t attribute = byteOf(band[at], 3);
+            ASSERT_EQ(byteOf(band[at], 1), j == 0 ? 0 : 0xFF) << "not a pixel at " << j;
+            int32_t run = (attribute >> 2) & 3;
+            if ((attribute & kContinuityLongRun) != 0) {
+                ASSERT_LT(j + 1, width);
+                run = byteOf(band[at + 1], 0);
+                for (int i = 1; i < 4; ++i) {
+                    EXPECT_EQ(byteOf(band[at + 1], i), 0);
+                }
+            }
+            ASSERT_GE(run, 1) << "at " << j;
+            j += run;
+            ASSERT_LE(j, width);
+        }
+        EXPECT_EQ(steps, 2 + (length - 1) / 255);
+    }
+}
+
 TEST(Continuity, MarksWhiteLinesAndLinesOutsideTheDrawnArea)
 {
     const uint32_t white = rgbx(0xFF, 0xFF, 0xFF, kAttribute);

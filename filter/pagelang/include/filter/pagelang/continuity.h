@@ -33,6 +33,7 @@ private:
 class CContinuity2Bit : public CContinuity {
 protected:
     // 1 to 3 as n x 4 in the attribute byte; from 4 the long-run mark with
-    // the length's low 8 bits in the byte after the attribute byte.
+    // the length in the byte after the attribute byte (the rest of that word
+    // cleared), a run longer than 255 marked as runs of at most 255.
     void WriteCount(int n) override;
 };
