@@ -23,6 +23,7 @@
 #include "filter/interp/gfx_state.h"
 #include "filter/pagelang/trust_commands.h"
 #include "filter/security/security.h"
+#include "mark_pixels.h"
 #include "platform/gfx/context.h"
 #include "security_standin/recording_security.h"
 #include "test_support/klxpage_raster.h"
@@ -40,97 +41,14 @@ constexpr double kDpi = 300;
 // The stamp style bit of a framed text.
 constexpr uint16_t kFramedStyle = 0x80;
 
-// A sheet's dots as R, G, B.
-struct Dots {
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return rgb.data() + (size_t(y) * kWidth + size_t(x)) * 3; }
-    bool inked(int x, int y) const
-    {
-        const uint8_t* p = at(x, y);
-        return std::min({p[0], p[1], p[2]}) < 255;
-    }
-    // Half or more of the way from white to the mark's colour.
-    bool dark(int x, int y) const
-    {
-        const uint8_t* p = at(x, y);
-        return std::min({p[0], p[1], p[2]}) < 128;
-    }
-};
+using mark_pixels::differingAtBestOffset;
+using mark_pixels::Dots;
+using mark_pixels::dotsOf;
+using mark_pixels::strays;
 
-Dots dotsOf(const test_support::KLXPageSheet& sheet)
-{
-    return Dots{sheet.rgb};
-}
-
-// The cairo sheet (premultiplied RGBA, opaque over white); on toner its
-// luminance, as the monochrome transfer takes it.
-Dots dotsOf(const std::vector<uint8_t>& rgba, bool toner)
-{
-    Dots d{std::vector<uint8_t>(size_t(kWidth) * kHeight * 3)};
-    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
-        const uint8_t* p = rgba.data() + i * 4;
-        uint8_t* q = d.rgb.data() + i * 3;
-        if (toner) {
-            q[0] = q[1] = q[2] = static_cast<uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
-        } else {
-            std::copy(p, p + 3, q);
-        }
-    }
-    return d;
-}
-
-bool differ(const uint8_t* a, const uint8_t* b)
-{
-    return std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
-}
-
-// The dots of the area differing by more than 2 levels between got and
-// want, at the offset of at most a dot that fits best.
-size_t differingAtBestOffset(const Dots& got, const Dots& want, const test_support::KLXPageSheet::Area& area)
-{
-    size_t best = SIZE_MAX;
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            size_t differing = 0;
-            for (int y = 0; y < area.height; ++y) {
-                for (int x = 0; x < area.width; ++x) {
-                    const int px = int(area.x) + x;
-                    const int py = int(area.y) + y;
-                    differing += differ(got.at(px, py), want.at(px + dx, py + dy)) ? 1 : 0;
-                }
-            }
-            best = std::min(best, differing);
-        }
-    }
-    return best;
-}
-
-// The dots inked in got or want outside every printed mark
-// and the dot around it.
-size_t strays(const Dots& got, const Dots& want, const std::vector<test_support::KLXPageSheet::Area>& marks)
-{
-    const auto inside = [&](int x, int y) {
-        for (const test_support::KLXPageSheet::Area& a : marks) {
-            if (x >= a.x - 1 && y >= a.y - 1 && x <= a.x + a.width && y <= a.y + a.height) {
-                return true;
-            }
-        }
-        return false;
-    };
-    size_t n = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            n += (got.inked(x, y) || want.inked(x, y)) && !inside(x, y) ? 1 : 0;
-        }
-    }
-    return n;
-}
-
-// A sheet painted white and a y-up context on it.
-struct Sheet {
-    std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t(kWidth) * kHeight * 4, 0xFF);
-    std::unique_ptr<platform::gfx::Context> context = platform::gfx::Context::createBitmap(
-        rgba.data(), kWidth, kHeight, size_t(kWidth) * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+// The sheet both drawings go on.
+struct Sheet : mark_pixels::Sheet {
+    Sheet() : mark_pixels::Sheet(kWidth, kHeight) {}
 };
 
 // The colour models a mark is printed on: the alpha colour form (RGBA
@@ -227,7 +145,7 @@ TEST_F(MarkPixels, HeadersPrintAsTheDrawerPaintsThemIntoASheet)
         sheet.context.reset();
 
         const Dots got = dotsOf(printed);
-        const Dots want = dotsOf(sheet.rgba, !c.colour);
+        const Dots want = dotsOf(sheet, !c.colour);
         ASSERT_EQ(printed.images.size(), 6u);
         for (const test_support::KLXPageSheet::Area& area : printed.images) {
             SCOPED_TRACE(::testing::Message() << "mark at " << area.x << "," << area.y);
@@ -294,7 +212,7 @@ TEST_F(MarkPixels, UserTextStampsPrintAsTheDrawerPaintsThemIntoASheet)
         ASSERT_EQ(printed.images.size(), 1u);
         const test_support::KLXPageSheet::Area& area = printed.images[0];
         const Dots got = dotsOf(printed);
-        const Dots want = dotsOf(paintUserTextStamp(*job, area).rgba, !c.colour);
+        const Dots want = dotsOf(paintUserTextStamp(*job, area), !c.colour);
         const size_t differing = differingAtBestOffset(got, want, area);
         EXPECT_LE(differing * 1000, size_t(area.width) * size_t(area.height)) << differing << " dots differ";
         EXPECT_EQ(strays(got, want, printed.images), 0u);
@@ -339,7 +257,7 @@ TEST_F(MarkPixels, AFramedTextLosesTheOuterHalfOfItsFrameLine)
     ASSERT_EQ(printed.images.size(), 1u);
     const test_support::KLXPageSheet::Area& a = printed.images[0];
     const Dots got = dotsOf(printed);
-    const Dots want = dotsOf(paintUserTextStamp(*job, a).rgba, false);
+    const Dots want = dotsOf(paintUserTextStamp(*job, a), false);
 
     // A line of one point at 300 dpi: 4 dots. Edges fall between dots, so
     // a line may darken a dot less than its width.

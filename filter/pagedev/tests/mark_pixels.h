@@ -1,0 +1,117 @@
+#pragma once
+// Comparing printed marks with the mark drawer's own painting: a sheet's
+// dots as R, G, B, a white cairo sheet for the drawer, and the count of a
+// mark's dots that differ (at the offset of at most one dot that fits best,
+// by more than 2 levels) or lie outside every mark.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/context.h"
+#include "test_support/klxpage_raster.h"
+
+namespace mark_pixels {
+
+// A sheet's dots as R, G, B, rows from the top.
+struct Dots {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* at(int x, int y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+    bool inked(int x, int y) const
+    {
+        const uint8_t* p = at(x, y);
+        return std::min({p[0], p[1], p[2]}) < 255;
+    }
+    // Half or more of the way from white to the mark's colour.
+    bool dark(int x, int y) const
+    {
+        const uint8_t* p = at(x, y);
+        return std::min({p[0], p[1], p[2]}) < 128;
+    }
+};
+
+inline Dots dotsOf(const test_support::KLXPageSheet& sheet)
+{
+    return Dots{sheet.width, sheet.height, sheet.rgb};
+}
+
+// A white sheet and a y-up context on it (premultiplied RGBA).
+struct Sheet {
+    Sheet(int32_t w, int32_t h) : width(w), height(h) {}
+    int32_t width;
+    int32_t height;
+    std::vector<uint8_t> rgba = std::vector<uint8_t>(size_t(width) * size_t(height) * 4, 0xFF);
+    std::unique_ptr<platform::gfx::Context> context = platform::gfx::Context::createBitmap(
+        rgba.data(), width, height, size_t(width) * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
+};
+
+// The cairo sheet (opaque over white); on toner its luminance, as the
+// monochrome transfer takes it. The sheet's context must be gone.
+inline Dots dotsOf(const Sheet& sheet, bool toner)
+{
+    Dots d{sheet.width, sheet.height, std::vector<uint8_t>(size_t(sheet.width) * size_t(sheet.height) * 3)};
+    for (size_t i = 0; i < size_t(sheet.width) * size_t(sheet.height); ++i) {
+        const uint8_t* p = sheet.rgba.data() + i * 4;
+        uint8_t* q = d.rgb.data() + i * 3;
+        if (toner) {
+            q[0] = q[1] = q[2] = static_cast<uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+        } else {
+            std::copy(p, p + 3, q);
+        }
+    }
+    return d;
+}
+
+inline bool differ(const uint8_t* a, const uint8_t* b)
+{
+    return std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
+}
+
+// The dots of the area differing by more than 2 levels between got and
+// want, at the offset of at most a dot that fits best. The area and a dot
+// around it lie on both sheets.
+inline size_t differingAtBestOffset(const Dots& got, const Dots& want, const test_support::KLXPageSheet::Area& area)
+{
+    size_t best = SIZE_MAX;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            size_t differing = 0;
+            for (int y = 0; y < area.height; ++y) {
+                for (int x = 0; x < area.width; ++x) {
+                    const int px = int(area.x) + x;
+                    const int py = int(area.y) + y;
+                    differing += differ(got.at(px, py), want.at(px + dx, py + dy)) ? 1 : 0;
+                }
+            }
+            best = std::min(best, differing);
+        }
+    }
+    return best;
+}
+
+// The dots inked in got or want outside every printed mark and the dot
+// around it.
+inline size_t strays(const Dots& got, const Dots& want, const std::vector<test_support::KLXPageSheet::Area>& marks)
+{
+    const auto inside = [&](int x, int y) {
+        for (const test_support::KLXPageSheet::Area& a : marks) {
+            if (x >= a.x - 1 && y >= a.y - 1 && x <= a.x + a.width && y <= a.y + a.height) {
+                return true;
+            }
+        }
+        return false;
+    };
+    size_t n = 0;
+    for (int y = 0; y < got.height; ++y) {
+        for (int x = 0; x < got.width; ++x) {
+            n += (got.inked(x, y) || want.inked(x, y)) && !inside(x, y) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+}  // namespace mark_pixels
