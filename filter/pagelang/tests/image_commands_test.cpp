@@ -246,8 +246,8 @@ TEST_F(ImageCommandsTest, PalettesHaveAnEntryPerIndexValue)
     const std::vector<std::string> expected = {"plr{E 1024;1;2;256;256", "plr{E 8;1;2;2;2"};
     EXPECT_EQ(commands(d), expected);
     ASSERT_EQ(d.blocks.size(), 2u);
-    EXPECT_EQ(d.blocks[0].data.size(), 0u);  // not an image block
-    EXPECT_NE(stream_.find(std::string(palette.begin(), palette.end())), std::string::npos);
+    EXPECT_EQ(d.blocks[0].data, palette);
+    EXPECT_EQ(d.blocks[1].data, Bytes(palette.begin(), palette.begin() + 8));
 }
 
 // Sizes whose code buffers cannot be had: nothing at all goes out, and the
