@@ -1,6 +1,6 @@
 // The user's preferred languages: the process's own where it set them, else
 // the languages preference where it is set, else the environment's locale
-// variables.
+// variables; English where none of them names a language.
 
 #include <cstdlib>
 
@@ -11,6 +11,10 @@
 namespace platform::locale {
 
 namespace {
+
+// A desktop session always lists at least its system's language; one whose
+// locale names none (C, POSIX, unset) reads English.
+constexpr std::string_view kFallbackLanguage = "en";
 
 void appendCanonical(std::vector<std::string>& languages, std::string_view name)
 {
@@ -105,10 +109,12 @@ std::vector<std::string> preferredLanguages()
             return languages;
         }
     }
-    if (auto languages = languagesFromPreference()) {
-        return std::move(*languages);
+    std::optional<std::vector<std::string>> preference = languagesFromPreference();
+    std::vector<std::string> languages = preference ? std::move(*preference) : languagesFromEnvironment();
+    if (languages.empty()) {
+        languages.emplace_back(kFallbackLanguage);
     }
-    return languagesFromEnvironment();
+    return languages;
 }
 
 }  // namespace platform::locale

@@ -223,9 +223,13 @@ TEST_F(Strings, WithoutEveryPieceThereIsNoText)
     EXPECT_EQ(joined(kGeneration3Sample).first, statlet::kNoStrings);
 }
 
-TEST_F(Strings, NoPreferredLanguageGivesNoText)
+// A session whose locale names no language (no preference, LANG=C) lists
+// English, as a desktop session always lists one.
+TEST_F(Strings, ASessionNamingNoLanguageReadsEnglish)
 {
-    EXPECT_EQ(joined(kGeneration3Sample).first, statlet::kNoStrings);
+    const auto [size, text] = joined(kGeneration3Sample);
+    EXPECT_EQ(size, static_cast<int32_t>(fs::file_size(root.path(modelStringsFile(kGeneration3Sample, "English")))));
+    EXPECT_EQ(value(text, "STR_7000"), "The printer does not answer.");
 }
 
 TEST(StringsValue, TheValueOfAKey)

@@ -73,7 +73,8 @@ TEST_F(Exports, TheFirstLanguageFolderThereOrEnglishInItsPlace)
         // No French folder: the first index already falls back to English.
         {{"fr", "ja"}, "Ready"},
         {{"de-CH", "ja"}, "Ready"},
-        {{}, std::nullopt},
+        // None named (LANG=C): a session then lists English.
+        {{}, "Ready"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.languages.empty() ? "none" : c.languages.front());

@@ -8,6 +8,7 @@
 #include <sanitizer/asan_interface.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -406,7 +407,15 @@ TEST_F(SuppliesBound, ThirteenSuppliesIntoThirteenSlots)
 
 TEST_F(SuppliesBound, WithoutStringsEveryAnnouncedEntryIsHidden)
 {
+    // A session naming no language reads English, so the strings go missing
+    // only with the model's file.
     languages.set({});
+    std::vector<VPST_SuppliesInfo> read(13);
+    VPST_InfoArray readInfo{13, read.data()};
+    ASSERT_EQ(getSupplyLevel(kModel, "queue", 0, &record, &readInfo), 0);
+    EXPECT_STREQ(read[9].mDescription, "Oil Roll P-OILROLL");
+    std::filesystem::remove(root.path(modelStringsFile(kModel, "English")));
+
     std::vector<VPST_SuppliesInfo> entries(13);
     for (VPST_SuppliesInfo& e : entries) {
         e.mIsDisp = 1;

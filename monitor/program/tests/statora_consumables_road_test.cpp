@@ -211,14 +211,14 @@ TEST_F(ConsumablesRoad, TheUnitErrorShowsTheTonerCollectionPanelOnce)
 }
 
 // The status-list sample with the parts pages: four pages, and warning bit
-// 4 of the supplies-low status naming the black developer unit. The list is
-// read in the user's language, which a session under the C locale lacks.
+// 4 of the supplies-low status naming the black developer unit. The session
+// names no language (the C locale, no languages preference), and still reads
+// the list: in English, as a desktop session always lists a language.
 class StatusListConsumablesRoad : public ConsumablesRoad {
 protected:
     void SetUp() override
     {
         sample_ = kListSample;
-        languages_.set({"en"});
         editPlist(test_support::modelFolder(kListSample) + "Printer" + std::to_string(kListSample) + ".xml",
                   [](platform::cf::Dict& model) {
                       model["STMAttribute"] = int64_t{1 << 6};
@@ -235,7 +235,8 @@ protected:
     }
 
 private:
-    test_support::PreferredLanguages languages_{root_};
+    // LANG=C, no other locale variable and no languages preference.
+    test_support::PreferredLanguages cLocale_{root_};
     void editPlist(const std::string& systemPath, const std::function<void(platform::cf::Dict&)>& edit)
     {
         platform::cf::ReadResult read = platform::cf::readPlistFile(root_.path(systemPath).string());

@@ -56,8 +56,10 @@ TEST_F(PreferredLanguages, PreferenceWinsOverTheEnvironment)
 
 TEST_F(PreferredLanguages, EntriesStopAtTheFirstThatIsNotAText)
 {
+    // The preference is set but names no language before the stop: English,
+    // as a session always lists one.
     writePreference(cf::Array{cf::Value(7), "fr"});
-    EXPECT_EQ(preferredLanguages(), Languages{});
+    EXPECT_EQ(preferredLanguages(), Languages{"en"});
     writePreference(cf::Array{"fr", cf::Value(7), "it"});
     EXPECT_EQ(preferredLanguages(), Languages{"fr"});
 }
@@ -89,8 +91,32 @@ TEST_F(PreferredLanguages, EnvironmentVariablesInOrder)
         ScopedEnv a{"LC_ALL", ""};
         EXPECT_EQ(preferredLanguages(), Languages{"de_DE"});
     }
+    // The last names none either: a session lists English then.
     ScopedEnv posix{"LANG", "POSIX"};
-    EXPECT_EQ(preferredLanguages(), Languages{});
+    EXPECT_EQ(preferredLanguages(), Languages{"en"});
+}
+
+// A session always lists a language: where the preference, or else the
+// locale variables, name none, English alone.
+TEST_F(PreferredLanguages, EnglishWhenNothingNamesALanguage)
+{
+    struct Case {
+        const char* language;
+        const char* lang;
+    } const cases[] = {
+        {nullptr, nullptr},
+        {nullptr, "C"},
+        {"C:POSIX", "C.UTF-8"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language ? c.language : "unset") + " " + (c.lang ? c.lang : "unset"));
+        ScopedEnv l{"LANGUAGE", c.language ? std::optional<std::string>(c.language) : std::nullopt};
+        ScopedEnv g{"LANG", c.lang ? std::optional<std::string>(c.lang) : std::nullopt};
+        EXPECT_EQ(preferredLanguages(), Languages{"en"});
+    }
+    writePreference(cf::Array{"C", "POSIX"});
+    EXPECT_EQ(preferredLanguages(), Languages{"en"});
 }
 
 // A process's own languages come before the user's preference and the

@@ -217,12 +217,14 @@ TEST_F(StatusListLanguages, TheFirstPreferredLanguageOrElseEnglishIsLoaded)
     EXPECT_EQ(reader.st_GetCurrentValue(kOutline), "From 4010 to 4019");
 }
 
-TEST_F(StatusListLanguages, NoLanguagesOrNoBundleFindNoList)
+// A session whose locale names no language lists English, as a desktop
+// session always lists one, so it finds the English list.
+TEST_F(StatusListLanguages, NoLanguageNamedFindsEnglishButNoBundleFindsNoList)
 {
     installList(root, 9901, "range-row", "English.lproj/");
     languages.set({});
-    EXPECT_FALSE(ST_cca_openXMLParser::st_GetLocalizationPath(9901).has_value());
-    EXPECT_EQ(ST_cca_openXMLParser().st_parse(9901), statlet::kStatusListUnreadable);
+    EXPECT_EQ(ST_cca_openXMLParser::st_GetLocalizationPath(9901), resources + "English.lproj/");
+    EXPECT_EQ(ST_cca_openXMLParser().st_parse(9901), 0);
     languages.set({"en"});
     EXPECT_TRUE(ST_cca_openXMLParser::st_GetDependFileName(9901).has_value());
     EXPECT_FALSE(ST_cca_openXMLParser::st_GetDependFileName(9902).has_value());

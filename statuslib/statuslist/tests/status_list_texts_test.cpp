@@ -238,8 +238,9 @@ TEST_F(StatusListParams, NothingWithoutAListOrForAnotherRequest)
     EXPECT_FALSE(ST_cca_openXMLCtrl::st_GetCurrentStsParams(nullptr, 0).has_value());
     const _ZRKStatus tableModel = wideRecord(197, 1000, 0, 0);
     EXPECT_FALSE(ST_cca_openXMLCtrl::st_GetCurrentStsParams(&tableModel, 0).has_value());
+    // A session naming no language lists English, so it still reads the list.
     languages.set({});
-    EXPECT_FALSE(ST_cca_openXMLCtrl::st_GetCurrentStsParams(&record, 0).has_value());
+    EXPECT_EQ(ST_cca_openXMLCtrl::st_GetCurrentStsParams(&record, 1), platform::cf::Value("Ready"));
 }
 
 }  // namespace

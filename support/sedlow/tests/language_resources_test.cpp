@@ -58,11 +58,14 @@ TEST_F(LanguageResources, LanguageNamesCompareInCanonicalForm)
     EXPECT_TRUE(OSF_ISAppleLanguegeUpest(&list));
 }
 
-TEST_F(LanguageResources, NoPreferredLanguageMatchesNothing)
+TEST_F(LanguageResources, NoLanguageNamedMatchesEnglish)
 {
-    // No preference file, and LANG=C names no language.
-    const cf::Value list = cf::Array{"en"};
-    EXPECT_FALSE(OSF_ISAppleLanguegeUpest(&list));
+    // No preference file, and LANG=C names no language: a session then lists
+    // English, as a desktop session always lists one.
+    const cf::Value english = cf::Array{"en"};
+    EXPECT_TRUE(OSF_ISAppleLanguegeUpest(&english));
+    const cf::Value japanese = cf::Array{"ja"};
+    EXPECT_FALSE(OSF_ISAppleLanguegeUpest(&japanese));
 }
 
 TEST_F(LanguageResources, ResourcePathFollowsThePreferredLocalization)

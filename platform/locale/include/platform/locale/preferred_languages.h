@@ -7,7 +7,8 @@
 // "/Users/<user>/Library/Preferences/.GlobalPreferences.plist" below the
 // root. Where that preference is not a non-empty array, the environment gives
 // it instead: LANGUAGE (a ':'-separated list), else LC_ALL, else LC_MESSAGES,
-// else LANG.
+// else LANG. Where the one that decides names no language, the list is
+// English alone, as a desktop session always lists one.
 
 #include <optional>
 #include <span>
@@ -38,9 +39,9 @@ std::optional<std::string> canonicalLocaleIdentifier(std::string_view name);
 inline constexpr const char* kProcessLanguagesVariable = "VORNA_PROCESS_LANGUAGES";
 void setProcessLanguages(std::span<const std::string> names);
 
-// Most preferred first. The preference's entries are read up to the first
-// one that is not a text; entries that name no language are skipped. Empty
-// when nothing names a language.
+// Most preferred first, never empty. The preference's entries are read up to
+// the first one that is not a text; entries that name no language are
+// skipped. English ("en") alone when nothing names a language.
 std::vector<std::string> preferredLanguages();
 
 }  // namespace platform::locale
