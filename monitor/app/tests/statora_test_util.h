@@ -1,11 +1,15 @@
 #pragma once
 // What the monitor's presenter tests share: the application's strings
-// table in a test root, and the last logged view line naming something.
+// table in a test root, the last logged view line naming something, and
+// where a box last placed a view.
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/bundle/bundle.h"
+#include "platform/gfx/geometry.h"
 #include "platform/locale/localized_strings.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -33,6 +37,26 @@ inline std::string lastLineWith(const test_support::RecordingViews& views, std::
         }
     }
     return "";
+}
+
+// The frame at which the box's last placed content put the view; none
+// when it did not place it.
+inline std::optional<platform::gfx::Rect> placedFrame(const test_support::RecordingViews& views, std::string_view box,
+                                                      std::string_view view)
+{
+    const std::string line = lastLineWith(views, "box " + std::string(box) + ": placed ");
+    const std::string key = " " + std::string(view) + " ";
+    size_t at = line.find(':', line.find(": placed ") + 1);
+    for (; at != std::string::npos; at = line.find(';', at + 1)) {
+        if (line.compare(at + 1, key.size(), key) != 0) {
+            continue;
+        }
+        double x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(line.c_str() + at + 1 + key.size(), "%lg,%lg %lgx%lg", &x, &y, &w, &h) == 4) {
+            return platform::gfx::Rect::make(x, y, w, h);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace statora_test

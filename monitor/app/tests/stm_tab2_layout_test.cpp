@@ -119,6 +119,28 @@ TEST(ConsumablesLayout, PagedRowsSpreadBetweenTheOptionalPlaceAndCassetteFive)
     }
 }
 
+// A row's name and type fields follow the row: above its bar, across its
+// size text's width.
+TEST(ConsumablesLayout, NameAndTypeFieldsFollowTheirRow)
+{
+    STM_Tab2Frames f = loadedPage();
+    statora::stm_ChangeViewToOnePageRect(f, false);
+    struct Case {
+        size_t row;
+        Rect name, type;
+    };
+    const Case cases[] = {
+        {0, Rect::make(56, 201, 76, 14), Rect::make(132, 201, 30, 14)},
+        {5, Rect::make(56, 201 - 5 * 33, 76, 14), Rect::make(132, 201 - 5 * 33, 30, 14)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const statora::STM_SourceLabels labels = statora::stm_SourceLabelFrames(f, c.row);
+        EXPECT_EQ(labels.name, c.name);
+        EXPECT_EQ(labels.type, c.type);
+    }
+}
+
 TEST(ConsumablesLayout, MoveAndStretchShiftsRightAndSetsTheWidthOnly)
 {
     struct Case {

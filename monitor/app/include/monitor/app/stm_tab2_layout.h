@@ -12,8 +12,9 @@ namespace statora {
 
 struct STM_Tab2Frames {
     using Rect = platform::gfx::Rect;
-    // The page and its boxes.
-    Rect view, paperBox, tonerBox, photoBox;
+    // The page and its boxes; the waste toner's items stand in the page
+    // over the ETC box.
+    Rect view, paperBox, tonerBox, photoBox, etcBox;
     // Paper rows by source: 0 the tray row, 1 to 5 the cassettes, 6 the
     // optional tray. Icon, bar and size-and-type text.
     std::array<Rect, 7> sourceIcon{}, sourceBar{}, sourceText{};
@@ -27,6 +28,13 @@ struct STM_Tab2Frames {
 struct STM_OptionalTrayDefaults {
     platform::gfx::Rect icon, bar, text;
 };
+
+// A paper row's name and type fields: on the row, above its bar, so that
+// they stay with the row wherever an arrangement puts it.
+struct STM_SourceLabels {
+    platform::gfx::Rect name, type;
+};
+STM_SourceLabels stm_SourceLabelFrames(const STM_Tab2Frames& frames, size_t row);
 
 // Moves an item's frame right by the distance (left when negative) and
 // gives it the width; its y and height stay.
