@@ -84,18 +84,6 @@ void stm_ChangeViewToOnePageRect(STM_Tab2Frames& f, bool optionalTray)
     moveBy(f.wasteName, wasteFrom, wasteTo);
 }
 
-STM_SourceLabels stm_SourceLabelFrames(const STM_Tab2Frames& f, size_t row)
-{
-    // The name takes most of the size text's width; the type field, which
-    // nothing fills, the rest.
-    constexpr double kNameWidth = 76;
-    const Rect& bar = f.sourceBar[row];
-    const Rect& text = f.sourceText[row];
-    const double y = bar.maxY();
-    return {Rect::make(text.origin.x, y, kNameWidth, text.size.height),
-            Rect::make(text.origin.x + kNameWidth, y, text.size.width - kNameWidth, text.size.height)};
-}
-
 void stm_MoveAndStretchItems(Rect& frame, double distance, double width)
 {
     frame.origin.x += distance;

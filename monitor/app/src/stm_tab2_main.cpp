@@ -7,6 +7,7 @@
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_tabrix.h"
+#include "platform/gfx/image.h"
 #include "platform/ui/bundle_images.h"
 
 namespace statora {
@@ -22,8 +23,15 @@ STM_Tab2Main::STM_Tab2Main(ui::ViewFactory& views, ui::MainLoop& loop,
       iThisPage(views.label("iThisPage"))
 {
     if (images != nullptr) {
-        iPrevBtnImageView->setImage(images->named("prevBtn"));
-        iNextBtnImageView->setImage(images->named("nextBtn"));
+        // The arrows keep their pictures' size beside the fixed-size pages.
+        for (auto [view, name] :
+             {std::pair{iPrevBtnImageView.get(), "prevBtn"}, {iNextBtnImageView.get(), "nextBtn"}}) {
+            const std::shared_ptr<const platform::gfx::Image> image = images->named(name);
+            view->setImage(image);
+            if (image) {
+                view->setMinimumSize(image->width(), image->height());
+            }
+        }
     }
 }
 

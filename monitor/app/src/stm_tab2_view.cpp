@@ -54,6 +54,8 @@ STM_Tab2Frames stm_Tab2LoadedFrames()
         f.sourceIcon[kOrder[i]] = Rect::make(16, y, 32, 32);
         f.sourceBar[kOrder[i]] = Rect::make(56, y + 10, 100, 12);
         f.sourceText[kOrder[i]] = Rect::make(56, y - 5, 106, 14);
+        f.sourceName[kOrder[i]] = Rect::make(56, y + 22, 0, 0);
+        f.sourceType[kOrder[i]] = Rect::make(162, y + 22, 0, 0);
     }
     for (size_t colour = 0; colour < 4; ++colour) {
         const double y = 129 - 42 * static_cast<double>(colour);
@@ -154,8 +156,8 @@ ui::Box& STM_Tab2View::stm_view()
                                    {s.bar.get(), frames_.sourceBar[row]},
                                    {s.paperName.get(), frames_.sourceText[row]}});
         if (s.name) {
-            const STM_SourceLabels labels = stm_SourceLabelFrames(frames_, row);
-            paper.insert(paper.end(), {{s.name.get(), labels.name}, {s.paperType.get(), labels.type}});
+            paper.insert(paper.end(),
+                         {{s.name.get(), frames_.sourceName[row]}, {s.paperType.get(), frames_.sourceType[row]}});
         }
     }
     place(*iPaperBox, frames_.paperBox, paper);

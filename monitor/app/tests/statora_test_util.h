@@ -3,7 +3,7 @@
 // table in a test root, the last logged view line naming something, and
 // where a box last placed a view.
 
-#include <cstdio>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,9 +51,19 @@ inline std::optional<platform::gfx::Rect> placedFrame(const test_support::Record
         if (line.compare(at + 1, key.size(), key) != 0) {
             continue;
         }
-        double x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(line.c_str() + at + 1 + key.size(), "%lg,%lg %lgx%lg", &x, &y, &w, &h) == 4) {
-            return platform::gfx::Rect::make(x, y, w, h);
+        // "x,y wxh"; from_chars, as "0x0" would read as a hexadecimal number.
+        constexpr char kAfter[] = {',', ' ', 'x'};
+        const char* from = line.c_str() + at + 1 + key.size();
+        const char* end = line.c_str() + line.size();
+        double numbers[4] = {};
+        bool read = true;
+        for (size_t i = 0; i < 4 && read; ++i) {
+            const auto [next, error] = std::from_chars(from, end, numbers[i]);
+            read = error == std::errc() && (i == 3 || (next != end && *next == kAfter[i]));
+            from = next + 1;
+        }
+        if (read) {
+            return platform::gfx::Rect::make(numbers[0], numbers[1], numbers[2], numbers[3]);
         }
     }
     return std::nullopt;

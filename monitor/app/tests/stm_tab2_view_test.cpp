@@ -220,7 +220,6 @@ TEST_F(Tab2ViewTest, ItemsStandAtTheirFrames)
     STM_Tab2View& tab = page();
     tab.stm_view();
     const STM_Tab2Frames& f = tab.stm_frames();
-    const STM_SourceLabels tray = stm_SourceLabelFrames(f, 0);
     struct Case {
         const char* box;
         const char* view;
@@ -230,8 +229,8 @@ TEST_F(Tab2ViewTest, ItemsStandAtTheirFrames)
         {"iTab2Page1", "iPaperBox", f.paperBox},          {"iTab2Page1", "iETCBox", f.etcBox},
         {"iTab2Page1", "iWasteToner", f.wasteIcon},       {"iTab2Page1", "iWasterTonerrName", f.wasteName},
         {"iPaperBox", "iMPTrayImage", f.sourceIcon[0]},   {"iPaperBox", "iMPTray", f.sourceBar[0]},
-        {"iPaperBox", "iPaperNameMP", f.sourceText[0]},   {"iPaperBox", "iMPTrayName", tray.name},
-        {"iPaperBox", "iPaperTypeMP", tray.type},         {"iPaperBox", "iCasset5", f.sourceBar[5]},
+        {"iPaperBox", "iPaperNameMP", f.sourceText[0]},   {"iPaperBox", "iMPTrayName", f.sourceName[0]},
+        {"iPaperBox", "iPaperTypeCST2", f.sourceType[2]}, {"iPaperBox", "iCasset5", f.sourceBar[5]},
         {"iPaperBox", "iOptionMPImage", f.sourceIcon[6]}, {"iTonerBox", "iTonerYImage", f.tonerIcon[3]},
         {"iTonerBox", "iTonerNameC", f.tonerName[1]},     {"iPhotoconductorBox", "iPhotoM", f.photoBar[2]},
     };

@@ -18,6 +18,10 @@ struct STM_Tab2Frames {
     // Paper rows by source: 0 the tray row, 1 to 5 the cassettes, 6 the
     // optional tray. Icon, bar and size-and-type text.
     std::array<Rect, 7> sourceIcon{}, sourceBar{}, sourceText{};
+    // The rows' name and type fields (none for the optional tray): no
+    // arrangement moves them, so they take no room, or they would land on
+    // other rows' items.
+    std::array<Rect, 7> sourceName{}, sourceType{};
     // Toner and photoconductor rows: black, cyan, magenta, yellow.
     std::array<Rect, 4> tonerIcon{}, tonerBar{}, tonerName{};
     std::array<Rect, 4> photoIcon{}, photoBar{}, photoName{};
@@ -28,13 +32,6 @@ struct STM_Tab2Frames {
 struct STM_OptionalTrayDefaults {
     platform::gfx::Rect icon, bar, text;
 };
-
-// A paper row's name and type fields: on the row, above its bar, so that
-// they stay with the row wherever an arrangement puts it.
-struct STM_SourceLabels {
-    platform::gfx::Rect name, type;
-};
-STM_SourceLabels stm_SourceLabelFrames(const STM_Tab2Frames& frames, size_t row);
 
 // Moves an item's frame right by the distance (left when negative) and
 // gives it the width; its y and height stay.
