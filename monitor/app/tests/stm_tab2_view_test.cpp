@@ -702,6 +702,10 @@ TEST_F(Tab2MainTest, TurnsWrapAroundThePages)
     t.stm_replacementPartsNextPage();
     EXPECT_EQ(t.slidePosition(), 0);
     EXPECT_EQ(slide(), (std::vector<double>{2, 6, 14, 30, 62, 126, 254, -1}));
+    // Forwards the slide ends with the right page shown.
+    const Lines told = paged();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "scroll 490");
     EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
     t.stm_replacementPartsPreviousPage();
     slide();
