@@ -199,14 +199,14 @@ def arrow(pointing_right):
 
 
 def page_button(pointing_right):
-    """The consumables tab's 58 x 22 hover button, an arrow on a light key."""
-    tip, back = (35, 23) if pointing_right else (23, 35)
+    """The consumables tab's 22 x 58 hover button, an arrow on a light key."""
+    tip, back = (15, 7) if pointing_right else (6, 14)
 
     def inside(x, y):
-        reach = abs(x - back) / abs(tip - back) * 6
-        return abs(y - 10.5) <= 6 - reach and min(tip, back) <= x <= max(tip, back)
+        reach = abs(x - back) / abs(tip - back) * 7
+        return abs(y - 28.5) <= 7 - reach and min(tip, back) <= x <= max(tip, back)
 
-    return 58, 22, layers((box(0, 0, 57, 21), LIGHT), (frame(0, 0, 57, 21), GREY), (inside, INK))
+    return 22, 58, layers((box(0, 0, 21, 57), LIGHT), (frame(0, 0, 21, 57), GREY), (inside, INK))
 
 
 def job_end():
