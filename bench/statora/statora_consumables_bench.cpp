@@ -99,7 +99,7 @@ void BM_ConsumablesRefresh(benchmark::State& state)
     auto window = gApp->views().window("Status", ui::WindowKind::Normal, sample.quiet);
     STM_Tab2View page(gApp->views(), sample.strings, nullptr, measure);
     page.stm_setInformation(sample.tabrix, sample.modelStrings, sample.evaluator, sample.held, "English");
-    window->setContent(page.stm_view());
+    window->setContent(ui::column({page.stm_view()}));
     window->show();
     QCoreApplication::processEvents();
     int16_t level = 0;

@@ -7,6 +7,7 @@
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_tabrix.h"
+#include "platform/gfx/image.h"
 #include "platform/ui/bundle_images.h"
 
 namespace statora {
@@ -17,14 +18,20 @@ STM_Tab2Main::STM_Tab2Main(ui::ViewFactory& views, ui::MainLoop& loop,
                            const platform::locale::LocalizedStrings& strings, ui::BundleImages* images,
                            STM_TextMeasure measure)
     : loop_(loop), iTab2View(views, strings, images, std::move(measure)), iTab2ViewMultiPage(views, strings, images),
-      iPage1(views.box("iTab2Page1", ui::BoxStyle::Plain)),
       iBoxForMultiPage(views.box("iBoxForMultiPage", ui::BoxStyle::Plain)),
       iPrevBtnImageView(views.imageView("iPrevBtnImageView")), iNextBtnImageView(views.imageView("iNextBtnImageView")),
       iThisPage(views.label("iThisPage"))
 {
     if (images != nullptr) {
-        iPrevBtnImageView->setImage(images->named("prevBtn"));
-        iNextBtnImageView->setImage(images->named("nextBtn"));
+        // The arrows keep their pictures' size beside the fixed-size pages.
+        for (auto [view, name] :
+             {std::pair{iPrevBtnImageView.get(), "prevBtn"}, {iNextBtnImageView.get(), "nextBtn"}}) {
+            const std::shared_ptr<const platform::gfx::Image> image = images->named(name);
+            view->setImage(image);
+            if (image) {
+                view->setMinimumSize(image->width(), image->height());
+            }
+        }
     }
 }
 
@@ -32,22 +39,18 @@ STM_Tab2Main::~STM_Tab2Main() = default;
 
 ui::Layout STM_Tab2Main::stm_view()
 {
-    iPage1->setContent(iTab2View.stm_view());
+    ui::Box& page1 = iTab2View.stm_view();
     if (!paged_) {
-        return ui::column({iPage1});
+        return ui::column({page1});
     }
-    std::vector<ui::LayoutItem> pages{ui::LayoutItem(iPage1)};
-    for (int16_t page = 2; page <= pages_.pageCount(); ++page) {
-        pages.emplace_back(pageView(page));
-    }
-    iBoxForMultiPage->setContent(ui::Layout(ui::Layout::Kind::Row, std::move(pages)));
+    // The pages of the turn stand in the paged box since the turn began.
     return ui::column(
         {ui::row({iPrevBtnImageView, iBoxForMultiPage, iNextBtnImageView}), ui::aligned(iThisPage, ui::Align::Center)});
 }
 
 ui::View* STM_Tab2Main::pageView(int16_t page)
 {
-    return page == 1 ? static_cast<ui::View*>(iPage1.get()) : iTab2ViewMultiPage.stm_view(page);
+    return page == 1 ? static_cast<ui::View*>(&iTab2View.page()) : iTab2ViewMultiPage.stm_view(page);
 }
 
 void STM_Tab2Main::stm_setTab2Information(STM_Tabrix& model, const platform::locale::LocalizedStrings& modelStrings,
@@ -99,19 +102,20 @@ void STM_Tab2Main::stm_SetTab2View()
     if (!paged_) {
         return;
     }
-    // The pages stand in a row laid out by the toolkit, which shows no
-    // scroll: only the page coming in shows, so that a turn never widens
-    // the window by a second page.
-    for (int16_t page = 1; page <= pages_.pageCount(); ++page) {
-        if (ui::View* view = pageView(page)) {
-            view->setHidden(page != pages_.nextPage());
-        }
-    }
-    // The two pages side by side, each a page wide: forward shows the left
-    // one first, backward the right one.
-    const double width = iTab2View.stm_frames().view.size.width;
+    // The two pages of the turn side by side, each a page wide, in an area
+    // that shows one page: forward shows the left one first, backward the
+    // right one.
+    const platform::gfx::Size page = iTab2View.stm_frames().view.size;
     const bool forward = pages_.motion() == 1;
-    slide_.emplace(forward ? 0 : width, width, forward);
+    ui::View* current = pageView(pages_.stm_tab2PageNum());
+    ui::View* next = pageView(pages_.nextPage());
+    stm_placing(*iBoxForMultiPage)
+        .setPlacedContent(
+            page, {page.width * 2, page.height},
+            {{forward ? current : next, platform::gfx::Rect::make(0, 0, page.width, page.height)},
+             {forward ? next : current, platform::gfx::Rect::make(page.width, 0, page.width, page.height)}});
+    slide_.emplace(forward ? 0 : page.width, page.width, forward);
+    stm_placing(*iBoxForMultiPage).setScrollX(slide_->position());
     slideTimer_ = loop_.startTimer(kSlideStepMillis, true, [this] { slideStep(); });
     // The turn is done as it starts: the indicator, the stored page and
     // whoever asks for the page see the page sliding in, while the slide
@@ -122,7 +126,9 @@ void STM_Tab2Main::stm_SetTab2View()
 
 void STM_Tab2Main::slideStep()
 {
-    if (!slide_->step()) {
+    if (slide_->step()) {
+        stm_placing(*iBoxForMultiPage).setScrollX(slide_->position());
+    } else {
         finishSlide();
     }
 }
@@ -130,6 +136,8 @@ void STM_Tab2Main::slideStep()
 void STM_Tab2Main::finishSlide()
 {
     slideTimer_.cancel();
+    // A slide cut short by another turn still ends on its page.
+    stm_placing(*iBoxForMultiPage).setScrollX(slide_->target());
     slide_.reset();
 }
 

@@ -182,6 +182,22 @@ constexpr int16_t kMaxListedParts = 256;
 
 }  // namespace
 
+STM_PartFrames stm_PartFrames(size_t index, size_t count, const platform::gfx::Size& page)
+{
+    using platform::gfx::Rect;
+    constexpr size_t kRows = 6;
+    constexpr double kRowStep = 42;
+    constexpr double kTopMargin = 12;
+    constexpr double kIcon = 32;
+    const size_t columns = std::max<size_t>(1, (count + kRows - 1) / kRows);
+    const double columnWidth = page.width / static_cast<double>(columns);
+    const double left = columnWidth * static_cast<double>(index / kRows);
+    const double y = page.height - kTopMargin - kIcon - kRowStep * static_cast<double>(index % kRows);
+    const double textWidth = columnWidth - 70;
+    return {Rect::make(left + 16, y, kIcon, kIcon), Rect::make(left + 56, y + 17, textWidth, 14),
+            Rect::make(left + 56, y + 3, textWidth, 10)};
+}
+
 STM_ReplacePartsLayout stm_readReplacePartsLayout(const std::string& path)
 {
     STM_ReplacePartsLayout layout;
@@ -260,15 +276,24 @@ void STM_Tab2ViewMultiPage::stm_setInformation(STM_ReplacePartsLayout layout, ST
     const int16_t count = evaluator.stm_ReplacementPartsPageCount();
     // Other counts have no parts pages: the tab is the consumables page alone.
     pageCount_ = count >= 2 && count <= 4 ? count : 1;
-    for (int16_t page = 2; page <= 4; ++page) {
-        std::vector<ui::LayoutItem> cells;
+    // The parts pages are as large as the consumables page.
+    const platform::gfx::Size page = stm_Tab2LoadedFrames().view.size;
+    for (int16_t number = 2; number <= 4; ++number) {
+        std::vector<Part*> on;
         for (Part& part : parts_) {
             const auto place = layout_.pages.find(part.code);
-            if (place != layout_.pages.end() && place->second == page) {
-                cells.insert(cells.end(), {part.image, part.name, part.bar});
+            if (place != layout_.pages.end() && place->second == number) {
+                on.push_back(&part);
             }
         }
-        pages_[static_cast<size_t>(page - 2)]->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(cells), 3));
+        std::vector<ui::PlacedView> views;
+        for (size_t i = 0; i < on.size(); ++i) {
+            const STM_PartFrames frames = stm_PartFrames(i, on.size(), page);
+            views.insert(
+                views.end(),
+                {{on[i]->image.get(), frames.icon}, {on[i]->name.get(), frames.name}, {on[i]->bar.get(), frames.bar}});
+        }
+        stm_placing(*pages_[static_cast<size_t>(number - 2)]).setPlacedContent(page, page, views);
     }
     for (Part& part : parts_) {
         const auto name = layout_.names.find(part.code);

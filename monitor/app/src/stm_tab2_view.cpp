@@ -3,6 +3,7 @@
 #include "monitor/app/stm_tab2_view.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "monitor/status/stm_check_status.h"
@@ -45,6 +46,7 @@ STM_Tab2Frames stm_Tab2LoadedFrames()
     f.paperBox = Rect::make(9, 14, 167, 249);
     f.tonerBox = Rect::make(177, 61, 151, 202);
     f.photoBox = Rect::make(329, 61, 151, 202);
+    f.etcBox = Rect::make(177, 14, 303, 46);
     // Rows from the optional tray (6) down to cassette 5, 30 points apart.
     constexpr std::array<size_t, 7> kOrder = {6, 0, 1, 2, 3, 4, 5};
     for (size_t i = 0; i < kOrder.size(); ++i) {
@@ -52,6 +54,8 @@ STM_Tab2Frames stm_Tab2LoadedFrames()
         f.sourceIcon[kOrder[i]] = Rect::make(16, y, 32, 32);
         f.sourceBar[kOrder[i]] = Rect::make(56, y + 10, 100, 12);
         f.sourceText[kOrder[i]] = Rect::make(56, y - 5, 106, 14);
+        f.sourceName[kOrder[i]] = Rect::make(56, y + 22, 0, 0);
+        f.sourceType[kOrder[i]] = Rect::make(162, y + 22, 0, 0);
     }
     for (size_t colour = 0; colour < 4; ++colour) {
         const double y = 129 - 42 * static_cast<double>(colour);
@@ -67,7 +71,8 @@ STM_Tab2Frames stm_Tab2LoadedFrames()
 STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
                            ui::BundleImages* images, STM_TextMeasure measure)
     : strings_(strings), images_(images), measure_(std::move(measure)), frames_(stm_Tab2LoadedFrames()),
-      iPaperBox(views.box("iPaperBox", ui::BoxStyle::Titled)), iTonerBox(views.box("iTonerBox", ui::BoxStyle::Titled)),
+      iView(views.box("iTab2Page1", ui::BoxStyle::Plain)), iPaperBox(views.box("iPaperBox", ui::BoxStyle::Titled)),
+      iTonerBox(views.box("iTonerBox", ui::BoxStyle::Titled)),
       iPhotoconductorBox(views.box("iPhotoconductorBox", ui::BoxStyle::Titled)),
       iETCBox(views.box("iETCBox", ui::BoxStyle::Titled)), iWasteToner(views.imageView("iWasteToner")),
       iWasterTonerrName(views.label("iWasterTonerrName"))
@@ -87,7 +92,7 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
         iTonerCode[colour] = views.label("iTonerCode" + c);
         iSlash[colour] = views.label("iSlash" + c);
         iViewPhoto[colour] = views.imageView("iViewPhoto" + c);
-        // Nothing fills them, so they take no room.
+        // Nothing fills them, so they never show.
         iTonerCode[colour]->setHidden(true);
         iSlash[colour]->setHidden(true);
         iViewPhoto[colour]->setHidden(true);
@@ -130,48 +135,56 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
 
 STM_Tab2View::~STM_Tab2View() = default;
 
-namespace {
-
-// A picture keeps its frame's size however narrow the window is.
-void keepSize(ui::ImageView& view, const Rect& frame)
+ui::BoxPlacing& stm_placing(ui::Box& box)
 {
-    view.setMinimumSize(static_cast<int>(frame.size.width), static_cast<int>(frame.size.height));
+    ui::BoxPlacing* placing = ui::boxPlacing(box);
+    if (placing == nullptr) {
+        throw std::logic_error("the box " + box.name() + " cannot place views");
+    }
+    return *placing;
 }
 
-}  // namespace
-
-ui::Layout STM_Tab2View::stm_view()
+ui::Box& STM_Tab2View::stm_view()
 {
+    const auto place = [](ui::Box& box, const Rect& frame, const std::vector<ui::PlacedView>& views) {
+        stm_placing(box).setPlacedContent(frame.size, frame.size, views);
+    };
+    std::vector<ui::PlacedView> paper;
     for (size_t row = 0; row < sources_.size(); ++row) {
-        keepSize(*sources_[row].image, frames_.sourceIcon[row]);
-    }
-    for (size_t colour = 0; colour < 4; ++colour) {
-        keepSize(*toners_[colour].image, frames_.tonerIcon[colour]);
-        keepSize(*photos_[colour].image, frames_.photoIcon[colour]);
-    }
-    keepSize(*iWasteToner, frames_.wasteIcon);
-    std::vector<ui::LayoutItem> paper;
-    for (const size_t row : {6, 0, 1, 2, 3, 4, 5}) {
         SourceRow& s = sources_[row];
-        const ui::Layout texts =
-            s.paperType ? ui::column({s.bar, s.paperName, s.paperType}) : ui::column({s.bar, s.paperName});
-        paper.insert(paper.end(), {s.image, s.name ? ui::LayoutItem(s.name) : ui::LayoutItem(ui::stretch()), texts});
+        paper.insert(paper.end(), {{s.image.get(), frames_.sourceIcon[row]},
+                                   {s.bar.get(), frames_.sourceBar[row]},
+                                   {s.paperName.get(), frames_.sourceText[row]}});
+        if (s.name) {
+            paper.insert(paper.end(),
+                         {{s.name.get(), frames_.sourceName[row]}, {s.paperType.get(), frames_.sourceType[row]}});
+        }
     }
-    iPaperBox->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(paper), 3));
-    std::vector<ui::LayoutItem> toners;
-    std::vector<ui::LayoutItem> photos;
+    place(*iPaperBox, frames_.paperBox, paper);
+    std::vector<ui::PlacedView> toners;
+    std::vector<ui::PlacedView> photos;
     for (size_t colour = 0; colour < 4; ++colour) {
-        Item& toner = toners_[colour];
-        toners.insert(toners.end(), {toner.image, ui::column({ui::row({toner.name, iSlash[colour], iTonerCode[colour]}),
-                                                              toner.bar})});
-        Item& photo = photos_[colour];
-        photos.insert(photos.end(), {photo.image, ui::column({photo.name, photo.bar}), iViewPhoto[colour]});
+        const Item& toner = toners_[colour];
+        toners.insert(toners.end(), {{toner.image.get(), frames_.tonerIcon[colour]},
+                                     {toner.bar.get(), frames_.tonerBar[colour]},
+                                     {toner.name.get(), frames_.tonerName[colour]}});
+        const Item& photo = photos_[colour];
+        photos.insert(photos.end(), {{photo.image.get(), frames_.photoIcon[colour]},
+                                     {photo.bar.get(), frames_.photoBar[colour]},
+                                     {photo.name.get(), frames_.photoName[colour]}});
     }
-    photos.insert(photos.end(), {photoMono_.image, ui::column({photoMono_.name, photoMono_.bar}), ui::stretch()});
-    iTonerBox->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(toners), 2));
-    iPhotoconductorBox->setContent(ui::Layout(ui::Layout::Kind::Grid, std::move(photos), 3));
-    iETCBox->setContent(ui::row({iWasteToner, iWasterTonerrName}));
-    return ui::row({iPaperBox, ui::column({ui::row({iTonerBox, iPhotoconductorBox}), iETCBox})});
+    place(*iTonerBox, frames_.tonerBox, toners);
+    place(*iPhotoconductorBox, frames_.photoBox, photos);
+    place(*iETCBox, frames_.etcBox, {});
+    // The waste toner's items come last, so they stand over the ETC box.
+    place(*iView, frames_.view,
+          {{iPaperBox.get(), frames_.paperBox},
+           {iTonerBox.get(), frames_.tonerBox},
+           {iPhotoconductorBox.get(), frames_.photoBox},
+           {iETCBox.get(), frames_.etcBox},
+           {iWasteToner.get(), frames_.wasteIcon},
+           {iWasterTonerrName.get(), frames_.wasteName}});
+    return *iView;
 }
 
 void stm_showPicture(ui::ImageView& view, ui::BundleImages* images, const std::string& name)

@@ -29,6 +29,7 @@
 namespace {
 
 using namespace statora;
+using Lines = std::vector<std::string>;
 
 class Tab2ViewTest : public ::testing::Test {
 protected:
@@ -212,15 +213,33 @@ TEST_F(MonoTab2ViewTest, TheUnitsOwnRowAndTheCodeFieldsKeepTheirLoadedState)
     }
 }
 
-// However narrow the window, the pictures keep their frames' size, or a
-// toolkit's grid may squeeze them out of sight.
-TEST_F(Tab2ViewTest, PicturesKeepTheirFramesSize)
+// Every item stands at its frame in its box, and the boxes and the waste
+// toner's items in the page.
+TEST_F(Tab2ViewTest, ItemsStandAtTheirFrames)
 {
-    page().stm_view();
-    for (const char* image : {"iTonerKImage", "iPhotoYImage", "iMPTrayImage", "iCst5Image", "iWasteToner"}) {
-        SCOPED_TRACE(image);
-        EXPECT_EQ(last(std::string(image) + ": minimum"), std::string("image ") + image + ": minimum 32x32");
+    STM_Tab2View& tab = page();
+    tab.stm_view();
+    const STM_Tab2Frames& f = tab.stm_frames();
+    struct Case {
+        const char* box;
+        const char* view;
+        platform::gfx::Rect frame;
+    };
+    const Case cases[] = {
+        {"iTab2Page1", "iPaperBox", f.paperBox},          {"iTab2Page1", "iETCBox", f.etcBox},
+        {"iTab2Page1", "iWasteToner", f.wasteIcon},       {"iTab2Page1", "iWasterTonerrName", f.wasteName},
+        {"iPaperBox", "iMPTrayImage", f.sourceIcon[0]},   {"iPaperBox", "iMPTray", f.sourceBar[0]},
+        {"iPaperBox", "iPaperNameMP", f.sourceText[0]},   {"iPaperBox", "iMPTrayName", f.sourceName[0]},
+        {"iPaperBox", "iPaperTypeCST2", f.sourceType[2]}, {"iPaperBox", "iCasset5", f.sourceBar[5]},
+        {"iPaperBox", "iOptionMPImage", f.sourceIcon[6]}, {"iTonerBox", "iTonerYImage", f.tonerIcon[3]},
+        {"iTonerBox", "iTonerNameC", f.tonerName[1]},     {"iPhotoconductorBox", "iPhotoM", f.photoBar[2]},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        EXPECT_EQ(statora_test::placedFrame(views_, c.box, c.view), c.frame);
     }
+    EXPECT_NE(last("box iTab2Page1: placed 490x280 of 490x280: "), "");
+    EXPECT_NE(last("box iPaperBox: placed 167x249 of 167x249: "), "");
 }
 
 TEST_F(Tab2ViewTest, AFewConsumablesBarTurnsRed)
@@ -455,6 +474,35 @@ TEST_F(PartsPagesTest, PartsOfTheListGetTheirPicturesAndPages)
     }
 }
 
+// A page's parts stand in rows of six from the top, in the parts' order,
+// and take a second column from the seventh on.
+TEST_F(PartsPagesTest, PartsStandInRowsOnTheirPages)
+{
+    using platform::gfx::Rect;
+    const platform::gfx::Size page{490, 280};
+    struct Case {
+        size_t index, count;
+        STM_PartFrames frames;
+    };
+    const Case cases[] = {
+        {0, 6, {Rect::make(16, 236, 32, 32), Rect::make(56, 253, 420, 14), Rect::make(56, 239, 420, 10)}},
+        {5, 6, {Rect::make(16, 26, 32, 32), Rect::make(56, 43, 420, 14), Rect::make(56, 29, 420, 10)}},
+        {6, 7, {Rect::make(261, 236, 32, 32), Rect::make(301, 253, 175, 14), Rect::make(301, 239, 175, 10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(stm_PartFrames(c.index, c.count, page), c.frames);
+    }
+
+    parts_.codes = {1, 10};
+    pages();
+    EXPECT_EQ(statora_test::placedFrame(views_, "iView_page2", "iTransUnitImage"), cases[0].frames.icon);
+    EXPECT_EQ(statora_test::placedFrame(views_, "iView_page2", "iCST3Roller"), cases[1].frames.bar);
+    EXPECT_EQ(statora_test::placedFrame(views_, "iView_page3", "iDevUnitYName"), stm_PartFrames(3, 4, page).name);
+    // The fuser has no page.
+    EXPECT_EQ(statora_test::placedFrame(views_, "iView_page2", "iFuserUnitImage"), std::nullopt);
+}
+
 // The layout names the parts from the application's strings; a key
 // without a translation shows as itself.
 TEST_F(PartsPagesTest, TheLayoutNamesItsParts)
@@ -591,6 +639,17 @@ protected:
         main_->stm_view();
         return *main_;
     }
+    // What the paged box was told since last asked.
+    Lines paged()
+    {
+        Lines told;
+        for (const std::string& line : views_.takeLines()) {
+            if (line.starts_with("box iBoxForMultiPage: ")) {
+                told.push_back(line.substr(std::string_view("box iBoxForMultiPage: ").size()));
+            }
+        }
+        return told;
+    }
     // Runs a slide to its end; the positions it stood at.
     std::vector<double> slide()
     {
@@ -620,16 +679,17 @@ TEST_F(Tab2MainTest, TheStoredPageSlidesInFromTheLeft)
     // button asked during the slide hear of the page coming in.
     EXPECT_EQ(t.stm_tab2PageNum(), 2);
     EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
-    // Only the page coming in shows: the toolkit's row of pages has no
-    // scroll, and two pages would widen the window.
-    EXPECT_EQ(last("iView_page3: hidden"), "box iView_page3: hidden on");
-    EXPECT_EQ(last("iView_page2: hidden"), "box iView_page2: hidden off");
-    EXPECT_EQ(last("iView_page4: hidden"), "");
+    EXPECT_EQ(last("iThisPage"), "label iThisPage: text 2/3");
+    // The two pages of the turn in an area that shows one, scrolled to
+    // the right one.
+    EXPECT_EQ(paged(),
+              (Lines{"placed 490x280 of 980x280: iView_page2 0,0 490x280; iView_page3 490,0 490x280", "scroll 490"}));
     // Steps of 2, 4, 8 ...; the step that reaches the end ends the slide.
     EXPECT_EQ(slide(), (std::vector<double>{488, 484, 476, 460, 428, 364, 236, -1}));
+    EXPECT_EQ(paged(), (Lines{"scroll 488", "scroll 484", "scroll 476", "scroll 460", "scroll 428", "scroll 364",
+                              "scroll 236", "scroll 0"}));
     EXPECT_EQ(t.stm_tab2PageNum(), 2);
     EXPECT_EQ(t.stm_CurrentPageNum(), "2/3");
-    EXPECT_EQ(last("iThisPage"), "label iThisPage: text 2/3");
     EXPECT_EQ(plist_.stm_ReplacePartsPage(), 2);
 }
 
@@ -642,15 +702,23 @@ TEST_F(Tab2MainTest, TurnsWrapAroundThePages)
     t.stm_replacementPartsNextPage();
     EXPECT_EQ(t.slidePosition(), 0);
     EXPECT_EQ(slide(), (std::vector<double>{2, 6, 14, 30, 62, 126, 254, -1}));
+    // Forwards the slide ends with the right page shown.
+    const Lines told = paged();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "scroll 490");
     EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
     t.stm_replacementPartsPreviousPage();
     slide();
     EXPECT_EQ(t.stm_CurrentPageNum(), "3/3");
-    // A turn during a slide ends that slide first.
+    // A turn during a slide ends that slide first, on its page.
     t.stm_replacementPartsPreviousPage();
     sim_.advance(STM_Tab2Main::kSlideStepMillis);
+    paged();
     t.stm_replacementPartsPreviousPage();
     EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
+    EXPECT_EQ(paged(),
+              (Lines{"scroll 0", "placed 490x280 of 980x280: iTab2Page1 0,0 490x280; iView_page2 490,0 490x280",
+                     "scroll 490"}));
     slide();
     EXPECT_EQ(t.stm_CurrentPageNum(), "1/3");
     EXPECT_EQ(plist_.stm_ReplacePartsPage(), 1);

@@ -142,4 +142,18 @@ TEST(MonitorResources, EveryIconAndSourcePictureIsDrawn)
     }
 }
 
+// The consumables tab's arrows beside its pages and its hover buttons.
+TEST(MonitorResources, ThePageArrowsAndButtonsAreDrawn)
+{
+    test_support::TempRoot root;
+    const std::optional<platform::bundle::Bundle> bundle =
+        platform::bundle::Bundle::open(root.path(std::string(kUtilities) + "Statora.app").string());
+    ASSERT_TRUE(bundle.has_value());
+    platform::ui::BundleImages images(*bundle);
+    for (const char* name : {"prevBtn", "nextBtn", "prevBtn2", "nextBtn2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(images.named(name), nullptr);
+    }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the status monitors' own pictures as uncompressed RGBA TIFF files:
 status icons, paper sources, toners, photoconductors, parts, bar fills, job
-states, page arrows and the printer pictures the monitors fall back on.
+states, page arrows, the page buttons and the printer pictures the monitors
+fall back on.
 data/models/make_tables.py takes the sample printers' pictures from
 model_picture().
 
@@ -197,6 +198,17 @@ def arrow(pointing_right):
     return 16, 16, layers((inside, INK))
 
 
+def page_button(pointing_right):
+    """The consumables tab's 22 x 58 hover button, an arrow on a light key."""
+    tip, back = (15, 7) if pointing_right else (6, 14)
+
+    def inside(x, y):
+        reach = abs(x - back) / abs(tip - back) * 7
+        return abs(y - 28.5) <= 7 - reach and min(tip, back) <= x <= max(tip, back)
+
+    return 22, 58, layers((box(0, 0, 21, 57), LIGHT), (frame(0, 0, 21, 57), GREY), (inside, INK))
+
+
 def job_end():
     return 64, 64, layers((box(14, 6, 49, 57), WHITE), (frame(14, 6, 49, 57), INK),
                           *[(line(20, y, 43, y, 1.5), GREY) for y in (16, 22, 28, 34)],
@@ -300,6 +312,8 @@ def picture(name):
         return header_cell()
     if name in ("prevBtn", "nextBtn"):
         return arrow(name == "nextBtn")
+    if name in ("prevBtn2", "nextBtn2"):
+        return page_button(name == "nextBtn2")
     if name == "JobEnd":
         return job_end()
     if name in PRINTER_PICTURES:

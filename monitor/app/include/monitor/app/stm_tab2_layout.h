@@ -12,11 +12,16 @@ namespace statora {
 
 struct STM_Tab2Frames {
     using Rect = platform::gfx::Rect;
-    // The page and its boxes.
-    Rect view, paperBox, tonerBox, photoBox;
+    // The page and its boxes; the waste toner's items stand in the page
+    // over the ETC box.
+    Rect view, paperBox, tonerBox, photoBox, etcBox;
     // Paper rows by source: 0 the tray row, 1 to 5 the cassettes, 6 the
     // optional tray. Icon, bar and size-and-type text.
     std::array<Rect, 7> sourceIcon{}, sourceBar{}, sourceText{};
+    // The rows' name and type fields (none for the optional tray): no
+    // arrangement moves them, so they take no room, or they would land on
+    // other rows' items.
+    std::array<Rect, 7> sourceName{}, sourceType{};
     // Toner and photoconductor rows: black, cyan, magenta, yellow.
     std::array<Rect, 4> tonerIcon{}, tonerBar{}, tonerName{};
     std::array<Rect, 4> photoIcon{}, photoBar{}, photoName{};

@@ -76,7 +76,6 @@ private:
     std::optional<STM_Slide> slide_;
     platform::ui::Timer slideTimer_;
 
-    std::unique_ptr<platform::ui::Box> iPage1;
     std::unique_ptr<platform::ui::Box> iBoxForMultiPage;
     std::unique_ptr<platform::ui::ImageView> iPrevBtnImageView;
     std::unique_ptr<platform::ui::ImageView> iNextBtnImageView;

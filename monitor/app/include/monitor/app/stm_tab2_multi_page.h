@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gfx/geometry.h"
 #include "platform/ui/view_factory.h"
 
 namespace platform::locale {
@@ -48,6 +49,16 @@ inline constexpr const char* kReplacePartsLayoutFile = "STM_ReplacePartsView.pli
 // or malformed file, or a page, code or key of another kind, adds nothing;
 // a part listed twice stays on its first page.
 STM_ReplacePartsLayout stm_readReplacePartsLayout(const std::string& path);
+
+// A part's places on its page, y-up in points (the pages are as large as
+// the consumables page): the page's parts stand in rows of six from the top, in
+// the order of kReplacementParts, in as many columns as they need; the name
+// above the bar, both beside the icon.
+struct STM_PartFrames {
+    platform::gfx::Rect icon, name, bar;
+    bool operator==(const STM_PartFrames&) const = default;
+};
+STM_PartFrames stm_PartFrames(size_t index, size_t count, const platform::gfx::Size& page);
 
 class STM_Tab2ViewMultiPage {
 public:

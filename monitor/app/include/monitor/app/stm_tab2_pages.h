@@ -3,6 +3,7 @@
 // views: which page comes next, the "n/m" indicator, and the slide's
 // positions one main-loop timer step at a time.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -47,6 +48,8 @@ public:
     // One timer step; false when no step follows.
     bool step();
     double position() const { return iPosition; }
+    // Where the slide ends: the end forwards, 0 backwards.
+    double target() const { return iForward ? std::max(iEnd, 0.0) : 0; }
 
 private:
     double iPosition;

@@ -15,6 +15,7 @@
 
 #include "monitor/app/stm_tab2_layout.h"
 #include "monitor/app/stm_tab2_rules.h"
+#include "platform/ui/box_placing.h"
 #include "platform/ui/view_factory.h"
 
 namespace platform::locale {
@@ -40,6 +41,10 @@ STM_Tab2Frames stm_Tab2LoadedFrames();
 // none).
 void stm_showPicture(platform::ui::ImageView& view, platform::ui::BundleImages* images, const std::string& name);
 
+// The placing of one of the tab's boxes; every factory of the windows has
+// one.
+platform::ui::BoxPlacing& stm_placing(platform::ui::Box& box);
+
 class STM_Tab2View {
 public:
     // The application's strings and pictures outlive the page; images may
@@ -57,7 +62,10 @@ public:
                             STM_CheckStatus& evaluator, const STM_ZRKStatus& record, std::string_view localization);
     void stm_upDateSTMStatus();
     void stm_BlinkIcon(int16_t phase);
-    platform::ui::Layout stm_view();
+    // The page, its items placed at their frames.
+    platform::ui::Box& stm_view();
+    // The page as it stands.
+    platform::ui::Box& page() const { return *iView; }
 
     // A source's name is grey while the model has it and the printer
     // reports no paper size for it.
@@ -139,6 +147,7 @@ private:
     STM_Tab2Frames frames_;
     STM_OptionalTrayDefaults defaults_;
 
+    std::unique_ptr<platform::ui::Box> iView;
     std::unique_ptr<platform::ui::Box> iPaperBox;
     std::unique_ptr<platform::ui::Box> iTonerBox;
     std::unique_ptr<platform::ui::Box> iPhotoconductorBox;
@@ -146,12 +155,14 @@ private:
     std::array<Item, 4> toners_;
     std::array<Item, 4> photos_;
     // The toner rows' code and slash fields and the photoconductor rows'
-    // second pictures: nothing fills them, so they load hidden.
+    // second pictures: nothing fills them, so they load hidden and are not
+    // placed.
     std::array<std::unique_ptr<platform::ui::Label>, 4> iTonerCode;
     std::array<std::unique_ptr<platform::ui::Label>, 4> iSlash;
     std::array<std::unique_ptr<platform::ui::ImageView>, 4> iViewPhoto;
     // The single unit's own row (iViewPhotoMono, iPhotoMono,
-    // iPhotoMonoName); the unit shows in the black row, so it loads hidden.
+    // iPhotoMonoName); the unit shows in the black row, so it loads hidden
+    // and is not placed.
     Item photoMono_;
     std::array<SourceRow, 7> sources_;
     std::unique_ptr<platform::ui::ImageView> iWasteToner;
