@@ -485,7 +485,7 @@ TEST_F(WholeJob, MarksAskedAsJobOptionsPrintOnThePage)
         stamp.fontSize = std::trunc(dots(stamp.fontSize));
         platform::gfx::Rect frame;
         ASSERT_EQ(security.getCTFontStringFrameRect(&stamp, &frame, 1.0f), 0);
-        const double point = params.getResolution() / 72;
+        const double point = params.getResolution() / 72;  // whole dots
         const platform::gfx::Rect grown =
             platform::gfx::Rect::make(frame.origin.x + point / 2, frame.origin.y + point / 2, frame.size.width + point,
                                       frame.size.height + point);
