@@ -10,6 +10,7 @@
 #include "common/system_queries.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
+#include "platform/core/wall_time.h"
 
 namespace {
 
@@ -83,9 +84,8 @@ extern "C" void getLocalDateTime(LocalDateTime* dateTime)
     if (dateTime == nullptr) {
         return;
     }
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
+    // The platform's wall time, which test builds can pin.
+    const std::tm local = platform::core::calendarTime(platform::core::wallTime());
     *dateTime = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 

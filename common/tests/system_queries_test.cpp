@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/os_version.h"
+#include "platform/core/wall_time.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
@@ -88,6 +89,19 @@ TEST(SystemQueries, FixedAnswers)
     EXPECT_GE(local.year, 2000);
     EXPECT_GE(local.month, 1);
     EXPECT_LE(local.month, 12);
+}
+
+TEST(SystemQueries, LocalDateTimeFollowsThePinnedWallTime)
+{
+    const ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, "1700000000");  // 2023-11-14 22:13:20 UTC
+    LocalDateTime local{};
+    getLocalDateTime(&local);
+    EXPECT_EQ(local.year, 2023);
+    EXPECT_EQ(local.month, 11);
+    EXPECT_EQ(local.day, 14);
+    EXPECT_EQ(local.hour, 22);
+    EXPECT_EQ(local.minute, 13);
+    EXPECT_EQ(local.second, 20);
 }
 
 TEST(SystemQueries, MacRomanTextBecomesCountedUTF16)

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,12 @@
 #include <vector>
 
 #include "documents.h"
+#include "filter/job/frame_margin.h"
+#include "filter/job/global_vp_params.h"
+#include "filter/params/bounded.h"
+#include "filter/params/job_ppd.h"
+#include "filter/security/security.h"
+#include "mark_pixels.h"
 #include "pdf_files.h"
 #include "platform/core/wall_time.h"
 #include "test_support/cupsd.h"
@@ -362,41 +369,182 @@ TEST_F(WholeJob, ThirtyPageManualAndColourDocumentPrintAsStandaloneRunsWriteThem
     EXPECT_TRUE(alone == viaCupsd) << "the streams differ";
 }
 
-// A framed user text stamp (turned by the queue's default 45 degrees) and
-// all six header positions asked as job options reach the printer as mark
-// images, which the reference rasteriser paints: the stamp's text and frame
-// and each header's text are ink on the decoded page.
+// Each stamp and header, as the job's own mark drawer paints it: the user
+// text stamp turned by the queue's default 45 degrees, plain or framed (a
+// frame line centred on the mark's edges loses its outer half), and the
+// header items at the six positions, in the frame the page's layout gives.
+// Each mark lies where the page pass puts it and at most 0.1 % of its dots
+// differ, none more than a dot from an edge.
 TEST_F(WholeJob, MarksAskedAsJobOptionsPrintOnThePage)
 {
     const fs::path pdf = writePdf(document({""}), "blank.pdf");
-    // "DRAFT" as nibble text; style 0x80 frames it.
-    const int job =
-        print(pdf, {"KlxpageStampMarkSwitch=1", "KlxpageStampType=3", "KlxpageStampTextString=4452414654",
-                    "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=24",
-                    "KlxpageStampTextStyle=128", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150",
-                    "KlxpagePrintHeader=1", "KlxpageHeaderLeft=6", "KlxpageHeaderCenter=3", "KlxpageHeaderRight=6",
-                    "KlxpageFooterLeft=3", "KlxpageFooterCenter=6", "KlxpageFooterRight=3"});
-    ASSERT_GT(job, 0);
-    ASSERT_TRUE(waitUntil("the printer to end the job", [this] { return jobsEnded() >= 1; })) << jobLog(job);
-    ASSERT_TRUE(waitUntil("the job to complete", [this, job] { return completed(job); })) << jobLog(job);
-    expectPageLines(job, 1);
+    // User and host names ("Ilse", "press-room") as nibble text, for the
+    // job and the drawer alike.
+    const std::vector<std::string> common = {"KlxpageStampMarkSwitch=1",
+                                             "KlxpageStampType=3",
+                                             "KlxpageStampTextString=4452414654",  // "DRAFT"
+                                             "KlxpageStampTextFontName=LiberationSans",
+                                             "KlxpageStampTextFontSize=24",
+                                             "KlxpageStampDensity=5",  // the model's most: full strength
+                                             "KlxpageStampOriginX=72",
+                                             "KlxpageStampOriginY=150",
+                                             "KlxpageUserName=496C7365",
+                                             "KlxpageMachineName=70726573732D726F6F6D",
+                                             "KlxpagePrintHeader=1",
+                                             "KlxpageHeaderLeft=2",
+                                             "KlxpageHeaderCenter=3",
+                                             "KlxpageHeaderRight=4",
+                                             "KlxpageFooterLeft=6",
+                                             "KlxpageFooterCenter=1",
+                                             "KlxpageFooterRight=5"};
+    // The items at positions 0 to 5; 1 leaves a position empty.
+    constexpr int16_t kItems[] = {2, 3, 4, 6, 1, 5};
+    struct Case {
+        const char* name;
+        const char* style;
+    };
+    const Case cases[] = {{"plain stamp", "KlxpageStampTextStyle=0"}, {"framed stamp", "KlxpageStampTextStyle=128"}};
+    size_t printed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> options = common;
+        options.push_back(c.style);
+        // The printer keeps every job's bytes; this job's come after.
+        const size_t from = sim_.received().size();
+        const int job = print(pdf, options);
+        ASSERT_GT(job, 0);
+        ++printed;
+        ASSERT_TRUE(waitUntil("the printer to end the job", [this, printed] { return jobsEnded() >= printed; }))
+            << jobLog(job);
+        ASSERT_TRUE(waitUntil("the job to complete", [this, job] { return completed(job); })) << jobLog(job);
+        expectPageLines(job, 1);
 
-    const test_support::KLXPageDecoded decoded =
-        test_support::decodeKLXPage(test_support::withoutStatusRequests(sim_.received()));
-    ASSERT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
-    // A4 at 600 dpi.
-    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(decoded, 4961, 7016);
-    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
-    ASSERT_EQ(sheet.images.size(), 7u);
-    for (const test_support::KLXPageSheet::Area& a : sheet.images) {
-        SCOPED_TRACE(::testing::Message() << "mark at " << a.x << "," << a.y << " " << a.width << "x" << a.height);
-        size_t ink = 0;
-        for (int32_t y = 0; y < a.height; ++y) {
-            for (int32_t x = 0; x < a.width; ++x) {
-                const uint8_t* p = sheet.at(int32_t(a.x) + x, int32_t(a.y) + y);
-                ink += std::min({p[0], p[1], p[2]}) < 128 ? 1 : 0;
+        const test_support::KLXPageDecoded decoded =
+            test_support::decodeKLXPage(test_support::withoutStatusRequests(sim_.received().substr(from)));
+        ASSERT_TRUE(decoded.ok) << decoded.error << " at " << decoded.errorOffset;
+        // A4 at 600 dpi.
+        constexpr int32_t kWidth = 4961;
+        constexpr int32_t kHeight = 7016;
+        const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(decoded, kWidth, kHeight);
+        EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+        const std::vector<test_support::KLXPageSheet::Area>& marks = sheet.images;
+        ASSERT_EQ(marks.size(), 6u);
+        for (const test_support::KLXPageSheet::Area& a : marks) {
+            SCOPED_TRACE(::testing::Message() << "mark at " << a.x << "," << a.y << " " << a.width << "x" << a.height);
+            size_t ink = 0;
+            for (int32_t y = 0; y < a.height; ++y) {
+                for (int32_t x = 0; x < a.width; ++x) {
+                    const uint8_t* p = sheet.at(int32_t(a.x) + x, int32_t(a.y) + y);
+                    ink += std::min({p[0], p[1], p[2]}) < 128 ? 1 : 0;
+                }
             }
+            EXPECT_GT(ink * 20, size_t(a.width) * size_t(a.height)) << ink << " dots of ink";
         }
-        EXPECT_GT(ink * 20, size_t(a.width) * size_t(a.height)) << ink << " dots of ink";
+
+        // The job's parameters as the filter builds them from the queue's
+        // PPD and the options, its drawer in the page-language print mode,
+        // the copy number of the page's unit and the pinned moment.
+        filter::job::JobServices services = filter::job::defaultJobServices();
+        services.ppd = filter::params::fixedPpdSource(test_support::readTextFile(dir_ / "queue.ppd"));
+        services.filterArguments = true;
+        std::string joined;
+        for (const std::string& o : options) {
+            joined += (joined.empty() ? "" : " ") + o;
+        }
+        filter::job::GlobalVPParams params(kQueue, std::to_string(job).c_str(), "1", joined.c_str(), pdf.c_str(),
+                                           std::move(services));
+        int x = 0, y = 0, w = 0, h = 0;
+        double dpi = 0;
+        filter::job::PMRect cell;
+        params.calcLayoutParam(1, params.getResolution(), &x, &y, &w, &h, &dpi, &cell);
+        params.printParams().setCurrentPrintMode(3);
+        params.setUnitCount(1);
+        filter::security::Security security(params);
+        // The time the scheduler pins for its filters (1700000000, as UTC).
+        security.setHeaderDateTime({2023, 11, 14, 22, 13, 20});
+        // Points become dots through the page's matrix, as the pass takes
+        // them (its coefficients as floats: 9 points are 74 dots).
+        const double scale = params.getResolution() / 72.0;
+        const double ctm[4] = {scale, 0, 0, scale};
+        const auto dots = [&ctm](double points) {
+            double d = 0;
+            double unused = 0;
+            filter::security::Security::transformDelta(ctm, points, 0, &d, &unused);
+            return d;
+        };
+        mark_pixels::Sheet drawn(kWidth, kHeight);
+        std::vector<test_support::KLXPageSheet::Area> want;
+
+        // The stamp: its text's frame grown by a point, turned, at the
+        // stamp's origin less half the growth of the turned box.
+        _UserStampInfo stamp{};
+        security.setUserStampInfo(&stamp);
+        // The job counts angles the other way round.
+        ASSERT_EQ(stamp.angle, 45);
+        stamp.angle = 360 - stamp.angle;
+        stamp.fontSize = std::trunc(dots(stamp.fontSize));
+        platform::gfx::Rect frame;
+        ASSERT_EQ(security.getCTFontStringFrameRect(&stamp, &frame, 1.0f), 0);
+        const double point = params.getResolution() / 72;  // whole dots
+        const platform::gfx::Rect grown =
+            platform::gfx::Rect::make(frame.origin.x + point / 2, frame.origin.y + point / 2, frame.size.width + point,
+                                      frame.size.height + point);
+        const platform::gfx::Rect box = filter::security::Security::getTergetBox(stamp.angle, grown);
+        const int32_t dx = int32_t(box.size.width) / 2 - int32_t(grown.size.width) / 2;
+        const int32_t dy = int32_t(box.size.height) / 2 - int32_t(grown.size.height) / 2;
+        want.push_back(
+            {int32_t(dots(72)) - dx, int32_t(dots(150)) - dy, int32_t(box.size.width), int32_t(box.size.height)});
+        mark_pixels::paintAsMark(drawn, want[0].x, want[0].y, want[0].width, want[0].height,
+                                 [&](platform::gfx::Context& ctx) {
+                                     security.drawTextCTFont(ctx, &stamp, float(dx), float(dy), 1);
+                                     if (stamp.isFrame != 0) {
+                                         security.drawStyleFrame(ctx, &stamp, float(std::trunc(grown.origin.x)),
+                                                                 float(std::trunc(grown.origin.y)));
+                                     }
+                                 });
+
+        // The headers: 9 points of black text at the frame's edges.
+        const filter::job::PMRect b = params.getLayoutBorderBounds();
+        const double gap = filter::job::frameMargin(params.getResolution());
+        const platform::gfx::Rect headerFrame =
+            platform::gfx::Rect::make(b.left + gap, b.top + gap, b.right - gap, b.bottom - gap);
+        for (int16_t position = 0; position < 6; ++position) {
+            if (kItems[position] == 1) {
+                continue;
+            }
+            _UserStampInfo header{};
+            security.getHeaderInfo(&header, kItems[position]);
+            filter::params::copyField(header.fontName, "LucidaGrande");
+            header.fontID = 1024;
+            header.encoding = static_cast<uint32_t>(params.getSystemEncoding());
+            header.fontSize = std::trunc(dots(9));
+            header.measureRect = platform::gfx::Rect::make(0, 0, kHeight, header.fontSize);
+            ASSERT_EQ(security.getCTFontStringFrameRect(&header, &frame, 1.0f), 0);
+            float hx = 0;
+            float hy = 0;
+            filter::security::Security::getHeaderPoint(&headerFrame, &frame, position, &hx, &hy);
+            want.push_back({int32_t(hx), int32_t(hy), int32_t(frame.size.width), int32_t(frame.size.height)});
+            mark_pixels::paintAsMark(drawn, want.back().x, want.back().y, want.back().width, want.back().height,
+                                     [&](platform::gfx::Context& ctx) {
+                                         security.drawTextCTFont(ctx, &header, float(std::trunc(frame.origin.x)),
+                                                                 float(std::trunc(frame.origin.y)), 0);
+                                     });
+        }
+        drawn.context.reset();
+
+        const mark_pixels::Dots got = mark_pixels::dotsOf(sheet);
+        const mark_pixels::Dots painted = mark_pixels::dotsOf(drawn, false);
+        ASSERT_EQ(want.size(), marks.size());
+        for (size_t i = 0; i < marks.size(); ++i) {
+            const test_support::KLXPageSheet::Area& area = marks[i];
+            SCOPED_TRACE(::testing::Message() << "mark " << i << " at " << area.x << "," << area.y);
+            EXPECT_EQ(area.x, want[i].x);
+            EXPECT_EQ(area.y, want[i].y);
+            EXPECT_EQ(area.width, want[i].width);
+            EXPECT_EQ(area.height, want[i].height);
+            const mark_pixels::Difference d = mark_pixels::difference(got, painted, area);
+            EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+            EXPECT_EQ(d.awayFromEdges, 0u);
+        }
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
 // Comparing printed marks with the mark drawer's own painting: a sheet's
 // dots as R, G, B, a white cairo sheet for the drawer, and the count of a
-// mark's dots that differ (at the offset of at most one dot that fits best,
-// by more than 2 levels) or lie outside every mark.
+// mark's dots that differ (by more than 2 levels, in place or at the offset
+// of at most one dot that fits best) or lie outside every mark.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,20 @@ struct Sheet {
     std::unique_ptr<platform::gfx::Context> context = platform::gfx::Context::createBitmap(
         rgba.data(), width, height, size_t(width) * 4, platform::gfx::PixelLayout::RGBAPremultipliedLast);
 };
+
+// Paints into the sheet what draw paints into a mark bitmap of w x h dots
+// whose top left corner lies at (x, y), y counted down from the sheet's
+// top: y-up from the bitmap's bottom, cut at its edges.
+inline void paintAsMark(Sheet& sheet, int32_t x, int32_t y, int32_t w, int32_t h,
+                        const std::function<void(platform::gfx::Context&)>& draw)
+{
+    platform::gfx::Context& ctx = *sheet.context;
+    ctx.saveGState();
+    ctx.translateCTM(x, sheet.height - y - h);
+    ctx.clipToRect(platform::gfx::Rect::make(0, 0, w, h));
+    draw(ctx);
+    ctx.restoreGState();
+}
 
 // The cairo sheet (opaque over white); on toner its luminance, as the
 // monochrome transfer takes it. The sheet's context must be gone.
@@ -91,6 +106,35 @@ inline size_t differingAtBestOffset(const Dots& got, const Dots& want, const tes
         }
     }
     return best;
+}
+
+// The dots of the area differing by more than 2 levels between got and
+// want, and those of them more than a dot from an edge of want (where a
+// dot's neighbours within a dot are not all alike).
+struct Difference {
+    size_t differing = 0;
+    size_t awayFromEdges = 0;
+};
+
+inline Difference difference(const Dots& got, const Dots& want, const test_support::KLXPageSheet::Area& area)
+{
+    Difference d;
+    for (int y = int(area.y); y < int(area.y) + area.height; ++y) {
+        for (int x = int(area.x); x < int(area.x) + area.width; ++x) {
+            if (!differ(got.at(x, y), want.at(x, y))) {
+                continue;
+            }
+            ++d.differing;
+            bool edge = false;
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, want.height - 1) && !edge; ++ny) {
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, want.width - 1) && !edge; ++nx) {
+                    edge = differ(want.at(nx, ny), want.at(x, y));
+                }
+            }
+            d.awayFromEdges += edge ? 0 : 1;
+        }
+    }
+    return d;
 }
 
 // The dots inked in got or want outside every printed mark and the dot
