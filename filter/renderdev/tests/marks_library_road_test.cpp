@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ constexpr double kA6Fit = 419.53 / 420;
 // the second's are the stand-in colour module's planes of the drawing. The
 // sample blends without a per-pixel alpha, so the transfer scales the
 // drawing's marked pixels by the density's strength, 3 of the model's 5.
+// The six header and footer items, one of each kind, print on both sheets,
+// each in its third of the sheet's top or bottom.
 TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
 {
     const int model = road_document::kLibraryRoadModel;
@@ -90,7 +93,16 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
                                               "KlxpageStampRotateAngle=0",
                                               "KlxpageStampOnlyOne=1",
                                               "KlxpageStampColor=2",
-                                              "KlxpageStampDensity=3"};
+                                              "KlxpageStampDensity=3",
+                                              "KlxpageUserName=" + nibbles("tester75"),
+                                              "KlxpageMachineName=" + nibbles("vorna-host"),
+                                              "KlxpagePrintHeader=1",
+                                              "KlxpageHeaderLeft=2",
+                                              "KlxpageHeaderCenter=3",
+                                              "KlxpageHeaderRight=4",
+                                              "KlxpageFooterLeft=5",
+                                              "KlxpageFooterCenter=6",
+                                              "KlxpageFooterRight=2"};
     // The colour form of the sample; the shipped model file is back before
     // anything can stop the test.
     const std::string shipped = root_->readFile(modelFile(model));
@@ -108,6 +120,21 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     filter::security::toStrengthPixels({drawing.rgba.data(), drawing.width, drawing.height}, drawing.rgba.data(), 0.6f,
                                        4);
     expectSameColourMark(inkOnlyIn(sheets[0], sheets[1]), drawing.planes());
+
+    for (const ColourPage& sheet : sheets) {
+        const BitPage ink = sheet.inked();
+        for (int item = 0; item < 6; ++item) {
+            const int x0 = sheet.width * (item % 3) / 3;
+            const int y0 = item < 3 ? 0 : sheet.height * 9 / 10;
+            int64_t dots = 0;
+            for (int y = y0; y < y0 + sheet.height / 10; ++y) {
+                for (int x = x0; x < x0 + sheet.width / 3; ++x) {
+                    dots += ink.at(x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_GT(dots, 300) << "no header item " << item;
+        }
+    }
 }
 
 }  // namespace
