@@ -12,20 +12,17 @@
 #include <filesystem>
 #include <future>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
-#include "cmm_standin/stage_cmm_standin.h"
-#include "common/hex_text.h"
 #include "common/tint_block_data.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/security/security.h"
 #include "golden_pages.h"
 #include "hb_pages.h"
 #include "image_files.h"
+#include "mark_sheets.h"
 #include "pdf_files.h"
-#include "platform/base/saturate.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
@@ -39,52 +36,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace hb_pages;
+using namespace mark_sheets;
 
-// Free texts travel as nibble text.
-std::string nibbles(std::string text)
-{
-    text.resize(256);
-    HexToChar(text.data());
-    return text.c_str();
-}
-
-class MarksRoad : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        root_ = std::make_unique<test_support::TempRoot>();
-        cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
-        scheduler_ = std::make_unique<road_scheduler::RoadScheduler>(*root_);
-    }
-    static void TearDownTestSuite()
-    {
-        scheduler_.reset();
-        root_.reset();
-    }
-    void SetUp() override
-    {
-        if (!scheduler_->running()) {
-            GTEST_SKIP() << "no private scheduler: " << scheduler_->cupsd().error();
-        }
-    }
-    // The filter run by itself as job `job` of the queue, as the scheduler
-    // would start it, with its print data on standard output.
-    static test_support::CommandResult standalone(const std::string& queue, size_t job, const fs::path& file,
-                                                  const std::vector<std::string>& options)
-    {
-        std::string joined;
-        for (const std::string& o : options) {
-            joined += (joined.empty() ? "" : " ") + o;
-        }
-        return test_support::runCommand({"bash", "-c",
-                                         "DEVICE_URI=tcpipvorna://127.0.0.1/ "
-                                         "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 exec -a \"$1\" \"$0\" "
-                                         "\"$4\" tester job 1 \"$2\" \"$3\"",
-                                         VORNA_FILTER, queue, joined, file.string(), std::to_string(job)});
-    }
-    static inline std::unique_ptr<test_support::TempRoot> root_;
-    static inline std::unique_ptr<road_scheduler::RoadScheduler> scheduler_;
-};
+class MarksRoad : public mark_sheets::FilterRoad {};
 
 // A6 pages, upright or lying; the first page of the second sheet of an
 // N-up job has a black bar just under where the user text stamp of the
@@ -105,26 +59,6 @@ pdf_files::PdfBuilder barPages(int nUp, bool lying)
     }
     b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(2 * nUp) + " >>");
     return b;
-}
-
-// The ink of a that b lacks.
-BitPage inkOnlyIn(const BitPage& a, const BitPage& b)
-{
-    BitPage out = a;
-    for (size_t i = 0; i < out.ink.size() && i < b.ink.size(); ++i) {
-        out.ink[i] = a.ink[i] != 0 && b.ink[i] == 0 ? 1 : 0;
-    }
-    return out;
-}
-
-// The ink both pages hold.
-BitPage inkOnBoth(const BitPage& a, const BitPage& b)
-{
-    BitPage out = a;
-    for (size_t i = 0; i < out.ink.size(); ++i) {
-        out.ink[i] = a.ink[i] != 0 && i < b.ink.size() && b.ink[i] != 0 ? 1 : 0;
-    }
-    return out;
 }
 
 // Quadrants in clockwise order: upper left, upper right, lower right,
@@ -172,15 +106,6 @@ Ink inkOf(const BitPage& page)
         ink.y /= static_cast<double>(ink.count);
     }
     return ink;
-}
-
-constexpr char kModelFolder[] = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/";
-
-// The sample's model file in the installed tree.
-std::string modelFile(int model)
-{
-    return std::string(kModelFolder) + "Printer" + std::to_string(model) + ".bundle/Contents/Resources/Printer" +
-           std::to_string(model) + ".xml";
 }
 
 // The model file of the sample, with A6 fed sideways.
@@ -464,78 +389,6 @@ TEST_F(MarksRoad, TheTrustPatternTilesTheSheetOverThePage)
     EXPECT_GT(ink, static_cast<size_t>(sheet.width) * static_cast<size_t>(sheet.height) / 8);
 }
 
-// n blank A6 pages.
-pdf_files::PdfBuilder blankPages(int n)
-{
-    pdf_files::PdfBuilder b;
-    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    std::string kids;
-    for (int i = 0; i < n; ++i) {
-        const int page = 3 + 2 * i;
-        kids += std::to_string(page) + " 0 R ";
-        b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 297 420] /Contents " + std::to_string(page + 1) +
-                           " 0 R >>");
-        b.stream(page + 1, "", "");
-    }
-    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>");
-    return b;
-}
-
-// The rows of a page from y0 to y1 (excluded), as a page of their own.
-BitPage rowsOf(const BitPage& page, int y0, int y1)
-{
-    BitPage out{page.width, y1 - y0, {}};
-    out.ink.assign(page.ink.begin() + static_cast<ptrdiff_t>(y0) * page.width,
-                   page.ink.begin() + static_cast<ptrdiff_t>(y1) * page.width);
-    return out;
-}
-
-// A printed mark against the drawer's own drawing of it, their inks' boxes
-// laid on each other: at most 0.1 % of the mark's box differs, and no
-// differing dot lies farther than one dot from an edge of the drawing.
-void expectSameMark(const BitPage& printed, const BitPage& drawn)
-{
-    const Box box = inkBox(drawn);
-    ASSERT_GE(box.x1, box.x0) << "nothing drawn";
-    const Comparison c = compare(printed, drawn);
-    const Box got = inkBox(printed);
-    ASSERT_LT(c.differing, 1.0) << "printed box " << got.x0 << "," << got.y0 << "-" << got.x1 << "," << got.y1
-                                << ", drawn " << box.x0 << "," << box.y0 << "-" << box.x1 << "," << box.y1;
-    const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
-    EXPECT_LE(c.differing * double(drawn.ink.size()), 0.001 * area);
-    EXPECT_EQ(c.farFromEdge, 0);
-}
-
-// A gray y-up sheet the drawer paints into, thresholded as the host-based
-// mono road thresholds its sheets.
-struct DrawnSheet {
-    int width, height;
-    std::vector<uint8_t> rgba;
-    std::unique_ptr<platform::gfx::Context> ctx;
-    DrawnSheet(int w, int h)
-        : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 0xFF),
-          ctx(platform::gfx::Context::createBitmap(rgba.data(), w, h, size_t(w) * 4,
-                                                   platform::gfx::PixelLayout::RGBAPremultipliedLast))
-    {}
-    BitPage thresholded()
-    {
-        ctx.reset();
-        sheet_render::Raster gray{width, height, std::vector<uint8_t>(size_t(width) * size_t(height)), 1};
-        for (size_t i = 0; i < gray.pixels.size(); ++i) {
-            const uint8_t* p = rgba.data() + i * 4;
-            gray.pixels[i] = std::min({p[0], p[1], p[2]});
-        }
-        return thresholdPage(gray);
-    }
-    // The planes the colour roads make of the sheet: the stand-in colour
-    // module's formula on its opaque RGB.
-    ColourPage planes()
-    {
-        ctx.reset();
-        return standInPage(sheet_render::Raster{width, height, rgba, 4});
-    }
-};
-
 // Headers and footers printed on the host-based mono sample are the
 // drawer's own drawing of them: the job's headers painted into a sheet of
 // the page's width and thresholded as the road does. The header and footer
@@ -605,56 +458,6 @@ TEST_F(MarksRoad, HeadersPrintAsTheDrawerPaintsThem)
     // seen on its page.
     EXPECT_GT(inkOf(stamp).count, 200);
 }
-
-// The job's user text stamp as the drawer paints it into a road's sheet:
-// its record's font size in the job's dots, the stamp colour's alpha on the
-// context, the text at a whole dot of a white sheet of four inches by one,
-// all at the scale of the job's first N-up cell.
-class UserStampDrawer {
-public:
-    UserStampDrawer(int model, const std::vector<std::string>& options)
-    {
-        filter::job::testing::OfflineJob offline;
-        for (const std::string& o : options) {
-            offline.options += (offline.options.empty() ? "" : " ") + o;
-        }
-        offline.ppd = filter::job::testing::samplePpd(model);
-        job_ = filter::job::testing::makeOfflineJob(offline);
-        job_->printParams().setCurrentPrintMode(4);
-        security_ = std::make_unique<filter::security::Security>(*job_);
-        security_->setSecurityMode(4);
-        R_ = job_->getResolution();
-        int x = 0, y = 0, w = 0, h = 0;
-        filter::job::PMRect frame;
-        job_->calcLayoutParam(1, R_, &x, &y, &w, &h, &cellDpi_, &frame);
-        security_->setUserStampInfo(&record_);
-        record_.fontSize = static_cast<float>(platform::base::truncSaturated(R_ * record_.fontSize / 72));
-    }
-    // Moved by a fraction of a dot, and when turned, a quarter turn left on
-    // a sheet of one inch by four.
-    DrawnSheet draw(double dx = 0, double dy = 0, bool turned = false)
-    {
-        DrawnSheet sheet(turned ? R_ : 4 * R_, turned ? 4 * R_ : R_);
-        // The roads' sheets draw without antialiasing.
-        sheet.ctx->setShouldAntialias(false);
-        sheet.ctx->setAllowsAntialiasing(false);
-        sheet.ctx->translateCTM(dx + (turned ? R_ : 0), dy);
-        sheet.ctx->rotateCTM(turned ? std::numbers::pi / 2 : 0);
-        sheet.ctx->scaleCTM(cellDpi_ / R_, cellDpi_ / R_);
-        filter::security::StampColour colour;
-        security_->colorSelect(&colour);
-        sheet.ctx->setAlpha(colour.alpha);
-        security_->drawTextCTFont(*sheet.ctx, &record_, static_cast<float>(R_ / 4), static_cast<float>(R_ / 4), 1);
-        return sheet;
-    }
-
-private:
-    std::unique_ptr<filter::job::GlobalVPParams> job_;
-    std::unique_ptr<filter::security::Security> security_;
-    int R_ = 0;
-    double cellDpi_ = 0;
-    _UserStampInfo record_{};
-};
 
 // A user text stamp on the first of two blank pages (48 points, upright)
 // prints as the drawer paints it, on the host-based roads: in black at full

@@ -67,6 +67,11 @@ fs::path RoadScheduler::backend()
     return fs::path(VORNA_BACKEND);
 }
 
+fs::path RoadScheduler::filter()
+{
+    return fs::path(VORNA_FILTER);
+}
+
 bool RoadScheduler::addQueue(const std::string& name, int model, const std::string& uri, std::string* error)
 {
     std::string ppd =

@@ -33,6 +33,8 @@ public:
                std::string* error);
 
     static std::filesystem::path backend();
+    // The built filter the queues' PPDs name.
+    static std::filesystem::path filter();
 
 private:
     const test_support::TempRoot& root_;

@@ -1,0 +1,193 @@
+// Security marks on the end-to-end roads: the filter run by itself, blank
+// jobs, the job's mark drawer painting into a sheet and the comparison of a
+// printed mark with it.
+
+#include "mark_sheets.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <numbers>
+
+#include "cmm_standin/stage_cmm_standin.h"
+#include "common/hex_text.h"
+#include "filter/job/testing/offline_job.h"
+#include "platform/base/saturate.h"
+
+namespace mark_sheets {
+
+using namespace hb_pages;
+
+std::string nibbles(std::string text)
+{
+    text.resize(256);
+    HexToChar(text.data());
+    return text.c_str();
+}
+
+std::string modelFile(int model)
+{
+    return "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/Printer" + std::to_string(model) +
+           ".bundle/Contents/Resources/Printer" + std::to_string(model) + ".xml";
+}
+
+pdf_files::PdfBuilder blankPages(int n)
+{
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int i = 0; i < n; ++i) {
+        const int page = 3 + 2 * i;
+        kids += std::to_string(page) + " 0 R ";
+        b.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 297 420] /Contents " + std::to_string(page + 1) +
+                           " 0 R >>");
+        b.stream(page + 1, "", "");
+    }
+    b.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>");
+    return b;
+}
+
+BitPage inkOnlyIn(const BitPage& a, const BitPage& b)
+{
+    BitPage out = a;
+    for (size_t i = 0; i < out.ink.size() && i < b.ink.size(); ++i) {
+        out.ink[i] = a.ink[i] != 0 && b.ink[i] == 0 ? 1 : 0;
+    }
+    return out;
+}
+
+BitPage inkOnBoth(const BitPage& a, const BitPage& b)
+{
+    BitPage out = a;
+    for (size_t i = 0; i < out.ink.size(); ++i) {
+        out.ink[i] = a.ink[i] != 0 && i < b.ink.size() && b.ink[i] != 0 ? 1 : 0;
+    }
+    return out;
+}
+
+BitPage rowsOf(const BitPage& page, int y0, int y1)
+{
+    BitPage out{page.width, y1 - y0, {}};
+    out.ink.assign(page.ink.begin() + static_cast<ptrdiff_t>(y0) * page.width,
+                   page.ink.begin() + static_cast<ptrdiff_t>(y1) * page.width);
+    return out;
+}
+
+void expectSameMark(const BitPage& printed, const BitPage& drawn)
+{
+    const Box box = inkBox(drawn);
+    ASSERT_GE(box.x1, box.x0) << "nothing drawn";
+    const Comparison c = compare(printed, drawn);
+    const Box got = inkBox(printed);
+    ASSERT_LT(c.differing, 1.0) << "printed box " << got.x0 << "," << got.y0 << "-" << got.x1 << "," << got.y1
+                                << ", drawn " << box.x0 << "," << box.y0 << "-" << box.x1 << "," << box.y1;
+    const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
+    EXPECT_LE(c.differing * double(drawn.ink.size()), 0.001 * area);
+    EXPECT_EQ(c.farFromEdge, 0);
+}
+
+DrawnSheet::DrawnSheet(int w, int h)
+    : width(w), height(h), rgba(size_t(w) * size_t(h) * 4, 0xFF),
+      ctx(platform::gfx::Context::createBitmap(rgba.data(), w, h, size_t(w) * 4,
+                                               platform::gfx::PixelLayout::RGBAPremultipliedLast))
+{}
+
+BitPage DrawnSheet::thresholded()
+{
+    ctx.reset();
+    sheet_render::Raster gray{width, height, std::vector<uint8_t>(size_t(width) * size_t(height)), 1};
+    for (size_t i = 0; i < gray.pixels.size(); ++i) {
+        const uint8_t* p = rgba.data() + i * 4;
+        gray.pixels[i] = std::min({p[0], p[1], p[2]});
+    }
+    return thresholdPage(gray);
+}
+
+ColourPage DrawnSheet::planes()
+{
+    ctx.reset();
+    return standInPage(sheet_render::Raster{width, height, rgba, 4});
+}
+
+std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
+                                                       int printMode)
+{
+    filter::job::testing::OfflineJob offline;
+    for (const std::string& o : options) {
+        offline.options += (offline.options.empty() ? "" : " ") + o;
+    }
+    offline.ppd = filter::job::testing::samplePpd(model);
+    auto job = filter::job::testing::makeOfflineJob(offline);
+    job->printParams().setCurrentPrintMode(printMode);
+    return job;
+}
+
+UserStampDrawer::UserStampDrawer(int model, const std::vector<std::string>& options, int printMode, double pageScale)
+    : job_(drawerJob(model, options, printMode)), printMode_(printMode)
+{
+    security_ = std::make_unique<filter::security::Security>(*job_);
+    security_->setSecurityMode(4);
+    R_ = job_->getResolution();
+    int x = 0, y = 0, w = 0, h = 0;
+    filter::job::PMRect frame;
+    job_->calcLayoutParam(1, R_, &x, &y, &w, &h, &cellDpi_, &frame);
+    security_->setUserStampInfo(&record_);
+    record_.fontSize = static_cast<float>(platform::base::truncSaturated(R_ * pageScale * record_.fontSize / 72));
+}
+
+DrawnSheet UserStampDrawer::draw(double dx, double dy, bool turned)
+{
+    DrawnSheet sheet(turned ? R_ : 4 * R_, turned ? 4 * R_ : R_);
+    if (printMode_ == 4) {
+        // The bitmap path draws without antialiasing.
+        sheet.ctx->setShouldAntialias(false);
+        sheet.ctx->setAllowsAntialiasing(false);
+    }
+    sheet.ctx->translateCTM(dx + (turned ? R_ : 0), dy);
+    sheet.ctx->rotateCTM(turned ? std::numbers::pi / 2 : 0);
+    if (printMode_ == 4) {
+        sheet.ctx->scaleCTM(cellDpi_ / R_, cellDpi_ / R_);
+    }
+    filter::security::StampColour colour;
+    security_->colorSelect(&colour);
+    sheet.ctx->setAlpha(colour.alpha);
+    security_->drawTextCTFont(*sheet.ctx, &record_, static_cast<float>(R_ / 4), static_cast<float>(R_ / 4), 1);
+    return sheet;
+}
+
+void FilterRoad::SetUpTestSuite()
+{
+    root_ = std::make_unique<test_support::TempRoot>();
+    cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
+    scheduler_ = std::make_unique<road_scheduler::RoadScheduler>(*root_);
+}
+
+void FilterRoad::TearDownTestSuite()
+{
+    scheduler_.reset();
+    root_.reset();
+}
+
+void FilterRoad::SetUp()
+{
+    if (!scheduler_->running()) {
+        GTEST_SKIP() << "no private scheduler: " << scheduler_->cupsd().error();
+    }
+}
+
+test_support::CommandResult FilterRoad::standalone(const std::string& queue, size_t job,
+                                                   const std::filesystem::path& file,
+                                                   const std::vector<std::string>& options)
+{
+    std::string joined;
+    for (const std::string& o : options) {
+        joined += (joined.empty() ? "" : " ") + o;
+    }
+    return test_support::runCommand({"bash", "-c",
+                                     "DEVICE_URI=tcpipvorna://127.0.0.1/ "
+                                     "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 exec -a \"$1\" \"$0\" "
+                                     "\"$4\" tester job 1 \"$2\" \"$3\"",
+                                     road_scheduler::RoadScheduler::filter().string(), queue, joined, file.string(),
+                                     std::to_string(job)});
+}
+
+}  // namespace mark_sheets

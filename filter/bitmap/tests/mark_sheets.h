@@ -1,0 +1,106 @@
+#pragma once
+// Security marks on the end-to-end roads: the built filter run by itself for
+// queues of a private scheduler, blank jobs to carry the marks, the job's
+// mark drawer painting them into a sheet of its own, and the comparison of
+// a printed mark with that drawing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filter/job/global_vp_params.h"
+#include "filter/security/security.h"
+#include "hb_pages.h"
+#include "pdf_files.h"
+#include "platform/gfx/context.h"
+#include "road_scheduler.h"
+#include "test_support/run_command.h"
+#include "test_support/temp_root.h"
+
+namespace mark_sheets {
+
+using hb_pages::BitPage;
+using hb_pages::ColourPage;
+
+// Free texts travel as nibble text.
+std::string nibbles(std::string text);
+
+// The sample's model file in the installed tree.
+std::string modelFile(int model);
+
+// n blank A6 pages.
+pdf_files::PdfBuilder blankPages(int n);
+
+// The ink of a that b lacks.
+BitPage inkOnlyIn(const BitPage& a, const BitPage& b);
+// The ink both pages hold.
+BitPage inkOnBoth(const BitPage& a, const BitPage& b);
+// The rows of a page from y0 to y1 (excluded), as a page of their own.
+BitPage rowsOf(const BitPage& page, int y0, int y1);
+
+// A printed mark against the drawer's own drawing of it, their inks' boxes
+// laid on each other: at most 0.1 % of the mark's box differs, and no
+// differing dot lies farther than one dot from an edge of the drawing.
+void expectSameMark(const BitPage& printed, const BitPage& drawn);
+
+// A gray y-up sheet the drawer paints into, thresholded as the host-based
+// mono road thresholds its sheets.
+struct DrawnSheet {
+    int width, height;
+    std::vector<uint8_t> rgba;
+    std::unique_ptr<platform::gfx::Context> ctx;
+    DrawnSheet(int w, int h);
+    BitPage thresholded();
+    // The planes the colour roads make of the sheet: the stand-in colour
+    // module's formula on its opaque RGB.
+    ColourPage planes();
+};
+
+// A job of the sample model with the options, for the mark drawer, in the
+// print mode.
+std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
+                                                       int printMode);
+
+// The job's user text stamp as the drawer paints it into a road's sheet:
+// its record's font size in the job's dots, the stamp colour's alpha on the
+// context, the text at a whole dot of a white sheet of four inches by one,
+// all at the scale of the job's first N-up cell. The bitmap path (print
+// mode 4) draws without antialiasing; the vector devices' mark bitmaps are
+// antialiased, and their font size comes through the page's matrix, whose
+// scale beyond the resolution's is pageScale.
+class UserStampDrawer {
+public:
+    UserStampDrawer(int model, const std::vector<std::string>& options, int printMode = 4, double pageScale = 1);
+    // Moved by a fraction of a dot, and when turned, a quarter turn left on
+    // a sheet of one inch by four.
+    DrawnSheet draw(double dx = 0, double dy = 0, bool turned = false);
+
+private:
+    std::unique_ptr<filter::job::GlobalVPParams> job_;
+    std::unique_ptr<filter::security::Security> security_;
+    int R_ = 0;
+    double cellDpi_ = 0;
+    int printMode_ = 4;
+    _UserStampInfo record_{};
+};
+
+// A private root with the stand-in colour module and a scheduler serving
+// the sample models' PPDs, shared by a suite's tests.
+class FilterRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    // The filter run by itself as job `job` of the queue, as the scheduler
+    // would start it, with its print data on standard output.
+    static test_support::CommandResult standalone(const std::string& queue, size_t job,
+                                                  const std::filesystem::path& file,
+                                                  const std::vector<std::string>& options);
+    static inline std::unique_ptr<test_support::TempRoot> root_;
+    static inline std::unique_ptr<road_scheduler::RoadScheduler> scheduler_;
+};
+
+}  // namespace mark_sheets
