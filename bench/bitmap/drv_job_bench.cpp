@@ -85,6 +85,9 @@ std::unique_ptr<filter::job::GlobalVPParams> job(int model, const std::string& o
     return j;
 }
 
+// More than the largest stream here (the trust pattern's, about 3 MB).
+constexpr size_t kSinkBytes = size_t{8} << 20;
+
 template <class Path, class Set>
 void printJob(benchmark::State& state, int model, const std::string& options = "")
 {
@@ -94,6 +97,10 @@ void printJob(benchmark::State& state, int model, const std::string& options = "
         state.PauseTiming();
         auto j = job(model, options);
         hostbase_test::Sink sink;
+        // The sink's memory is touched before the clock runs: a printer's
+        // pipe takes the bytes without a growing buffer's page faults.
+        sink.bytes.resize(kSinkBytes);
+        sink.bytes.clear();
         const auto makeWriter = [&sink](filter::job::GlobalVPParams& params, void*) {
             return std::unique_ptr<PageCommand>(std::make_unique<hostbase_test::SinkWriter<Set>>(params, sink));
         };

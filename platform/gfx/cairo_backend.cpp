@@ -69,18 +69,20 @@ cairo_line_join_t joinOf(LineJoin join)
 
 // An image surface of the image's pixels. Where the destination's memory is
 // R,G,B,A, the image's own R,G,B,A bytes are what cairo must see; elsewhere
-// cairo needs them in its native B,G,R,A order.
+// cairo needs them in its native B,G,R,A order. An opaque image goes without
+// alpha, which lets pixman copy it where it covers.
 cairo_surface_t* imageSurface(const Image& image, bool swapped)
 {
     const int w = image.width();
     const int h = image.height();
     const int stride = w * 4;
+    const cairo_format_t format = image.opaque() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
     if (swapped) {
         // cairo only reads from a source surface.
         auto* data = const_cast<uint8_t*>(image.rgba().data());
-        return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, w, h, stride);
+        return cairo_image_surface_create_for_data(data, format, w, h, stride);
     }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* s = cairo_image_surface_create(format, w, h);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         return s;
     }

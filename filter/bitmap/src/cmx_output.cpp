@@ -722,9 +722,6 @@ int CMXOutput::drawPage(int page)
     return 0;
 }
 
-// The largest row of trust tiles drawn as one strip image.
-constexpr uint64_t kMostTrustStripBytes = uint64_t{64} << 20;
-
 void CMXOutput::doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t* data, const platform::gfx::Rect& tile,
                                      const platform::gfx::Rect& area)
 {
@@ -735,54 +732,41 @@ void CMXOutput::doTrustTilingPattern(platform::gfx::Context* ctx, const uint8_t*
     }
     const auto tw = static_cast<int>(grid.tileWidth);
     const auto th = static_cast<int>(grid.tileHeight);
-    // A row of tiles goes as one strip image when it is small enough: the
-    // same dots as tile by tile, one draw a row instead of one a tile.
-    const uint64_t stripWidth = uint64_t{grid.columns} * grid.tileWidth;
-    const bool strips = stripWidth * grid.tileHeight * 4 <= kMostTrustStripBytes;
-    const uint32_t imageWidth = strips ? static_cast<uint32_t>(stripWidth) : grid.tileWidth;
-    const size_t pixels = size_t{imageWidth} * grid.tileHeight;
-    const auto source = [&](size_t i) { return (i / imageWidth) * grid.tileWidth + (i % imageWidth) % grid.tileWidth; };
-    // Colour tiles, and gray ones of a job drawn in RGB, as R, G, B words
-    // (the gray byte three times); else gray bytes.
-    const bool words = params_.isPDEcolor() != 0 || mForceRGB;
-    std::vector<uint8_t> bytes;
+    // The tile as opaque R, G, B words: colour tiles' three bytes, a gray
+    // tile's byte three times.
+    const bool colour = params_.isPDEcolor() != 0;
+    const size_t pixels = size_t{grid.tileWidth} * grid.tileHeight;
+    std::vector<uint8_t> rgba;
     try {
-        bytes.resize(pixels * (words ? 4 : 1));
+        rgba.resize(pixels * 4);
     } catch (const std::bad_alloc&) {
         return;
     }
-    const bool colour = params_.isPDEcolor() != 0;
     for (size_t i = 0; i < pixels; ++i) {
-        const size_t from = source(i);
-        if (!words) {
-            bytes[i] = data[from];
-            continue;
-        }
-        const uint8_t* p = colour ? data + from * 3 : data + from;
-        bytes[i * 4] = p[0];
-        bytes[i * 4 + 1] = colour ? p[1] : p[0];
-        bytes[i * 4 + 2] = colour ? p[2] : p[0];
-        bytes[i * 4 + 3] = 255;
-    }
-    const std::shared_ptr<const platform::gfx::Image> image = platform::gfx::Image::fromPixels(
-        bytes.data(), static_cast<int>(imageWidth), th, size_t{imageWidth} * (words ? 4 : 1),
-        words ? platform::gfx::PixelLayout::RGBX : platform::gfx::PixelLayout::Gray8, false);
-    if (!image) {
-        return;
+        const uint8_t* p = colour ? data + i * 3 : data + i;
+        rgba[i * 4] = p[0];
+        rgba[i * 4 + 1] = colour ? p[1] : p[0];
+        rgba[i * 4 + 2] = colour ? p[2] : p[0];
+        rgba[i * 4 + 3] = 255;
     }
     ctx->saveGState();
     const double margin = mBottomMargin + mTopMargin;
     ctx->translateCTM(-margin, -margin);
     filter::security::drawImagesUnsmoothed(*ctx);
-    // The context's origin is at the bottom: the first row goes at the top.
+    // The context's origin is at the bottom: the first row of tiles goes at
+    // the top, the last may overhang the bottom, the last column the right.
+    // One fill of the opaque tile repeated over the grid's rectangle lays
+    // the same dots as a draw a tile, as copies of the tile's rows.
     const double top = std::trunc(area.size.height - th);
-    grid.forEach([&](int32_t x, int32_t y) {
-        if (!strips) {
-            ctx->drawImage(platform::gfx::Rect::make(x, top - y, tw, th), image);
-        } else if (x == 0) {
-            ctx->drawImage(platform::gfx::Rect::make(0, top - y, static_cast<double>(imageWidth), th), image);
-        }
-    });
+    platform::gfx::Paint paint;
+    paint.kind = platform::gfx::Paint::Kind::Tiles;
+    paint.tile = std::make_shared<const platform::gfx::Image>(tw, th, std::move(rgba), false, true);
+    paint.tileRect = platform::gfx::Rect::make(0, top, tw, th);
+    platform::gfx::Path cover;
+    cover.addRect(platform::gfx::Rect::make(0, top - (static_cast<double>(grid.rows) - 1) * th,
+                                            static_cast<double>(grid.columns) * tw,
+                                            static_cast<double>(grid.rows) * th));
+    ctx->fillPath(cover, paint);
     ctx->restoreGState();
 }
 

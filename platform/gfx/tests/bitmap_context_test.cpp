@@ -247,6 +247,62 @@ TEST(BitmapContext, ImageTakesGlobalAlpha)
     EXPECT_EQ(bm.px(1, 1), Bytes{128});
 }
 
+// An image made as opaque is drawn without alpha: every way of drawing it
+// lays the same bytes as the same pixels with their alpha of 255, in the
+// layouts drawn in place (RGBX, RGBA) and through a shadow (gray).
+TEST(BitmapContext, AnOpaqueImageDrawsAsItsPixelsWithAlpha)
+{
+    // 5 x 3 pixels of varied colour, every alpha 255.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 15; ++i) {
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(17 * i), static_cast<uint8_t>(255 - 13 * i),
+                                 static_cast<uint8_t>(90 + 7 * i), 255});
+    }
+    struct Way {
+        const char* name;
+        bool interpolate;
+        void (*draw)(Context&, const std::shared_ptr<const Image>&);
+    };
+    const Way ways[] = {
+        {"placed", false, [](Context& c, const auto& image) { c.drawImage(Rect::make(3, 2, 5, 3), image); }},
+        {"scaled and turned, smoothed", true,
+         [](Context& c, const auto& image) {
+             c.rotateCTM(0.3);
+             c.drawImage(Rect::make(6.25, -1.5, 11.5, 7.25), image);
+         }},
+        {"at half alpha", false,
+         [](Context& c, const auto& image) {
+             c.setAlpha(0.5);
+             c.drawImage(Rect::make(1.5, 1.5, 13, 9), image);
+         }},
+        {"tiled", false,
+         [](Context& c, const auto& image) {
+             Paint tiles;
+             tiles.kind = Paint::Kind::Tiles;
+             tiles.tile = image;
+             tiles.tileRect = Rect::make(-2, 3, 5, 3);
+             Path area;
+             area.addRect(Rect::make(1, 1, 14, 10));
+             c.setShouldAntialias(false);
+             c.fillPath(area, tiles);
+         }},
+    };
+    for (const Way& way : ways) {
+        for (const PixelLayout layout : {PixelLayout::RGBX, PixelLayout::RGBAPremultipliedLast, PixelLayout::Gray8}) {
+            SCOPED_TRACE(testing::Message() << way.name << ", layout " << static_cast<int>(layout));
+            std::vector<Bytes> memories;
+            for (const bool opaque : {false, true}) {
+                Bitmap b(16, 12, layout, 0, 0x5A);
+                ASSERT_TRUE(b.open());
+                way.draw(*b.context, std::make_shared<const Image>(5, 3, rgba, way.interpolate, opaque));
+                memories.push_back(b.memory);
+            }
+            EXPECT_NE(memories[1], Bitmap(16, 12, layout, 0, 0x5A).memory) << "nothing drawn";
+            EXPECT_EQ(memories[1], memories[0]);
+        }
+    }
+}
+
 TEST(BitmapContext, GradientsRunBetweenTheirEndsAndTilesRepeat)
 {
     for (PixelLayout layout : {PixelLayout::RGBAPremultipliedLast, PixelLayout::RGBX}) {

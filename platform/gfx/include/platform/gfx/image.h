@@ -40,15 +40,20 @@ public:
     bool shouldInterpolate() const { return interpolate_; }
     // Premultiplied R,G,B,A bytes, rows of 4 x width bytes, top row first.
     const std::vector<uint8_t>& rgba() const { return rgba_; }
+    // Made as opaque: drawn as colour alone, so that covering paints copy
+    // rather than blend (the same dots, every alpha byte being 255).
+    bool opaque() const { return opaque_; }
 
-    Image(int width, int height, std::vector<uint8_t> rgba, bool shouldInterpolate)
-        : width_(width), height_(height), interpolate_(shouldInterpolate), rgba_(std::move(rgba))
+    // opaque only where every alpha byte is 255.
+    Image(int width, int height, std::vector<uint8_t> rgba, bool shouldInterpolate, bool opaque = false)
+        : width_(width), height_(height), interpolate_(shouldInterpolate), opaque_(opaque), rgba_(std::move(rgba))
     {}
 
 private:
     int width_;
     int height_;
     bool interpolate_;
+    bool opaque_;
     std::vector<uint8_t> rgba_;
 };
 
