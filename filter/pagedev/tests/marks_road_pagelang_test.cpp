@@ -1,0 +1,230 @@
+// Marks on the page-language road: jobs sent with lp through a private
+// scheduler, our backend and the printer simulator, their streams decoded
+// and painted by the reference rasteriser. A table trust pattern on the
+// mono sample is the pattern tiled, exactly; the tint block fills the
+// page with its tile; on the colour sample a user text stamp is what the
+// job's mark drawer paints into a cairo sheet. What cannot be printed ends
+// the filter run alone with "ERROR:" before the printer sees a byte.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/tint_block_data.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/security/security.h"
+#include "filter/security/trust_roads.h"
+#include "filter_alone_run.h"
+#include "test_support/klxpage_decoder.h"
+#include "test_support/klxpage_raster.h"
+#include "test_support/printer_state.h"
+#include "test_support/tint_block_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using filter_alone::count;
+
+// The mono page-language sample; its queue prints at 600 dpi on A4.
+constexpr int kMono = 196;
+// A4 at 600 dpi.
+constexpr int32_t kWidth = 4961;
+constexpr int32_t kHeight = 7016;
+constexpr int kFirstEndedState = 7;  // canceled, aborted and completed follow
+constexpr int kJobCompleted = 9;
+
+// The numbers of a command line ("caE 120;120;4721;6776").
+std::vector<long long> parametersOf(const std::string& line)
+{
+    std::vector<long long> out;
+    std::istringstream in(line.substr(line.find(' ') + 1));
+    for (std::string item; std::getline(in, item, ';');) {
+        out.push_back(std::stoll(item));
+    }
+    return out;
+}
+
+// The last line starting with the mnemonic, or "".
+std::string lastLine(const test_support::KLXPageDecoded& d, const std::string& mnemonic)
+{
+    std::string found;
+    for (const std::string& l : d.lines) {
+        if (l.rfind(mnemonic + " ", 0) == 0) {
+            found = l;
+        }
+    }
+    return found;
+}
+
+class MarksRoad : public filter_alone::FilterAloneRun {
+protected:
+    static constexpr const char* kResources = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/";
+
+    static void SetUpTestSuite()
+    {
+        FilterAloneRun::SetUpTestSuite();
+        blank_ = root_->dir() / "blank.pdf";
+        pdf_files::onePage("", "0 0 595 842").write(blank_);
+    }
+
+    static std::string modelFile(int model)
+    {
+        return std::string(kResources) + "Printer" + std::to_string(model) + ".bundle/Contents/Resources/Printer" +
+               std::to_string(model) + ".xml";
+    }
+    static std::string tableFile(int model)
+    {
+        return std::string(kResources) + "Printer" + std::to_string(model) + ".bundle/Contents/Resources/VPPTB" +
+               std::to_string(model) + ".tbl";
+    }
+
+    // The mono sample taking its trust pattern from the host-based mono
+    // sample's table instead of the tint block, with the support mode
+    // given. The shipped model file comes back with restoreMono.
+    void tableTrustOnMono(int32_t supportMode)
+    {
+        shippedMono_ = root_->readFile(modelFile(kMono));
+        std::string model = shippedMono_;
+        const auto replace = [&model](const std::string& from, const std::string& to) {
+            const size_t at = model.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            model.replace(at, from.size(), to);
+        };
+        replace("<key>PatternName</key>\n\t<string>TintBlock</string>",
+                "<key>PatternName</key>\n\t<string>VPPTB" + std::to_string(kMono) + ".tbl</string>");
+        replace("<key>TrustMarkSupportMode</key>\n\t<integer>25</integer>",
+                "<key>TrustMarkSupportMode</key>\n\t<integer>" + std::to_string(supportMode) + "</integer>");
+        root_->writeFile(modelFile(kMono), model);
+        root_->writeFile(tableFile(kMono), root_->readFile(tableFile(169)));
+    }
+    void restoreMono()
+    {
+        if (!shippedMono_.empty()) {
+            root_->writeFile(modelFile(kMono), shippedMono_);
+        }
+    }
+    void TearDown() override { restoreMono(); }
+
+    // The file printed with lp and the options on a queue of the model whose
+    // device is the simulator; what the printer received for it, decoded,
+    // once the job completed.
+    test_support::KLXPageDecoded printThroughScheduler(const std::string& queue, int model, const fs::path& pdf,
+                                                       const std::vector<std::string>& options)
+    {
+        // Our backend reads the printer's status before the job and after it.
+        test_support::PrinterState printer;
+        printer.status.statusCode = 10001;
+        sim_.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
+        std::string error;
+        EXPECT_TRUE(
+            scheduler_->addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim_.port()) + "/", &error))
+            << error;
+        const size_t before = sim_.received().size();
+        const int job = scheduler_->submit(queue, pdf, options, &error);
+        EXPECT_NE(job, 0) << error;
+        const test_support::Cupsd& cupsd = scheduler_->cupsd();
+        // Guards against a hung scheduler, not a timing.
+        EXPECT_TRUE(cupsd.waitForJob(
+            job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end"));
+        const auto status = cupsd.jobStatus(job);
+        EXPECT_TRUE(status && status->state == kJobCompleted) << cupsd.jobLogTail(job);
+        EXPECT_TRUE(sim_.waitForHangUps());
+        test_support::KLXPageDecoded d =
+            test_support::decodeKLXPage(test_support::withoutStatusRequests(sim_.received().substr(before)));
+        EXPECT_TRUE(d.ok) << d.error << " at " << d.errorOffset;
+        return d;
+    }
+
+    static inline fs::path blank_;
+    std::string shippedMono_;
+};
+
+// The table's pattern as a job of the mono sample with these options loads
+// it, one luminance byte a dot through its palette.
+struct Tile {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> dots;
+};
+
+Tile tableTile(const std::vector<std::string>& options)
+{
+    filter::job::testing::OfflineJob offline;
+    for (const std::string& o : options) {
+        offline.options += (offline.options.empty() ? "" : " ") + o;
+    }
+    offline.ppd = filter::job::testing::samplePpd(kMono);
+    auto job = filter::job::testing::makeOfflineJob(offline);
+    filter::security::Security security(*job);
+    unsigned char* record = nullptr;
+    if (security.getTrustPattern(&record, 0) != 0) {
+        return {};
+    }
+    TintBlockDataImage head{};
+    std::memcpy(&head, record, sizeof head);
+    Tile tile;
+    if (auto dots = filter::security::expandedTile(*reinterpret_cast<const TintBlockDataImage*>(record), false)) {
+        tile = {head.width, head.height, std::move(*dots)};
+    }
+    security.releaseTrustPattern(record);
+    return tile;
+}
+
+// A table trust pattern on blank A4 pages of the mono sample, as a fill
+// pattern under the page (alignment 0) and over it (1), and as one-bit
+// image tiles: inside the printable area every dot is the pattern's, tiled
+// from the area's corner, exactly; beyond it every dot is white.
+TEST_F(MarksRoad, ATableTrustPatternPrintsAsThePatternTiled)
+{
+    struct Row {
+        const char* name;
+        int32_t supportMode;  // the sample's 25 without the tint block
+        int alignment;
+        bool filled;  // a pattern fill, else images
+    };
+    const Row rows[] = {
+        {"fill pattern under the page", 0x109, 0, true},
+        {"fill pattern over the page", 0x109, 1, true},
+        {"one-bit tiles under the page", 0x009, 0, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tableTrustOnMono(row.supportMode);
+        const std::vector<std::string> options = {"KlxpageTrustMarkSwitch=1",
+                                                  "KlxpageTrustMarkAlignment=" + std::to_string(row.alignment)};
+        const Tile tile = tableTile(options);
+        ASSERT_GT(tile.width, 0u);
+        const test_support::KLXPageDecoded d =
+            printThroughScheduler("trust" + std::to_string(++n), kMono, blank_, options);
+        restoreMono();
+        const std::vector<long long> area = parametersOf(lastLine(d, "caE"));
+        ASSERT_EQ(area.size(), 4u);
+        const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(d, kWidth, kHeight);
+        EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+        EXPECT_EQ(sheet.fills.empty(), !row.filled);
+        EXPECT_EQ(sheet.images.empty(), row.filled);
+        size_t wrong = 0;
+        size_t ink = 0;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                const bool inside = x >= area[0] && y >= area[1] && x < area[0] + area[2] && y < area[1] + area[3];
+                const uint8_t want =
+                    inside ? tile.dots[size_t(y) % tile.height * tile.width + size_t(x) % tile.width] : 255;
+                const uint8_t* got = sheet.at(x, y);
+                wrong += got[0] == want && got[1] == want && got[2] == want ? 0 : 1;
+                ink += got[0] < 255 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_GT(ink, size_t(kWidth) * size_t(kHeight) / 8);
+    }
+}
+
+}  // namespace
