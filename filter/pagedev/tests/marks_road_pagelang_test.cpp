@@ -8,15 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/tint_block_data.h"
 #include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/sheet_page_drawer.h"
+#include "filter/security/generate_tint_block.h"
 #include "filter/security/security.h"
 #include "filter/security/trust_roads.h"
 #include "filter_alone_run.h"
@@ -33,6 +37,10 @@ using filter_alone::count;
 
 // The mono page-language sample; its queue prints at 600 dpi on A4.
 constexpr int kMono = 196;
+// The colour page-language sample whose jobs print in colour.
+constexpr int kColour = 189;
+// Where the print dialog leaves the tint block's hidden text.
+constexpr const char* kMarks = "/Library/Caches/Vorna/RKPrinter/Stampmarks";
 // A4 at 600 dpi.
 constexpr int32_t kWidth = 4961;
 constexpr int32_t kHeight = 7016;
@@ -69,8 +77,20 @@ protected:
     static void SetUpTestSuite()
     {
         FilterAloneRun::SetUpTestSuite();
+        // The tint block's hidden text is drawn by the job's interpreter.
+        filter::jobrun::registerSheetPageDrawer();
         blank_ = root_->dir() / "blank.pdf";
         pdf_files::onePage("", "0 0 595 842").write(blank_);
+        // The dialog's hidden text, a 2048-point square as for tiles of
+        // size 1, in a mark folder the scheduler's user makes its working
+        // folder in.
+        pdf_files::PdfBuilder hidden = pdf_files::onePage("0 g 200 900 1600 300 re f");
+        hidden.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2048 2048] /Contents 4 0 R >>");
+        root_->writeFile(std::string(kMarks) + "/hidden.pdf", hidden.bytes());
+        fs::permissions(root_->path(kMarks), fs::perms::all | fs::perms::sticky_bit);
+        fs::permissions(root_->path(std::string(kMarks) + "/hidden.pdf"),
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
     }
 
     static std::string modelFile(int model)
@@ -145,35 +165,98 @@ protected:
     std::string shippedMono_;
 };
 
-// The table's pattern as a job of the mono sample with these options loads
-// it, one luminance byte a dot through its palette.
+// A trust pattern through its palette: R, G, B in colour, else one
+// luminance byte a dot.
 struct Tile {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> dots;
 };
 
-Tile tableTile(const std::vector<std::string>& options)
+Tile tileOf(const TintBlockDataImage& record, bool colour)
+{
+    auto dots = filter::security::expandedTile(record, colour);
+    return dots ? Tile{record.width, record.height, std::move(*dots)} : Tile{};
+}
+
+std::unique_ptr<filter::job::GlobalVPParams> offlineJob(int model, const std::vector<std::string>& options)
 {
     filter::job::testing::OfflineJob offline;
     for (const std::string& o : options) {
         offline.options += (offline.options.empty() ? "" : " ") + o;
     }
-    offline.ppd = filter::job::testing::samplePpd(kMono);
-    auto job = filter::job::testing::makeOfflineJob(offline);
+    offline.ppd = filter::job::testing::samplePpd(model);
+    return filter::job::testing::makeOfflineJob(offline);
+}
+
+// The table's pattern as a job of the mono sample with these options loads
+// it.
+Tile tableTile(const std::vector<std::string>& options)
+{
+    auto job = offlineJob(kMono, options);
     filter::security::Security security(*job);
     unsigned char* record = nullptr;
     if (security.getTrustPattern(&record, 0) != 0) {
         return {};
     }
-    TintBlockDataImage head{};
-    std::memcpy(&head, record, sizeof head);
-    Tile tile;
-    if (auto dots = filter::security::expandedTile(*reinterpret_cast<const TintBlockDataImage*>(record), false)) {
-        tile = {head.width, head.height, std::move(*dots)};
-    }
+    const Tile tile = tileOf(*reinterpret_cast<const TintBlockDataImage*>(record), false);
     security.releaseTrustPattern(record);
     return tile;
+}
+
+// The tint block a job of the model with these options generates.
+Tile tintBlockTile(int model, const std::vector<std::string>& options, bool colour)
+{
+    auto job = offlineJob(model, options);
+    const std::optional<filter::security::_TintBlockParam> param = filter::security::tintBlockParamOf(*job);
+    if (!param) {
+        return {};
+    }
+    filter::security::GenerateTintBlock generator(&*param, *job);
+    unsigned char* record = nullptr;
+    if (generator.InitTintBlock() != 0 || generator.makeTintBlockHeader(&record, 0) != 0) {
+        return {};
+    }
+    const filter::security::TrustPattern pattern(reinterpret_cast<TintBlockDataImage*>(record));
+    return tileOf(*pattern, colour);
+}
+
+// The dots of the sheet that are not the tile tiled from the sheet's
+// corner inside the printable area ("caE") and white beyond it; and the
+// dots of ink.
+struct Tiled {
+    size_t wrong = 0;
+    size_t ink = 0;
+};
+
+Tiled compareTiled(const test_support::KLXPageDecoded& d, const Tile& tile, bool colour)
+{
+    Tiled out;
+    const std::vector<long long> area = parametersOf(lastLine(d, "caE"));
+    if (area.size() != 4 || tile.width == 0) {
+        out.wrong = SIZE_MAX;
+        return out;
+    }
+    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(d, kWidth, kHeight);
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+    const uint8_t white[3] = {255, 255, 255};
+    const size_t channels = colour ? 3 : 1;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool inside = x >= area[0] && y >= area[1] && x < area[0] + area[2] && y < area[1] + area[3];
+            const uint8_t* want =
+                inside ? tile.dots.data() + (size_t(y) % tile.height * tile.width + size_t(x) % tile.width) * channels
+                       : white;
+            const uint8_t* got = sheet.at(x, y);
+            bool same = true;
+            for (size_t c = 0; c < 3; ++c) {
+                same = same && got[c] == want[colour ? c : 0];
+            }
+            out.wrong += same ? 0 : 1;
+            out.ink += std::min({got[0], got[1], got[2]}) < 255 ? 1 : 0;
+        }
+    }
+    return out;
 }
 
 // A table trust pattern on blank A4 pages of the mono sample, as a fill
@@ -204,26 +287,45 @@ TEST_F(MarksRoad, ATableTrustPatternPrintsAsThePatternTiled)
         const test_support::KLXPageDecoded d =
             printThroughScheduler("trust" + std::to_string(++n), kMono, blank_, options);
         restoreMono();
-        const std::vector<long long> area = parametersOf(lastLine(d, "caE"));
-        ASSERT_EQ(area.size(), 4u);
         const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(d, kWidth, kHeight);
-        EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
         EXPECT_EQ(sheet.fills.empty(), !row.filled);
         EXPECT_EQ(sheet.images.empty(), row.filled);
-        size_t wrong = 0;
-        size_t ink = 0;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) {
-                const bool inside = x >= area[0] && y >= area[1] && x < area[0] + area[2] && y < area[1] + area[3];
-                const uint8_t want =
-                    inside ? tile.dots[size_t(y) % tile.height * tile.width + size_t(x) % tile.width] : 255;
-                const uint8_t* got = sheet.at(x, y);
-                wrong += got[0] == want && got[1] == want && got[2] == want ? 0 : 1;
-                ink += got[0] < 255 ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(wrong, 0u);
-        EXPECT_GT(ink, size_t(kWidth) * size_t(kHeight) / 8);
+        const Tiled tiled = compareTiled(d, tile, false);
+        EXPECT_EQ(tiled.wrong, 0u);
+        EXPECT_GT(tiled.ink, size_t(kWidth) * size_t(kHeight) / 8);
+    }
+}
+
+// The tint block of 2048-dot tiles on blank A4 pages: on the mono sample
+// as one-bit image tiles, on the colour sample as the pattern the page
+// set-up registers for the printer to fill every page with. Inside the
+// printable area every dot is the tile the job's generator makes, tiled,
+// exactly; beyond it every dot is white.
+TEST_F(MarksRoad, TheTintBlockPrintsAsItsTileTiled)
+{
+    const std::vector<std::string> options = {"KlxpageTrustMarkSwitch=1",     "KlxpageTrustMarkPosition=2",
+                                              "KlxpageTrustMarkTileSize=1",   "KlxpageTrustMarkBackPatternName=4",
+                                              "KlxpageTrustMarkCopyResult=1", "KlxpageTrustMarkFile=hidden.pdf"};
+    struct Row {
+        const char* name;
+        int model;
+        bool colour;
+        const char* form;  // the stream's command for the tile
+    };
+    const Row rows[] = {
+        {"mono sample", kMono, false, "srI"},
+        {"colour sample", kColour, true, "awmG"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Tile tile = tintBlockTile(row.model, options, row.colour);
+        ASSERT_EQ(tile.width, 2048u);
+        const test_support::KLXPageDecoded d =
+            printThroughScheduler("tint" + std::to_string(row.model), row.model, blank_, options);
+        EXPECT_NE(lastLine(d, row.form), "");
+        const Tiled tiled = compareTiled(d, tile, row.colour);
+        EXPECT_EQ(tiled.wrong, 0u);
+        EXPECT_GT(tiled.ink, size_t(kWidth) * size_t(kHeight) / 100);
     }
 }
 
