@@ -104,10 +104,11 @@ protected:
                std::to_string(model) + ".tbl";
     }
 
-    // The mono sample taking its trust pattern from the host-based mono
-    // sample's table instead of the tint block, with the support mode
-    // given. The shipped model file comes back with restoreMono.
-    void tableTrustOnMono(int32_t supportMode)
+    // The mono sample taking its trust pattern from a table instead of the
+    // tint block, with the support mode given: the host-based mono
+    // sample's table, the one given, or none. The shipped model file comes
+    // back with restoreMono.
+    void tableTrustOnMono(int32_t supportMode, std::optional<std::string> table = std::nullopt, bool withTable = true)
     {
         shippedMono_ = root_->readFile(modelFile(kMono));
         std::string model = shippedMono_;
@@ -121,7 +122,10 @@ protected:
         replace("<key>TrustMarkSupportMode</key>\n\t<integer>25</integer>",
                 "<key>TrustMarkSupportMode</key>\n\t<integer>" + std::to_string(supportMode) + "</integer>");
         root_->writeFile(modelFile(kMono), model);
-        root_->writeFile(tableFile(kMono), root_->readFile(tableFile(169)));
+        fs::remove(root_->path(tableFile(kMono)));
+        if (withTable) {
+            root_->writeFile(tableFile(kMono), table ? *table : root_->readFile(tableFile(169)));
+        }
     }
     void restoreMono()
     {
@@ -326,6 +330,45 @@ TEST_F(MarksRoad, TheTintBlockPrintsAsItsTileTiled)
         const Tiled tiled = compareTiled(d, tile, row.colour);
         EXPECT_EQ(tiled.wrong, 0u);
         EXPECT_GT(tiled.ink, size_t(kWidth) * size_t(kHeight) / 100);
+    }
+}
+
+// What the page-language device cannot lay ends the filter's run, alone
+// with the simulator as its device, with one "ERROR:" line naming the trust
+// mark and exit status 1 before the printer sees a byte: a table entry of
+// width 0 (its tiles would never end a row) and a table that is not there.
+TEST_F(MarksRoad, AZeroWideTileOrAMissingTableIsRefusedBeforeTheFirstByte)
+{
+    tintblock_test::EntrySpec entry =
+        tintblock_test::codedEntry(5, 8, 1, 64, 64, tintblock_test::Bytes(64 / 8 * 64, 0x11));
+    entry.variant = 2;
+    entry.palette = {255, 255, 255, 0, 0, 0, 0, 0};
+    entry.width = 0;
+    const tintblock_test::Bytes zeroWide = tintblock_test::ContainerBuilder().add(entry).build();
+    struct Row {
+        const char* name;
+        std::optional<std::string> table;
+        bool withTable;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a zero-wide tile", std::string(zeroWide.begin(), zeroWide.end()), true,
+         "the printer's pattern table holds a damaged pattern"},
+        {"no table", std::nullopt, false, "the printer's pattern table cannot be read"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tableTrustOnMono(0x109, row.table, row.withTable);
+        const auto run = printAlone("refused" + std::to_string(++n), kMono, {"KlxpageTrustMarkSwitch=1"});
+        restoreMono();
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(count(run.err, "ERROR:"), 1u) << run.err;
+        EXPECT_NE(run.err.find("ERROR: The trust mark (KlxpageTrustMark"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(row.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("PAGE:"), std::string::npos) << run.err;
+        EXPECT_EQ(sim_.connections(), 0u);
+        EXPECT_EQ(sim_.received(), "");
     }
 }
 
