@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,14 +19,17 @@
 #include <vector>
 
 #include "common/tint_block_data.h"
+#include "filter/interp/gfx_state.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/security/generate_tint_block.h"
 #include "filter/security/security.h"
 #include "filter/security/trust_roads.h"
 #include "filter_alone_run.h"
+#include "mark_pixels.h"
 #include "test_support/klxpage_decoder.h"
 #include "test_support/klxpage_raster.h"
+#include "test_support/nibble_text.h"
 #include "test_support/printer_state.h"
 #include "test_support/tint_block_test_support.h"
 
@@ -331,6 +335,75 @@ TEST_F(MarksRoad, TheTintBlockPrintsAsItsTileTiled)
         EXPECT_EQ(tiled.wrong, 0u);
         EXPECT_GT(tiled.ink, size_t(kWidth) * size_t(kHeight) / 100);
     }
+}
+
+// The user text stamp of a job of the model with these options, painted by
+// the job's drawer into a y-up A4 sheet at 600 dpi as the bitmap path
+// paints it, its text's origin on the printed mark's: the mark's left
+// edge, its bottom edge raised by the text's descent.
+mark_pixels::Sheet paintUserTextStamp(int model, const std::vector<std::string>& options,
+                                      const test_support::KLXPageSheet::Area& printed)
+{
+    auto job = offlineJob(model, options);
+    job->printParams().setCurrentPrintMode(4);
+    filter::security::Security security(*job);
+    _UserStampInfo record{};
+    security.setUserStampInfo(&record);
+    // Its size in dots as the pass takes it: through the A4 page's matrix,
+    // truncated (299 for 36 points at 600 dpi).
+    const double dpi = job->getResolution();
+    GfxState page{dpi, dpi, 0, 0, 595, 842, 0, false};
+    double size = 0;
+    double unused = 0;
+    filter::security::Security::transformDelta(page.getCTM(), record.fontSize, 0, &size, &unused);
+    record.fontSize = static_cast<float>(std::trunc(size));
+    platform::gfx::Rect frame;
+    EXPECT_EQ(security.getCTFontStringFrameRect(&record, &frame, 1.0f), 0);
+    const auto x = static_cast<float>(printed.x);
+    const auto y = static_cast<float>(kHeight - printed.y - printed.height + std::trunc(frame.origin.y));
+    mark_pixels::Sheet sheet(kWidth, kHeight);
+    security.drawTextCTFont(*sheet.context, &record, x, y, 1);
+    sheet.context.reset();
+    return sheet;
+}
+
+// A user text stamp on a blank A4 page of the colour sample, in blue at
+// the model's full density (5), prints as the job's drawer paints it: at most 0.1 % of the
+// mark's dots differ by more than 2 levels (at the offset of at most a dot
+// that fits best), and nothing is inked beyond the mark.
+TEST_F(MarksRoad, AUserTextStampOnTheColourSamplePrintsAsTheDrawerPaintsIt)
+{
+    const std::vector<std::string> options = {"media=A4",
+                                              "KlxpageResolution=2",
+                                              "KlxpageStampMarkSwitch=1",
+                                              "KlxpageStampType=3",
+                                              "KlxpageStampTextString=" + test_support::nibbleText("Vorna 75"),
+                                              "KlxpageStampTextFontName=LiberationSans",
+                                              "KlxpageStampTextFontSize=36",
+                                              "KlxpageStampOriginX=72",
+                                              "KlxpageStampOriginY=150",
+                                              "KlxpageStampRotateAngle=0",
+                                              "KlxpageStampColor=2",
+                                              "KlxpageStampDensity=5"};
+    const test_support::KLXPageDecoded d = printThroughScheduler("stamp", kColour, blank_, options);
+    const test_support::KLXPageSheet printed = test_support::rasteriseKLXPage(d, kWidth, kHeight);
+    EXPECT_EQ(printed.skipped, std::vector<std::string>{});
+    ASSERT_EQ(printed.images.size(), 1u);
+    const test_support::KLXPageSheet::Area& area = printed.images[0];
+    ASSERT_TRUE(area.x >= 1 && area.y >= 1 && area.x + area.width + 1 < kWidth && area.y + area.height + 1 < kHeight);
+    const mark_pixels::Dots got = mark_pixels::dotsOf(printed);
+    const mark_pixels::Dots want = mark_pixels::dotsOf(paintUserTextStamp(kColour, options, area), false);
+    const size_t differing = mark_pixels::differingAtBestOffset(got, want, area);
+    EXPECT_LE(differing * 1000, size_t(area.width) * size_t(area.height)) << differing << " dots differ";
+    EXPECT_EQ(mark_pixels::strays(got, want, printed.images), 0u);
+    size_t blue = 0;
+    for (int32_t y = 0; y < area.height; ++y) {
+        for (int32_t x = 0; x < area.width; ++x) {
+            const uint8_t* p = printed.at(int32_t(area.x) + x, int32_t(area.y) + y);
+            blue += p[2] > 128 && p[0] < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blue * 20, size_t(area.width) * size_t(area.height)) << blue << " blue dots";
 }
 
 // What the page-language device cannot lay ends the filter's run, alone
