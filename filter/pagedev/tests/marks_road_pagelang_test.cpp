@@ -406,6 +406,84 @@ TEST_F(MarksRoad, AUserTextStampOnTheColourSamplePrintsAsTheDrawerPaintsIt)
     EXPECT_GT(blue * 20, size_t(area.width) * size_t(area.height)) << blue << " blue dots";
 }
 
+// Two blank A4 pages printed 2-up on the mono sample with a user text
+// stamp on the first page only and all six header positions: the stamp
+// (the largest mark) lies in the first page's cell of the sheet, each
+// header wholly in one of the two cells, both cells get all six, and every
+// mark is ink.
+TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
+{
+    const fs::path pdf = root_->dir() / "blank2.pdf";
+    pdf_files::PdfBuilder two;
+    two.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    two.object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
+    for (const int page : {3, 5}) {
+        two.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(page + 1) +
+                             " 0 R >>");
+        two.stream(page + 1, "", "");
+    }
+    two.write(pdf);
+    const std::vector<std::string> options = {"media=A4",
+                                              "number-up=2",
+                                              "KlxpageStampMarkSwitch=1",
+                                              "KlxpageStampType=3",
+                                              "KlxpageStampTextString=" + test_support::nibbleText("Vorna 75"),
+                                              "KlxpageStampTextFontName=LiberationSans",
+                                              "KlxpageStampTextFontSize=36",
+                                              "KlxpageStampOriginX=72",
+                                              "KlxpageStampOriginY=150",
+                                              "KlxpageStampRotateAngle=0",
+                                              "KlxpageStampOnlyOne=1",
+                                              "KlxpagePrintHeader=1",
+                                              "KlxpageHeaderLeft=6",
+                                              "KlxpageHeaderCenter=3",
+                                              "KlxpageHeaderRight=6",
+                                              "KlxpageFooterLeft=3",
+                                              "KlxpageFooterCenter=6",
+                                              "KlxpageFooterRight=3"};
+    const test_support::KLXPageDecoded d = printThroughScheduler("twoup", kMono, pdf, options);
+    // The sheet lies turned, the two pages' cells side by side in the
+    // printable area, the first on the left.
+    const std::vector<long long> area = parametersOf(lastLine(d, "caE"));
+    ASSERT_EQ(area.size(), 4u);
+    ASSERT_GT(area[2], area[3]);
+    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(d, kHeight, kWidth);
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+    ASSERT_GE(sheet.images.size(), 3u);
+    const long long middle = area[0] + area[2] / 2;
+    const auto cellOf = [&area, middle](const test_support::KLXPageSheet::Area& a) {
+        if (a.y < area[1] || a.y + a.height > area[1] + area[3]) {
+            return -1;
+        }
+        return a.x >= area[0] && a.x + a.width <= middle             ? 0
+               : a.x >= middle && a.x + a.width <= area[0] + area[2] ? 1
+                                                                     : -1;
+    };
+    const auto largest = std::max_element(sheet.images.begin(), sheet.images.end(), [](const auto& a, const auto& b) {
+        return int64_t{a.width} * a.height < int64_t{b.width} * b.height;
+    });
+    std::vector<size_t> headers(2);
+    for (auto a = sheet.images.begin(); a != sheet.images.end(); ++a) {
+        SCOPED_TRACE(::testing::Message() << "mark at " << a->x << "," << a->y << " " << a->width << "x" << a->height);
+        const int cell = cellOf(*a);
+        ASSERT_GE(cell, 0);
+        if (a == largest) {
+            EXPECT_EQ(cell, 0);
+        } else {
+            ++headers[size_t(cell)];
+        }
+        size_t ink = 0;
+        for (int32_t y = 0; y < a->height; ++y) {
+            for (int32_t x = 0; x < a->width; ++x) {
+                const uint8_t* p = sheet.at(int32_t(a->x) + x, int32_t(a->y) + y);
+                ink += std::min({p[0], p[1], p[2]}) < 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink * 20, size_t(a->width) * size_t(a->height)) << ink << " dots of ink";
+    }
+    EXPECT_EQ(headers, (std::vector<size_t>{6, 6}));
+}
+
 // What the page-language device cannot lay ends the filter's run, alone
 // with the simulator as its device, with one "ERROR:" line naming the trust
 // mark and exit status 1 before the printer sees a byte: a table entry of
