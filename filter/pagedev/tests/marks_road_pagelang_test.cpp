@@ -3,8 +3,9 @@
 // and painted by the reference rasteriser. A table trust pattern on the
 // mono sample is the pattern tiled, exactly; the tint block fills the
 // page with its tile; on the colour sample a user text stamp is what the
-// job's mark drawer paints into a cairo sheet. What cannot be printed ends
-// the filter run alone with "ERROR:" before the printer sees a byte.
+// job's mark drawer paints into a cairo sheet; 2-up puts the stamp and the
+// headers in their cells. What cannot be printed ends the filter run alone
+// with "ERROR:" before the printer sees a byte.
 
 #include <gtest/gtest.h>
 
