@@ -2,6 +2,7 @@
 
 #include "filter/security/mark_transfer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "common/system_queries.h"
@@ -15,9 +16,17 @@ constexpr int kDefaultDensityMax = 6;
 // allowing switch.
 constexpr uint32_t kAntialiasSwitchVersion = 0x100400;
 
+// A maximum below 1 is no maximum: the default one holds.
 bool defaultMax(int densityMax)
 {
-    return densityMax == 0 || densityMax == kDefaultDensityMax;
+    return densityMax <= 0 || densityMax == kDefaultDensityMax;
+}
+
+// A density beyond the maximum prints at full strength (its products would
+// pass a byte), one below 0 at none.
+int densityWithin(int density, int densityMax)
+{
+    return std::clamp(density, 0, defaultMax(densityMax) ? kDefaultDensityMax : densityMax);
 }
 
 bool unmarked(const uint8_t* p)
@@ -46,7 +55,7 @@ int markAlpha(int16_t kind, int density, int densityMax)
         return 255;
     }
     const int max = defaultMax(densityMax) ? kDefaultDensityMax : densityMax;
-    return static_cast<int>(static_cast<float>(density) * 255.0f / static_cast<float>(max));
+    return static_cast<int>(static_cast<float>(densityWithin(density, densityMax)) * 255.0f / static_cast<float>(max));
 }
 
 float markStrength(int16_t kind, int density, int densityMax)
@@ -54,6 +63,7 @@ float markStrength(int16_t kind, int density, int densityMax)
     if (kind != kStampMarkKind) {
         return 1.0f;
     }
+    density = densityWithin(density, densityMax);
     if (!defaultMax(densityMax)) {
         return static_cast<float>(static_cast<double>(density) / densityMax);
     }

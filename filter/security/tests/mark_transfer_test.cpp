@@ -33,6 +33,12 @@ TEST(MarkTransfer, StrengthsOfAStampAndOfOtherMarks)
         {"density 1 of 6: 0.1, not a sixth", 1, 1, 6, 42, 0.1f},
         {"density 6 of 6", 1, 6, 6, 255, 1.0f},
         {"density 2 of 4", 1, 2, 4, 127, 0.5f},
+        // Beyond the model's range: full strength or none, never past a byte.
+        {"density 6 of 5", 1, 6, 5, 255, 1.0f},
+        {"density 10 of 5", 1, 10, 5, 255, 1.0f},
+        {"density 8, maximum 0 counts as 6", 1, 8, 0, 255, 1.0f},
+        {"density -1 of 6", 1, -1, 6, 0, 0.0f},
+        {"density 3, a negative maximum counts as 6", 1, 3, -4, 127, 0.5f},
         {"a watermark ignores the density", 2, 1, 6, 255, 1.0f},
         {"a header ignores the density", 3, 3, 4, 255, 1.0f},
     };

@@ -25,8 +25,9 @@ struct MarkPixels {
 inline constexpr int16_t kStampMarkKind = 1;
 
 // The alpha of a marked pixel in the alpha forms: density x 255 / the
-// model's maximum (6 for a maximum of 0 or 6), in single precision,
-// truncated; 255 for other kinds.
+// model's maximum (6 for a maximum of 0 or 6, or below 0), in single
+// precision, truncated; 255 for other kinds. A density beyond 0 to the
+// maximum is held to it.
 int markAlpha(int16_t kind, int density, int densityMax);
 // The strength factor of the forms without alpha: density / maximum, with
 // 0.1 for density 1 and 1.0 for density 6 on a maximum of 0 or 6; 1.0 for

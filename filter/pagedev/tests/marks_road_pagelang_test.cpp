@@ -1,0 +1,527 @@
+// Marks on the page-language road: jobs sent with lp through a private
+// scheduler, our backend and the printer simulator, their streams decoded
+// and painted by the reference rasteriser. A table trust pattern on the
+// mono sample is the pattern tiled, exactly; the tint block fills the
+// page with its tile; on the colour sample a user text stamp is what the
+// job's mark drawer paints into a cairo sheet; 2-up puts the stamp and the
+// headers in their cells. What cannot be printed ends the filter run alone
+// with "ERROR:" before the printer sees a byte.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/tint_block_data.h"
+#include "filter/interp/gfx_state.h"
+#include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/sheet_page_drawer.h"
+#include "filter/security/generate_tint_block.h"
+#include "filter/security/security.h"
+#include "filter/security/trust_roads.h"
+#include "filter_alone_run.h"
+#include "mark_pixels.h"
+#include "test_support/klxpage_decoder.h"
+#include "test_support/klxpage_raster.h"
+#include "test_support/nibble_text.h"
+#include "test_support/printer_state.h"
+#include "test_support/tint_block_test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using filter_alone::count;
+
+// The mono page-language sample; its queue prints at 600 dpi on A4.
+constexpr int kMono = 196;
+// The colour page-language sample whose jobs print in colour.
+constexpr int kColour = 189;
+// Where the print dialog leaves the tint block's hidden text.
+constexpr const char* kMarks = "/Library/Caches/Vorna/RKPrinter/Stampmarks";
+// A4 at 600 dpi.
+constexpr int32_t kWidth = 4961;
+constexpr int32_t kHeight = 7016;
+constexpr int kFirstEndedState = 7;  // canceled, aborted and completed follow
+constexpr int kJobCompleted = 9;
+
+// The numbers of a command line ("caE 120;120;4721;6776").
+std::vector<long long> parametersOf(const std::string& line)
+{
+    std::vector<long long> out;
+    std::istringstream in(line.substr(line.find(' ') + 1));
+    for (std::string item; std::getline(in, item, ';');) {
+        out.push_back(std::stoll(item));
+    }
+    return out;
+}
+
+// The last line starting with the mnemonic, or "".
+std::string lastLine(const test_support::KLXPageDecoded& d, const std::string& mnemonic)
+{
+    std::string found;
+    for (const std::string& l : d.lines) {
+        if (l.rfind(mnemonic + " ", 0) == 0) {
+            found = l;
+        }
+    }
+    return found;
+}
+
+class MarksRoad : public filter_alone::FilterAloneRun {
+protected:
+    static constexpr const char* kResources = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/";
+
+    static void SetUpTestSuite()
+    {
+        FilterAloneRun::SetUpTestSuite();
+        // The tint block's hidden text is drawn by the job's interpreter.
+        filter::jobrun::registerSheetPageDrawer();
+        blank_ = root_->dir() / "blank.pdf";
+        pdf_files::onePage("", "0 0 595 842").write(blank_);
+        // The dialog's hidden text, a 2048-point square as for tiles of
+        // size 1, in a mark folder the scheduler's user makes its working
+        // folder in.
+        pdf_files::PdfBuilder hidden = pdf_files::onePage("0 g 200 900 1600 300 re f");
+        hidden.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2048 2048] /Contents 4 0 R >>");
+        root_->writeFile(std::string(kMarks) + "/hidden.pdf", hidden.bytes());
+        fs::permissions(root_->path(kMarks), fs::perms::all | fs::perms::sticky_bit);
+        fs::permissions(root_->path(std::string(kMarks) + "/hidden.pdf"),
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+    }
+
+    static std::string modelFile(int model)
+    {
+        return std::string(kResources) + "Printer" + std::to_string(model) + ".bundle/Contents/Resources/Printer" +
+               std::to_string(model) + ".xml";
+    }
+    static std::string tableFile(int model)
+    {
+        return std::string(kResources) + "Printer" + std::to_string(model) + ".bundle/Contents/Resources/VPPTB" +
+               std::to_string(model) + ".tbl";
+    }
+
+    // The mono sample taking its trust pattern from a table instead of the
+    // tint block, with the support mode given: the host-based mono
+    // sample's table, the one given, or none. The shipped model file comes
+    // back with restoreMono.
+    void tableTrustOnMono(int32_t supportMode, std::optional<std::string> table = std::nullopt, bool withTable = true)
+    {
+        shippedMono_ = root_->readFile(modelFile(kMono));
+        std::string model = shippedMono_;
+        const auto replace = [&model](const std::string& from, const std::string& to) {
+            const size_t at = model.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            model.replace(at, from.size(), to);
+        };
+        replace("<key>PatternName</key>\n\t<string>TintBlock</string>",
+                "<key>PatternName</key>\n\t<string>VPPTB" + std::to_string(kMono) + ".tbl</string>");
+        replace("<key>TrustMarkSupportMode</key>\n\t<integer>25</integer>",
+                "<key>TrustMarkSupportMode</key>\n\t<integer>" + std::to_string(supportMode) + "</integer>");
+        root_->writeFile(modelFile(kMono), model);
+        fs::remove(root_->path(tableFile(kMono)));
+        if (withTable) {
+            root_->writeFile(tableFile(kMono), table ? *table : root_->readFile(tableFile(169)));
+        }
+    }
+    void restoreMono()
+    {
+        if (!shippedMono_.empty()) {
+            root_->writeFile(modelFile(kMono), shippedMono_);
+        }
+    }
+    void TearDown() override { restoreMono(); }
+
+    // The file printed with lp and the options on a queue of the model whose
+    // device is the simulator; what the printer received for it, decoded,
+    // once the job completed.
+    test_support::KLXPageDecoded printThroughScheduler(const std::string& queue, int model, const fs::path& pdf,
+                                                       const std::vector<std::string>& options)
+    {
+        // Our backend reads the printer's status before the job and after it.
+        test_support::PrinterState printer;
+        printer.status.statusCode = 10001;
+        sim_.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
+        std::string error;
+        EXPECT_TRUE(
+            scheduler_->addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim_.port()) + "/", &error))
+            << error;
+        const size_t before = sim_.received().size();
+        const int job = scheduler_->submit(queue, pdf, options, &error);
+        EXPECT_NE(job, 0) << error;
+        const test_support::Cupsd& cupsd = scheduler_->cupsd();
+        // Guards against a hung scheduler, not a timing.
+        EXPECT_TRUE(cupsd.waitForJob(
+            job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end"));
+        const auto status = cupsd.jobStatus(job);
+        EXPECT_TRUE(status && status->state == kJobCompleted) << cupsd.jobLogTail(job);
+        EXPECT_TRUE(sim_.waitForHangUps());
+        test_support::KLXPageDecoded d =
+            test_support::decodeKLXPage(test_support::withoutStatusRequests(sim_.received().substr(before)));
+        EXPECT_TRUE(d.ok) << d.error << " at " << d.errorOffset;
+        return d;
+    }
+
+    static inline fs::path blank_;
+    std::string shippedMono_;
+};
+
+// A trust pattern through its palette: R, G, B in colour, else one
+// luminance byte a dot.
+struct Tile {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> dots;
+};
+
+Tile tileOf(const TintBlockDataImage& record, bool colour)
+{
+    auto dots = filter::security::expandedTile(record, colour);
+    return dots ? Tile{record.width, record.height, std::move(*dots)} : Tile{};
+}
+
+std::unique_ptr<filter::job::GlobalVPParams> offlineJob(int model, const std::vector<std::string>& options)
+{
+    filter::job::testing::OfflineJob offline;
+    for (const std::string& o : options) {
+        offline.options += (offline.options.empty() ? "" : " ") + o;
+    }
+    offline.ppd = filter::job::testing::samplePpd(model);
+    return filter::job::testing::makeOfflineJob(offline);
+}
+
+// The table's pattern as a job of the mono sample with these options loads
+// it.
+Tile tableTile(const std::vector<std::string>& options)
+{
+    auto job = offlineJob(kMono, options);
+    filter::security::Security security(*job);
+    unsigned char* record = nullptr;
+    if (security.getTrustPattern(&record, 0) != 0) {
+        return {};
+    }
+    const Tile tile = tileOf(*reinterpret_cast<const TintBlockDataImage*>(record), false);
+    security.releaseTrustPattern(record);
+    return tile;
+}
+
+// The tint block a job of the model with these options generates.
+Tile tintBlockTile(int model, const std::vector<std::string>& options, bool colour)
+{
+    auto job = offlineJob(model, options);
+    const std::optional<filter::security::_TintBlockParam> param = filter::security::tintBlockParamOf(*job);
+    if (!param) {
+        return {};
+    }
+    filter::security::GenerateTintBlock generator(&*param, *job);
+    unsigned char* record = nullptr;
+    if (generator.InitTintBlock() != 0 || generator.makeTintBlockHeader(&record, 0) != 0) {
+        return {};
+    }
+    const filter::security::TrustPattern pattern(reinterpret_cast<TintBlockDataImage*>(record));
+    return tileOf(*pattern, colour);
+}
+
+// The dots of the sheet that are not the tile tiled from the sheet's
+// corner inside the printable area ("caE") and white beyond it; and the
+// dots of ink.
+struct Tiled {
+    size_t wrong = 0;
+    size_t ink = 0;
+};
+
+Tiled compareTiled(const test_support::KLXPageDecoded& d, const Tile& tile, bool colour)
+{
+    Tiled out;
+    const std::vector<long long> area = parametersOf(lastLine(d, "caE"));
+    if (area.size() != 4 || tile.width == 0) {
+        out.wrong = SIZE_MAX;
+        return out;
+    }
+    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(d, kWidth, kHeight);
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+    const uint8_t white[3] = {255, 255, 255};
+    const size_t channels = colour ? 3 : 1;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const bool inside = x >= area[0] && y >= area[1] && x < area[0] + area[2] && y < area[1] + area[3];
+            const uint8_t* want =
+                inside ? tile.dots.data() + (size_t(y) % tile.height * tile.width + size_t(x) % tile.width) * channels
+                       : white;
+            const uint8_t* got = sheet.at(x, y);
+            bool same = true;
+            for (size_t c = 0; c < 3; ++c) {
+                same = same && got[c] == want[colour ? c : 0];
+            }
+            out.wrong += same ? 0 : 1;
+            out.ink += std::min({got[0], got[1], got[2]}) < 255 ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+// A table trust pattern on blank A4 pages of the mono sample, as a fill
+// pattern under the page (alignment 0) and over it (1), and as one-bit
+// image tiles: inside the printable area every dot is the pattern's, tiled
+// from the area's corner, exactly; beyond it every dot is white.
+TEST_F(MarksRoad, ATableTrustPatternPrintsAsThePatternTiled)
+{
+    struct Row {
+        const char* name;
+        int32_t supportMode;  // the sample's 25 without the tint block
+        int alignment;
+        bool filled;  // a pattern fill, else images
+    };
+    const Row rows[] = {
+        {"fill pattern under the page", 0x109, 0, true},
+        {"fill pattern over the page", 0x109, 1, true},
+        {"one-bit tiles under the page", 0x009, 0, false},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tableTrustOnMono(row.supportMode);
+        const std::vector<std::string> options = {"KlxpageTrustMarkSwitch=1",
+                                                  "KlxpageTrustMarkAlignment=" + std::to_string(row.alignment)};
+        const Tile tile = tableTile(options);
+        ASSERT_GT(tile.width, 0u);
+        const test_support::KLXPageDecoded d =
+            printThroughScheduler("trust" + std::to_string(++n), kMono, blank_, options);
+        restoreMono();
+        const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(d, kWidth, kHeight);
+        EXPECT_EQ(sheet.fills.empty(), !row.filled);
+        EXPECT_EQ(sheet.images.empty(), row.filled);
+        const Tiled tiled = compareTiled(d, tile, false);
+        EXPECT_EQ(tiled.wrong, 0u);
+        EXPECT_GT(tiled.ink, size_t(kWidth) * size_t(kHeight) / 8);
+    }
+}
+
+// The tint block of 2048-dot tiles on blank A4 pages: on the mono sample
+// as one-bit image tiles, on the colour sample as the pattern the page
+// set-up registers for the printer to fill every page with. Inside the
+// printable area every dot is the tile the job's generator makes, tiled,
+// exactly; beyond it every dot is white.
+TEST_F(MarksRoad, TheTintBlockPrintsAsItsTileTiled)
+{
+    const std::vector<std::string> options = {"KlxpageTrustMarkSwitch=1",     "KlxpageTrustMarkPosition=2",
+                                              "KlxpageTrustMarkTileSize=1",   "KlxpageTrustMarkBackPatternName=4",
+                                              "KlxpageTrustMarkCopyResult=1", "KlxpageTrustMarkFile=hidden.pdf"};
+    struct Row {
+        const char* name;
+        int model;
+        bool colour;
+        const char* form;  // the stream's command for the tile
+    };
+    const Row rows[] = {
+        {"mono sample", kMono, false, "srI"},
+        {"colour sample", kColour, true, "awmG"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Tile tile = tintBlockTile(row.model, options, row.colour);
+        ASSERT_EQ(tile.width, 2048u);
+        const test_support::KLXPageDecoded d =
+            printThroughScheduler("tint" + std::to_string(row.model), row.model, blank_, options);
+        EXPECT_NE(lastLine(d, row.form), "");
+        const Tiled tiled = compareTiled(d, tile, row.colour);
+        EXPECT_EQ(tiled.wrong, 0u);
+        EXPECT_GT(tiled.ink, size_t(kWidth) * size_t(kHeight) / 100);
+    }
+}
+
+// The user text stamp of a job of the model with these options, painted by
+// the job's drawer into a y-up A4 sheet at 600 dpi as the bitmap path
+// paints it, its text's origin on the printed mark's: the mark's left
+// edge, its bottom edge raised by the text's descent.
+mark_pixels::Sheet paintUserTextStamp(int model, const std::vector<std::string>& options,
+                                      const test_support::KLXPageSheet::Area& printed)
+{
+    auto job = offlineJob(model, options);
+    job->printParams().setCurrentPrintMode(4);
+    filter::security::Security security(*job);
+    _UserStampInfo record{};
+    security.setUserStampInfo(&record);
+    // Its size in dots as the pass takes it: through the A4 page's matrix,
+    // truncated (299 for 36 points at 600 dpi).
+    const double dpi = job->getResolution();
+    GfxState page{dpi, dpi, 0, 0, 595, 842, 0, false};
+    double size = 0;
+    double unused = 0;
+    filter::security::Security::transformDelta(page.getCTM(), record.fontSize, 0, &size, &unused);
+    record.fontSize = static_cast<float>(std::trunc(size));
+    platform::gfx::Rect frame;
+    EXPECT_EQ(security.getCTFontStringFrameRect(&record, &frame, 1.0f), 0);
+    const auto x = static_cast<float>(printed.x);
+    const auto y = static_cast<float>(kHeight - printed.y - printed.height + std::trunc(frame.origin.y));
+    mark_pixels::Sheet sheet(kWidth, kHeight);
+    security.drawTextCTFont(*sheet.context, &record, x, y, 1);
+    sheet.context.reset();
+    return sheet;
+}
+
+// A user text stamp on a blank A4 page of the colour sample, in blue at
+// the model's full density (5), prints as the job's drawer paints it: at most 0.1 % of the
+// mark's dots differ by more than 2 levels (at the offset of at most a dot
+// that fits best), and nothing is inked beyond the mark.
+TEST_F(MarksRoad, AUserTextStampOnTheColourSamplePrintsAsTheDrawerPaintsIt)
+{
+    const std::vector<std::string> options = {"media=A4",
+                                              "KlxpageResolution=2",
+                                              "KlxpageStampMarkSwitch=1",
+                                              "KlxpageStampType=3",
+                                              "KlxpageStampTextString=" + test_support::nibbleText("Vorna 75"),
+                                              "KlxpageStampTextFontName=LiberationSans",
+                                              "KlxpageStampTextFontSize=36",
+                                              "KlxpageStampOriginX=72",
+                                              "KlxpageStampOriginY=150",
+                                              "KlxpageStampRotateAngle=0",
+                                              "KlxpageStampColor=2",
+                                              "KlxpageStampDensity=5"};
+    const test_support::KLXPageDecoded d = printThroughScheduler("stamp", kColour, blank_, options);
+    const test_support::KLXPageSheet printed = test_support::rasteriseKLXPage(d, kWidth, kHeight);
+    EXPECT_EQ(printed.skipped, std::vector<std::string>{});
+    ASSERT_EQ(printed.images.size(), 1u);
+    const test_support::KLXPageSheet::Area& area = printed.images[0];
+    ASSERT_TRUE(area.x >= 1 && area.y >= 1 && area.x + area.width + 1 < kWidth && area.y + area.height + 1 < kHeight);
+    const mark_pixels::Dots got = mark_pixels::dotsOf(printed);
+    const mark_pixels::Dots want = mark_pixels::dotsOf(paintUserTextStamp(kColour, options, area), false);
+    const size_t differing = mark_pixels::differingAtBestOffset(got, want, area);
+    EXPECT_LE(differing * 1000, size_t(area.width) * size_t(area.height)) << differing << " dots differ";
+    EXPECT_EQ(mark_pixels::strays(got, want, printed.images), 0u);
+    size_t blue = 0;
+    for (int32_t y = 0; y < area.height; ++y) {
+        for (int32_t x = 0; x < area.width; ++x) {
+            const uint8_t* p = printed.at(int32_t(area.x) + x, int32_t(area.y) + y);
+            blue += p[2] > 128 && p[0] < 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(blue * 20, size_t(area.width) * size_t(area.height)) << blue << " blue dots";
+}
+
+// Two blank A4 pages printed 2-up on the mono sample with a user text
+// stamp on the first page only and all six header positions: the stamp
+// (the largest mark) lies in the first page's cell of the sheet, each
+// header wholly in one of the two cells, both cells get all six, and every
+// mark is ink.
+TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
+{
+    const fs::path pdf = root_->dir() / "blank2.pdf";
+    pdf_files::PdfBuilder two;
+    two.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    two.object(2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
+    for (const int page : {3, 5}) {
+        two.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + std::to_string(page + 1) +
+                             " 0 R >>");
+        two.stream(page + 1, "", "");
+    }
+    two.write(pdf);
+    const std::vector<std::string> options = {"media=A4",
+                                              "number-up=2",
+                                              "KlxpageStampMarkSwitch=1",
+                                              "KlxpageStampType=3",
+                                              "KlxpageStampTextString=" + test_support::nibbleText("Vorna 75"),
+                                              "KlxpageStampTextFontName=LiberationSans",
+                                              "KlxpageStampTextFontSize=36",
+                                              "KlxpageStampOriginX=72",
+                                              "KlxpageStampOriginY=150",
+                                              "KlxpageStampRotateAngle=0",
+                                              "KlxpageStampOnlyOne=1",
+                                              "KlxpagePrintHeader=1",
+                                              "KlxpageHeaderLeft=6",
+                                              "KlxpageHeaderCenter=3",
+                                              "KlxpageHeaderRight=6",
+                                              "KlxpageFooterLeft=3",
+                                              "KlxpageFooterCenter=6",
+                                              "KlxpageFooterRight=3"};
+    const test_support::KLXPageDecoded d = printThroughScheduler("twoup", kMono, pdf, options);
+    // The sheet lies turned, the two pages' cells side by side in the
+    // printable area, the first on the left.
+    const std::vector<long long> area = parametersOf(lastLine(d, "caE"));
+    ASSERT_EQ(area.size(), 4u);
+    ASSERT_GT(area[2], area[3]);
+    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(d, kHeight, kWidth);
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+    ASSERT_GE(sheet.images.size(), 3u);
+    const long long middle = area[0] + area[2] / 2;
+    const auto cellOf = [&area, middle](const test_support::KLXPageSheet::Area& a) {
+        if (a.y < area[1] || a.y + a.height > area[1] + area[3]) {
+            return -1;
+        }
+        return a.x >= area[0] && a.x + a.width <= middle             ? 0
+               : a.x >= middle && a.x + a.width <= area[0] + area[2] ? 1
+                                                                     : -1;
+    };
+    const auto largest = std::max_element(sheet.images.begin(), sheet.images.end(), [](const auto& a, const auto& b) {
+        return int64_t{a.width} * a.height < int64_t{b.width} * b.height;
+    });
+    std::vector<size_t> headers(2);
+    for (auto a = sheet.images.begin(); a != sheet.images.end(); ++a) {
+        SCOPED_TRACE(::testing::Message() << "mark at " << a->x << "," << a->y << " " << a->width << "x" << a->height);
+        const int cell = cellOf(*a);
+        ASSERT_GE(cell, 0);
+        if (a == largest) {
+            EXPECT_EQ(cell, 0);
+        } else {
+            ++headers[size_t(cell)];
+        }
+        size_t ink = 0;
+        for (int32_t y = 0; y < a->height; ++y) {
+            for (int32_t x = 0; x < a->width; ++x) {
+                const uint8_t* p = sheet.at(int32_t(a->x) + x, int32_t(a->y) + y);
+                ink += std::min({p[0], p[1], p[2]}) < 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink * 20, size_t(a->width) * size_t(a->height)) << ink << " dots of ink";
+    }
+    EXPECT_EQ(headers, (std::vector<size_t>{6, 6}));
+}
+
+// What the page-language device cannot lay ends the filter's run, alone
+// with the simulator as its device, with one "ERROR:" line naming the trust
+// mark and exit status 1 before the printer sees a byte: a table entry of
+// width 0 (its tiles would never end a row) and a table that is not there.
+TEST_F(MarksRoad, AZeroWideTileOrAMissingTableIsRefusedBeforeTheFirstByte)
+{
+    tintblock_test::EntrySpec entry =
+        tintblock_test::codedEntry(5, 8, 1, 64, 64, tintblock_test::Bytes(64 / 8 * 64, 0x11));
+    entry.variant = 2;
+    entry.palette = {255, 255, 255, 0, 0, 0, 0, 0};
+    entry.width = 0;
+    const tintblock_test::Bytes zeroWide = tintblock_test::ContainerBuilder().add(entry).build();
+    struct Row {
+        const char* name;
+        std::optional<std::string> table;
+        bool withTable;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a zero-wide tile", std::string(zeroWide.begin(), zeroWide.end()), true,
+         "the printer's pattern table holds a damaged pattern"},
+        {"no table", std::nullopt, false, "the printer's pattern table cannot be read"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tableTrustOnMono(0x109, row.table, row.withTable);
+        const auto run = printAlone("refused" + std::to_string(++n), kMono, {"KlxpageTrustMarkSwitch=1"});
+        restoreMono();
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(count(run.err, "ERROR:"), 1u) << run.err;
+        EXPECT_NE(run.err.find("ERROR: The trust mark (KlxpageTrustMark"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(row.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("PAGE:"), std::string::npos) << run.err;
+        EXPECT_EQ(sim_.connections(), 0u);
+        EXPECT_EQ(sim_.received(), "");
+    }
+}
+
+}  // namespace
