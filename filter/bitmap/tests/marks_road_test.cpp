@@ -766,10 +766,6 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
         std::string name;  // of its reviewed pictures
         int type;
         std::vector<std::string> options;
-        // At full density on the colour samples too: a PDF stamp under an
-        // alpha below 1 is drawn through a layer, which the road lays
-        // elsewhere on the sheet, turned upside down.
-        bool fullDensity = false;
     };
     const std::vector<Kind> kinds = {
         {"preset_stamp",
@@ -781,7 +777,7 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
         {"pdf_picture_stamp", 4, with(picture, {files.pdf})},
         {"png_stamp", 5, with(picture, {files.png})},
         {"jpeg_stamp", 6, with(picture, {files.jpeg})},
-        {"pdf_stamp", 7, with(picture, {files.pdf}), true},
+        {"pdf_stamp", 7, with(picture, {files.pdf})},
         {"text_stamp",
          8,
          {"KlxpageStampMarkNo=31", "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=36",
@@ -824,9 +820,9 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
         blankPages(2 * row.nUp).write(pdfOf(row));
     }
     const auto optionsOf = [&with](const Row& row) {
-        const std::vector<std::string> colour = {row.model == 169 ? "KlxpageStampColor=1" : "KlxpageStampColor=2",
-                                                 row.model == 169 || row.kind->fullDensity ? "KlxpageStampDensity=6"
-                                                                                           : "KlxpageStampDensity=3"};
+        const std::vector<std::string> colour =
+            row.model == 169 ? std::vector<std::string>{"KlxpageStampColor=1", "KlxpageStampDensity=6"}
+                             : std::vector<std::string>{"KlxpageStampColor=2", "KlxpageStampDensity=3"};
         return with(with({"KlxpagePrintingMode=4", "KlxpageResolution=1", "media=A6",
                           "number-up=" + std::to_string(row.nUp), "KlxpageStampMarkSwitch=1", "KlxpageStampOnlyOne=1",
                           "KlxpageStampType=" + std::to_string(row.kind->type)},
