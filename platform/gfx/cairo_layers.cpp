@@ -205,6 +205,9 @@ void CairoBackend::endLayer(const GState& state)
     before(box);
     cairo_save(cr_);
     if (applyClip(state)) {
+        // The group holds device pixels: the clip's user space would move
+        // and turn it.
+        cairo_identity_matrix(cr_);
         cairo_set_source(cr_, layer);
         composite(state.blendMode, state.alpha, state.softMask.get());
     }

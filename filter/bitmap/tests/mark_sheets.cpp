@@ -5,13 +5,16 @@
 #include "mark_sheets.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <numbers>
 
 #include "cmm_standin/stage_cmm_standin.h"
 #include "common/hex_text.h"
 #include "filter/job/testing/offline_job.h"
+#include "filter/jobrun/sheet_page_drawer.h"
 #include "platform/base/saturate.h"
+#include "platform/gfx/pdf_page_drawer.h"
 
 namespace mark_sheets {
 
@@ -121,7 +124,7 @@ std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vec
     return job;
 }
 
-UserStampDrawer::UserStampDrawer(int model, const std::vector<std::string>& options, int printMode, double pageScale)
+StampDrawer::StampDrawer(int model, const std::vector<std::string>& options, int printMode, double pageScale)
     : job_(drawerJob(model, options, printMode)), printMode_(printMode)
 {
     security_ = std::make_unique<filter::security::Security>(*job_);
@@ -131,26 +134,60 @@ UserStampDrawer::UserStampDrawer(int model, const std::vector<std::string>& opti
     filter::job::PMRect frame;
     job_->calcLayoutParam(1, R_, &x, &y, &w, &h, &cellDpi_, &frame);
     security_->setUserStampInfo(&record_);
+    if (record_.angle != 0) {
+        record_.angle = static_cast<int16_t>(360 - record_.angle);
+    }
     record_.fontSize = static_cast<float>(platform::base::truncSaturated(R_ * pageScale * record_.fontSize / 72));
 }
 
-DrawnSheet UserStampDrawer::draw(double dx, double dy, bool turned)
+DrawnSheet StampDrawer::draw(double dx, double dy, bool turned)
 {
-    DrawnSheet sheet(turned ? R_ : 4 * R_, turned ? 4 * R_ : R_);
+    const int w = 4 * R_;
+    const int h = 3 * R_;
+    const double scale = printMode_ == 4 ? cellDpi_ / R_ : 1;
+    const auto sw = static_cast<int>(std::ceil(w * scale));
+    const auto sh = static_cast<int>(std::ceil(h * scale));
+    DrawnSheet sheet(turned ? sh : sw, turned ? sw : sh);
+    platform::gfx::Context& ctx = *sheet.ctx;
     if (printMode_ == 4) {
         // The bitmap path draws without antialiasing.
-        sheet.ctx->setShouldAntialias(false);
-        sheet.ctx->setAllowsAntialiasing(false);
+        ctx.setShouldAntialias(false);
+        ctx.setAllowsAntialiasing(false);
     }
-    sheet.ctx->translateCTM(dx + (turned ? R_ : 0), dy);
-    sheet.ctx->rotateCTM(turned ? std::numbers::pi / 2 : 0);
-    if (printMode_ == 4) {
-        sheet.ctx->scaleCTM(cellDpi_ / R_, cellDpi_ / R_);
-    }
+    ctx.translateCTM(dx + (turned ? sh : 0), dy);
+    ctx.rotateCTM(turned ? std::numbers::pi / 2 : 0);
+    ctx.scaleCTM(scale, scale);
+    const auto x = static_cast<float>(R_ / 2);
+    const auto y = static_cast<float>(R_);
     filter::security::StampColour colour;
-    security_->colorSelect(&colour);
-    sheet.ctx->setAlpha(colour.alpha);
-    security_->drawTextCTFont(*sheet.ctx, &record_, static_cast<float>(R_ / 4), static_cast<float>(R_ / 4), 1);
+    switch (record_.stampType) {
+    case kPresetText: {
+        _UserStampInfo preset{};
+        security_->createStampInfo(&preset, job_->getPDEstampMarkNo(), platform::gfx::Rect::make(0, 0, w, h));
+        security_->colorSelect(&colour);
+        ctx.setAlpha(colour.alpha);
+        security_->drawTextCTFont(ctx, &preset, x, y, 1);
+        break;
+    }
+    case kUserText:
+        security_->colorSelect(&colour);
+        ctx.setAlpha(colour.alpha);
+        security_->drawTextCTFont(ctx, &record_, x, y, 1);
+        break;
+    default: {
+        if (record_.stampType == kSecondGenerationText) {
+            const filter::params::SecuFloatRect text = job_->getPDESecuInfStampTextRect();
+            security_->setAdjustStampTextRect(
+                platform::gfx::Rect::make(text.x, text.y, text.width * R_ / 72.0, text.height * R_ / 72.0));
+        }
+        const platform::gfx::Rect mark = record_.markRect;
+        security_->drawWaterMark(ctx, platform::gfx::Rect::make(0, 0, w, h),
+                                 platform::gfx::Rect::make(x, y,
+                                                           platform::base::truncSaturated(R_ * mark.size.width / 72),
+                                                           platform::base::truncSaturated(R_ * mark.size.height / 72)));
+        break;
+    }
+    }
     return sheet;
 }
 
@@ -159,10 +196,12 @@ void FilterRoad::SetUpTestSuite()
     root_ = std::make_unique<test_support::TempRoot>();
     cmm_standin::stageCMMStandin(*root_, "cmm_standin", "CMMRV", "2.10");
     scheduler_ = std::make_unique<road_scheduler::RoadScheduler>(*root_);
+    filter::jobrun::registerSheetPageDrawer();
 }
 
 void FilterRoad::TearDownTestSuite()
 {
+    platform::gfx::setPDFPageDrawer(nullptr);
     scheduler_.reset();
     root_.reset();
 }

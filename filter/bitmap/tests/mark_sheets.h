@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -64,21 +65,29 @@ struct DrawnSheet {
 std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
                                                        int printMode);
 
-// The job's user text stamp as the drawer paints it into a road's sheet:
-// its record's font size in the job's dots, the stamp colour's alpha on the
-// context, the text at a whole dot of a white sheet of four inches by one,
-// all at the scale of the job's first N-up cell. The bitmap path (print
-// mode 4) draws without antialiasing; the vector devices' mark bitmaps are
-// antialiased, and their font size comes through the page's matrix, whose
-// scale beyond the resolution's is pageScale.
-class UserStampDrawer {
+// The job's stamp as the drawer paints it into a road's sheet, through the
+// calls the road makes for its type: a text stamp's record with its font
+// size in the job's dots and its angle turned as the road turns it, a
+// preset text stamp's record as the drawer makes it, both at a whole dot
+// with the stamp colour's alpha on the context; a picture or
+// second-generation stamp into its rectangle in the job's dots. The stamp
+// starts half an inch from the left and an inch from the bottom of a white
+// sheet of four inches by three. The bitmap path (print mode 4) draws
+// without antialiasing, all at the scale of the job's first N-up cell (the
+// sheet too); the vector devices' mark bitmaps are antialiased, and a text
+// stamp's font size comes through the page's matrix, whose scale beyond the
+// resolution's is pageScale.
+class StampDrawer {
 public:
-    UserStampDrawer(int model, const std::vector<std::string>& options, int printMode = 4, double pageScale = 1);
+    StampDrawer(int model, const std::vector<std::string>& options, int printMode = 4, double pageScale = 1);
     // Moved by a fraction of a dot, and when turned, a quarter turn left on
-    // a sheet of one inch by four.
+    // a sheet of three inches by four.
     DrawnSheet draw(double dx = 0, double dy = 0, bool turned = false);
 
 private:
+    static constexpr uint32_t kPresetText = 2;
+    static constexpr uint32_t kUserText = 3;
+    static constexpr uint32_t kSecondGenerationText = 8;
     std::unique_ptr<filter::job::GlobalVPParams> job_;
     std::unique_ptr<filter::security::Security> security_;
     int R_ = 0;
@@ -88,7 +97,8 @@ private:
 };
 
 // A private root with the stand-in colour module and a scheduler serving
-// the sample models' PPDs, shared by a suite's tests.
+// the sample models' PPDs, shared by a suite's tests; the sheet device is
+// the PDF page drawer, so the drawer draws PDF stamps as the filter does.
 class FilterRoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite();

@@ -459,32 +459,111 @@ TEST_F(MarksRoad, HeadersPrintAsTheDrawerPaintsThem)
     EXPECT_GT(inkOf(stamp).count, 200);
 }
 
-// A user text stamp on the first of two blank pages (48 points, upright)
-// prints as the drawer paints it, on the host-based roads: in black at full
-// density on the mono sample, the stamp the first sheet's ink the second
-// lacks; in blue at density 3 on the colour sample and, 1-up and 2-up, on the set 04
-// sample through the rendering library, the first sheet's planes the
-// stand-in colour module's of the drawing within two levels, the second
-// sheet blank. At most 0.1 % of the stamp's box differs, never farther than
-// one dot from an edge of the drawing.
-TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
+// The stamp files the picture stamps print, in the stamp folder: a PDF
+// page (an L of black), a PNG (a black triangle on clear) and a JPEG (flat
+// black), each named as an option gives it. Black prints as black on the
+// mono road, which halftones grays.
+struct StampFiles {
+    std::string pdf, png, jpeg;
+};
+
+StampFiles stageStampFiles(test_support::TempRoot& root)
 {
+    constexpr char kMarks[] = "/tmp/VORNALaser/Stampmarks";
+    std::filesystem::create_directories(root.path(kMarks));
+    const std::string png = std::string(kMarks) + "/dark.png";
+    constexpr int kSide = 16;
+    std::vector<uint8_t> px(kSide * kSide * 4, 0);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x <= y; ++x) {
+            uint8_t* p = px.data() + (y * kSide + x) * 4;
+            p[3] = 0xFF;
+        }
+    }
+    EXPECT_TRUE(platform::gfx::writePNGFile(root.path(png).string(), px.data(), kSide, kSide, kSide * 4,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    const std::string jpeg = std::string(kMarks) + "/dark.jpg";
+    root.writeFile(jpeg, image_files::makeJpeg(16, 16, 0, 0, 0));
+    const std::string pdf = std::string(kMarks) + "/dark.pdf";
+    root.writeFile(pdf, pdf_files::onePage("0 g 0 0 50 20 re f 0 0 20 50 re f", "0 0 50 50").bytes());
+    const auto option = [&root](const std::string& path) {
+        return "KlxpageStampMarkFile=" + platform::cf::fileURLFromPath(root.path(path).string());
+    };
+    return {option(pdf), option(png), option(jpeg)};
+}
+
+// Every kind of stamp the drawer makes on the first of two blank pages
+// prints as the drawer paints it, on the host-based roads: the preset text
+// stamp (the user's name), the user text stamp upright and at 30 degrees,
+// the PDF, PNG and JPEG pictures and the second-generation text stamp (at
+// the job's default angle of 45 degrees), the PDF stamp. In black at full density on the mono sample, thresholded as
+// its road does; in blue at density 3 on the colour sample and on the set
+// 04 sample through the rendering library, the printed planes the stand-in
+// colour module's of the drawing within two levels. 1-up, and 4-up (a
+// scaled cell) and 2-up (a turned one) for some. The second sheet stays
+// blank. At most 0.1 % of the stamp's box differs, never farther than one
+// dot from an edge of the drawing.
+TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
+{
+    const StampFiles files = stageStampFiles(*root_);
+    const std::vector<std::string> picture = {"KlxpageStampMarkNo=40", "KlxpageStampOriginX=72",
+                                              "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=72",
+                                              "KlxpageStampSizeHeight=72"};
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<std::string> userText = {"KlxpageStampTextString=" + nibbles("Vorna 76"),
+                                               "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=48",
+                                               "KlxpageStampOriginX=36", "KlxpageStampOriginY=150"};
+    struct Kind {
+        std::string name;  // of its reviewed pictures
+        int type;
+        std::vector<std::string> options;
+    };
+    const std::vector<Kind> kinds = {
+        {"preset_stamp",
+         2,
+         {"KlxpageStampMarkNo=23", "KlxpageStampTextFontName=LiberationSans",
+          "KlxpageUserName=" + nibbles("Vorna 76")}},
+        {"user_stamp", 3, with(userText, {"KlxpageStampRotateAngle=0"})},
+        {"turned_user_stamp", 3, with(userText, {"KlxpageStampRotateAngle=30"})},
+        {"pdf_picture_stamp", 4, with(picture, {files.pdf})},
+        {"png_stamp", 5, with(picture, {files.png})},
+        {"jpeg_stamp", 6, with(picture, {files.jpeg})},
+        {"pdf_stamp", 7, with(picture, {files.pdf})},
+        {"text_stamp",
+         8,
+         {"KlxpageStampMarkNo=31", "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=36",
+          "KlxpageStampMarkTextEncoding=134217984", "KlxpageStampStringCount=1", "KlxpageStampDrawStringNum1=1",
+          "KlxpageStampDrawString1=" + nibbles("Vorna 76"), "KlxpageStampUserTextRectW=200",
+          "KlxpageStampUserTextRectH=50", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150",
+          "KlxpageStampSizeWidth=200", "KlxpageStampSizeHeight=50"}},
+    };
     struct Row {
+        const Kind* kind;
         int model;
         int nUp;
-        std::vector<std::string> colour;
     };
-    const std::vector<std::string> blue = {"KlxpageStampColor=2", "KlxpageStampDensity=3"};
-    const std::vector<Row> rows = {
-        {169, 1, {"KlxpageStampColor=1", "KlxpageStampDensity=6"}},
-        {167, 1, blue},
-        {road_document::kLibraryRoadModel, 1, blue},
-        {road_document::kLibraryRoadModel, 2, blue},
+    std::vector<Row> rows;
+    for (const Kind& kind : kinds) {
+        for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
+            rows.push_back({&kind, model, 1});
+        }
+    }
+    const auto kindNamed = [&kinds](const std::string& name) {
+        return &*std::find_if(kinds.begin(), kinds.end(), [&name](const Kind& k) { return k.name == name; });
     };
+    rows.push_back({kindNamed("user_stamp"), road_document::kLibraryRoadModel, 2});
+    for (const char* name : {"user_stamp", "turned_user_stamp", "png_stamp", "text_stamp"}) {
+        for (const int model : {169, 167}) {
+            rows.push_back({kindNamed(name), model, 4});
+        }
+    }
     std::string error;
-    for (const Row& row : rows) {
-        ASSERT_TRUE(scheduler_->addQueue("user" + std::to_string(row.model) + "_" + std::to_string(row.nUp), row.model,
-                                         "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
+    for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
+        ASSERT_TRUE(
+            scheduler_->addQueue("kinds" + std::to_string(model), model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
             << error;
     }
     // Two sheets a job: the stamped first and a blank second.
@@ -494,83 +573,103 @@ TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     for (const Row& row : rows) {
         blankPages(2 * row.nUp).write(pdfOf(row));
     }
-    const auto optionsOf = [](const Row& row) {
-        std::vector<std::string> options = {"KlxpagePrintingMode=4",
-                                            "KlxpageResolution=1",
-                                            "media=A6",
-                                            "number-up=" + std::to_string(row.nUp),
-                                            "KlxpageStampMarkSwitch=1",
-                                            "KlxpageStampType=3",
-                                            "KlxpageStampTextString=" + nibbles("Vorna 76"),
-                                            "KlxpageStampTextFontName=LiberationSans",
-                                            "KlxpageStampTextFontSize=48",
-                                            "KlxpageStampOriginX=36",
-                                            "KlxpageStampOriginY=150",
-                                            "KlxpageStampRotateAngle=0",
-                                            "KlxpageStampOnlyOne=1"};
-        options.insert(options.end(), row.colour.begin(), row.colour.end());
-        return options;
+    const auto optionsOf = [&with](const Row& row) {
+        const std::vector<std::string> colour =
+            row.model == 169 ? std::vector<std::string>{"KlxpageStampColor=1", "KlxpageStampDensity=6"}
+                             : std::vector<std::string>{"KlxpageStampColor=2", "KlxpageStampDensity=3"};
+        return with(with({"KlxpagePrintingMode=4", "KlxpageResolution=1", "media=A6",
+                          "number-up=" + std::to_string(row.nUp), "KlxpageStampMarkSwitch=1", "KlxpageStampOnlyOne=1",
+                          "KlxpageStampType=" + std::to_string(row.kind->type)},
+                         row.kind->options),
+                    colour);
     };
-    // Nothing stops the test before the shipped model file is back.
+    // The jobs run a few at a time. Nothing stops the test before the
+    // shipped model file is back.
     const std::string shipped384 = root_->readFile(modelFile(road_document::kLibraryRoadModel));
     root_->writeFile(modelFile(road_document::kLibraryRoadModel), road_document::libraryRoadModel(shipped384, true));
-    std::vector<std::future<test_support::CommandResult>> jobs;
-    size_t job = 0;
-    for (const Row& row : rows) {
-        jobs.push_back(std::async(std::launch::async, [&row, pdf = pdfOf(row), &optionsOf, j = ++job] {
-            return standalone("user" + std::to_string(row.model) + "_" + std::to_string(row.nUp), j, pdf,
-                              optionsOf(row));
-        }));
-    }
-    std::vector<test_support::CommandResult> runs;
-    for (auto& j : jobs) {
-        runs.push_back(j.get());
+    std::vector<test_support::CommandResult> runs(rows.size());
+    constexpr size_t kAtOnce = 4;
+    for (size_t first = 0; first < rows.size(); first += kAtOnce) {
+        std::vector<std::future<test_support::CommandResult>> batch;
+        for (size_t i = first; i < std::min(rows.size(), first + kAtOnce); ++i) {
+            batch.push_back(
+                std::async(std::launch::async, [&row = rows[i], pdf = pdfOf(rows[i]), &optionsOf, job = i + 1] {
+                    return standalone("kinds" + std::to_string(row.model), job, pdf, optionsOf(row));
+                }));
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            runs[first + i] = batch[i].get();
+        }
     }
     root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
 
-    // The stamped sheet of each road, reviewed once.
-    const auto reviewedPNG = [](const Row& row) {
-        return fs::path(VORNA_SHEET_GOLDEN_DIR) /
-               ("marks_user_stamp_model" + std::to_string(row.model) + "_" + std::to_string(row.nUp) + "up_300dpi.png");
-    };
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        SCOPED_TRACE(::testing::Message() << "model " << row.model << " " << row.nUp << "-up");
+        SCOPED_TRACE(::testing::Message() << row.kind->name << " model " << row.model << " " << row.nUp << "-up");
         ASSERT_EQ(runs[i].exitCode, 0) << runs[i].err;
+        // The stamped sheet of each road, reviewed once.
+        const fs::path reviewed =
+            fs::path(VORNA_SHEET_GOLDEN_DIR) / ("marks_" + row.kind->name + "_model" + std::to_string(row.model) + "_" +
+                                                std::to_string(row.nUp) + "up_300dpi.png");
+        std::vector<BitPage> mono;
+        std::vector<ColourPage> sheets;
         if (row.model == 169) {
-            const std::vector<BitPage> sheets = decodeMonoPages03(recordsOf(runs[i].out), &error);
+            mono = decodeMonoPages03(recordsOf(runs[i].out), &error);
+            ASSERT_EQ(mono.size(), 2u) << error;
+            EXPECT_EQ(inkOf(mono[1]).count, 0);
+            golden_pages::checkReviewedPNG(inkRaster(mono[0]), reviewed);
+        } else {
+            const uint8_t pageStart = row.model == road_document::kLibraryRoadModel ? 'H' : 'F';
+            sheets = decodeColourPages(recordsOf(runs[i].out), pageStart, &error);
             ASSERT_EQ(sheets.size(), 2u) << error;
-            expectSameMark(inkOnlyIn(sheets[0], sheets[1]),
-                           UserStampDrawer(row.model, optionsOf(row)).draw().thresholded());
-            golden_pages::checkReviewedPNG(inkRaster(sheets[0]), reviewedPNG(row));
-            continue;
+            EXPECT_EQ(inkOf(sheets[1].inked()).count, 0);
+            golden_pages::checkReviewedPNG(standInPicture(sheets[0]), reviewed);
         }
-        const uint8_t pageStart = row.model == road_document::kLibraryRoadModel ? 'H' : 'F';
-        const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(runs[i].out), pageStart, &error);
-        ASSERT_EQ(sheets.size(), 2u) << error;
-        EXPECT_EQ(inkOf(sheets[1].inked()).count, 0);
-        golden_pages::checkReviewedPNG(standInPicture(sheets[0]), reviewedPNG(row));
-        // A scaled cell's text starts at a fraction of a dot, which is the
-        // placement's business: the drawing is made at the eighth of a dot
-        // that matches best, fewest dots away from an edge first.
-        const int phases = row.nUp == 1 ? 1 : 8;
-        UserStampDrawer drawer(row.model, optionsOf(row));
+        // A scaled cell's stamp starts at a fraction of a dot, which is the
+        // placement's business: the drawing is made where it matches best,
+        // fewest dots away from an edge first, sought at each eighth of a
+        // dot and then at each thirty-second about the best eighth. A 2-up
+        // cell lies turned a quarter turn: the stamp is drawn turned, as
+        // its dots fall then, and held in the turn that matches best.
+        const bool scaled = row.nUp != 1;
+        const bool turned = row.nUp == 2;
+        StampDrawer drawer(row.model, optionsOf(row));
         Comparison best;
         double allowed = 0;
         double dots = 0;
-        // A 2-up cell lies turned a quarter turn left: the text is drawn
-        // turned, as its dots fall then.
-        const bool turned = row.nUp != 1;
-        for (int n = 0; n < phases * phases; ++n) {
-            const ColourPage planes = drawer.draw(n % phases / 8.0, n / phases / 8.0, turned).planes();
-            const Box box = inkBox(planes.inked());
+        std::pair<double, double> at{0, 0};
+        const auto tryAt = [&](double dx, double dy) {
+            DrawnSheet drawn = drawer.draw(dx, dy, turned);
+            Comparison c;
+            Box box;
+            if (row.model == 169) {
+                const BitPage ink = drawn.thresholded();
+                box = inkBox(ink);
+                c = compare(mono[0], ink);
+            } else {
+                const ColourPage planes = drawn.planes();
+                box = inkBox(planes.inked());
+                c = turned ? compareColour(sheets[0], planes) : compareColour(sheets[0], planes, 0);
+            }
             ASSERT_GE(box.x1, box.x0) << "nothing drawn";
-            const Comparison c = compareColour(sheets[0], planes);
+            ASSERT_TRUE(box.x0 > 0 && box.y0 > 0 && box.x1 < drawn.width - 1 && box.y1 < drawn.height - 1)
+                << "the drawing leaves its sheet";
             if (best.farFromEdge < 0 ||
                 std::pair(c.farFromEdge, c.differing) < std::pair(best.farFromEdge, best.differing)) {
                 best = c;
+                at = {dx, dy};
                 allowed = 0.001 * double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
-                dots = double(planes.width) * double(planes.height);
+                dots = double(drawn.width) * double(drawn.height);
+            }
+        };
+        const int eighths = scaled ? 8 : 1;
+        for (int n = 0; n < eighths * eighths; ++n) {
+            tryAt(n % eighths / 8.0, n / eighths / 8.0);
+        }
+        if (scaled) {
+            const auto [x, y] = at;
+            for (int n = 0; n < 25; ++n) {
+                tryAt(x + (n % 5 - 2) / 32.0, y + (n / 5 - 2) / 32.0);
             }
         }
         EXPECT_LE(best.differing * dots, allowed);
@@ -585,23 +684,7 @@ TEST_F(MarksRoad, TheUserTextStampPrintsAsTheDrawerPaintsIt)
 // the second lacks.
 TEST_F(MarksRoad, EveryStampTypePrintsOnTheFirstPage)
 {
-    constexpr char kMarks[] = "/tmp/VORNALaser/Stampmarks";
-    std::filesystem::create_directories(root_->path(kMarks));
-    const std::string png = std::string(kMarks) + "/dark.png";
-    std::vector<uint8_t> px(16 * 16 * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = px[i + 1] = px[i + 2] = 0x20;
-        px[i + 3] = 0xFF;
-    }
-    ASSERT_TRUE(platform::gfx::writePNGFile(root_->path(png).string(), px.data(), 16, 16, 64,
-                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
-    const std::string jpeg = std::string(kMarks) + "/dark.jpg";
-    root_->writeFile(jpeg, image_files::makeJpeg(16, 16, 20, 20, 120));
-    const std::string pdfMark = std::string(kMarks) + "/dark.pdf";
-    root_->writeFile(pdfMark, pdf_files::onePage("0 g 0 0 50 50 re f", "0 0 50 50").bytes());
-    const auto file = [this](const std::string& path) {
-        return "KlxpageStampMarkFile=" + platform::cf::fileURLFromPath(root_->path(path).string());
-    };
+    const StampFiles files = stageStampFiles(*root_);
     const std::vector<std::string> picture = {"KlxpageStampMarkNo=40", "KlxpageStampOriginX=72",
                                               "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=72",
                                               "KlxpageStampSizeHeight=72"};
@@ -618,10 +701,10 @@ TEST_F(MarksRoad, EveryStampTypePrintsOnTheFirstPage)
         {3,
          {"KlxpageStampTextString=" + nibbles("MMMM"), "KlxpageStampTextFontName=LiberationSans",
           "KlxpageStampTextFontSize=24", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150"}},
-        {4, with(picture, {file(pdfMark)})},
-        {5, with(picture, {file(png)})},
-        {6, with(picture, {file(jpeg)})},
-        {7, with(picture, {file(pdfMark)})},
+        {4, with(picture, {files.pdf})},
+        {5, with(picture, {files.png})},
+        {6, with(picture, {files.jpeg})},
+        {7, with(picture, {files.pdf})},
         {8,
          {"KlxpageStampMarkNo=31", "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=36",
           "KlxpageStampMarkTextEncoding=134217984", "KlxpageStampStringCount=1", "KlxpageStampDrawStringNum1=1",

@@ -115,7 +115,7 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(run.out), 'H', &error);
     ASSERT_EQ(sheets.size(), 2u) << error;
 
-    DrawnSheet drawing = UserStampDrawer(model, options, 2, kA6Fit).draw();
+    DrawnSheet drawing = StampDrawer(model, options, 2, kA6Fit).draw();
     drawing.ctx.reset();
     filter::security::toStrengthPixels({drawing.rgba.data(), drawing.width, drawing.height}, drawing.rgba.data(), 0.6f,
                                        4);

@@ -92,6 +92,29 @@ struct Case {
 std::vector<Case> cases()
 {
     std::vector<Case> all;
+    all.push_back({"layer ended under a clip in a moved user space",
+                   [](Context& c) {
+                       c.translateCTM(-4, -4);
+                       c.clipToRect(Rect::make(0, 0, 30, 40));
+                       c.setAlpha(0.5);
+                       c.beginTransparencyLayer();
+                       c.setFillColor({0, 0, 1, 1});
+                       c.fillRect(Rect::make(10, 10, 20, 8));
+                       c.fillRect(Rect::make(10, 10, 8, 20));
+                       c.endTransparencyLayer();
+                   },
+                   [](cairo_t* cr) {
+                       cairo_rectangle(cr, 0, 4, 26, 36);
+                       cairo_clip(cr);
+                       cairo_push_group(cr);
+                       cairo_set_source_rgb(cr, 0, 0, 1);
+                       rect(cr, 6, 6, 20, 8);
+                       cairo_fill(cr);
+                       rect(cr, 6, 6, 8, 20);
+                       cairo_fill(cr);
+                       cairo_pop_group_to_source(cr);
+                       cairo_paint_with_alpha(cr, 0.5);
+                   }});
     all.push_back({"layer at half opacity over red",
                    [](Context& c) {
                        c.setFillColor({1, 0, 0, 1});
