@@ -2,6 +2,8 @@
 
 #include "cmdaccess/command_job.h"
 
+#include <cups/ipp.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -289,11 +291,16 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
         // A job can post its reply and still run (its backend slow to let
         // go); the reply is taken when no earlier job's can be there.
         const std::optional<int32_t> late =
-            watch.repliesAreOwn() ? evaluateOnce(connection, queue, evaluate, printerState) : std::nullopt;
+            watch.repliesAreOwn() ? evaluateOnce(connection, queue, evaluate, nullptr) : std::nullopt;
         // Nobody waits for its answer any more; behind a print job such
         // jobs would pile up, one for every request.
         connection.cancelJob(*job);
         if (late) {
+            // The queue was processing this status job alone: without it,
+            // it is idle.
+            if (*late == 0 && printerState != nullptr) {
+                *printerState = IPP_PSTATE_IDLE;
+            }
             return *late;
         }
     }

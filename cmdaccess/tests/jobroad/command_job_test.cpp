@@ -267,7 +267,8 @@ TEST_F(CommandJobRoad, ReplyForAnotherRequesterIsNotTaken)
 
 // The status job posts its reply but does not end by the monitor's deadline:
 // the reply is the job's own (its filter cleared the queue's replies while
-// it ran), so it is taken, and the job is cancelled.
+// it ran), so it is taken, and the job is cancelled. The queue was busy with
+// that job alone, so it counts as idle.
 TEST_F(CommandJobRoad, ReplyOfAJobThatOutlastsTheDeadlineIsTaken)
 {
     printer_->change([](test_support::PrinterModel& model) {
@@ -297,7 +298,7 @@ TEST_F(CommandJobRoad, ReplyOfAJobThatOutlastsTheDeadlineIsTaken)
     ASSERT_TRUE(clock.stepsDone()) << printer_->describe() << "\n" << log();
     EXPECT_EQ(result, 0) << log();
     EXPECT_EQ(status.statusCode, 0x0BB8);
-    EXPECT_EQ(printerState, 4);
+    EXPECT_EQ(printerState, 3);
     EXPECT_TRUE(cupsd_->waitForIdleQueue("lingering"));
 }
 
