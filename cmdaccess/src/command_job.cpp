@@ -2,6 +2,8 @@
 
 #include "cmdaccess/command_job.h"
 
+#include <cups/ipp.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -279,14 +281,28 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
         }
         return {};
     };
-    const std::optional<int32_t> result = waitForAnswer(connection, queue, job, deadline, evaluate, printerState);
+    OwnReplyWatch watch;
+    const std::optional<int32_t> result =
+        waitForAnswer(connection, queue, job, deadline, evaluate, printerState, &watch);
     if (result) {
         return *result;
     }
     if (job && !connection.jobEnded(*job)) {
+        // A job can post its reply and still run (its backend slow to let
+        // go); the reply is taken when no earlier job's can be there.
+        const std::optional<int32_t> late =
+            watch.repliesAreOwn() ? evaluateOnce(connection, queue, evaluate, nullptr) : std::nullopt;
         // Nobody waits for its answer any more; behind a print job such
         // jobs would pile up, one for every request.
         connection.cancelJob(*job);
+        if (late) {
+            // The queue was processing this status job alone: without it,
+            // it is idle.
+            if (*late == 0 && printerState != nullptr) {
+                *printerState = IPP_PSTATE_IDLE;
+            }
+            return *late;
+        }
     }
     if (last.found && onlyReads(requester)) {
         parseStatusText(last.text, env, s04, status);

@@ -29,7 +29,9 @@ CMDAXA_EXPORT int32_t sendCommandToCommandFilter(const char* queue, const char* 
 
 // Fills the status record from a status reply for the requester (module
 // types 6 and 9 submit a status job; 3 and 7 only read; others accept no
-// reply); stores the queue's printer-state number on success.
+// reply); stores the queue's printer-state number on success. A status job
+// still running at the deadline is cancelled; a reply that only it can have
+// posted is still taken.
 CMDAXA_EXPORT int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* queue,
                                                         _ModuleType requester, _ZRKStatus* status,
                                                         int32_t* printerState);

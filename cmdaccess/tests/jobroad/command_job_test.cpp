@@ -2,16 +2,25 @@
 // scheduler, whose queue runs the command filter Cmdfilt, which asks the
 // printer simulator (and, for the total status, net-snmp's agent) and
 // answers with the reply writers; our backend carries the filter's relay
-// job to the printer.
+// job to the printer. A second queue's backend never lets its job end, as a
+// printer that keeps the connection would.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "cmdaccess/command_job.h"
 #include "cmdaccess/ticket_info.h"
@@ -19,6 +28,7 @@
 #include "common/zrk_status.h"
 #include "platform/cf/plist.h"
 #include "platform/core/clock.h"
+#include "platform/printcore/scheduler.h"
 #include "snmp/snmp_settings.h"
 #include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
@@ -29,6 +39,7 @@
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -60,15 +71,28 @@ protected:
             settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent_->port()));
             root_->writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
         }
-        cupsd_ = std::make_unique<test_support::Cupsd>(
-            test_support::Cupsd::forOurPrograms(*root_, VORNA_BACKEND, {VORNA_CMDFILT}));
+        // The backend of the queue "lingering" takes the job, then waits on a
+        // pipe that nobody opens: only a cancel ends the job. The other
+        // queues' jobs go on to our backend.
+        const fs::path never = root_->dir() / "never";
+        const fs::path backend = root_->dir() / "tcpipvorna";
+        ::mkfifo(never.c_str(), 0644);
+        std::ofstream(backend) << "#!/bin/sh\nif [ \"$PRINTER\" = lingering ] && [ $# -ge 5 ]; then\n"
+                               << "  cat >/dev/null\n  read go < '" << never.string() << "'\n  exit 0\nfi\n"
+                               << "exec '" << VORNA_BACKEND << "' \"$@\"\n";
+        test_support::Cupsd::letFiltersReach(VORNA_BACKEND);
+        const test_support::Cupsd::Options options =
+            test_support::Cupsd::forOurPrograms(*root_, backend, {VORNA_CMDFILT});
+        cupsd_ = std::make_unique<test_support::Cupsd>(options);
         if (!cupsd_->running() || !printer_->running()) {
             return;
         }
         const fs::path ppd = root_->dir() / "jobroad.ppd";
         std::ofstream(ppd) << test_support::commandFilterPpd(kModel, VORNA_CMDFILT);
-        ready_ = cupsd_->addQueue("road", "tcpipvorna://127.0.0.1:" + std::to_string(printer_->port()), ppd) &&
-                 cupsd_->addQueue("deadroad", "nowhere://printer", ppd);
+        const std::string printer = "127.0.0.1:" + std::to_string(printer_->port());
+        ready_ = cupsd_->addQueue("road", "tcpipvorna://" + printer, ppd) &&
+                 cupsd_->addQueue("deadroad", "nowhere://printer", ppd) &&
+                 cupsd_->addQueue("lingering", "tcpipvorna://" + printer, ppd);
     }
     static void TearDownTestSuite()
     {
@@ -96,7 +120,10 @@ protected:
         state.status.statusCode = 0x03E8;
         printer_->setPrinter(state);
         // Printers on the network report their status as a connection opens.
-        printer_->change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        printer_->change([](test_support::PrinterModel& model) {
+            model.announceStatus = true;
+            model.slowReplies = 0;
+        });
     }
     // The scheduler's lines about jobs and requests, for failures.
     static std::string log()
@@ -124,6 +151,49 @@ _ZRKStatus zeroStatus()
     std::memset(&status, 0, sizeof status);
     return status;
 }
+
+// A simulated clock that stands still until the test's steps are done, in
+// turn: while one is not, every sleep of the request under test is a real
+// pause (its polls go on) and the step is looked at once more. Then sleeps
+// advance it at once, and the request's deadline comes. The budget ends a
+// step that never comes, so that a fault fails rather than hangs.
+class SteppedClock final : public platform::core::Clock {
+public:
+    explicit SteppedClock(std::vector<std::function<bool()>> steps) : steps_(std::move(steps)) {}
+    uint64_t nowMillis() override { return inner_.nowMillis(); }
+    void sleepMillis(uint64_t ms) override
+    {
+        if (next_ == steps_.size() || budget_.ranOut()) {
+            inner_.sleepMillis(ms);
+            return;
+        }
+        if (steps_[next_]()) {
+            ++next_;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    bool stepsDone() const { return next_ == steps_.size(); }
+
+private:
+    platform::core::SimulatedClock inner_;
+    std::vector<std::function<bool()>> steps_;
+    size_t next_ = 0;
+    const test_support::WaitBudget budget_{test_support::WaitKind::Job};
+};
+
+// Whether the queue's state holds a reason that begins with the prefix
+// and holds the text.
+bool holdsReason(const std::string& queue, const std::string& prefix, const std::string& text = {})
+{
+    platform::printcore::Scheduler scheduler;
+    const std::optional<platform::printcore::QueueStatus> state = scheduler.queueStatus(queue);
+    const std::vector<std::string> reasons = state ? state->reasons : std::vector<std::string>{};
+    return std::any_of(reasons.begin(), reasons.end(), [&](const std::string& reason) {
+        return reason.starts_with(prefix) && reason.find(text) != std::string::npos;
+    });
+}
+
+constexpr const char* kMonitorReply = "com.vorna.page.status-reply.STM@";
 
 // The status monitors, the remote panels and the supplies tool each submit
 // a status job and take its reply. The monitor's request has a bound of its
@@ -193,6 +263,68 @@ TEST_F(CommandJobRoad, ReplyForAnotherRequesterIsNotTaken)
     _ZRKStatus other = zeroStatus();
     EXPECT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", kModuleTypeStatusReader, &other, &printerState), -1);
     EXPECT_EQ(other.statusCode, 0);
+}
+
+// The status job posts its reply but does not end by the monitor's deadline:
+// the reply is the job's own (its filter cleared the queue's replies while
+// it ran), so it is taken, and the job is cancelled. The queue was busy with
+// that job alone, so it counts as idle.
+TEST_F(CommandJobRoad, ReplyOfAJobThatOutlastsTheDeadlineIsTaken)
+{
+    printer_->change([](test_support::PrinterModel& model) {
+        model.state->status.statusCode = 0x0BB8;
+        // The status the printer announces waits until the request has seen
+        // the filter's cleared state.
+        model.slowReplies = 1;
+        model.slowBy = std::chrono::hours(1);
+    });
+    const size_t connections = printer_->connections();
+    SteppedClock clock({
+        [&] { return printer_->connections() > connections && !holdsReason("lingering", "com.vorna.page."); },
+        [&] {
+            printer_->change([](test_support::PrinterModel& model) { model.slowBy = {}; });
+            return true;
+        },
+        [] { return holdsReason("lingering", kMonitorReply); },
+    });
+    _ZRKStatus status = zeroStatus();
+    int32_t printerState = 0;
+    int32_t result = 0;
+    {
+        platform::core::ScopedClock scoped(clock);
+        result =
+            getPrinterStatusFromCommandFilter(nullptr, "lingering", kModuleTypeStatusMonitor, &status, &printerState);
+    }
+    ASSERT_TRUE(clock.stepsDone()) << printer_->describe() << "\n" << log();
+    EXPECT_EQ(result, 0) << log();
+    EXPECT_EQ(status.statusCode, 0x0BB8);
+    EXPECT_EQ(printerState, 3);
+    EXPECT_TRUE(cupsd_->waitForIdleQueue("lingering"));
+}
+
+// An earlier job's reply, still in the queue while the request's own job
+// waits behind that job, is not taken; the waiting job is cancelled.
+TEST_F(CommandJobRoad, EarlierJobsReplyIsNotTakenAtTheDeadline)
+{
+    printer_->change([](test_support::PrinterModel& model) { model.state->status.statusCode = 0x0FA0; });
+    platform::printcore::Scheduler scheduler;
+    const std::optional<int> earlier = scheduler.submitCommandFile("lingering", {"com.vorna.page.status", "STM"}, "");
+    ASSERT_TRUE(earlier);
+    ASSERT_TRUE(test_support::waitUntil(
+        test_support::WaitKind::Job, "the earlier job's reply",
+        [] { return holdsReason("lingering", kMonitorReply, "0FA0"); }, [] { return log(); }));
+    _ZRKStatus status = zeroStatus();
+    int32_t printerState = 0;
+    {
+        platform::core::SimulatedClock clock;
+        platform::core::ScopedClock scoped(clock);
+        EXPECT_EQ(
+            getPrinterStatusFromCommandFilter(nullptr, "lingering", kModuleTypeStatusMonitor, &status, &printerState),
+            -1);
+    }
+    EXPECT_EQ(status.statusCode, 0);
+    EXPECT_EQ(scheduler.cancelJob(*earlier), 0);
+    EXPECT_TRUE(cupsd_->waitForIdleQueue("lingering"));
 }
 
 TEST_F(CommandJobRoad, InquiryAndTotalStatusReturnTheirAnswers)

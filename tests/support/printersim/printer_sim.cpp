@@ -288,9 +288,18 @@ void PrinterSim::acceptOne()
     auto connection = std::make_unique<Connection>();
     connection->fd = std::move(fd);
     if (model_.announceStatus && model_.state && !silent_) {
-        connection->out = statusLine(*model_.state);
+        answer(*connection, statusLine(*model_.state));
     }
     connections_.push_back(std::move(connection));
+}
+
+void PrinterSim::answer(Connection& connection, const std::string& text)
+{
+    if (model_.slowReplies > 0) {
+        --model_.slowReplies;
+        connection.holdUntil = std::chrono::steady_clock::now() + model_.slowBy;
+    }
+    connection.out += text;
 }
 
 bool PrinterSim::readFrom(Connection& connection)
@@ -328,11 +337,7 @@ bool PrinterSim::readFrom(Connection& connection)
         cursor -= passed;
     }
     if (!silent_ && !reply.empty()) {
-        if (model_.slowReplies > 0) {
-            --model_.slowReplies;
-            connection.holdUntil = std::chrono::steady_clock::now() + model_.slowBy;
-        }
-        connection.out += reply;
+        answer(connection, reply);
     }
     return true;
 }

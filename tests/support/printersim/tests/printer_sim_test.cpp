@@ -397,6 +397,29 @@ TEST(SimulatedPrinter, SlowReplyIsHeldUntilThePrinterIsNoLongerSlow)
     EXPECT_EQ(client.receive(32)[0], 0x05);
 }
 
+// A slow printer holds back the status line it announces as well.
+TEST(SimulatedPrinter, AnnouncedStatusIsHeldUntilThePrinterIsNoLongerSlow)
+{
+    PrinterSim printer;
+    ASSERT_TRUE(printer.running()) << printer.error();
+    const PrinterState state;
+    printer.setPrinter(state);
+    printer.change([](PrinterModel& model) {
+        model.announceStatus = true;
+        model.slowReplies = 1;
+        model.slowBy = std::chrono::hours(1);
+    });
+    Client client(printer.port());
+    ASSERT_TRUE(printer.waitForConnections(1));
+    char byte = 0;
+    EXPECT_EQ(::recv(client.fd(), &byte, 1, MSG_DONTWAIT), -1);
+    EXPECT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+
+    printer.change([](PrinterModel& model) { model.slowBy = std::chrono::milliseconds(0); });
+    const std::string line = test_support::statusLine(state);
+    EXPECT_EQ(client.receive(line.size()), line);
+}
+
 TEST(SimulatedPrinter, PageLanguageStatusFromItsState)
 {
     PrinterSim printer;

@@ -42,8 +42,9 @@ struct PrinterModel {
     bool announceStatus = false;
     // The next this many answers are of another kind than asked for.
     size_t wrongReplies = 0;
-    // The answers to the next this many reads are held back by slowBy;
-    // setting slowBy to 0 lets held answers go at once.
+    // The answers to the next this many reads (and status lines announced
+    // to new connections) are held back by slowBy; setting slowBy to 0 lets
+    // held answers go at once.
     size_t slowReplies = 0;
     std::chrono::milliseconds slowBy{0};
 
@@ -175,6 +176,8 @@ private:
     void serve();
     void wake() const;
     void acceptOne();
+    // Queues the text to go out on the connection, held back while slow.
+    void answer(Connection& connection, const std::string& text);
     // False when the connection is to be closed.
     bool readFrom(Connection& connection);
     bool writeTo(Connection& connection);
