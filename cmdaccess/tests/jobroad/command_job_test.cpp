@@ -447,7 +447,8 @@ TEST_F(CommandJobRoad, TotalStatusRoadFollowsTheModuleType)
     char single[TOTAL_STATUS_VALUE_BYTES + 4];
     std::memset(single, 'x', sizeof single);
     ASSERT_EQ(GetTotalStatusMibForModuleType2(single, nullptr, 1, "road", kModuleTypeRemotePanel, 0, nullptr), 0);
-    EXPECT_EQ(std::string(single + 4), kTotalStatus);
+    // Bounded: a reply that wrote nothing leaves no terminator.
+    EXPECT_EQ(std::string(single + 4, strnlen(single + 4, TOTAL_STATUS_VALUE_BYTES)), kTotalStatus);
     EXPECT_EQ(single[TOTAL_STATUS_VALUE_BYTES], 'x');
 
     EXPECT_EQ(GetTotalStatusMib2ForModuleType(reinterpret_cast<int32_t*>(&record), nullptr, 1, "road",
