@@ -5,15 +5,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "filter/job/frame_margin.h"
+#include "filter/params/bounded.h"
 #include "filter/security/mark_transfer.h"
+#include "filter/security/security.h"
 #include "hb_pages.h"
+#include "mark_pixels.h"
 #include "mark_sheets.h"
+#include "platform/core/wall_time.h"
 #include "road_document.h"
+#include "sheet_render.h"
+#include "test_support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -65,14 +75,118 @@ void expectSameColourMark(const ColourPage& printed, const ColourPage& drawn)
 // the page's matrix carries that scale into the mark's font size.
 constexpr double kA6Fit = 419.53 / 420;
 
+// The moment pinned for the filter (1700000000, as UTC): the dates the
+// header items print.
+constexpr const char* kPinnedTime = "1700000000";
+constexpr LocalDateTime kPinnedMoment{2023, 11, 14, 22, 13, 20};
+
+// The header items of the job, left to right, headers then footers: one of
+// each kind (user, host, date, date and time, copy number, user).
+constexpr int16_t kHeaderItems[6] = {2, 3, 4, 5, 6, 2};
+
+// The library's page matrix moves all the filter draws by the drawing
+// mode's shift: 10 dots in the sample's drawing mode 1.
+constexpr int kDrawingMode = 1;
+constexpr int32_t kLibraryShift = 10;
+
+// The header items of a sheet printed as the mark pass paints them: 9
+// points of black text sized through the page's matrix as floats (74 dots
+// at 600 dpi), framed, placed on the layout's frame inset by the gap, each
+// painted into a bitmap of its own, moved by the library's page matrix.
+// Each item is compared in place within the printable area, which cuts
+// the right-hand and bottom ones: no dot differing by more than 2 levels
+// in a plane lies more than a dot from an edge of the painting, and at
+// most 0.1 % of the dots differ by more than a quarter of full ink. (The
+// library's copy of the bitmap leaves 2 to 6 % of the dots, all on the
+// glyphs' fringes, up to a quarter off.)
+void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, const std::vector<std::string>& options)
+{
+    using filter::security::Security;
+    using platform::gfx::Rect;
+    const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+    ASSERT_EQ(job->getPDEdrawingMode(), kDrawingMode);
+    int printableWidth = 0;
+    int printableHeight = 0;
+    job->getPageSize(&printableWidth, &printableHeight);
+    const int dpi = job->getResolution();
+    int x = 0, y = 0, w = 0, h = 0;
+    double cellDpi = 0;
+    filter::job::PMRect cell;
+    job->calcLayoutParam(1, dpi, &x, &y, &w, &h, &cellDpi, &cell);
+    job->setUnitCount(1);
+    Security security(*job);
+    security.setHeaderDateTime(kPinnedMoment);
+    const double scale = dpi / 72.0 * kA6Fit;
+    const double ctm[4] = {scale, 0, 0, scale};
+    double size = 0;
+    double unused = 0;
+    Security::transformDelta(ctm, 9, 0, &size, &unused);
+    const filter::job::PMRect b = job->getLayoutBorderBounds();
+    const double gap = filter::job::frameMargin(dpi);
+    const Rect headerFrame = Rect::make(b.left + gap, b.top + gap, b.right - gap, b.bottom - gap);
+
+    mark_pixels::Sheet drawn(printed.width, printed.height);
+    std::vector<test_support::KLXPageSheet::Area> items;
+    for (int16_t position = 0; position < 6; ++position) {
+        _UserStampInfo header{};
+        security.getHeaderInfo(&header, kHeaderItems[position]);
+        filter::params::copyField(header.fontName, "LucidaGrande");
+        header.fontID = 1024;
+        header.encoding = static_cast<uint32_t>(job->getSystemEncoding());
+        header.fontSize = float(std::trunc(size));
+        header.measureRect = Rect::make(0, 0, std::max(printed.width, printed.height), header.fontSize);
+        Rect frame;
+        ASSERT_EQ(security.getCTFontStringFrameRect(&header, &frame, 1.0f), 0);
+        float hx = 0;
+        float hy = 0;
+        Security::getHeaderPoint(&headerFrame, &frame, position, &hx, &hy);
+        items.push_back({int32_t(hx) + kLibraryShift, int32_t(hy) + kLibraryShift, int32_t(frame.size.width),
+                         int32_t(frame.size.height)});
+        mark_pixels::paintAsMark(drawn, items.back().x, items.back().y, items.back().width, items.back().height,
+                                 [&](platform::gfx::Context& ctx) {
+                                     security.drawTextCTFont(ctx, &header, float(std::trunc(frame.origin.x)),
+                                                             float(std::trunc(frame.origin.y)), 0);
+                                 });
+    }
+    drawn.context.reset();
+    const ColourPage want = standInPage(sheet_render::Raster{drawn.width, drawn.height, drawn.rgba, 4});
+
+    const auto differsBy = [](int levels) {
+        return [levels](const ColourPage& a, int ax, int ay, const ColourPage& b, int bx, int by) {
+            for (int p = 0; p < 4; ++p) {
+                if (std::abs(a.at(p, ax, ay) - b.at(p, bx, by)) > levels) {
+                    return true;
+                }
+            }
+            return false;
+        };
+    };
+    for (const test_support::KLXPageSheet::Area& item : items) {
+        SCOPED_TRACE(::testing::Message()
+                     << "item at " << item.x << "," << item.y << " " << item.width << "x" << item.height);
+        const int64_t x0 = std::max<int64_t>(item.x, 0);
+        const int64_t y0 = std::max<int64_t>(item.y, 0);
+        const test_support::KLXPageSheet::Area inside{
+            x0, y0, int32_t(std::min<int64_t>(item.x + item.width, std::min(printableWidth, printed.width)) - x0),
+            int32_t(std::min<int64_t>(item.y + item.height, std::min(printableHeight, printed.height)) - y0)};
+        ASSERT_GT(inside.width, item.width / 2);
+        ASSERT_GT(inside.height, item.height / 2);
+        const size_t dots = size_t(inside.width) * size_t(inside.height);
+        const mark_pixels::Difference d = mark_pixels::difference(printed, want, inside, differsBy(2));
+        EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
+        const mark_pixels::Difference far = mark_pixels::difference(printed, want, inside, differsBy(64));
+        EXPECT_LE(far.differing * 1000, dots) << far.differing << " dots differ by more than a quarter of full ink";
+    }
+}
+
 // A user text stamp on the first of two blank pages (48 points, upright,
 // blue at density 3) prints, through the library's own road and its bands,
 // as the drawer paints it: the first sheet's planes where they differ from
 // the second's are the stand-in colour module's planes of the drawing. The
 // sample blends without a per-pixel alpha, so the transfer scales the
 // drawing's marked pixels by the density's strength, 3 of the model's 5.
-// The six header and footer items, one of each kind, print on both sheets,
-// each in its third of the sheet's top or bottom.
+// The six header and footer items, one of each kind, print on both sheets
+// as the mark pass paints them.
 TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
 {
     const int model = road_document::kLibraryRoadModel;
@@ -108,7 +222,10 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     const std::string shipped = root_->readFile(modelFile(model));
     const std::string colour = road_document::libraryRoadModel(shipped, true);
     root_->writeFile(modelFile(model), colour);
-    const test_support::CommandResult run = standalone("library", 1, pdf, options);
+    const test_support::CommandResult run = [&] {
+        const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
+        return standalone("library", 1, pdf, options);
+    }();
     root_->writeFile(modelFile(model), shipped);
     ASSERT_FALSE(colour.empty());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -122,18 +239,7 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     expectSameColourMark(inkOnlyIn(sheets[0], sheets[1]), drawing.planes());
 
     for (const ColourPage& sheet : sheets) {
-        const BitPage ink = sheet.inked();
-        for (int item = 0; item < 6; ++item) {
-            const int x0 = sheet.width * (item % 3) / 3;
-            const int y0 = item < 3 ? 0 : sheet.height * 9 / 10;
-            int64_t dots = 0;
-            for (int y = y0; y < y0 + sheet.height / 10; ++y) {
-                for (int x = x0; x < x0 + sheet.width / 3; ++x) {
-                    dots += ink.at(x, y) ? 1 : 0;
-                }
-            }
-            EXPECT_GT(dots, 300) << "no header item " << item;
-        }
+        expectHeadersAsThePassPaintsThem(sheet, model, options);
     }
 }
 

@@ -116,25 +116,35 @@ struct Difference {
     size_t awayFromEdges = 0;
 };
 
-inline Difference difference(const Dots& got, const Dots& want, const test_support::KLXPageSheet::Area& area)
+// The same for any sheet of dots, differs(a, ax, ay, b, bx, by) telling
+// whether a's dot at (ax, ay) and b's at (bx, by) differ.
+template <class Page, class Differs>
+Difference difference(const Page& got, const Page& want, const test_support::KLXPageSheet::Area& area, Differs differs)
 {
     Difference d;
     for (int y = int(area.y); y < int(area.y) + area.height; ++y) {
         for (int x = int(area.x); x < int(area.x) + area.width; ++x) {
-            if (!differ(got.at(x, y), want.at(x, y))) {
+            if (!differs(got, x, y, want, x, y)) {
                 continue;
             }
             ++d.differing;
             bool edge = false;
             for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, want.height - 1) && !edge; ++ny) {
                 for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, want.width - 1) && !edge; ++nx) {
-                    edge = differ(want.at(nx, ny), want.at(x, y));
+                    edge = differs(want, nx, ny, want, x, y);
                 }
             }
             d.awayFromEdges += edge ? 0 : 1;
         }
     }
     return d;
+}
+
+inline Difference difference(const Dots& got, const Dots& want, const test_support::KLXPageSheet::Area& area)
+{
+    return difference(got, want, area, [](const Dots& a, int ax, int ay, const Dots& b, int bx, int by) {
+        return differ(a.at(ax, ay), b.at(bx, by));
+    });
 }
 
 // The dots inked in got or want outside every printed mark and the dot
