@@ -468,6 +468,87 @@ TEST_F(MarkPixels, SecondGenerationTextStamp)
     }
 }
 
+// How far the ink's right half lies below its left half on the page, in
+// dots: the mean ink row (counted down the page) right of the ink box's
+// middle column less the mean left of it.
+double rightHalfDrop(const Bitmap& b)
+{
+    const Box box = inkBox(b);
+    const int middle = (box.x0 + box.x1) / 2;
+    double rows[2] = {0, 0};
+    double count[2] = {0, 0};
+    for (int y = box.y0; y <= box.y1; ++y) {
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const uint8_t* p = b.at(x, y);
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) {
+                const int side = x > middle ? 1 : 0;
+                rows[side] += y;
+                count[side] += 1;
+            }
+        }
+    }
+    if (count[0] == 0 || count[1] == 0) {
+        return 0;
+    }
+    return rows[1] / count[1] - rows[0] / count[0];
+}
+
+// A stamp the job turns by 30 degrees turns clockwise on the page, picture
+// and text alike: its right end lies below its start. Upright, neither end
+// drops. The pinned drawings above share the turn with their references,
+// so this holds the direction on its own.
+TEST_F(MarkPixels, ATurnedStampTurnsClockwiseOnThePage)
+{
+    struct Row {
+        const char* name;
+        std::function<Bitmap(int16_t)> draw;
+    };
+    const Row rows[] = {
+        {"a PNG picture",
+         [this](int16_t angle) {
+             stamp(5, 40, "stamp.png", Rect::make(0, 0, 10, 10));
+             layout().rotateAngle = angle;
+             return drawStamp();
+         }},
+        {"a user text, its angle as the bitmap path hands it over",
+         [this](int16_t angle) {
+             stamp(3, 40, "2009", Rect::make(0, 0, 10, 10));
+             font("DejaVuSans", 0);
+             layout().rotateAngle = angle;
+             _UserStampInfo record{};
+             security().setUserStampInfo(&record);
+             if (record.angle != 0) {
+                 record.angle = static_cast<int16_t>(360 - record.angle);
+             }
+             record.fontSize = 200;
+             return draw([&](Context& ctx) { security().drawTextCTFont(ctx, &record, 300, 400, 1); });
+         }},
+        {"a second-generation text",
+         [this](int16_t angle) {
+             stamp(8, 40, "", Rect::make(0, 0, 10, 10));
+             layout().rotateAngle = angle;
+             secu().stampStringCount = 1;
+             std::strcpy(secu().stampMarkName[0], "2009");
+             secu().stampSystemEncoding = 0x08000100;
+             font("DejaVuSans", 36);
+             security().setAdjustStampTextRect(Rect::make(0, 0, 400, 100));
+             return drawStamp();
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto drop = [&](int16_t angle) {
+            build();
+            layout().stampDensity = 3;
+            const Bitmap b = row.draw(angle);
+            EXPECT_GE(inkBox(b).x1, 0) << "no ink at " << angle;
+            return rightHalfDrop(b);
+        };
+        EXPECT_LT(std::abs(drop(0)), 10);
+        EXPECT_GT(drop(30), 50);
+    }
+}
+
 TEST_F(MarkPixels, PresetTextStampAndHeaders)
 {
     // A user name of digits, which no kerning moves.
