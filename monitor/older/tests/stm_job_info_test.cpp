@@ -546,49 +546,98 @@ TEST(OlderJobCheck, JobsOfARealAgent)
 }
 
 // The list's edge cases on the same road: the originating host as the
-// printer sends it, and the window's mode.
+// printer sends it, stored and related jobs, and the window's modes. Jobs 5
+// (another's) and 7 (this computer's) wait unless a case says otherwise.
 TEST(OlderJobCheck, EdgeCasesOfARealAgent)
 {
+    using snmp_test::JobSpec;
+    using snmp_test::MibObject;
     const auto host = [](uint32_t job, std::string text) {
-        return snmp_test::MibObject{snmp_test::jmOid({4, 1, 1, 4, 1, job, 29, 1}), true, 0, std::move(text)};
+        return MibObject{snmp_test::jmOid({4, 1, 1, 4, 1, job, 29, 1}), true, 0, std::move(text)};
+    };
+    const auto storedKind = [](uint32_t job) {
+        return MibObject{snmp_test::privateOid({1, 5, 7, 1, 1, 3, 1, job, 313, 1}), false, 4, {}};
     };
     struct Case {
         const char* name;
         int32_t mode;
-        std::vector<snmp_test::MibObject> changed;
+        uint16_t display;
+        std::vector<JobSpec> jobs;
+        std::vector<MibObject> changed;
         std::vector<std::string> rows;
+        std::vector<std::string> kinds;  // "number type true-status"
     };
+    const std::vector<JobSpec> waiting{{.number = 5}, {.number = 7}};
     const Case cases[] = {
-        {"mode 0 reads nothing", 0, {}, {}},
+        {"mode 0 reads nothing", 0, 0, waiting, {}, {}, {}},
         {"two backslashes are dropped",
          1,
+         0,
+         waiting,
          {host(7, "\\\\host7")},
-         {"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"}},
+         {"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+         {"5 1 1", "7 1 1"}},
         {"a host of backslashes only is unknown, on every check",
          1,
+         0,
+         waiting,
          {host(5, "\\\\")},
-         {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"}},
+         {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+         {"5 1 1", "7 1 1"}},
         {"an empty host is unknown",
          1,
+         0,
+         waiting,
          {host(5, "")},
-         {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"}},
+         {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+         {"5 1 1", "7 1 1"}},
+        {"display mode 2 without stored or password jobs shows nothing", 1, 2, waiting, {}, {}, {}},
+        {"a completed own stored job stays shown",
+         4,
+         0,
+         {{.number = 5}, {.number = 7, .state = 9, .hostJob = 7}},
+         {storedKind(7)},
+         {"5 1 host5 owner5 ----------", "7 5 host7 owner7 document7 mine"},
+         {"5 1 1", "7 4 3"}},
+        {"a completed own stored job in display mode 2",
+         4,
+         2,
+         {{.number = 5}, {.number = 7, .state = 9, .hostJob = 7}},
+         {storedKind(7)},
+         {"7 5 host7 owner7 document7 mine"},
+         {"7 4 3"}},
+        {"a related stored job is a normal one",
+         8,
+         0,
+         {{.number = 5}, {.number = 7, .hostJob = 99}},
+         {storedKind(7)},
+         {"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+         {"5 1 1", "7 1 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RealAgent real({{.number = 5}, {.number = 7}}, c.changed);
+        RealAgent real(c.jobs, c.changed);
         if (!real.agent().running()) {
             VORNA_SKIP_OR_FAIL(real.agent().error());
         }
         STM_SNMPControl access;
-        ASSERT_EQ(access.stm_OpenConnection(4, real.model(), 1, "127.0.0.1", "", true), 0);
+        ASSERT_EQ(access.stm_OpenConnection(4, real.model(), c.mode, "127.0.0.1", "", true), 0);
         STM_CheckJobInfo jobs;
         jobs.stm_setInformation(4, &real.model(), &access, c.mode, false, "host7", "owner7", "os7", "queue");
+        jobs.stm_setDisplayMode(c.display);
         for (const int pass : {1, 2}) {
             SCOPED_TRACE(pass);
             jobs.stm_checkJobInfo(0, 1);
-            EXPECT_EQ(jobs.jobList().size(), c.rows.size());
             EXPECT_EQ(RealAgent::rows(jobs), c.rows);
+            std::vector<std::string> kinds;
+            for (int i = 0; i < jobs.stm_JobListCount(); ++i) {
+                kinds.push_back(std::to_string(jobs.stm_JobListJobNo(i)) + " " +
+                                std::to_string(jobs.stm_JobListJobType(i)) + " " +
+                                std::to_string(jobs.stm_JobListTrueStatus(i)));
+            }
+            EXPECT_EQ(kinds, c.kinds);
         }
+        EXPECT_EQ(jobs.jobList().size(), c.mode == 0 ? 0u : c.jobs.size());
     }
 }
 
