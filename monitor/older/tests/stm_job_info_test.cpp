@@ -466,48 +466,179 @@ TEST(OlderJobCheck, AJobTakesTheIdentifierTheDocumentInformationKnows)
     EXPECT_EQ(w.jobs.stm_GetOneJobInfo(8, job), -1);
 }
 
+// net-snmp's agent serving the given jobs, a job-monitoring-MIB model and
+// the settings that point the SNMP class library at the agent. Objects in
+// `changed` replace the jobs' own of the same identifier.
+class RealAgent {
+public:
+    RealAgent(const std::vector<snmp_test::JobSpec>& jobs, const std::vector<snmp_test::MibObject>& changed = {})
+        : agent_(options(jobs, changed))
+    {
+        if (!agent_.running()) {
+            return;
+        }
+        platform::cf::Value settings;
+        settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent_.port()));
+        root_.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+        test_support::writeModel(root_, kModel, jobMib());
+        model_.stm_Tabrix(kModel);
+    }
+    const test_support::Snmpd& agent() const { return agent_; }
+    const STM_Tabrix& model() const { return model_; }
+
+    // The displayed list as "number state host user document[ mine]" rows.
+    static std::vector<std::string> rows(const STM_CheckJobInfo& jobs)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < jobs.stm_JobListCount(); ++i) {
+            out.push_back(std::to_string(jobs.stm_JobListJobNo(i)) + " " +
+                          std::to_string(jobs.stm_JobListJobStatus(i)) + " " + jobs.stm_JobListComputerName(i) + " " +
+                          jobs.stm_JobListDisplayUser(i) + " " + jobs.stm_JobListDocumentName(i) +
+                          (jobs.stm_JobListIsMyJob(i) ? " mine" : ""));
+        }
+        return out;
+    }
+
+private:
+    static test_support::Snmpd::Options options(const std::vector<snmp_test::JobSpec>& jobs,
+                                                const std::vector<snmp_test::MibObject>& changed)
+    {
+        using test_support::Snmpd;
+        std::vector<snmp_test::MibObject> objects = snmp_test::jobMibObjects(jobs);
+        for (const snmp_test::MibObject& change : changed) {
+            std::erase_if(objects, [&](const snmp_test::MibObject& o) { return o.oid == change.oid; });
+            objects.push_back(change);
+        }
+        Snmpd::Options out;
+        for (const snmp_test::MibObject& object : objects) {
+            std::string dotted;
+            for (const uint32_t arc : object.oid) {
+                dotted += "." + std::to_string(arc);
+            }
+            out.objects.push_back(object.text ? Snmpd::Object{dotted, "octet_str", "0x" + snmp_test::hex(object.octets)}
+                                              : Snmpd::Object{dotted, "integer", std::to_string(object.number)});
+        }
+        return out;
+    }
+
+    test_support::TempRoot root_;
+    test_support::Snmpd agent_;
+    STM_Tabrix model_;
+};
+
 // The whole round: the SNMP class library against net-snmp's agent serving
 // three jobs, one of them this computer's.
 TEST(OlderJobCheck, JobsOfARealAgent)
 {
-    using test_support::Snmpd;
-    Snmpd::Options options;
-    for (const snmp_test::MibObject& object :
-         snmp_test::jobMibObjects({{.number = 5}, {.number = 7, .state = 4}, {.number = 12, .state = 5}})) {
-        std::string dotted;
-        for (const uint32_t arc : object.oid) {
-            dotted += "." + std::to_string(arc);
-        }
-        options.objects.push_back(object.text ? Snmpd::Object{dotted, "octet_str", "0x" + snmp_test::hex(object.octets)}
-                                              : Snmpd::Object{dotted, "integer", std::to_string(object.number)});
+    RealAgent real({{.number = 5}, {.number = 7, .state = 4}, {.number = 12, .state = 5}});
+    if (!real.agent().running()) {
+        VORNA_SKIP_OR_FAIL(real.agent().error());
     }
-    test_support::TempRoot root;
-    Snmpd agent(options);
-    if (!agent.running()) {
-        VORNA_SKIP_OR_FAIL(agent.error());
-    }
-    platform::cf::Value settings;
-    settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent.port()));
-    root.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
-    test_support::writeModel(root, kModel, jobMib());
-    STM_Tabrix model;
-    model.stm_Tabrix(kModel);
-
     STM_SNMPControl access;
-    ASSERT_EQ(access.stm_OpenConnection(4, model, 1, "127.0.0.1", "", true), 0);
+    ASSERT_EQ(access.stm_OpenConnection(4, real.model(), 1, "127.0.0.1", "", true), 0);
     STM_CheckJobInfo jobs;
-    jobs.stm_setInformation(4, &model, &access, 1, false, "host7", "owner7", "os7", "queue");
+    jobs.stm_setInformation(4, &real.model(), &access, 1, false, "host7", "owner7", "os7", "queue");
     jobs.stm_checkJobInfo(0, 1);
     ASSERT_EQ(jobs.jobList().size(), 3u);
-    ASSERT_EQ(jobs.stm_JobListCount(), 3);
-    std::vector<std::string> rows;
-    for (int i = 0; i < jobs.stm_JobListCount(); ++i) {
-        rows.push_back(std::to_string(jobs.stm_JobListJobNo(i)) + " " + std::to_string(jobs.stm_JobListJobStatus(i)) +
-                       " " + jobs.stm_JobListComputerName(i) + " " + jobs.stm_JobListDisplayUser(i) + " " +
-                       jobs.stm_JobListDocumentName(i) + (jobs.stm_JobListIsMyJob(i) ? " mine" : ""));
+    EXPECT_EQ(RealAgent::rows(jobs),
+              (std::vector<std::string>{"5 1 host5 owner5 ----------", "7 5 host7 owner7 document7 mine",
+                                        "12 2 host12 owner12 ----------"}));
+}
+
+// The list's edge cases on the same road: the originating host as the
+// printer sends it, stored and related jobs, and the window's modes. Jobs 5
+// (another's) and 7 (this computer's) wait unless a case says otherwise.
+TEST(OlderJobCheck, EdgeCasesOfARealAgent)
+{
+    using snmp_test::JobSpec;
+    using snmp_test::MibObject;
+    const auto host = [](uint32_t job, std::string text) {
+        return MibObject{snmp_test::jmOid({4, 1, 1, 4, 1, job, 29, 1}), true, 0, std::move(text)};
+    };
+    const auto storedKind = [](uint32_t job) {
+        return MibObject{snmp_test::privateOid({1, 5, 7, 1, 1, 3, 1, job, 313, 1}), false, 4, {}};
+    };
+    struct Case {
+        const char* name;
+        int32_t mode;
+        uint16_t display;
+        std::vector<JobSpec> jobs;
+        std::vector<MibObject> changed;
+        std::vector<std::string> rows;
+        std::vector<std::string> kinds;  // "number type true-status"
+    };
+    const std::vector<JobSpec> waiting{{.number = 5}, {.number = 7}};
+    const Case cases[] = {
+        {"mode 0 reads nothing", 0, 0, waiting, {}, {}, {}},
+        {"two backslashes are dropped",
+         1,
+         0,
+         waiting,
+         {host(7, "\\\\host7")},
+         {"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+         {"5 1 1", "7 1 1"}},
+        {"a host of backslashes only is unknown, on every check",
+         1,
+         0,
+         waiting,
+         {host(5, "\\\\")},
+         {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+         {"5 1 1", "7 1 1"}},
+        {"an empty host is unknown",
+         1,
+         0,
+         waiting,
+         {host(5, "")},
+         {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+         {"5 1 1", "7 1 1"}},
+        {"display mode 2 without stored or password jobs shows nothing", 1, 2, waiting, {}, {}, {}},
+        {"a completed own stored job stays shown",
+         4,
+         0,
+         {{.number = 5}, {.number = 7, .state = 9, .hostJob = 7}},
+         {storedKind(7)},
+         {"5 1 host5 owner5 ----------", "7 5 host7 owner7 document7 mine"},
+         {"5 1 1", "7 4 3"}},
+        {"a completed own stored job in display mode 2",
+         4,
+         2,
+         {{.number = 5}, {.number = 7, .state = 9, .hostJob = 7}},
+         {storedKind(7)},
+         {"7 5 host7 owner7 document7 mine"},
+         {"7 4 3"}},
+        {"a related stored job is a normal one",
+         8,
+         0,
+         {{.number = 5}, {.number = 7, .hostJob = 99}},
+         {storedKind(7)},
+         {"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+         {"5 1 1", "7 1 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RealAgent real(c.jobs, c.changed);
+        if (!real.agent().running()) {
+            VORNA_SKIP_OR_FAIL(real.agent().error());
+        }
+        STM_SNMPControl access;
+        ASSERT_EQ(access.stm_OpenConnection(4, real.model(), c.mode, "127.0.0.1", "", true), 0);
+        STM_CheckJobInfo jobs;
+        jobs.stm_setInformation(4, &real.model(), &access, c.mode, false, "host7", "owner7", "os7", "queue");
+        jobs.stm_setDisplayMode(c.display);
+        for (const int pass : {1, 2}) {
+            SCOPED_TRACE(pass);
+            jobs.stm_checkJobInfo(0, 1);
+            EXPECT_EQ(RealAgent::rows(jobs), c.rows);
+            std::vector<std::string> kinds;
+            for (int i = 0; i < jobs.stm_JobListCount(); ++i) {
+                kinds.push_back(std::to_string(jobs.stm_JobListJobNo(i)) + " " +
+                                std::to_string(jobs.stm_JobListJobType(i)) + " " +
+                                std::to_string(jobs.stm_JobListTrueStatus(i)));
+            }
+            EXPECT_EQ(kinds, c.kinds);
+        }
+        EXPECT_EQ(jobs.jobList().size(), c.mode == 0 ? 0u : c.jobs.size());
     }
-    EXPECT_EQ(rows, (std::vector<std::string>{"5 1 host5 owner5 ----------", "7 5 host7 owner7 document7 mine",
-                                              "12 2 host12 owner12 ----------"}));
 }
 
 }  // namespace
