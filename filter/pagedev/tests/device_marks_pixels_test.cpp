@@ -27,6 +27,7 @@
 #include "platform/gfx/context.h"
 #include "security_standin/recording_security.h"
 #include "test_support/klxpage_raster.h"
+#include "user_text_stamp_sheet.h"
 
 namespace device_test {
 namespace {
@@ -44,6 +45,7 @@ constexpr uint16_t kFramedStyle = 0x80;
 using mark_pixels::differingAtBestOffset;
 using mark_pixels::Dots;
 using mark_pixels::dotsOf;
+using mark_pixels::paintUserTextStamp;
 using mark_pixels::strays;
 
 // The sheet both drawings go on.
@@ -173,35 +175,6 @@ void askUserTextStamp(filter::job::GlobalVPParams& job, bool framed)
     layout.stampRotateAngle = framed ? kFramedStyle : 0;
 }
 
-// The job's user text stamp painted by the drawer into a y-up sheet as the
-// bitmap path paints it, its text's origin on the printed one's: the
-// printed mark's left edge, its bottom edge raised by the text's descent.
-Sheet paintUserTextStamp(filter::job::GlobalVPParams& job, const test_support::KLXPageSheet::Area& printed)
-{
-    job.printParams().setCurrentPrintMode(4);
-    filter::security::Security security(job);
-    _UserStampInfo record{};
-    security.setUserStampInfo(&record);
-    // Its size in dots as the pass takes it: through the page's matrix,
-    // truncated.
-    GfxState page{kDpi, kDpi, 0, 0, 595, 842, 0, false};
-    double size = 0;
-    double unused = 0;
-    filter::security::Security::transformDelta(page.getCTM(), record.fontSize, 0, &size, &unused);
-    record.fontSize = static_cast<float>(std::trunc(size));
-    platform::gfx::Rect frame;
-    EXPECT_EQ(security.getCTFontStringFrameRect(&record, &frame, 1.0f), 0);
-    const auto x = static_cast<float>(printed.x);
-    const auto y = static_cast<float>(kHeight - printed.y - printed.height + std::trunc(frame.origin.y));
-    Sheet sheet;
-    security.drawTextCTFont(*sheet.context, &record, x, y, 1);
-    if (record.isFrame != 0) {
-        security.drawStyleFrame(*sheet.context, &record, x, y);
-    }
-    sheet.context.reset();
-    return sheet;
-}
-
 TEST_F(MarkPixels, UserTextStampsPrintAsTheDrawerPaintsThemIntoASheet)
 {
     for (const ColourModel& c : kColourModels) {
@@ -212,7 +185,7 @@ TEST_F(MarkPixels, UserTextStampsPrintAsTheDrawerPaintsThemIntoASheet)
         ASSERT_EQ(printed.images.size(), 1u);
         const test_support::KLXPageSheet::Area& area = printed.images[0];
         const Dots got = dotsOf(printed);
-        const Dots want = dotsOf(paintUserTextStamp(*job, area), !c.colour);
+        const Dots want = dotsOf(paintUserTextStamp(*job, area, kDpi, kWidth, kHeight), !c.colour);
         const size_t differing = differingAtBestOffset(got, want, area);
         EXPECT_LE(differing * 1000, size_t(area.width) * size_t(area.height)) << differing << " dots differ";
         EXPECT_EQ(strays(got, want, printed.images), 0u);
@@ -257,7 +230,7 @@ TEST_F(MarkPixels, AFramedTextLosesTheOuterHalfOfItsFrameLine)
     ASSERT_EQ(printed.images.size(), 1u);
     const test_support::KLXPageSheet::Area& a = printed.images[0];
     const Dots got = dotsOf(printed);
-    const Dots want = dotsOf(paintUserTextStamp(*job, a), false);
+    const Dots want = dotsOf(paintUserTextStamp(*job, a, kDpi, kWidth, kHeight), false);
 
     // A line of one point at 300 dpi: 4 dots. Edges fall between dots, so
     // a line may darken a dot less than its width.

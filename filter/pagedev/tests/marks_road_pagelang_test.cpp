@@ -33,6 +33,7 @@
 #include "test_support/nibble_text.h"
 #include "test_support/printer_state.h"
 #include "test_support/tint_block_test_support.h"
+#include "user_text_stamp_sheet.h"
 
 namespace fs = std::filesystem;
 
@@ -338,34 +339,13 @@ TEST_F(MarksRoad, TheTintBlockPrintsAsItsTileTiled)
     }
 }
 
-// The user text stamp of a job of the model with these options, painted by
-// the job's drawer into a y-up A4 sheet at 600 dpi as the bitmap path
-// paints it, its text's origin on the printed mark's: the mark's left
-// edge, its bottom edge raised by the text's descent.
+// The user text stamp of a job of the model with these options, as the
+// job's drawer paints it into a y-up A4 sheet at the job's resolution.
 mark_pixels::Sheet paintUserTextStamp(int model, const std::vector<std::string>& options,
                                       const test_support::KLXPageSheet::Area& printed)
 {
     auto job = offlineJob(model, options);
-    job->printParams().setCurrentPrintMode(4);
-    filter::security::Security security(*job);
-    _UserStampInfo record{};
-    security.setUserStampInfo(&record);
-    // Its size in dots as the pass takes it: through the A4 page's matrix,
-    // truncated (299 for 36 points at 600 dpi).
-    const double dpi = job->getResolution();
-    GfxState page{dpi, dpi, 0, 0, 595, 842, 0, false};
-    double size = 0;
-    double unused = 0;
-    filter::security::Security::transformDelta(page.getCTM(), record.fontSize, 0, &size, &unused);
-    record.fontSize = static_cast<float>(std::trunc(size));
-    platform::gfx::Rect frame;
-    EXPECT_EQ(security.getCTFontStringFrameRect(&record, &frame, 1.0f), 0);
-    const auto x = static_cast<float>(printed.x);
-    const auto y = static_cast<float>(kHeight - printed.y - printed.height + std::trunc(frame.origin.y));
-    mark_pixels::Sheet sheet(kWidth, kHeight);
-    security.drawTextCTFont(*sheet.context, &record, x, y, 1);
-    sheet.context.reset();
-    return sheet;
+    return mark_pixels::paintUserTextStamp(*job, printed, job->getResolution(), kWidth, kHeight);
 }
 
 // A user text stamp on a blank A4 page of the colour sample, in blue at
