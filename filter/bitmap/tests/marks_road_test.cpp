@@ -459,6 +459,21 @@ TEST_F(MarksRoad, HeadersPrintAsTheDrawerPaintsThem)
     EXPECT_GT(inkOf(stamp).count, 200);
 }
 
+// Where the picture stamps of the tests stand: 72 points square, its
+// origin at (72, 150) points.
+std::vector<std::string> pictureStampPlace()
+{
+    return {"KlxpageStampMarkNo=40", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=72",
+            "KlxpageStampSizeHeight=72"};
+}
+
+// a's options followed by b's.
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The stamp files the picture stamps print, in the stamp folder: a PDF
 // page (an L of black), a PNG (a black triangle on clear) and a JPEG (flat
 // black), each named as an option gives it. Black prints as black on the
@@ -506,13 +521,7 @@ StampFiles stageStampFiles(test_support::TempRoot& root)
 TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
 {
     const StampFiles files = stageStampFiles(*root_);
-    const std::vector<std::string> picture = {"KlxpageStampMarkNo=40", "KlxpageStampOriginX=72",
-                                              "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=72",
-                                              "KlxpageStampSizeHeight=72"};
-    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
+    const std::vector<std::string> picture = pictureStampPlace();
     const std::vector<std::string> userText = {"KlxpageStampTextString=" + nibbles("Vorna 76"),
                                                "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=48",
                                                "KlxpageStampOriginX=36", "KlxpageStampOriginY=150"};
@@ -573,7 +582,7 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
     for (const Row& row : rows) {
         blankPages(2 * row.nUp).write(pdfOf(row));
     }
-    const auto optionsOf = [&with](const Row& row) {
+    const auto optionsOf = [](const Row& row) {
         const std::vector<std::string> colour =
             row.model == 169 ? std::vector<std::string>{"KlxpageStampColor=1", "KlxpageStampDensity=6"}
                              : std::vector<std::string>{"KlxpageStampColor=2", "KlxpageStampDensity=3"};
@@ -685,13 +694,7 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
 TEST_F(MarksRoad, EveryStampTypePrintsOnTheFirstPage)
 {
     const StampFiles files = stageStampFiles(*root_);
-    const std::vector<std::string> picture = {"KlxpageStampMarkNo=40", "KlxpageStampOriginX=72",
-                                              "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=72",
-                                              "KlxpageStampSizeHeight=72"};
-    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
+    const std::vector<std::string> picture = pictureStampPlace();
     struct Type {
         int type;
         std::vector<std::string> options;
