@@ -230,6 +230,19 @@ protected:
     {
         return draw([this](Context& ctx) { security().drawWaterMark(ctx, Rect::make(0, 0, kWidth, kHeight), kMark); });
     }
+    // A second-generation text stamp of "2009" (36-point DejaVu Sans, fitted
+    // to 400 x 100) at the angle, drawn.
+    Bitmap drawSecondGenerationStamp(int16_t angle)
+    {
+        stamp(8, 40, "", Rect::make(0, 0, 10, 10));
+        layout().rotateAngle = angle;
+        secu().stampStringCount = 1;
+        std::strcpy(secu().stampMarkName[0], "2009");
+        secu().stampSystemEncoding = 0x08000100;
+        font("DejaVuSans", 36);
+        security().setAdjustStampTextRect(Rect::make(0, 0, 400, 100));
+        return drawStamp();
+    }
     // Pins the drawing as a reviewed PNG.
     static void pin(const Bitmap& b, const std::string& name)
     {
@@ -437,14 +450,7 @@ TEST_F(MarkPixels, SecondGenerationTextStamp)
         build();
         layout().stampDensity = 6;
         layout().stampColor = 2;
-        stamp(8, 40, "", Rect::make(0, 0, 10, 10));
-        layout().rotateAngle = angle;
-        secu().stampStringCount = 1;
-        std::strcpy(secu().stampMarkName[0], "2009");
-        secu().stampSystemEncoding = 0x08000100;
-        font("DejaVuSans", 36);
-        security().setAdjustStampTextRect(Rect::make(0, 0, 400, 100));
-        const Bitmap ours = drawStamp();
+        const Bitmap ours = drawSecondGenerationStamp(angle);
         // The fitted line centred in the mark, turned about its centre by
         // 360 - angle.
         auto scratch = Context::createRecording();
@@ -523,17 +529,7 @@ TEST_F(MarkPixels, ATurnedStampTurnsClockwiseOnThePage)
              record.fontSize = 200;
              return draw([&](Context& ctx) { security().drawTextCTFont(ctx, &record, 300, 400, 1); });
          }},
-        {"a second-generation text",
-         [this](int16_t angle) {
-             stamp(8, 40, "", Rect::make(0, 0, 10, 10));
-             layout().rotateAngle = angle;
-             secu().stampStringCount = 1;
-             std::strcpy(secu().stampMarkName[0], "2009");
-             secu().stampSystemEncoding = 0x08000100;
-             font("DejaVuSans", 36);
-             security().setAdjustStampTextRect(Rect::make(0, 0, 400, 100));
-             return drawStamp();
-         }},
+        {"a second-generation text", [this](int16_t angle) { return drawSecondGenerationStamp(angle); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
