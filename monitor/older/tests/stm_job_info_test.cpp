@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,8 @@ using platform::cf::Dict;
 using platform::cf::Value;
 
 constexpr int32_t kModel = 9512;
+// The sample model whose jobs are in the older private MIB.
+constexpr int32_t kOlderMibSample = 198;
 const JobText kMine{"myhost", "myos", "me", "report.pdf"};
 const JobText kTheirs{"otherhost", "otheros", "you", "secret.pdf"};
 
@@ -486,31 +487,25 @@ snmp_test::MibObject hostOf(uint32_t job, std::string text)
     return {snmp_test::jmOid({4, 1, 1, 4, 1, job, 29, 1}), true, 0, std::move(text)};
 }
 
-// net-snmp's agent serving job tables, and the settings that point the SNMP
-// class library at it; with a job-monitoring-MIB model, or a sample model by
-// its ID. Live, the agent's job tables change while the monitor runs.
+// net-snmp's agent serving job tables that change while the monitor runs
+// (the job-monitoring MIB, the newer private job tables and the older
+// private job MIB), the settings that point the SNMP class library at it and
+// a job-monitoring-MIB model. It starts with no jobs.
 class RealAgent {
 public:
-    explicit RealAgent(const std::vector<snmp_test::MibObject>& objects, bool live = false,
-                       std::optional<int32_t> sample = {})
-        : agent_(options(live ? std::vector<snmp_test::MibObject>{} : objects, live))
+    RealAgent() : agent_(options())
     {
         if (!agent_.running()) {
             return;
         }
-        served_ = !live || serve(objects);
         snmp_test::pointClientsAt(root_, agent_);
-        if (!sample) {
-            test_support::writeModel(root_, kModel, jobMib());
-        }
-        model_.stm_Tabrix(sample.value_or(kModel));
+        test_support::writeModel(root_, kModel, jobMib());
+        model_.stm_Tabrix(kModel);
     }
     const test_support::Snmpd& agent() const { return agent_; }
     const STM_Tabrix& model() const { return model_; }
-    // False when the first objects could not be served.
-    bool served() const { return served_; }
 
-    // Replaces every job object a live agent serves.
+    // Replaces every job object the agent serves.
     bool serve(const std::vector<snmp_test::MibObject>& objects)
     {
         std::vector<test_support::Snmpd::Object> live;
@@ -534,26 +529,18 @@ public:
     }
 
 private:
-    // Live: the job-monitoring MIB, the newer private job tables and the
-    // older private job MIB.
-    static test_support::Snmpd::Options options(const std::vector<snmp_test::MibObject>& objects, bool live)
+    static test_support::Snmpd::Options options()
     {
         test_support::Snmpd::Options out;
-        for (const snmp_test::MibObject& object : objects) {
-            out.objects.push_back(snmp_test::agentObject(object));
-        }
-        if (live) {
-            for (const snmp_test::Oid& subtree :
-                 {snmp_test::jmOid({}), snmp_test::privateOid({1, 5, 7}), snmp_test::privateOid({1, 2, 2, 38})}) {
-                out.liveSubtrees.push_back(snmp_test::dotted(subtree));
-            }
+        for (const snmp_test::Oid& subtree :
+             {snmp_test::jmOid({}), snmp_test::privateOid({1, 5, 7}), snmp_test::privateOid({1, 2, 2, 38})}) {
+            out.liveSubtrees.push_back(snmp_test::dotted(subtree));
         }
         return out;
     }
 
     test_support::TempRoot root_;
     test_support::Snmpd agent_;
-    bool served_ = false;
     STM_Tabrix model_;
 };
 
@@ -561,11 +548,11 @@ private:
 // three jobs, one of them this computer's.
 TEST(OlderJobCheck, JobsOfARealAgent)
 {
-    RealAgent real(jobsWith({{.number = 5}, {.number = 7, .state = 4}, {.number = 12, .state = 5}}));
+    RealAgent real;
     if (!real.agent().running()) {
         VORNA_SKIP_OR_FAIL(real.agent().error());
     }
-    ASSERT_TRUE(real.served());
+    ASSERT_TRUE(real.serve(jobsWith({{.number = 5}, {.number = 7, .state = 4}, {.number = 12, .state = 5}})));
     STM_SNMPControl access;
     ASSERT_EQ(access.stm_OpenConnection(4, real.model(), 1, "127.0.0.1", "", true), 0);
     STM_CheckJobInfo jobs;
@@ -643,13 +630,13 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
          {"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"},
          {"5 1 1", "7 1 1"}},
     };
+    RealAgent real;
+    if (!real.agent().running()) {
+        VORNA_SKIP_OR_FAIL(real.agent().error());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RealAgent real(jobsWith(c.jobs, c.changed));
-        if (!real.agent().running()) {
-            VORNA_SKIP_OR_FAIL(real.agent().error());
-        }
-        ASSERT_TRUE(real.served());
+        ASSERT_TRUE(real.serve(jobsWith(c.jobs, c.changed)));
         STM_SNMPControl access;
         ASSERT_EQ(access.stm_OpenConnection(4, real.model(), c.mode, "127.0.0.1", "", true), 0);
         STM_CheckJobInfo jobs;
@@ -671,10 +658,10 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
     }
 }
 
-// What the printer changes between two checks, served live by the agent;
-// and the states of the older private MIB, on the sample model that reads
-// it. Each step serves its objects, checks once and compares the displayed
-// rows and every known job's "number state".
+// What the printer changes between two checks; and the states of the older
+// private MIB, on the one sample model that reads it. Each step serves its
+// objects, checks once and compares the displayed rows and every known
+// job's "number state".
 TEST(OlderJobCheck, ChecksFollowALiveAgent)
 {
     using snmp_test::JobSpec;
@@ -711,19 +698,19 @@ TEST(OlderJobCheck, ChecksFollowALiveAgent)
     };
     struct Case {
         const char* name;
-        std::optional<int32_t> sample;
+        bool olderMib;
         std::vector<Step> steps;
     };
     const std::vector<JobSpec> waiting{{.number = 5}, {.number = 7}};
     const std::vector<std::string> bothRows{"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"};
     const Case cases[] = {
         {"an empty list empties the display and keeps the jobs",
-         {},
+         false,
          {{jobsWith(waiting), bothRows, {"5 1", "7 1"}},
           {{}, {}, {"5 1", "7 1"}},
           {jobsWith(waiting), bothRows, {"5 1", "7 1"}}}},
         {"an unknown host is read again on every check, a settled job is not",
-         {},
+         false,
          {{jobsWith(waiting, plus({hostOf(5, "")}, settled)),
            {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
            {"5 1", "7 1"}},
@@ -731,23 +718,26 @@ TEST(OlderJobCheck, ChecksFollowALiveAgent)
            bothRows,
            {"5 1", "7 1"}}}},
         {"the older private MIB's state 36 is stopped and 2 unknown",
-         198,
+         true,
          {{mib1,
            {"7 4 host7 owner7 c5j7 mine", "9 0 host7 owner7 c5j9 mine", "12 1 c3j12 c4j12 ----------"},
            {"5 4", "7 4", "9 0", "12 1"}}}},
     };
+    RealAgent real;
+    if (!real.agent().running()) {
+        VORNA_SKIP_OR_FAIL(real.agent().error());
+    }
+    STM_Tabrix olderMib;
+    olderMib.stm_Tabrix(kOlderMibSample);
+    ASSERT_TRUE(olderMib.stm_IsOK());
+    ASSERT_FALSE(olderMib.stm_JobMonitoringMib());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RealAgent real({}, true, c.sample);
-        if (!real.agent().running()) {
-            VORNA_SKIP_OR_FAIL(real.agent().error());
-        }
-        ASSERT_TRUE(real.model().stm_IsOK());
-        ASSERT_EQ(real.model().stm_JobMonitoringMib(), !c.sample);
+        const STM_Tabrix& model = c.olderMib ? olderMib : real.model();
         STM_SNMPControl access;
-        ASSERT_EQ(access.stm_OpenConnection(4, real.model(), 1, "127.0.0.1", "", true), 0);
+        ASSERT_EQ(access.stm_OpenConnection(4, model, 1, "127.0.0.1", "", true), 0);
         STM_CheckJobInfo jobs;
-        jobs.stm_setInformation(4, &real.model(), &access, 1, false, "host7", "owner7", "os7", "queue");
+        jobs.stm_setInformation(4, &model, &access, 1, false, "host7", "owner7", "os7", "queue");
         for (size_t step = 0; step < c.steps.size(); ++step) {
             SCOPED_TRACE(step);
             ASSERT_TRUE(real.serve(c.steps[step].objects));
