@@ -467,12 +467,11 @@ TEST(OlderJobCheck, AJobTakesTheIdentifierTheDocumentInformationKnows)
     EXPECT_EQ(w.jobs.stm_GetOneJobInfo(8, job), -1);
 }
 
-// The job fixture's objects, those in `changed` replacing the jobs' own of
-// the same identifier.
-std::vector<snmp_test::MibObject> jobsWith(const std::vector<snmp_test::JobSpec>& jobs,
-                                           const std::vector<snmp_test::MibObject>& changed = {})
+// The objects with those in `changed` in place of their own of the same
+// identifier.
+std::vector<snmp_test::MibObject> withChanges(std::vector<snmp_test::MibObject> objects,
+                                              const std::vector<snmp_test::MibObject>& changed)
 {
-    std::vector<snmp_test::MibObject> objects = snmp_test::jobMibObjects(jobs);
     for (const snmp_test::MibObject& change : changed) {
         std::erase_if(objects, [&](const snmp_test::MibObject& o) { return o.oid == change.oid; });
         objects.push_back(change);
@@ -552,7 +551,8 @@ TEST(OlderJobCheck, JobsOfARealAgent)
     if (!real.agent().running()) {
         VORNA_SKIP_OR_FAIL(real.agent().error());
     }
-    ASSERT_TRUE(real.serve(jobsWith({{.number = 5}, {.number = 7, .state = 4}, {.number = 12, .state = 5}})));
+    ASSERT_TRUE(
+        real.serve(snmp_test::jobMibObjects({{.number = 5}, {.number = 7, .state = 4}, {.number = 12, .state = 5}})));
     STM_SNMPControl access;
     ASSERT_EQ(access.stm_OpenConnection(4, real.model(), 1, "127.0.0.1", "", true), 0);
     STM_CheckJobInfo jobs;
@@ -636,7 +636,7 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(real.serve(jobsWith(c.jobs, c.changed)));
+        ASSERT_TRUE(real.serve(withChanges(snmp_test::jobMibObjects(c.jobs), c.changed)));
         STM_SNMPControl access;
         ASSERT_EQ(access.stm_OpenConnection(4, real.model(), c.mode, "127.0.0.1", "", true), 0);
         STM_CheckJobInfo jobs;
@@ -664,7 +664,6 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
 // job's "number state".
 TEST(OlderJobCheck, ChecksFollowALiveAgent)
 {
-    using snmp_test::JobSpec;
     using snmp_test::MibObject;
     using snmp_test::privateOid;
     // Jobs 5 and 7 neither printing nor flagged: once read, a job is read
@@ -684,13 +683,13 @@ TEST(OlderJobCheck, ChecksFollowALiveAgent)
     for (const auto& [job, state] : {std::pair<uint32_t, uint32_t>{5, 36}, {7, 36}, {9, 2}, {12, 0}}) {
         mib1 = plus(std::move(mib1), snmp_test::mib1JobObjects(job, state));
     }
+    std::vector<MibObject> mine;
     for (const uint32_t job : {7u, 9u}) {
         for (const auto& [column, text] : {std::pair<uint32_t, const char*>{3, "host7"}, {4, "owner7"}, {19, "os7"}}) {
-            const snmp_test::Oid oid = privateOid({1, 2, 2, 38, 6, 1, column, 1, job});
-            std::erase_if(mib1, [&](const MibObject& o) { return o.oid == oid; });
-            mib1.push_back({oid, true, 0, text});
+            mine.push_back({privateOid({1, 2, 2, 38, 6, 1, column, 1, job}), true, 0, text});
         }
     }
+    mib1 = withChanges(std::move(mib1), mine);
     struct Step {
         std::vector<MibObject> objects;
         std::vector<std::string> rows;
@@ -701,20 +700,18 @@ TEST(OlderJobCheck, ChecksFollowALiveAgent)
         bool olderMib;
         std::vector<Step> steps;
     };
-    const std::vector<JobSpec> waiting{{.number = 5}, {.number = 7}};
+    const std::vector<MibObject> waiting = snmp_test::jobMibObjects({{.number = 5}, {.number = 7}});
     const std::vector<std::string> bothRows{"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"};
     const Case cases[] = {
         {"an empty list empties the display and keeps the jobs",
          false,
-         {{jobsWith(waiting), bothRows, {"5 1", "7 1"}},
-          {{}, {}, {"5 1", "7 1"}},
-          {jobsWith(waiting), bothRows, {"5 1", "7 1"}}}},
+         {{waiting, bothRows, {"5 1", "7 1"}}, {{}, {}, {"5 1", "7 1"}}, {waiting, bothRows, {"5 1", "7 1"}}}},
         {"an unknown host is read again on every check, a settled job is not",
          false,
-         {{jobsWith(waiting, plus({hostOf(5, "")}, settled)),
+         {{withChanges(waiting, plus({hostOf(5, "")}, settled)),
            {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
            {"5 1", "7 1"}},
-          {jobsWith(waiting, plus({{snmp_test::jmOid({4, 1, 1, 4, 1, 7, 35, 1}), true, 0, "renamed7"}}, settled)),
+          {withChanges(waiting, plus({{snmp_test::jmOid({4, 1, 1, 4, 1, 7, 35, 1}), true, 0, "renamed7"}}, settled)),
            bothRows,
            {"5 1", "7 1"}}}},
         {"the older private MIB's state 36 is stopped and 2 unknown",
