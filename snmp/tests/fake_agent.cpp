@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "job_mib_agent.h"
 #include "platform/core/clock.h"
 #include "snmp/ber.h"
 #include "test_support/wait_budget.h"
@@ -86,22 +87,7 @@ std::vector<uint8_t> encode(const Packet& packet)
 void addMib1Job(FakeAgent& agent, uint32_t number, uint32_t state, uint32_t impressions,
                 const std::vector<std::pair<uint32_t, uint32_t>>& counters)
 {
-    const uint32_t n = number;
-    agent.setInteger(privateOid({1, 2, 2, 38, 2, 1, 1, 1, n}), n);
-    agent.setInteger(privateOid({1, 2, 2, 38, 2, 1, 10, 1, n}), state);
-    agent.setInteger(privateOid({1, 2, 2, 38, 2, 1, 12, 1, n}), 0);
-    agent.setInteger(privateOid({1, 2, 2, 38, 2, 1, 16, 1, n}), impressions);
-    agent.setInteger(privateOid({1, 2, 2, 38, 2, 1, 28, 1, n}), 1);
-    for (uint32_t column = 1; column <= 22; ++column) {
-        agent.setText(privateOid({1, 2, 2, 38, 6, 1, column, 1, n}),
-                      "c" + std::to_string(column) + "j" + std::to_string(n));
-    }
-    uint32_t k = 1;
-    for (const auto& [kind, value] : counters) {
-        agent.setInteger(privateOid({1, 2, 2, 38, 4, 1, 4, 1, n, k}), kind);
-        agent.setInteger(privateOid({1, 2, 2, 38, 4, 1, 5, 1, n, k}), value);
-        ++k;
-    }
+    serve(agent, mib1JobObjects(number, state, impressions, counters));
 }
 
 FakeAgent::FakeAgent(std::string writeCommunity, uint16_t port)

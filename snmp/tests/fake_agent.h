@@ -117,10 +117,7 @@ private:
     int receives_ = 0;
 };
 
-// A job of the older private job MIB: its rows in the job table (column 1
-// holds the number, 10 the state, 16 the impressions, 28 the copies, 12 the
-// control), the detail columns 1 to 22 as texts "c<column>j<number>", and
-// its counters (kind, value) in the counter table.
+// The agent serves a job of the older private job MIB (mib1JobObjects).
 void addMib1Job(FakeAgent& agent, uint32_t number, uint32_t state = 3, uint32_t impressions = 0,
                 const std::vector<std::pair<uint32_t, uint32_t>>& counters = {});
 

@@ -1,12 +1,13 @@
 #pragma once
 // A printer with jobs in the job-monitoring MIB and the maker's newer
-// private job tables, as a list of objects that the fake agent and snmpd
-// both serve. Texts are "<what><job>" so that a test sees where a field
-// came from.
+// private job tables, or in the maker's older private job MIB, as a list of
+// objects that the fake agent and snmpd both serve. Texts are "<what><job>"
+// so that a test sees where a field came from.
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_oids.h"
@@ -75,6 +76,34 @@ inline std::vector<MibObject> jobMibObjects(const std::vector<JobSpec>& jobs)
         privateText(16, "attr16job" + j);
         privateText(17, "title" + j);
         privateText(401, job.wideFlags ? std::string("\x80\x01", 2) : std::string("\x01\x01", 2));
+    }
+    return objects;
+}
+
+// A job of the older private job MIB: its rows in the job table (column 1
+// holds the number, 10 the state, 16 the impressions, 28 the copies, 12 the
+// control), the detail columns 1 to 22 as texts "c<column>j<number>", and
+// its counters (kind, value) in the counter table.
+inline std::vector<MibObject> mib1JobObjects(uint32_t number, uint32_t state = 3, uint32_t impressions = 0,
+                                             const std::vector<std::pair<uint32_t, uint32_t>>& counters = {})
+{
+    const uint32_t n = number;
+    std::vector<MibObject> objects = {
+        {privateOid({1, 2, 2, 38, 2, 1, 1, 1, n}), false, n, {}},
+        {privateOid({1, 2, 2, 38, 2, 1, 10, 1, n}), false, state, {}},
+        {privateOid({1, 2, 2, 38, 2, 1, 12, 1, n}), false, 0, {}},
+        {privateOid({1, 2, 2, 38, 2, 1, 16, 1, n}), false, impressions, {}},
+        {privateOid({1, 2, 2, 38, 2, 1, 28, 1, n}), false, 1, {}},
+    };
+    for (uint32_t column = 1; column <= 22; ++column) {
+        objects.push_back({privateOid({1, 2, 2, 38, 6, 1, column, 1, n}), true, 0,
+                           "c" + std::to_string(column) + "j" + std::to_string(n)});
+    }
+    uint32_t k = 1;
+    for (const auto& [kind, value] : counters) {
+        objects.push_back({privateOid({1, 2, 2, 38, 4, 1, 4, 1, n, k}), false, kind, {}});
+        objects.push_back({privateOid({1, 2, 2, 38, 4, 1, 5, 1, n, k}), false, value, {}});
+        ++k;
     }
     return objects;
 }

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "job_mib_agent.h"
+#include "job_mib_snmpd.h"
 #include "job_printer_double.h"
 #include "monitor/older/stm_job_info.h"
 #include "monitor/older/stm_tabrix.h"
-#include "platform/cf/plist.h"
 #include "platform/cf/value.h"
 #include "platform/core/encoding.h"
-#include "snmp/snmp_settings.h"
 #include "test_support/harness_rule.h"
 #include "test_support/model_files.h"
 #include "test_support/snmpd.h"
@@ -30,6 +29,8 @@ using platform::cf::Dict;
 using platform::cf::Value;
 
 constexpr int32_t kModel = 9512;
+// The sample model whose jobs are in the older private MIB.
+constexpr int32_t kOlderMibSample = 198;
 const JobText kMine{"myhost", "myos", "me", "report.pdf"};
 const JobText kTheirs{"otherhost", "otheros", "you", "secret.pdf"};
 
@@ -466,25 +467,52 @@ TEST(OlderJobCheck, AJobTakesTheIdentifierTheDocumentInformationKnows)
     EXPECT_EQ(w.jobs.stm_GetOneJobInfo(8, job), -1);
 }
 
-// net-snmp's agent serving the given jobs, a job-monitoring-MIB model and
-// the settings that point the SNMP class library at the agent. Objects in
-// `changed` replace the jobs' own of the same identifier.
+// The objects with those in `changed` in place of their own of the same
+// identifier.
+std::vector<snmp_test::MibObject> withChanges(std::vector<snmp_test::MibObject> objects,
+                                              const std::vector<snmp_test::MibObject>& changed)
+{
+    for (const snmp_test::MibObject& change : changed) {
+        std::erase_if(objects, [&](const snmp_test::MibObject& o) { return o.oid == change.oid; });
+        objects.push_back(change);
+    }
+    return objects;
+}
+
+// A job's originating host, as the job-monitoring MIB's attribute table
+// holds it.
+snmp_test::MibObject hostOf(uint32_t job, std::string text)
+{
+    return {snmp_test::jmOid({4, 1, 1, 4, 1, job, 29, 1}), true, 0, std::move(text)};
+}
+
+// net-snmp's agent serving job tables that change while the monitor runs
+// (the job-monitoring MIB, the newer private job tables and the older
+// private job MIB), the settings that point the SNMP class library at it and
+// a job-monitoring-MIB model. It starts with no jobs.
 class RealAgent {
 public:
-    RealAgent(const std::vector<snmp_test::JobSpec>& jobs, const std::vector<snmp_test::MibObject>& changed = {})
-        : agent_(options(jobs, changed))
+    RealAgent() : agent_(options())
     {
         if (!agent_.running()) {
             return;
         }
-        platform::cf::Value settings;
-        settings.set(snmp::kKeyAgentPort, static_cast<int64_t>(agent_.port()));
-        root_.writeFile(snmp::kSettingsPath, platform::cf::writeXmlPlist(settings));
+        snmp_test::pointClientsAt(root_, agent_);
         test_support::writeModel(root_, kModel, jobMib());
         model_.stm_Tabrix(kModel);
     }
     const test_support::Snmpd& agent() const { return agent_; }
     const STM_Tabrix& model() const { return model_; }
+
+    // Replaces every job object the agent serves.
+    bool serve(const std::vector<snmp_test::MibObject>& objects)
+    {
+        std::vector<test_support::Snmpd::Object> live;
+        for (const snmp_test::MibObject& object : objects) {
+            live.push_back(snmp_test::agentObject(object));
+        }
+        return agent_.setLiveObjects(live);
+    }
 
     // The displayed list as "number state host user document[ mine]" rows.
     static std::vector<std::string> rows(const STM_CheckJobInfo& jobs)
@@ -500,23 +528,12 @@ public:
     }
 
 private:
-    static test_support::Snmpd::Options options(const std::vector<snmp_test::JobSpec>& jobs,
-                                                const std::vector<snmp_test::MibObject>& changed)
+    static test_support::Snmpd::Options options()
     {
-        using test_support::Snmpd;
-        std::vector<snmp_test::MibObject> objects = snmp_test::jobMibObjects(jobs);
-        for (const snmp_test::MibObject& change : changed) {
-            std::erase_if(objects, [&](const snmp_test::MibObject& o) { return o.oid == change.oid; });
-            objects.push_back(change);
-        }
-        Snmpd::Options out;
-        for (const snmp_test::MibObject& object : objects) {
-            std::string dotted;
-            for (const uint32_t arc : object.oid) {
-                dotted += "." + std::to_string(arc);
-            }
-            out.objects.push_back(object.text ? Snmpd::Object{dotted, "octet_str", "0x" + snmp_test::hex(object.octets)}
-                                              : Snmpd::Object{dotted, "integer", std::to_string(object.number)});
+        test_support::Snmpd::Options out;
+        for (const snmp_test::Oid& subtree :
+             {snmp_test::jmOid({}), snmp_test::privateOid({1, 5, 7}), snmp_test::privateOid({1, 2, 2, 38})}) {
+            out.liveSubtrees.push_back(snmp_test::dotted(subtree));
         }
         return out;
     }
@@ -530,10 +547,12 @@ private:
 // three jobs, one of them this computer's.
 TEST(OlderJobCheck, JobsOfARealAgent)
 {
-    RealAgent real({{.number = 5}, {.number = 7, .state = 4}, {.number = 12, .state = 5}});
+    RealAgent real;
     if (!real.agent().running()) {
         VORNA_SKIP_OR_FAIL(real.agent().error());
     }
+    ASSERT_TRUE(
+        real.serve(snmp_test::jobMibObjects({{.number = 5}, {.number = 7, .state = 4}, {.number = 12, .state = 5}})));
     STM_SNMPControl access;
     ASSERT_EQ(access.stm_OpenConnection(4, real.model(), 1, "127.0.0.1", "", true), 0);
     STM_CheckJobInfo jobs;
@@ -552,9 +571,6 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
 {
     using snmp_test::JobSpec;
     using snmp_test::MibObject;
-    const auto host = [](uint32_t job, std::string text) {
-        return MibObject{snmp_test::jmOid({4, 1, 1, 4, 1, job, 29, 1}), true, 0, std::move(text)};
-    };
     const auto storedKind = [](uint32_t job) {
         return MibObject{snmp_test::privateOid({1, 5, 7, 1, 1, 3, 1, job, 313, 1}), false, 4, {}};
     };
@@ -574,21 +590,21 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
          1,
          0,
          waiting,
-         {host(7, "\\\\host7")},
+         {hostOf(7, "\\\\host7")},
          {"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"},
          {"5 1 1", "7 1 1"}},
         {"a host of backslashes only is unknown, on every check",
          1,
          0,
          waiting,
-         {host(5, "\\\\")},
+         {hostOf(5, "\\\\")},
          {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
          {"5 1 1", "7 1 1"}},
         {"an empty host is unknown",
          1,
          0,
          waiting,
-         {host(5, "")},
+         {hostOf(5, "")},
          {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
          {"5 1 1", "7 1 1"}},
         {"display mode 2 without stored or password jobs shows nothing", 1, 2, waiting, {}, {}, {}},
@@ -614,12 +630,13 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
          {"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"},
          {"5 1 1", "7 1 1"}},
     };
+    RealAgent real;
+    if (!real.agent().running()) {
+        VORNA_SKIP_OR_FAIL(real.agent().error());
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RealAgent real(c.jobs, c.changed);
-        if (!real.agent().running()) {
-            VORNA_SKIP_OR_FAIL(real.agent().error());
-        }
+        ASSERT_TRUE(real.serve(withChanges(snmp_test::jobMibObjects(c.jobs), c.changed)));
         STM_SNMPControl access;
         ASSERT_EQ(access.stm_OpenConnection(4, real.model(), c.mode, "127.0.0.1", "", true), 0);
         STM_CheckJobInfo jobs;
@@ -638,6 +655,97 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
             EXPECT_EQ(kinds, c.kinds);
         }
         EXPECT_EQ(jobs.jobList().size(), c.mode == 0 ? 0u : c.jobs.size());
+    }
+}
+
+// What the printer changes between two checks; and the states of the older
+// private MIB, on the one sample model that reads it. Each step serves its
+// objects, checks once and compares the displayed rows and every known
+// job's "number state".
+TEST(OlderJobCheck, ChecksFollowALiveAgent)
+{
+    using snmp_test::MibObject;
+    using snmp_test::privateOid;
+    // Jobs 5 and 7 neither printing nor flagged: once read, a job is read
+    // again only for its host.
+    std::vector<MibObject> settled;
+    for (const uint32_t job : {5u, 7u}) {
+        settled.push_back({snmp_test::jmOid({3, 1, 1, 3, 1, job}), false, 0, {}});
+        settled.push_back({privateOid({1, 5, 7, 1, 1, 3, 1, job, 2, 1}), false, 0, {}});
+    }
+    const auto plus = [](std::vector<MibObject> a, const std::vector<MibObject>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // Older private MIB: jobs 7 and 9 are this computer's (detail columns
+    // 3 host, 4 user, 19 OS).
+    std::vector<MibObject> mib1;
+    for (const auto& [job, state] : {std::pair<uint32_t, uint32_t>{5, 36}, {7, 36}, {9, 2}, {12, 0}}) {
+        mib1 = plus(std::move(mib1), snmp_test::mib1JobObjects(job, state));
+    }
+    std::vector<MibObject> mine;
+    for (const uint32_t job : {7u, 9u}) {
+        for (const auto& [column, text] : {std::pair<uint32_t, const char*>{3, "host7"}, {4, "owner7"}, {19, "os7"}}) {
+            mine.push_back({privateOid({1, 2, 2, 38, 6, 1, column, 1, job}), true, 0, text});
+        }
+    }
+    mib1 = withChanges(std::move(mib1), mine);
+    struct Step {
+        std::vector<MibObject> objects;
+        std::vector<std::string> rows;
+        std::vector<std::string> known;
+    };
+    struct Case {
+        const char* name;
+        bool olderMib;
+        std::vector<Step> steps;
+    };
+    const std::vector<MibObject> waiting = snmp_test::jobMibObjects({{.number = 5}, {.number = 7}});
+    const std::vector<std::string> bothRows{"5 1 host5 owner5 ----------", "7 1 host7 owner7 document7 mine"};
+    const Case cases[] = {
+        {"an empty list empties the display and keeps the jobs",
+         false,
+         {{waiting, bothRows, {"5 1", "7 1"}}, {{}, {}, {"5 1", "7 1"}}, {waiting, bothRows, {"5 1", "7 1"}}}},
+        {"an unknown host is read again on every check, a settled job is not",
+         false,
+         {{withChanges(waiting, plus({hostOf(5, "")}, settled)),
+           {"5 1 TEXT_9041 owner5 ----------", "7 1 host7 owner7 document7 mine"},
+           {"5 1", "7 1"}},
+          {withChanges(waiting, plus({{snmp_test::jmOid({4, 1, 1, 4, 1, 7, 35, 1}), true, 0, "renamed7"}}, settled)),
+           bothRows,
+           {"5 1", "7 1"}}}},
+        {"the older private MIB's state 36 is stopped and 2 unknown",
+         true,
+         {{mib1,
+           {"7 4 host7 owner7 c5j7 mine", "9 0 host7 owner7 c5j9 mine", "12 1 c3j12 c4j12 ----------"},
+           {"5 4", "7 4", "9 0", "12 1"}}}},
+    };
+    RealAgent real;
+    if (!real.agent().running()) {
+        VORNA_SKIP_OR_FAIL(real.agent().error());
+    }
+    STM_Tabrix olderMib;
+    olderMib.stm_Tabrix(kOlderMibSample);
+    ASSERT_TRUE(olderMib.stm_IsOK());
+    ASSERT_FALSE(olderMib.stm_JobMonitoringMib());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const STM_Tabrix& model = c.olderMib ? olderMib : real.model();
+        STM_SNMPControl access;
+        ASSERT_EQ(access.stm_OpenConnection(4, model, 1, "127.0.0.1", "", true), 0);
+        STM_CheckJobInfo jobs;
+        jobs.stm_setInformation(4, &model, &access, 1, false, "host7", "owner7", "os7", "queue");
+        for (size_t step = 0; step < c.steps.size(); ++step) {
+            SCOPED_TRACE(step);
+            ASSERT_TRUE(real.serve(c.steps[step].objects));
+            jobs.stm_checkJobInfo(0, 1);
+            EXPECT_EQ(RealAgent::rows(jobs), c.steps[step].rows);
+            std::vector<std::string> known;
+            for (const std::shared_ptr<STM_STMJobInfo>& job : jobs.jobList()) {
+                known.push_back(std::to_string(job->stm_JobNo()) + " " + std::to_string(job->stm_STMJobStatus()));
+            }
+            EXPECT_EQ(known, c.steps[step].known);
+        }
     }
 }
 
