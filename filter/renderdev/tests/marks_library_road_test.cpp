@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filter/job/frame_margin.h"
@@ -89,16 +90,89 @@ constexpr int16_t kHeaderItems[6] = {2, 3, 4, 5, 6, 2};
 constexpr int kDrawingMode = 1;
 constexpr int32_t kLibraryShift = 10;
 
+// The library smooths each image it copies with raster operation 0xCC into
+// a band while the job quantises its images (the sample's luminosity
+// conversion 25): in the image's piece of each band, from the piece's top
+// left corner, the whole 4 x 4 blocks at 600 dpi (2 x 2 at 300) whose
+// luminances lie near each other take their top left pixel. The header
+// items travel as such copies; the stamp (0xB8) does not.
+constexpr int kQuantisingLuminosity = 25;
+// Luminance in 65536ths of a level: 64 levels.
+constexpr int32_t kSmoothingThreshold = 64 << 16;
+
+enum class Block { Differs, Flat, Near };
+
+int32_t smoothingLuminance(const uint8_t* p)
+{
+    return 19595 * p[0] + 38470 * p[1] + 7471 * p[2];
+}
+
+// Four luminances, top left first: near when each differs from the top left
+// one by at most the threshold and those three differences differ from
+// each other by at most the threshold too.
+Block blockOf(int32_t tl, int32_t tr, int32_t bl, int32_t br)
+{
+    if (tl == tr && tl == bl && tl == br) {
+        return Block::Flat;
+    }
+    const int32_t a = std::abs(tr - tl);
+    const int32_t b = std::abs(bl - tl);
+    const int32_t c = std::abs(br - tl);
+    const bool near = std::max({a, b, c, std::abs(a - b), std::abs(a - c), std::abs(b - c)}) <= kSmoothingThreshold;
+    return near ? Block::Near : Block::Differs;
+}
+
+// Smooths the area of the sheet (rows from the top) as the library smooths
+// an image's piece of a band, in blocks of side 2 or 4.
+void smoothAsTheLibrary(mark_pixels::Sheet& sheet, int32_t x0, int32_t y0, int32_t w, int32_t h, int side)
+{
+    const auto px = [&](int32_t x, int32_t y) {
+        return sheet.rgba.data() + (size_t(y) * size_t(sheet.width) + size_t(x)) * 4;
+    };
+    const auto check = [&](int32_t x, int32_t y) {
+        return blockOf(smoothingLuminance(px(x, y)), smoothingLuminance(px(x + 1, y)), smoothingLuminance(px(x, y + 1)),
+                       smoothingLuminance(px(x + 1, y + 1)));
+    };
+    const auto fill = [&](int32_t x, int32_t y, int n) {
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < n; ++c) {
+                std::copy_n(px(x, y), 4, px(x + c, y + r));
+            }
+        }
+    };
+    for (int32_t y = y0; y + side <= y0 + h; y += side) {
+        for (int32_t x = x0; x + side <= x0 + w; x += side) {
+            if (side == 2) {
+                if (check(x, y) != Block::Differs) {
+                    fill(x, y, 2);
+                }
+                continue;
+            }
+            bool joinable = true;
+            for (const auto& [sx, sy] : {std::pair{0, 0}, {2, 0}, {0, 2}, {2, 2}}) {
+                const Block b = check(x + sx, y + sy);
+                if (b == Block::Near) {
+                    fill(x + sx, y + sy, 2);
+                }
+                joinable = joinable && b != Block::Differs;
+            }
+            if (joinable &&
+                blockOf(smoothingLuminance(px(x, y)), smoothingLuminance(px(x + 2, y)),
+                        smoothingLuminance(px(x, y + 2)), smoothingLuminance(px(x + 2, y + 2))) == Block::Near) {
+                fill(x, y, 4);
+            }
+        }
+    }
+}
+
 // The header items of a sheet printed as the mark pass paints them: 9
 // points of black text sized through the page's matrix as floats (74 dots
 // at 600 dpi), framed, placed on the layout's frame inset by the gap, each
-// painted into a bitmap of its own, moved by the library's page matrix.
-// Each item is compared in place within the printable area, which cuts
-// the right-hand and bottom ones: no dot differing by more than 2 levels
-// in a plane lies more than a dot from an edge of the painting, and at
-// most 0.1 % of the dots differ by more than a quarter of full ink. (The
-// library's copy of the bitmap leaves 2 to 6 % of the dots, all on the
-// glyphs' fringes, up to a quarter off.)
+// painted into a bitmap of its own, moved by the library's page matrix and
+// smoothed as the library smooths the copy. Each item is compared in place
+// within the printable area: at most 0.1 % of its dots differ by more than
+// 2 levels in a plane, and none of them lies more than a dot from an edge
+// of the painting.
 void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, const std::vector<std::string>& options)
 {
     using filter::security::Security;
@@ -149,33 +223,46 @@ void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, cons
                                  });
     }
     drawn.context.reset();
+
+    // Each item where it lies within the printable area, which cuts the
+    // right-hand and bottom ones.
+    const auto inside = [&](const test_support::KLXPageSheet::Area& item) {
+        const int64_t x0 = std::max<int64_t>(item.x, 0);
+        const int64_t y0 = std::max<int64_t>(item.y, 0);
+        return test_support::KLXPageSheet::Area{
+            x0, y0, int32_t(std::min<int64_t>(item.x + item.width, std::min(printableWidth, printed.width)) - x0),
+            int32_t(std::min<int64_t>(item.y + item.height, std::min(printableHeight, printed.height)) - y0)};
+    };
+    ASSERT_EQ(job->getPDEluminosityConv(), kQuantisingLuminosity);
+    // The quantisation type is the job's resolution, 300 or 600 (else none).
+    const int side = dpi == 600 ? 4 : dpi == 300 ? 2 : 0;
+    for (const test_support::KLXPageSheet::Area& item : items) {
+        const test_support::KLXPageSheet::Area a = inside(item);
+        for (int32_t y = int32_t(a.y); side != 0 && y < a.y + a.height;) {
+            const int32_t end = std::min<int32_t>((y / kBandLines + 1) * kBandLines, int32_t(a.y + a.height));
+            smoothAsTheLibrary(drawn, int32_t(a.x), y, a.width, end - y, side);
+            y = end;
+        }
+    }
     const ColourPage want = standInPage(sheet_render::Raster{drawn.width, drawn.height, drawn.rgba, 4});
 
-    const auto differsBy = [](int levels) {
-        return [levels](const ColourPage& a, int ax, int ay, const ColourPage& b, int bx, int by) {
-            for (int p = 0; p < 4; ++p) {
-                if (std::abs(a.at(p, ax, ay) - b.at(p, bx, by)) > levels) {
-                    return true;
-                }
-            }
-            return false;
-        };
-    };
     for (const test_support::KLXPageSheet::Area& item : items) {
         SCOPED_TRACE(::testing::Message()
                      << "item at " << item.x << "," << item.y << " " << item.width << "x" << item.height);
-        const int64_t x0 = std::max<int64_t>(item.x, 0);
-        const int64_t y0 = std::max<int64_t>(item.y, 0);
-        const test_support::KLXPageSheet::Area inside{
-            x0, y0, int32_t(std::min<int64_t>(item.x + item.width, std::min(printableWidth, printed.width)) - x0),
-            int32_t(std::min<int64_t>(item.y + item.height, std::min(printableHeight, printed.height)) - y0)};
-        ASSERT_GT(inside.width, item.width / 2);
-        ASSERT_GT(inside.height, item.height / 2);
-        const size_t dots = size_t(inside.width) * size_t(inside.height);
-        const mark_pixels::Difference d = mark_pixels::difference(printed, want, inside, differsBy(2));
+        const test_support::KLXPageSheet::Area a = inside(item);
+        ASSERT_GT(a.width, item.width / 2);
+        ASSERT_GT(a.height, item.height / 2);
+        const mark_pixels::Difference d = mark_pixels::difference(
+            printed, want, a, [](const ColourPage& p, int px, int py, const ColourPage& q, int qx, int qy) {
+                for (int plane = 0; plane < 4; ++plane) {
+                    if (std::abs(p.at(plane, px, py) - q.at(plane, qx, qy)) > 2) {
+                        return true;
+                    }
+                }
+                return false;
+            });
         EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
-        const mark_pixels::Difference far = mark_pixels::difference(printed, want, inside, differsBy(64));
-        EXPECT_LE(far.differing * 1000, dots) << far.differing << " dots differ by more than a quarter of full ink";
+        EXPECT_LE(d.differing * 1000, size_t(a.width) * size_t(a.height)) << d.differing << " dots differ";
     }
 }
 
