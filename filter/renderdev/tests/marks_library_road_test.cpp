@@ -1,15 +1,18 @@
 // Security marks on the rendering library's own road: the built filter run
 // by itself in print mode 2 for the host-based set 04 colour sample, the
 // installed TessaHB4's bands decoded into planes and each mark compared with
-// the job's mark drawer painting it into a sheet of its own.
+// the job's mark drawer painting it into a sheet of its own, a table trust
+// pattern with the pattern tiled.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "filter/params/bounded.h"
 #include "filter/security/mark_transfer.h"
 #include "filter/security/security.h"
+#include "filter/security/trust_roads.h"
 #include "hb_pages.h"
 #include "mark_pixels.h"
 #include "mark_sheets.h"
@@ -86,9 +90,13 @@ constexpr LocalDateTime kPinnedMoment{2023, 11, 14, 22, 13, 20};
 constexpr int16_t kHeaderItems[6] = {2, 3, 4, 5, 6, 2};
 
 // The library's page matrix moves all the filter draws by the drawing
-// mode's shift: 10 dots in the sample's drawing mode 1.
+// mode's shift: 10 dots in mode 1 (the sample's at 300 dpi), 20 in mode 2
+// (at 600), else 40. The header items are drawn in mode 1.
 constexpr int kDrawingMode = 1;
-constexpr int32_t kLibraryShift = 10;
+int32_t libraryShift(int drawingMode)
+{
+    return drawingMode == 1 ? 10 : drawingMode == 2 ? 20 : 40;
+}
 
 // The library smooths each image it copies with raster operation 0xCC into
 // a band while the job quantises its images (the sample's luminosity
@@ -214,8 +222,8 @@ void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, cons
         float hx = 0;
         float hy = 0;
         Security::getHeaderPoint(&headerFrame, &frame, position, &hx, &hy);
-        items.push_back({int32_t(hx) + kLibraryShift, int32_t(hy) + kLibraryShift, int32_t(frame.size.width),
-                         int32_t(frame.size.height)});
+        items.push_back({int32_t(hx) + libraryShift(kDrawingMode), int32_t(hy) + libraryShift(kDrawingMode),
+                         int32_t(frame.size.width), int32_t(frame.size.height)});
         mark_pixels::paintAsMark(drawn, items.back().x, items.back().y, items.back().width, items.back().height,
                                  [&](platform::gfx::Context& ctx) {
                                      security.drawTextCTFont(ctx, &header, float(std::trunc(frame.origin.x)),
@@ -327,6 +335,119 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
 
     for (const ColourPage& sheet : sheets) {
         expectHeadersAsThePassPaintsThem(sheet, model, options);
+    }
+}
+
+// A trust pattern through its palette, R, G, B a dot.
+struct Tile {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The pattern a job of the model with these options loads from its table;
+// empty when it finds none.
+Tile tableTile(int model, const std::vector<std::string>& options)
+{
+    const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+    filter::security::Security security(*job);
+    unsigned char* record = nullptr;
+    if (security.getTrustPattern(&record, 0) != 0) {
+        return {};
+    }
+    const auto& r = *reinterpret_cast<const TintBlockDataImage*>(record);
+    std::optional<std::vector<uint8_t>> rgb = filter::security::expandedTile(r, true);
+    Tile tile = rgb ? Tile{int32_t(r.width), int32_t(r.height), std::move(*rgb)} : Tile{};
+    security.releaseTrustPattern(record);
+    return tile;
+}
+
+// The dots of the area that are not the tile's (through the stand-in colour
+// module's formula) tiled from the area's corner, the dots of ink beyond
+// the area, and the dots of ink.
+struct Tiled {
+    size_t wrong = 0;
+    size_t strays = 0;
+    size_t ink = 0;
+};
+
+Tiled compareTiled(const ColourPage& sheet, const Tile& tile, const test_support::KLXPageSheet::Area& area)
+{
+    std::vector<std::array<uint8_t, 4>> inks(size_t(tile.width) * size_t(tile.height));
+    for (size_t i = 0; i < inks.size(); ++i) {
+        inks[i] = hb_pages::standInInk(tile.rgb.data() + i * 3);
+    }
+    Tiled out;
+    for (int y = 0; y < sheet.height; ++y) {
+        for (int x = 0; x < sheet.width; ++x) {
+            const bool inside = x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
+            std::array<uint8_t, 4> want{};
+            if (inside) {
+                want = inks[size_t(y - area.y) % size_t(tile.height) * size_t(tile.width) +
+                            size_t(x - area.x) % size_t(tile.width)];
+            }
+            const size_t i = size_t(y) * size_t(sheet.width) + size_t(x);
+            bool same = true;
+            bool inked = false;
+            for (size_t p = 0; p < 4; ++p) {
+                same = same && sheet.ink[p][i] == want[p];
+                inked = inked || sheet.ink[p][i] != 0;
+            }
+            out.wrong += inside && !same ? 1 : 0;
+            out.strays += !inside && inked ? 1 : 0;
+            out.ink += inked ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+// A table trust pattern (the sample's own, in black) on a blank page of the
+// sample's colour form, its band layer (0x200) taken away and the pattern
+// let under a side's content (0x1), so that the page pass tiles it as
+// index-colour images, under the page (alignment 0, copied) and
+// over it (1, and-ed with the page): every dot of the printable area is the
+// pattern's, tiled from the corner where the library's page matrix moves
+// the sheet's origin, exactly; no ink lies beyond it.
+TEST_F(LibraryRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
+{
+    const int model = road_document::kLibraryRoadModel;
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("trust", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const fs::path pdf = root_->dir() / "blank1.pdf";
+    blankPages(1).write(pdf);
+    const std::string shipped = root_->readFile(modelFile(model));
+    std::string colour = road_document::libraryRoadModel(shipped, true);
+    const std::string bandLayer = "<key>TrustMarkSupportMode</key>\n\t<integer>520</integer>";
+    const size_t at = colour.find(bandLayer);
+    ASSERT_NE(at, std::string::npos);
+    colour.replace(at, bandLayer.size(), "<key>TrustMarkSupportMode</key>\n\t<integer>9</integer>");
+    for (const int alignment : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << "alignment " << alignment);
+        const std::vector<std::string> options = {"KlxpagePrintingMode=2",
+                                                  "KlxpageResolution=1",
+                                                  "media=A6",
+                                                  "KlxpageTrustMarkSwitch=1",
+                                                  "KlxpageTrustMarkColor=0",
+                                                  "KlxpageTrustMarkAlignment=" + std::to_string(alignment)};
+        // The shipped model file is back before anything can stop the test.
+        root_->writeFile(modelFile(model), colour);
+        const Tile tile = tableTile(model, options);
+        const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+        const test_support::CommandResult run = standalone("trust", size_t(alignment) + 1, pdf, options);
+        root_->writeFile(modelFile(model), shipped);
+        ASSERT_GT(tile.width, 0);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(run.out), 'H', &error);
+        ASSERT_EQ(sheets.size(), 1u) << error;
+        int printableWidth = 0;
+        int printableHeight = 0;
+        job->getPageSize(&printableWidth, &printableHeight);
+        const int32_t shift = libraryShift(job->getPDEdrawingMode());
+        const Tiled tiled =
+            compareTiled(sheets[0], tile, {shift, shift, printableWidth - shift, printableHeight - shift});
+        EXPECT_EQ(tiled.wrong, 0u);
+        EXPECT_EQ(tiled.strays, 0u);
+        EXPECT_GT(tiled.ink, size_t(printableWidth) * size_t(printableHeight) / 8);
     }
 }
 
