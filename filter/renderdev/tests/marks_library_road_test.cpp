@@ -91,12 +91,23 @@ constexpr int16_t kHeaderItems[6] = {2, 3, 4, 5, 6, 2};
 
 // The library's page matrix moves all the filter draws by the drawing
 // mode's shift: 10 dots in mode 1 (the sample's at 300 dpi), 20 in mode 2
-// (at 600), else 40. The header items are drawn in mode 1.
-constexpr int kDrawingMode = 1;
+// (at 600), else 40.
 int32_t libraryShift(int drawingMode)
 {
     return drawingMode == 1 ? 10 : drawingMode == 2 ? 20 : 40;
 }
+
+// The job's header options: the items of kHeaderItems, with a user and a
+// host to print.
+const std::vector<std::string> kHeaderOptions = {"KlxpageUserName=" + nibbles("tester75"),
+                                                 "KlxpageMachineName=" + nibbles("vorna-host"),
+                                                 "KlxpagePrintHeader=1",
+                                                 "KlxpageHeaderLeft=2",
+                                                 "KlxpageHeaderCenter=3",
+                                                 "KlxpageHeaderRight=4",
+                                                 "KlxpageFooterLeft=5",
+                                                 "KlxpageFooterCenter=6",
+                                                 "KlxpageFooterRight=2"};
 
 // The library smooths each image it copies with raster operation 0xCC into
 // a band while the job quantises its images (the sample's luminosity
@@ -186,7 +197,7 @@ void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, cons
     using filter::security::Security;
     using platform::gfx::Rect;
     const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
-    ASSERT_EQ(job->getPDEdrawingMode(), kDrawingMode);
+    const int32_t shift = libraryShift(job->getPDEdrawingMode());
     int printableWidth = 0;
     int printableHeight = 0;
     job->getPageSize(&printableWidth, &printableHeight);
@@ -222,8 +233,8 @@ void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, cons
         float hx = 0;
         float hy = 0;
         Security::getHeaderPoint(&headerFrame, &frame, position, &hx, &hy);
-        items.push_back({int32_t(hx) + libraryShift(kDrawingMode), int32_t(hy) + libraryShift(kDrawingMode),
-                         int32_t(frame.size.width), int32_t(frame.size.height)});
+        items.push_back(
+            {int32_t(hx) + shift, int32_t(hy) + shift, int32_t(frame.size.width), int32_t(frame.size.height)});
         mark_pixels::paintAsMark(drawn, items.back().x, items.back().y, items.back().width, items.back().height,
                                  [&](platform::gfx::Context& ctx) {
                                      security.drawTextCTFont(ctx, &header, float(std::trunc(frame.origin.x)),
@@ -289,29 +300,21 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     ASSERT_TRUE(scheduler_->addQueue("library", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
     const fs::path pdf = root_->dir() / "blank2.pdf";
     blankPages(2).write(pdf);
-    const std::vector<std::string> options = {"KlxpagePrintingMode=2",
-                                              "KlxpageResolution=1",
-                                              "media=A6",
-                                              "KlxpageStampMarkSwitch=1",
-                                              "KlxpageStampType=3",
-                                              "KlxpageStampTextString=" + nibbles("Vorna 75"),
-                                              "KlxpageStampTextFontName=LiberationSans",
-                                              "KlxpageStampTextFontSize=48",
-                                              "KlxpageStampOriginX=36",
-                                              "KlxpageStampOriginY=150",
-                                              "KlxpageStampRotateAngle=0",
-                                              "KlxpageStampOnlyOne=1",
-                                              "KlxpageStampColor=2",
-                                              "KlxpageStampDensity=3",
-                                              "KlxpageUserName=" + nibbles("tester75"),
-                                              "KlxpageMachineName=" + nibbles("vorna-host"),
-                                              "KlxpagePrintHeader=1",
-                                              "KlxpageHeaderLeft=2",
-                                              "KlxpageHeaderCenter=3",
-                                              "KlxpageHeaderRight=4",
-                                              "KlxpageFooterLeft=5",
-                                              "KlxpageFooterCenter=6",
-                                              "KlxpageFooterRight=2"};
+    std::vector<std::string> options = {"KlxpagePrintingMode=2",
+                                        "KlxpageResolution=1",
+                                        "media=A6",
+                                        "KlxpageStampMarkSwitch=1",
+                                        "KlxpageStampType=3",
+                                        "KlxpageStampTextString=" + nibbles("Vorna 75"),
+                                        "KlxpageStampTextFontName=LiberationSans",
+                                        "KlxpageStampTextFontSize=48",
+                                        "KlxpageStampOriginX=36",
+                                        "KlxpageStampOriginY=150",
+                                        "KlxpageStampRotateAngle=0",
+                                        "KlxpageStampOnlyOne=1",
+                                        "KlxpageStampColor=2",
+                                        "KlxpageStampDensity=3"};
+    options.insert(options.end(), kHeaderOptions.begin(), kHeaderOptions.end());
     // The colour form of the sample; the shipped model file is back before
     // anything can stop the test.
     const std::string shipped = root_->readFile(modelFile(model));
@@ -336,6 +339,34 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     for (const ColourPage& sheet : sheets) {
         expectHeadersAsThePassPaintsThem(sheet, model, options);
     }
+}
+
+// The six header items at 600 dpi (drawing mode 2, 20 dots of shift, the
+// library smoothing its copies in 4 x 4 blocks) print as the mark pass
+// paints them.
+TEST_F(LibraryRoadMarks, TheHeaderItemsAt600DpiPrintAsThePassPaintsThem)
+{
+    const int model = road_document::kLibraryRoadModel;
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("headers", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const fs::path pdf = root_->dir() / "blank1.pdf";
+    blankPages(1).write(pdf);
+    std::vector<std::string> options = {"KlxpagePrintingMode=2", "KlxpageResolution=2", "media=A6"};
+    options.insert(options.end(), kHeaderOptions.begin(), kHeaderOptions.end());
+    const std::string shipped = root_->readFile(modelFile(model));
+    const std::string colour = road_document::libraryRoadModel(shipped, true);
+    root_->writeFile(modelFile(model), colour);
+    const test_support::CommandResult run = [&] {
+        const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
+        return standalone("headers", 1, pdf, options);
+    }();
+    root_->writeFile(modelFile(model), shipped);
+    ASSERT_FALSE(colour.empty());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(run.out), 'H', &error);
+    ASSERT_EQ(sheets.size(), 1u) << error;
+    ASSERT_EQ(drawerJob(model, options, 2)->getResolution(), 600);
+    expectHeadersAsThePassPaintsThem(sheets[0], model, options);
 }
 
 // A trust pattern through its palette, R, G, B a dot.
