@@ -1,22 +1,27 @@
 // Security marks on the rendering library's own road: the built filter run
 // by itself in print mode 2 for the host-based set 04 colour sample, the
 // installed TessaHB4's bands decoded into planes and each mark compared with
-// the job's mark drawer painting it into a sheet of its own.
+// the job's mark drawer painting it into a sheet of its own, a table trust
+// pattern with the pattern tiled.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "filter/job/frame_margin.h"
 #include "filter/params/bounded.h"
 #include "filter/security/mark_transfer.h"
 #include "filter/security/security.h"
+#include "filter/security/trust_roads.h"
 #include "hb_pages.h"
 #include "mark_pixels.h"
 #include "mark_sheets.h"
@@ -85,26 +90,114 @@ constexpr LocalDateTime kPinnedMoment{2023, 11, 14, 22, 13, 20};
 constexpr int16_t kHeaderItems[6] = {2, 3, 4, 5, 6, 2};
 
 // The library's page matrix moves all the filter draws by the drawing
-// mode's shift: 10 dots in the sample's drawing mode 1.
-constexpr int kDrawingMode = 1;
-constexpr int32_t kLibraryShift = 10;
+// mode's shift: 10 dots in mode 1 (the sample's at 300 dpi), 20 in mode 2
+// (at 600), else 40.
+int32_t libraryShift(int drawingMode)
+{
+    return drawingMode == 1 ? 10 : drawingMode == 2 ? 20 : 40;
+}
+
+// The job's header options: the items of kHeaderItems, with a user and a
+// host to print.
+const std::vector<std::string> kHeaderOptions = {"KlxpageUserName=" + nibbles("tester75"),
+                                                 "KlxpageMachineName=" + nibbles("vorna-host"),
+                                                 "KlxpagePrintHeader=1",
+                                                 "KlxpageHeaderLeft=2",
+                                                 "KlxpageHeaderCenter=3",
+                                                 "KlxpageHeaderRight=4",
+                                                 "KlxpageFooterLeft=5",
+                                                 "KlxpageFooterCenter=6",
+                                                 "KlxpageFooterRight=2"};
+
+// The library smooths each image it copies with raster operation 0xCC into
+// a band while the job quantises its images (the sample's luminosity
+// conversion 25): in the image's piece of each band, from the piece's top
+// left corner, the whole 4 x 4 blocks at 600 dpi (2 x 2 at 300) whose
+// luminances lie near each other take their top left pixel. The header
+// items travel as such copies; the stamp (0xB8) does not.
+constexpr int kQuantisingLuminosity = 25;
+// Luminance in 65536ths of a level: 64 levels.
+constexpr int32_t kSmoothingThreshold = 64 << 16;
+
+enum class Block { Differs, Flat, Near };
+
+int32_t smoothingLuminance(const uint8_t* p)
+{
+    return 19595 * p[0] + 38470 * p[1] + 7471 * p[2];
+}
+
+// Four luminances, top left first: near when each differs from the top left
+// one by at most the threshold and those three differences differ from
+// each other by at most the threshold too.
+Block blockOf(int32_t tl, int32_t tr, int32_t bl, int32_t br)
+{
+    if (tl == tr && tl == bl && tl == br) {
+        return Block::Flat;
+    }
+    const int32_t a = std::abs(tr - tl);
+    const int32_t b = std::abs(bl - tl);
+    const int32_t c = std::abs(br - tl);
+    const bool near = std::max({a, b, c, std::abs(a - b), std::abs(a - c), std::abs(b - c)}) <= kSmoothingThreshold;
+    return near ? Block::Near : Block::Differs;
+}
+
+// Smooths the area of the sheet (rows from the top) as the library smooths
+// an image's piece of a band, in blocks of side 2 or 4.
+void smoothAsTheLibrary(mark_pixels::Sheet& sheet, int32_t x0, int32_t y0, int32_t w, int32_t h, int side)
+{
+    const auto px = [&](int32_t x, int32_t y) {
+        return sheet.rgba.data() + (size_t(y) * size_t(sheet.width) + size_t(x)) * 4;
+    };
+    const auto check = [&](int32_t x, int32_t y) {
+        return blockOf(smoothingLuminance(px(x, y)), smoothingLuminance(px(x + 1, y)), smoothingLuminance(px(x, y + 1)),
+                       smoothingLuminance(px(x + 1, y + 1)));
+    };
+    const auto fill = [&](int32_t x, int32_t y, int n) {
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < n; ++c) {
+                std::copy_n(px(x, y), 4, px(x + c, y + r));
+            }
+        }
+    };
+    for (int32_t y = y0; y + side <= y0 + h; y += side) {
+        for (int32_t x = x0; x + side <= x0 + w; x += side) {
+            if (side == 2) {
+                if (check(x, y) != Block::Differs) {
+                    fill(x, y, 2);
+                }
+                continue;
+            }
+            bool joinable = true;
+            for (const auto& [sx, sy] : {std::pair{0, 0}, {2, 0}, {0, 2}, {2, 2}}) {
+                const Block b = check(x + sx, y + sy);
+                if (b == Block::Near) {
+                    fill(x + sx, y + sy, 2);
+                }
+                joinable = joinable && b != Block::Differs;
+            }
+            if (joinable &&
+                blockOf(smoothingLuminance(px(x, y)), smoothingLuminance(px(x + 2, y)),
+                        smoothingLuminance(px(x, y + 2)), smoothingLuminance(px(x + 2, y + 2))) == Block::Near) {
+                fill(x, y, 4);
+            }
+        }
+    }
+}
 
 // The header items of a sheet printed as the mark pass paints them: 9
 // points of black text sized through the page's matrix as floats (74 dots
 // at 600 dpi), framed, placed on the layout's frame inset by the gap, each
-// painted into a bitmap of its own, moved by the library's page matrix.
-// Each item is compared in place within the printable area, which cuts
-// the right-hand and bottom ones: no dot differing by more than 2 levels
-// in a plane lies more than a dot from an edge of the painting, and at
-// most 0.1 % of the dots differ by more than a quarter of full ink. (The
-// library's copy of the bitmap leaves 2 to 6 % of the dots, all on the
-// glyphs' fringes, up to a quarter off.)
+// painted into a bitmap of its own, moved by the library's page matrix and
+// smoothed as the library smooths the copy. Each item is compared in place
+// within the printable area: at most 0.1 % of its dots differ by more than
+// 2 levels in a plane, and none of them lies more than a dot from an edge
+// of the painting.
 void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, const std::vector<std::string>& options)
 {
     using filter::security::Security;
     using platform::gfx::Rect;
     const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
-    ASSERT_EQ(job->getPDEdrawingMode(), kDrawingMode);
+    const int32_t shift = libraryShift(job->getPDEdrawingMode());
     int printableWidth = 0;
     int printableHeight = 0;
     job->getPageSize(&printableWidth, &printableHeight);
@@ -140,8 +233,8 @@ void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, cons
         float hx = 0;
         float hy = 0;
         Security::getHeaderPoint(&headerFrame, &frame, position, &hx, &hy);
-        items.push_back({int32_t(hx) + kLibraryShift, int32_t(hy) + kLibraryShift, int32_t(frame.size.width),
-                         int32_t(frame.size.height)});
+        items.push_back(
+            {int32_t(hx) + shift, int32_t(hy) + shift, int32_t(frame.size.width), int32_t(frame.size.height)});
         mark_pixels::paintAsMark(drawn, items.back().x, items.back().y, items.back().width, items.back().height,
                                  [&](platform::gfx::Context& ctx) {
                                      security.drawTextCTFont(ctx, &header, float(std::trunc(frame.origin.x)),
@@ -149,33 +242,46 @@ void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, cons
                                  });
     }
     drawn.context.reset();
+
+    // Each item where it lies within the printable area, which cuts the
+    // right-hand and bottom ones.
+    const auto inside = [&](const test_support::KLXPageSheet::Area& item) {
+        const int64_t x0 = std::max<int64_t>(item.x, 0);
+        const int64_t y0 = std::max<int64_t>(item.y, 0);
+        return test_support::KLXPageSheet::Area{
+            x0, y0, int32_t(std::min<int64_t>(item.x + item.width, std::min(printableWidth, printed.width)) - x0),
+            int32_t(std::min<int64_t>(item.y + item.height, std::min(printableHeight, printed.height)) - y0)};
+    };
+    ASSERT_EQ(job->getPDEluminosityConv(), kQuantisingLuminosity);
+    // The quantisation type is the job's resolution, 300 or 600 (else none).
+    const int side = dpi == 600 ? 4 : dpi == 300 ? 2 : 0;
+    for (const test_support::KLXPageSheet::Area& item : items) {
+        const test_support::KLXPageSheet::Area a = inside(item);
+        for (int32_t y = int32_t(a.y); side != 0 && y < a.y + a.height;) {
+            const int32_t end = std::min<int32_t>((y / kBandLines + 1) * kBandLines, int32_t(a.y + a.height));
+            smoothAsTheLibrary(drawn, int32_t(a.x), y, a.width, end - y, side);
+            y = end;
+        }
+    }
     const ColourPage want = standInPage(sheet_render::Raster{drawn.width, drawn.height, drawn.rgba, 4});
 
-    const auto differsBy = [](int levels) {
-        return [levels](const ColourPage& a, int ax, int ay, const ColourPage& b, int bx, int by) {
-            for (int p = 0; p < 4; ++p) {
-                if (std::abs(a.at(p, ax, ay) - b.at(p, bx, by)) > levels) {
-                    return true;
-                }
-            }
-            return false;
-        };
-    };
     for (const test_support::KLXPageSheet::Area& item : items) {
         SCOPED_TRACE(::testing::Message()
                      << "item at " << item.x << "," << item.y << " " << item.width << "x" << item.height);
-        const int64_t x0 = std::max<int64_t>(item.x, 0);
-        const int64_t y0 = std::max<int64_t>(item.y, 0);
-        const test_support::KLXPageSheet::Area inside{
-            x0, y0, int32_t(std::min<int64_t>(item.x + item.width, std::min(printableWidth, printed.width)) - x0),
-            int32_t(std::min<int64_t>(item.y + item.height, std::min(printableHeight, printed.height)) - y0)};
-        ASSERT_GT(inside.width, item.width / 2);
-        ASSERT_GT(inside.height, item.height / 2);
-        const size_t dots = size_t(inside.width) * size_t(inside.height);
-        const mark_pixels::Difference d = mark_pixels::difference(printed, want, inside, differsBy(2));
+        const test_support::KLXPageSheet::Area a = inside(item);
+        ASSERT_GT(a.width, item.width / 2);
+        ASSERT_GT(a.height, item.height / 2);
+        const mark_pixels::Difference d = mark_pixels::difference(
+            printed, want, a, [](const ColourPage& p, int px, int py, const ColourPage& q, int qx, int qy) {
+                for (int plane = 0; plane < 4; ++plane) {
+                    if (std::abs(p.at(plane, px, py) - q.at(plane, qx, qy)) > 2) {
+                        return true;
+                    }
+                }
+                return false;
+            });
         EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
-        const mark_pixels::Difference far = mark_pixels::difference(printed, want, inside, differsBy(64));
-        EXPECT_LE(far.differing * 1000, dots) << far.differing << " dots differ by more than a quarter of full ink";
+        EXPECT_LE(d.differing * 1000, size_t(a.width) * size_t(a.height)) << d.differing << " dots differ";
     }
 }
 
@@ -194,29 +300,21 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     ASSERT_TRUE(scheduler_->addQueue("library", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
     const fs::path pdf = root_->dir() / "blank2.pdf";
     blankPages(2).write(pdf);
-    const std::vector<std::string> options = {"KlxpagePrintingMode=2",
-                                              "KlxpageResolution=1",
-                                              "media=A6",
-                                              "KlxpageStampMarkSwitch=1",
-                                              "KlxpageStampType=3",
-                                              "KlxpageStampTextString=" + nibbles("Vorna 75"),
-                                              "KlxpageStampTextFontName=LiberationSans",
-                                              "KlxpageStampTextFontSize=48",
-                                              "KlxpageStampOriginX=36",
-                                              "KlxpageStampOriginY=150",
-                                              "KlxpageStampRotateAngle=0",
-                                              "KlxpageStampOnlyOne=1",
-                                              "KlxpageStampColor=2",
-                                              "KlxpageStampDensity=3",
-                                              "KlxpageUserName=" + nibbles("tester75"),
-                                              "KlxpageMachineName=" + nibbles("vorna-host"),
-                                              "KlxpagePrintHeader=1",
-                                              "KlxpageHeaderLeft=2",
-                                              "KlxpageHeaderCenter=3",
-                                              "KlxpageHeaderRight=4",
-                                              "KlxpageFooterLeft=5",
-                                              "KlxpageFooterCenter=6",
-                                              "KlxpageFooterRight=2"};
+    std::vector<std::string> options = {"KlxpagePrintingMode=2",
+                                        "KlxpageResolution=1",
+                                        "media=A6",
+                                        "KlxpageStampMarkSwitch=1",
+                                        "KlxpageStampType=3",
+                                        "KlxpageStampTextString=" + nibbles("Vorna 75"),
+                                        "KlxpageStampTextFontName=LiberationSans",
+                                        "KlxpageStampTextFontSize=48",
+                                        "KlxpageStampOriginX=36",
+                                        "KlxpageStampOriginY=150",
+                                        "KlxpageStampRotateAngle=0",
+                                        "KlxpageStampOnlyOne=1",
+                                        "KlxpageStampColor=2",
+                                        "KlxpageStampDensity=3"};
+    options.insert(options.end(), kHeaderOptions.begin(), kHeaderOptions.end());
     // The colour form of the sample; the shipped model file is back before
     // anything can stop the test.
     const std::string shipped = root_->readFile(modelFile(model));
@@ -240,6 +338,147 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
 
     for (const ColourPage& sheet : sheets) {
         expectHeadersAsThePassPaintsThem(sheet, model, options);
+    }
+}
+
+// The six header items at 600 dpi (drawing mode 2, 20 dots of shift, the
+// library smoothing its copies in 4 x 4 blocks) print as the mark pass
+// paints them.
+TEST_F(LibraryRoadMarks, TheHeaderItemsAt600DpiPrintAsThePassPaintsThem)
+{
+    const int model = road_document::kLibraryRoadModel;
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("headers", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const fs::path pdf = root_->dir() / "blank1.pdf";
+    blankPages(1).write(pdf);
+    std::vector<std::string> options = {"KlxpagePrintingMode=2", "KlxpageResolution=2", "media=A6"};
+    options.insert(options.end(), kHeaderOptions.begin(), kHeaderOptions.end());
+    const std::string shipped = root_->readFile(modelFile(model));
+    const std::string colour = road_document::libraryRoadModel(shipped, true);
+    root_->writeFile(modelFile(model), colour);
+    const test_support::CommandResult run = [&] {
+        const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
+        return standalone("headers", 1, pdf, options);
+    }();
+    root_->writeFile(modelFile(model), shipped);
+    ASSERT_FALSE(colour.empty());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(run.out), 'H', &error);
+    ASSERT_EQ(sheets.size(), 1u) << error;
+    ASSERT_EQ(drawerJob(model, options, 2)->getResolution(), 600);
+    expectHeadersAsThePassPaintsThem(sheets[0], model, options);
+}
+
+// A trust pattern through its palette, R, G, B a dot.
+struct Tile {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The pattern a job of the model with these options loads from its table;
+// empty when it finds none.
+Tile tableTile(int model, const std::vector<std::string>& options)
+{
+    const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+    filter::security::Security security(*job);
+    unsigned char* record = nullptr;
+    if (security.getTrustPattern(&record, 0) != 0) {
+        return {};
+    }
+    const auto& r = *reinterpret_cast<const TintBlockDataImage*>(record);
+    std::optional<std::vector<uint8_t>> rgb = filter::security::expandedTile(r, true);
+    Tile tile = rgb ? Tile{int32_t(r.width), int32_t(r.height), std::move(*rgb)} : Tile{};
+    security.releaseTrustPattern(record);
+    return tile;
+}
+
+// The dots of the area that are not the tile's (through the stand-in colour
+// module's formula) tiled from the area's corner, the dots of ink beyond
+// the area, and the dots of ink.
+struct Tiled {
+    size_t wrong = 0;
+    size_t strays = 0;
+    size_t ink = 0;
+};
+
+Tiled compareTiled(const ColourPage& sheet, const Tile& tile, const test_support::KLXPageSheet::Area& area)
+{
+    std::vector<std::array<uint8_t, 4>> inks(size_t(tile.width) * size_t(tile.height));
+    for (size_t i = 0; i < inks.size(); ++i) {
+        inks[i] = hb_pages::standInInk(tile.rgb.data() + i * 3);
+    }
+    Tiled out;
+    for (int y = 0; y < sheet.height; ++y) {
+        for (int x = 0; x < sheet.width; ++x) {
+            const bool inside = x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
+            std::array<uint8_t, 4> want{};
+            if (inside) {
+                want = inks[size_t(y - area.y) % size_t(tile.height) * size_t(tile.width) +
+                            size_t(x - area.x) % size_t(tile.width)];
+            }
+            const size_t i = size_t(y) * size_t(sheet.width) + size_t(x);
+            bool same = true;
+            bool inked = false;
+            for (size_t p = 0; p < 4; ++p) {
+                same = same && sheet.ink[p][i] == want[p];
+                inked = inked || sheet.ink[p][i] != 0;
+            }
+            out.wrong += inside && !same ? 1 : 0;
+            out.strays += !inside && inked ? 1 : 0;
+            out.ink += inked ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+// A table trust pattern (the sample's own, in black) on a blank page of the
+// sample's colour form, its band layer (0x200) taken away and the pattern
+// let under a side's content (0x1), so that the page pass tiles it as
+// index-colour images, under the page (alignment 0, copied) and
+// over it (1, and-ed with the page): every dot of the printable area is the
+// pattern's, tiled from the corner where the library's page matrix moves
+// the sheet's origin, exactly; no ink lies beyond it.
+TEST_F(LibraryRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
+{
+    const int model = road_document::kLibraryRoadModel;
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("trust", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const fs::path pdf = root_->dir() / "blank1.pdf";
+    blankPages(1).write(pdf);
+    const std::string shipped = root_->readFile(modelFile(model));
+    std::string colour = road_document::libraryRoadModel(shipped, true);
+    const std::string bandLayer = "<key>TrustMarkSupportMode</key>\n\t<integer>520</integer>";
+    const size_t at = colour.find(bandLayer);
+    ASSERT_NE(at, std::string::npos);
+    colour.replace(at, bandLayer.size(), "<key>TrustMarkSupportMode</key>\n\t<integer>9</integer>");
+    for (const int alignment : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << "alignment " << alignment);
+        const std::vector<std::string> options = {"KlxpagePrintingMode=2",
+                                                  "KlxpageResolution=1",
+                                                  "media=A6",
+                                                  "KlxpageTrustMarkSwitch=1",
+                                                  "KlxpageTrustMarkColor=0",
+                                                  "KlxpageTrustMarkAlignment=" + std::to_string(alignment)};
+        // The shipped model file is back before anything can stop the test.
+        root_->writeFile(modelFile(model), colour);
+        const Tile tile = tableTile(model, options);
+        const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+        const test_support::CommandResult run = standalone("trust", size_t(alignment) + 1, pdf, options);
+        root_->writeFile(modelFile(model), shipped);
+        ASSERT_GT(tile.width, 0);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(run.out), 'H', &error);
+        ASSERT_EQ(sheets.size(), 1u) << error;
+        int printableWidth = 0;
+        int printableHeight = 0;
+        job->getPageSize(&printableWidth, &printableHeight);
+        const int32_t shift = libraryShift(job->getPDEdrawingMode());
+        const Tiled tiled =
+            compareTiled(sheets[0], tile, {shift, shift, printableWidth - shift, printableHeight - shift});
+        EXPECT_EQ(tiled.wrong, 0u);
+        EXPECT_EQ(tiled.strays, 0u);
+        EXPECT_GT(tiled.ink, size_t(printableWidth) * size_t(printableHeight) / 8);
     }
 }
 
