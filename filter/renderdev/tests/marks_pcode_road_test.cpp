@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,9 @@
 #include "platform/core/wall_time.h"
 #include "render/core/memory.h"
 #include "render/mono/colour_state.h"
+#include "test_support/image_records.h"
+#include "test_support/pcode_capture.h"
+#include "test_support/pcode_replay.h"
 #include "test_support/scoped_env.h"
 
 namespace fs = std::filesystem;
@@ -33,9 +39,26 @@ namespace {
 using namespace hb_pages;
 using namespace mark_sheets;
 
-class PcodeRoadMarks : public FilterRoad {};
+class PcodeRoadMarks : public FilterRoad {
+protected:
+    // The filter run by itself for a queue of the model, on a blank A6
+    // page with the options, at the pinned moment.
+    static test_support::CommandResult printMarks(const std::string& queue, int model,
+                                                  const std::vector<std::string>& options)
+    {
+        std::string error;
+        EXPECT_TRUE(scheduler_->addQueue(queue, model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+        const fs::path pdf = root_->dir() / (queue + ".pdf");
+        blankPages(1).write(pdf);
+        const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
+        return standalone(queue, 1, pdf, options);
+    }
+};
 
 constexpr int kMonoPcodeModel = 186;
+constexpr int kColourPcodeModel = 165;
+// The page mode the device opens colour p-code pages in.
+constexpr int32_t kColourPageMode = 0;
 constexpr int kBandHeight = 64;
 
 // A6 is 419.53 points high: the job's 420-point pages are fitted to it, and
@@ -137,6 +160,34 @@ std::vector<uint8_t> grayBytes(const std::vector<uint8_t>& rgba, int width, int 
     return grays;
 }
 
+// A header item's area within the printable area, which cuts the
+// right-hand and bottom items.
+test_support::KLXPageSheet::Area printableArea(const test_support::KLXPageSheet::Area& item, const PassHeaders& headers,
+                                               int width, int height)
+{
+    const int64_t x0 = std::max<int64_t>(item.x, 0);
+    const int64_t y0 = std::max<int64_t>(item.y, 0);
+    const test_support::KLXPageSheet::Area inside{
+        x0, y0, int32_t(std::min<int64_t>(item.x + item.width, std::min(headers.printableWidth, width)) - x0),
+        int32_t(std::min<int64_t>(item.y + item.height, std::min(headers.printableHeight, height)) - y0)};
+    EXPECT_GT(inside.width, item.width / 2);
+    EXPECT_GT(inside.height, item.height / 2);
+    return inside;
+}
+
+// Calls clear with the index of every dot of the area on a width x height
+// page: what is left of the page once the header items are gone is the
+// stamp.
+void clearArea(const test_support::KLXPageSheet::Area& area, int width, int height,
+               const std::function<void(size_t)>& clear)
+{
+    for (int64_t y = std::max<int64_t>(area.y, 0); y < std::min<int64_t>(area.y + area.height, height); ++y) {
+        for (int64_t x = std::max<int64_t>(area.x, 0); x < std::min<int64_t>(area.x + area.width, width); ++x) {
+            clear(size_t(y) * size_t(width) + size_t(x));
+        }
+    }
+}
+
 // The dots of a gray picture whose neighbours within a dot are not all of
 // its level: where the picture's edges lie.
 bool onEdge(const std::vector<uint8_t>& grays, int width, int height, int x, int y)
@@ -188,15 +239,8 @@ mark_pixels::Difference halftoneDifference(const BitPage& printed, const std::ve
 TEST_F(PcodeRoadMarks, TheMonoSamplePrintsEachMarkAsThePassPaintsIt)
 {
     const int model = kMonoPcodeModel;
-    std::string error;
-    ASSERT_TRUE(scheduler_->addQueue("mono", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
-    const fs::path pdf = root_->dir() / "blank1.pdf";
-    blankPages(1).write(pdf);
     const std::vector<std::string> options = markOptions();
-    const test_support::CommandResult run = [&] {
-        const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
-        return standalone("mono", 1, pdf, options);
-    }();
+    const test_support::CommandResult run = printMarks("mono", model, options);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     mono_stream::PrintedStream printed = mono_stream::printStream(run.out, kBandHeight);
     ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
@@ -215,23 +259,12 @@ TEST_F(PcodeRoadMarks, TheMonoSamplePrintsEachMarkAsThePassPaintsIt)
     for (const test_support::KLXPageSheet::Area& item : headers->items) {
         SCOPED_TRACE(::testing::Message()
                      << "item at " << item.x << "," << item.y << " " << item.width << "x" << item.height);
-        const int64_t x0 = std::max<int64_t>(item.x, 0);
-        const int64_t y0 = std::max<int64_t>(item.y, 0);
-        const test_support::KLXPageSheet::Area inside{
-            x0, y0, int32_t(std::min<int64_t>(item.x + item.width, std::min(headers->printableWidth, page.width)) - x0),
-            int32_t(std::min<int64_t>(item.y + item.height, std::min(headers->printableHeight, page.height)) - y0)};
-        ASSERT_GT(inside.width, item.width / 2);
-        ASSERT_GT(inside.height, item.height / 2);
+        const test_support::KLXPageSheet::Area inside = printableArea(item, *headers, page.width, page.height);
         const mark_pixels::Difference d =
             halftoneDifference(page, headerGrays, page.width, page.height, tone, *screen, 0, 0, inside);
         EXPECT_LE(d.differing * 1000, size_t(inside.width) * size_t(inside.height)) << d.differing << " dots differ";
         EXPECT_EQ(d.awayFromEdges, 0u);
-        // What is left of the page is the stamp.
-        for (int y = int(y0); y < std::min<int64_t>(item.y + item.height, page.height); ++y) {
-            for (int x = int(x0); x < std::min<int64_t>(item.x + item.width, page.width); ++x) {
-                page.ink[size_t(y) * size_t(page.width) + size_t(x)] = 0;
-            }
-        }
+        clearArea(item, page.width, page.height, [&](size_t i) { page.ink[i] = 0; });
     }
 
     DrawnSheet drawing = StampDrawer(model, options, 2, kA6Fit).draw();
@@ -264,6 +297,166 @@ TEST_F(PcodeRoadMarks, TheMonoSamplePrintsEachMarkAsThePassPaintsIt)
     }
     EXPECT_LE(best.differing * 1000, size_t(area.width) * size_t(area.height)) << best.differing << " dots differ";
     EXPECT_EQ(best.awayFromEdges, 0u) << best.differing << " dots differ";
+}
+
+// The colour library's callback calls that made the blocks of a printer
+// stream: the announcement, then the block in chunks of the writer's
+// 2048-byte buffer, its last part as the block's end.
+std::vector<test_support::PcodeCall> colourCalls(const std::vector<test_support::PcodeCall>& blocks)
+{
+    constexpr uint16_t kChunk = 0x100;
+    constexpr uint16_t kAnnounce = 0x101;
+    constexpr uint16_t kEnd = 0x102;
+    constexpr size_t kBuffer = 2048;
+    std::vector<test_support::PcodeCall> calls;
+    for (const test_support::PcodeCall& block : blocks) {
+        if (!block.hasData) {
+            calls.push_back({kAnnounce, block.band, block.length, false, false, {}});
+            continue;
+        }
+        size_t at = 0;
+        for (; block.data.size() - at > kBuffer; at += kBuffer) {
+            calls.push_back({kChunk, 0, uint32_t(kBuffer), true, false,
+                             std::vector<uint8_t>(block.data.begin() + ptrdiff_t(at),
+                                                  block.data.begin() + ptrdiff_t(at + kBuffer))});
+        }
+        calls.push_back({kEnd, 0, uint32_t(block.data.size() - at), true, false,
+                         std::vector<uint8_t>(block.data.begin() + ptrdiff_t(at), block.data.end())});
+    }
+    return calls;
+}
+
+// The page a colour p-code stream prints, as R, G, B: its records checked
+// and read, compressed image data decoded, the image records painted (R,
+// G, B and a zero byte a pixel) over white.
+mark_pixels::Dots colourPageOf(const std::string& out)
+{
+    size_t skipped = 0;
+    test_support::PcodeCapture capture;
+    capture.calls = colourCalls(mono_stream::callsOfPrinterStream(out, &skipped));
+    std::vector<test_support::PcodeRecord> records = test_support::replayRecords(capture, kColourPageMode);
+    int32_t lastColumn = -1;
+    int32_t bands = 0;
+    for (test_support::PcodeRecord& r : records) {
+        if (r.name == "PageWidth") {
+            lastColumn = int32_t(r.number("last-x"));
+        }
+        bands = std::max(bands, r.band + 1);
+        if (r.fields.count("compressed") != 0) {
+            const std::optional<std::vector<uint8_t>> data = test_support::plainImageData(r);
+            EXPECT_TRUE(data.has_value()) << r.name << " in band " << r.band << " does not decode";
+            r.data = data.value_or(std::vector<uint8_t>{});
+            r.fields.erase("compressed");
+            char type[3];
+            std::snprintf(type, sizeof type, "%02X", unsigned(r.hexNumber("type") & 0xF0));
+            r.fields["type"] = type;
+        }
+    }
+    if (lastColumn < 0) {
+        ADD_FAILURE() << "no page width";
+        return {};
+    }
+    const test_support::ReplayedImage painted =
+        test_support::replayImages(records, lastColumn + 1, bands * kBandHeight, kBandHeight);
+    mark_pixels::Dots page{painted.width, painted.height, std::vector<uint8_t>(painted.values.size() * 3, 0xFF)};
+    for (size_t i = 0; i < painted.values.size(); ++i) {
+        const int64_t v = painted.values[i];
+        if (v != test_support::ReplayedImage::kUnpainted) {
+            page.rgb[i * 3] = uint8_t(v >> 24);
+            page.rgb[i * 3 + 1] = uint8_t(v >> 16);
+            page.rgb[i * 3 + 2] = uint8_t(v >> 8);
+        }
+    }
+    return page;
+}
+
+// A mark's RGBA painting as the transfer without alpha hands it to the
+// library: unmarked pixels white, the others scaled by strength.
+mark_pixels::Dots strengthDots(const std::vector<uint8_t>& rgba, int width, int height, float strength)
+{
+    std::vector<uint8_t> pixels(rgba.size());
+    filter::security::toStrengthPixels({rgba.data(), width, height}, pixels.data(), strength, 4);
+    mark_pixels::Dots dots{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+        std::copy_n(pixels.begin() + ptrdiff_t(i * 4), 3, dots.rgb.begin() + ptrdiff_t(i * 3));
+    }
+    return dots;
+}
+
+Box inkBoxOf(const mark_pixels::Dots& dots)
+{
+    Box box{dots.width, dots.height, -1, -1};
+    for (int y = 0; y < dots.height; ++y) {
+        for (int x = 0; x < dots.width; ++x) {
+            if (dots.inked(x, y)) {
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+            }
+        }
+    }
+    return box;
+}
+
+// The same stamp and header items on a page of the colour p-code sample
+// in colour, through TessaPC2: the stream's image records, decoded and
+// painted, hold each mark's R, G and B as the transfer without alpha makes
+// them (the stamp's scaled by the density's strength). The headers are
+// compared in place, the stamp with its ink's box on the drawing's: at most
+// 0.1 % of a mark's dots differ by more than 2 levels, none more than a dot
+// from an edge.
+TEST_F(PcodeRoadMarks, TheColourSamplePrintsEachMarkAsThePassPaintsIt)
+{
+    const int model = kColourPcodeModel;
+    std::vector<std::string> options = markOptions();
+    options.push_back("KlxpageColorMode=1");
+    const test_support::CommandResult run = printMarks("colour", model, options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    mark_pixels::Dots page = colourPageOf(run.out);
+    ASSERT_GT(page.width, 0);
+
+    const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+    ASSERT_EQ(job->getCurrentPrintMode(), 2);
+    ASSERT_NE(job->iscurPageColor(), 0);
+    const std::unique_ptr<PassHeaders> headers =
+        passHeaders(*job, kA6Fit, libraryShift(job->getPDEdrawingMode()), page.width, page.height);
+    const mark_pixels::Dots want = strengthDots(headers->sheet.rgba, page.width, page.height, 1.0f);
+    for (const test_support::KLXPageSheet::Area& item : headers->items) {
+        SCOPED_TRACE(::testing::Message()
+                     << "item at " << item.x << "," << item.y << " " << item.width << "x" << item.height);
+        const test_support::KLXPageSheet::Area inside = printableArea(item, *headers, page.width, page.height);
+        const mark_pixels::Difference d = mark_pixels::difference(page, want, inside);
+        EXPECT_LE(d.differing * 1000, size_t(inside.width) * size_t(inside.height)) << d.differing << " dots differ";
+        EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
+        clearArea(item, page.width, page.height,
+                  [&](size_t i) { std::fill_n(page.rgb.begin() + ptrdiff_t(i * 3), 3, uint8_t{0xFF}); });
+    }
+
+    DrawnSheet drawing = StampDrawer(model, options, 2, kA6Fit).draw();
+    drawing.ctx.reset();
+    const float strength = filter::security::markStrength(filter::security::kStampMarkKind, job->getPDEstampDensity(),
+                                                          job->getDependStampMarkDensityMax());
+    const mark_pixels::Dots stamp = strengthDots(drawing.rgba, drawing.width, drawing.height, strength);
+    const Box drawn = inkBoxOf(stamp);
+    const Box got = inkBoxOf(page);
+    ASSERT_GE(drawn.x1, drawn.x0) << "nothing drawn";
+    ASSERT_GE(got.x1, got.x0) << "no stamp printed";
+    EXPECT_EQ(got.x1 - got.x0, drawn.x1 - drawn.x0);
+    EXPECT_EQ(got.y1 - got.y0, drawn.y1 - drawn.y0);
+    // The drawing laid on the page with the boxes' corners on each other.
+    mark_pixels::Dots placed{page.width, page.height, std::vector<uint8_t>(page.rgb.size(), 0xFF)};
+    for (int y = drawn.y0; y <= drawn.y1; ++y) {
+        for (int x = drawn.x0; x <= drawn.x1; ++x) {
+            const int px = x - drawn.x0 + got.x0;
+            const int py = y - drawn.y0 + got.y0;
+            if (px >= 0 && py >= 0 && px < page.width && py < page.height) {
+                std::copy_n(stamp.at(x, y), 3, placed.rgb.begin() + (ptrdiff_t(py) * page.width + px) * 3);
+            }
+        }
+    }
+    const test_support::KLXPageSheet::Area area{got.x0, got.y0, std::min(drawn.x1 - drawn.x0 + 1, page.width - got.x0),
+                                                std::min(drawn.y1 - drawn.y0 + 1, page.height - got.y0)};
+    const mark_pixels::Difference d = mark_pixels::difference(page, placed, area);
+    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+    EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
 }
 
 }  // namespace
