@@ -19,6 +19,7 @@
 #include "filter/drvdev/driver_graphics.h"
 #include "filter/renderdev/vora_job.h"
 #include "filter/security/mark_transfer.h"
+#include "filter/security/trust_roads.h"
 #include "hb_pages.h"
 #include "mark_pixels.h"
 #include "mark_sheets.h"
@@ -95,6 +96,33 @@ std::vector<std::string> markOptions()
             "KlxpageFooterLeft=5",
             "KlxpageFooterCenter=6",
             "KlxpageFooterRight=2"};
+}
+
+// The trust pattern a job loads, one luminance byte a dot.
+struct TrustTile {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> dots;
+    bool inked(int64_t x, int64_t y) const
+    {
+        const int64_t tx = (x % width + width) % width;
+        const int64_t ty = (y % height + height) % height;
+        return dots[size_t(ty) * size_t(width) + size_t(tx)] < 128;
+    }
+};
+
+TrustTile trustTileOf(filter::job::GlobalVPParams& job)
+{
+    filter::security::Security security(job);
+    unsigned char* record = nullptr;
+    if (security.getTrustPattern(&record, 0) != 0) {
+        return {};
+    }
+    const auto& pattern = *reinterpret_cast<const TintBlockDataImage*>(record);
+    TrustTile tile{int(pattern.width), int(pattern.height), {}};
+    tile.dots = filter::security::expandedTile(pattern, false).value_or(std::vector<uint8_t>{});
+    security.releaseTrustPattern(record);
+    return tile.dots.empty() ? TrustTile{} : tile;
 }
 
 // The mono library's tone table for a page of the job as the device sets
@@ -456,6 +484,66 @@ TEST_F(PcodeRoadMarks, TheColourSamplePrintsEachMarkAsThePassPaintsIt)
     const mark_pixels::Difference d = mark_pixels::difference(page, placed, area);
     EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
     EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
+}
+
+// The mono p-code sample's table trust pattern (its shipped mode lays a
+// tint block into the library's bands, which TessaPC2m cannot take: that
+// job is refused) on a blank page, as one-bit image tiles and as a fill
+// pattern: the printed page is the pattern tiled, exactly, over the
+// printable area moved by the library's page matrix (and so cut by as much
+// at the library page's right and bottom edges, whose last dots lie at the
+// printable width and height), and white beyond it.
+// The tiles start at the area's corner; the fill pattern is the library's
+// screen, in phase with its own sheet, whose origin lies half the drawing
+// mode's page margin before the printed page's first dot.
+TEST_F(PcodeRoadMarks, TheMonoSamplePrintsATableTrustPatternAsThePatternTiled)
+{
+    struct Row {
+        const char* name;
+        int32_t supportMode;  // the sample's 521 without the tint block
+        bool screen;          // a fill pattern, else image tiles
+    };
+    const Row rows[] = {{"one-bit tiles", 0x009, false}, {"fill pattern", 0x109, true}};
+    const int model = kMonoPcodeModel;
+    const std::vector<std::string> options = {"KlxpageResolution=1", "media=A6", "KlxpageTrustMarkSwitch=1"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string shipped = root_->readFile(modelFile(model));
+        std::string edited = shipped;
+        const std::string from = "<key>TrustMarkSupportMode</key>\n\t<integer>521</integer>";
+        const size_t at = edited.find(from);
+        ASSERT_NE(at, std::string::npos);
+        edited.replace(at, from.size(),
+                       "<key>TrustMarkSupportMode</key>\n\t<integer>" + std::to_string(row.supportMode) + "</integer>");
+        root_->writeFile(modelFile(model), edited);
+        const test_support::CommandResult run =
+            printMarks(std::string("trust") + (row.screen ? "fill" : "tiles"), model, options);
+        const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+        const TrustTile tile = trustTileOf(*job);
+        root_->writeFile(modelFile(model), shipped);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_GT(tile.width, 0);
+        const mono_stream::PrintedStream printed = mono_stream::printStream(run.out, kBandHeight);
+        ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
+        const BitPage page{printed.width, printed.height, printed.ink};
+
+        int printableWidth = 0;
+        int printableHeight = 0;
+        job->getPageSize(&printableWidth, &printableHeight);
+        const int32_t shift = libraryShift(job->getPDEdrawingMode());
+        const int32_t origin = row.screen ? -filter::renderdev::voraPageMargin(*job) / 2 : shift;
+        size_t wrong = 0;
+        size_t ink = 0;
+        for (int y = 0; y < page.height; ++y) {
+            for (int x = 0; x < page.width; ++x) {
+                const bool inside = x >= shift && y >= shift && x <= printableWidth && y <= printableHeight;
+                wrong += page.at(x, y) != (inside && tile.inked(x - origin, y - origin)) ? 1 : 0;
+                ink += page.at(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_GT(ink, size_t(page.width) * size_t(page.height) / 8);
+    }
 }
 
 }  // namespace
