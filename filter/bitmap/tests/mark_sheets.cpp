@@ -11,8 +11,10 @@
 
 #include "cmm_standin/stage_cmm_standin.h"
 #include "common/hex_text.h"
+#include "filter/job/frame_margin.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/sheet_page_drawer.h"
+#include "filter/params/bounded.h"
 #include "platform/base/saturate.h"
 #include "platform/gfx/pdf_page_drawer.h"
 
@@ -227,6 +229,54 @@ test_support::CommandResult FilterRoad::standalone(const std::string& queue, siz
                                      "\"$4\" tester job 1 \"$2\" \"$3\"",
                                      road_scheduler::RoadScheduler::filter().string(), queue, joined, file.string(),
                                      std::to_string(job)});
+}
+
+std::unique_ptr<PassHeaders> passHeaders(filter::job::GlobalVPParams& job, double pageScale, int32_t shift,
+                                         int32_t width, int32_t height)
+{
+    using filter::security::Security;
+    using platform::gfx::Rect;
+    auto out = std::make_unique<PassHeaders>(PassHeaders{mark_pixels::Sheet(width, height), {}, 0, 0});
+    job.getPageSize(&out->printableWidth, &out->printableHeight);
+    const int dpi = job.getResolution();
+    int x = 0, y = 0, w = 0, h = 0;
+    double cellDpi = 0;
+    filter::job::PMRect cell;
+    job.calcLayoutParam(1, dpi, &x, &y, &w, &h, &cellDpi, &cell);
+    job.setUnitCount(1);
+    Security security(job);
+    security.setHeaderDateTime(kPinnedMoment);
+    const double scale = dpi / 72.0 * pageScale;
+    const double ctm[4] = {scale, 0, 0, scale};
+    double size = 0;
+    double unused = 0;
+    Security::transformDelta(ctm, 9, 0, &size, &unused);
+    const filter::job::PMRect b = job.getLayoutBorderBounds();
+    const double gap = filter::job::frameMargin(dpi);
+    const Rect headerFrame = Rect::make(b.left + gap, b.top + gap, b.right - gap, b.bottom - gap);
+    for (int16_t position = 0; position < 6; ++position) {
+        _UserStampInfo header{};
+        security.getHeaderInfo(&header, kHeaderItems[position]);
+        filter::params::copyField(header.fontName, "LucidaGrande");
+        header.fontID = 1024;
+        header.encoding = static_cast<uint32_t>(job.getSystemEncoding());
+        header.fontSize = float(std::trunc(size));
+        header.measureRect = Rect::make(0, 0, std::max(width, height), header.fontSize);
+        Rect frame;
+        EXPECT_EQ(security.getCTFontStringFrameRect(&header, &frame, 1.0f), 0);
+        float hx = 0;
+        float hy = 0;
+        Security::getHeaderPoint(&headerFrame, &frame, position, &hx, &hy);
+        out->items.push_back(
+            {int32_t(hx) + shift, int32_t(hy) + shift, int32_t(frame.size.width), int32_t(frame.size.height)});
+        const test_support::KLXPageSheet::Area& item = out->items.back();
+        mark_pixels::paintAsMark(out->sheet, item.x, item.y, item.width, item.height, [&](platform::gfx::Context& ctx) {
+            security.drawTextCTFont(ctx, &header, float(std::trunc(frame.origin.x)), float(std::trunc(frame.origin.y)),
+                                    0);
+        });
+    }
+    out->sheet.context.reset();
+    return out;
 }
 
 }  // namespace mark_sheets

@@ -15,6 +15,7 @@
 #include "filter/job/global_vp_params.h"
 #include "filter/security/security.h"
 #include "hb_pages.h"
+#include "mark_pixels.h"
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
 #include "road_scheduler.h"
@@ -95,6 +96,29 @@ private:
     int printMode_ = 4;
     _UserStampInfo record_{};
 };
+
+// The moment pinned for the filter (1700000000, as UTC) and the dates the
+// header items print at it.
+inline constexpr char kPinnedTime[] = "1700000000";
+inline constexpr LocalDateTime kPinnedMoment{2023, 11, 14, 22, 13, 20};
+
+// The header items of a job, left to right, headers then footers: one of
+// each kind (user, host, date, date and time, copy number, user).
+inline constexpr int16_t kHeaderItems[6] = {2, 3, 4, 5, 6, 2};
+
+// The header items of a sheet of the rendering-library devices as the mark
+// pass paints them, each into a bitmap of its own: 9 points of black text
+// sized through the page's matrix as floats (pageScale beyond the
+// resolution's), framed, placed on the layout's frame inset by the gap and
+// moved by the library's page matrix (shift dots), dated kPinnedMoment.
+struct PassHeaders {
+    mark_pixels::Sheet sheet;  // its context gone
+    std::vector<test_support::KLXPageSheet::Area> items;
+    int printableWidth = 0;
+    int printableHeight = 0;
+};
+std::unique_ptr<PassHeaders> passHeaders(filter::job::GlobalVPParams& job, double pageScale, int32_t shift,
+                                         int32_t width, int32_t height);
 
 // A private root with the stand-in colour module and a scheduler serving
 // the sample models' PPDs, shared by a suite's tests; the sheet device is

@@ -82,38 +82,11 @@ PrintedPage printAlone(const fs::path& pdf, const std::string& jobOptions = {})
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PAGE: 1 1"), std::string::npos) << run.err;
 
-    size_t skipped = 0;
-    const mono_stream::Reading reading = mono_stream::readStream(mono_stream::callsOfPrinterStream(run.out, &skipped));
-    EXPECT_TRUE(reading.ok()) << reading.errors.front();
-    int bands = 0;
-    int lastColumn = -1;
-    for (const mono_stream::Block& block : reading.blocks) {
-        EXPECT_TRUE(block.complete && block.checksumOk) << block.band;
-        bands = std::max(bands, block.band + 1);
-        if (block.bytes.size() == 8 && block.bytes[0] == 0xF0) {
-            lastColumn = block.bytes[2] << 8 | block.bytes[3];
-        }
-        out.rasterBands += !block.bytes.empty() && (block.bytes[0] == 0xD0 || block.bytes[0] == 0xD1) ? 1 : 0;
-    }
-    if (lastColumn <= 0) {
-        ADD_FAILURE() << "no page width";
-        return out;
-    }
-    out.printer.bandHeight = kBandHeight;
-    out.printer.rowBytes = (lastColumn + 1 + 31) / 32 * 4;
-    const std::vector<std::string> downloads = mono_stream::takeDownloads(reading, out.printer);
-    EXPECT_TRUE(downloads.empty()) << downloads.front();
-    const mono_stream::Page printed = mono_stream::printPage(reading, out.printer, bands);
+    mono_stream::PrintedStream printed = mono_stream::printStream(run.out, kBandHeight);
     EXPECT_TRUE(printed.errors.empty()) << printed.errors.front();
-    hb_pages::BitPage& page = out.page;
-    page = hb_pages::BitPage{lastColumn + 1, bands * kBandHeight, {}};
-    page.ink.resize(size_t(page.width) * size_t(page.height));
-    for (int y = 0; y < page.height; ++y) {
-        for (int x = 0; x < page.width; ++x) {
-            const uint8_t byte = printed.plane[size_t(y) * size_t(out.printer.rowBytes) + size_t(x / 8)];
-            page.ink[size_t(y) * size_t(page.width) + size_t(x)] = (byte >> (7 - x % 8)) & 1;
-        }
-    }
+    out.printer = std::move(printed.printer);
+    out.rasterBands = printed.rasterBands;
+    out.page = hb_pages::BitPage{printed.width, printed.height, std::move(printed.ink)};
     return out;
 }
 

@@ -17,8 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "filter/job/frame_margin.h"
-#include "filter/params/bounded.h"
 #include "filter/security/mark_transfer.h"
 #include "filter/security/security.h"
 #include "filter/security/trust_roads.h"
@@ -79,15 +77,6 @@ void expectSameColourMark(const ColourPage& printed, const ColourPage& drawn)
 // A6 is 419.53 points high: the job's 420-point pages are fitted to it, and
 // the page's matrix carries that scale into the mark's font size.
 constexpr double kA6Fit = 419.53 / 420;
-
-// The moment pinned for the filter (1700000000, as UTC): the dates the
-// header items print.
-constexpr const char* kPinnedTime = "1700000000";
-constexpr LocalDateTime kPinnedMoment{2023, 11, 14, 22, 13, 20};
-
-// The header items of the job, left to right, headers then footers: one of
-// each kind (user, host, date, date and time, copy number, user).
-constexpr int16_t kHeaderItems[6] = {2, 3, 4, 5, 6, 2};
 
 // The library's page matrix moves all the filter draws by the drawing
 // mode's shift: 10 dots in mode 1 (the sample's at 300 dpi), 20 in mode 2
@@ -194,54 +183,14 @@ void smoothAsTheLibrary(mark_pixels::Sheet& sheet, int32_t x0, int32_t y0, int32
 // of the painting.
 void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, const std::vector<std::string>& options)
 {
-    using filter::security::Security;
-    using platform::gfx::Rect;
     const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
-    const int32_t shift = libraryShift(job->getPDEdrawingMode());
-    int printableWidth = 0;
-    int printableHeight = 0;
-    job->getPageSize(&printableWidth, &printableHeight);
     const int dpi = job->getResolution();
-    int x = 0, y = 0, w = 0, h = 0;
-    double cellDpi = 0;
-    filter::job::PMRect cell;
-    job->calcLayoutParam(1, dpi, &x, &y, &w, &h, &cellDpi, &cell);
-    job->setUnitCount(1);
-    Security security(*job);
-    security.setHeaderDateTime(kPinnedMoment);
-    const double scale = dpi / 72.0 * kA6Fit;
-    const double ctm[4] = {scale, 0, 0, scale};
-    double size = 0;
-    double unused = 0;
-    Security::transformDelta(ctm, 9, 0, &size, &unused);
-    const filter::job::PMRect b = job->getLayoutBorderBounds();
-    const double gap = filter::job::frameMargin(dpi);
-    const Rect headerFrame = Rect::make(b.left + gap, b.top + gap, b.right - gap, b.bottom - gap);
-
-    mark_pixels::Sheet drawn(printed.width, printed.height);
-    std::vector<test_support::KLXPageSheet::Area> items;
-    for (int16_t position = 0; position < 6; ++position) {
-        _UserStampInfo header{};
-        security.getHeaderInfo(&header, kHeaderItems[position]);
-        filter::params::copyField(header.fontName, "LucidaGrande");
-        header.fontID = 1024;
-        header.encoding = static_cast<uint32_t>(job->getSystemEncoding());
-        header.fontSize = float(std::trunc(size));
-        header.measureRect = Rect::make(0, 0, std::max(printed.width, printed.height), header.fontSize);
-        Rect frame;
-        ASSERT_EQ(security.getCTFontStringFrameRect(&header, &frame, 1.0f), 0);
-        float hx = 0;
-        float hy = 0;
-        Security::getHeaderPoint(&headerFrame, &frame, position, &hx, &hy);
-        items.push_back(
-            {int32_t(hx) + shift, int32_t(hy) + shift, int32_t(frame.size.width), int32_t(frame.size.height)});
-        mark_pixels::paintAsMark(drawn, items.back().x, items.back().y, items.back().width, items.back().height,
-                                 [&](platform::gfx::Context& ctx) {
-                                     security.drawTextCTFont(ctx, &header, float(std::trunc(frame.origin.x)),
-                                                             float(std::trunc(frame.origin.y)), 0);
-                                 });
-    }
-    drawn.context.reset();
+    const std::unique_ptr<PassHeaders> headers =
+        passHeaders(*job, kA6Fit, libraryShift(job->getPDEdrawingMode()), printed.width, printed.height);
+    mark_pixels::Sheet& drawn = headers->sheet;
+    const int printableWidth = headers->printableWidth;
+    const int printableHeight = headers->printableHeight;
+    const std::vector<test_support::KLXPageSheet::Area>& items = headers->items;
 
     // Each item where it lies within the printable area, which cuts the
     // right-hand and bottom ones.

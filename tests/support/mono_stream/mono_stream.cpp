@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "mono_ref/mono_ref.h"
@@ -962,6 +963,47 @@ Page printPage(const Reading& reading, const PrinterState& printer, int bands)
         }
     }
     return page;
+}
+
+PrintedStream printStream(std::string_view out, int bandHeight)
+{
+    PrintedStream printed;
+    size_t skipped = 0;
+    const Reading reading = readStream(callsOfPrinterStream(out, &skipped));
+    printed.errors = reading.errors;
+    int bands = 0;
+    int lastColumn = -1;
+    for (const Block& block : reading.blocks) {
+        if (!block.complete || !block.checksumOk) {
+            printed.errors.push_back("band " + std::to_string(block.band) + ": block cut or its sum wrong");
+        }
+        bands = std::max(bands, block.band + 1);
+        if (block.bytes.size() == 8 && block.bytes[0] == 0xF0) {
+            lastColumn = block.bytes[2] << 8 | block.bytes[3];
+        }
+        printed.rasterBands += !block.bytes.empty() && (block.bytes[0] == 0xD0 || block.bytes[0] == 0xD1) ? 1 : 0;
+    }
+    if (lastColumn <= 0) {
+        printed.errors.push_back("no page width");
+        return printed;
+    }
+    printed.printer.bandHeight = bandHeight;
+    printed.printer.rowBytes = (lastColumn + 1 + 31) / 32 * 4;
+    for (std::string& e : takeDownloads(reading, printed.printer)) {
+        printed.errors.push_back(std::move(e));
+    }
+    const Page page = printPage(reading, printed.printer, bands);
+    printed.errors.insert(printed.errors.end(), page.errors.begin(), page.errors.end());
+    printed.width = lastColumn + 1;
+    printed.height = bands * bandHeight;
+    printed.ink.resize(size_t(printed.width) * size_t(printed.height));
+    for (int y = 0; y < printed.height; ++y) {
+        for (int x = 0; x < printed.width; ++x) {
+            const uint8_t byte = page.plane[size_t(y) * size_t(printed.printer.rowBytes) + size_t(x / 8)];
+            printed.ink[size_t(y) * size_t(printed.width) + size_t(x)] = (byte >> (7 - x % 8)) & 1;
+        }
+    }
+    return printed;
 }
 
 }  // namespace mono_stream

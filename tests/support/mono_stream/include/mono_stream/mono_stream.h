@@ -147,4 +147,19 @@ struct Page {
 };
 Page printPage(const Reading& reading, const PrinterState& printer, int bands);
 
+// A printer stream as the filter writes it for a mono p-code printer, read
+// and printed: every block whole with its sum, the page width from the
+// page-width block, every download taken, every band replayed or decoded.
+// ink holds a byte a dot, 1 for a printed dot, width x height dots;
+// errors says what went wrong (the page is empty when it cannot be built).
+struct PrintedStream {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink;
+    PrinterState printer;
+    int rasterBands = 0;  // bands sent as rasters, painted on the host
+    std::vector<std::string> errors;
+};
+PrintedStream printStream(std::string_view out, int bandHeight);
+
 }  // namespace mono_stream
