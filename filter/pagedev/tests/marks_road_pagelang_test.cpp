@@ -488,7 +488,11 @@ sheet_render::Raster reviewPicture(const test_support::KLXPageSheet& sheet,
     constexpr int kMargin = 8;
     const mark_pixels::Dots d = mark_pixels::crop(mark_pixels::dotsOf(sheet), area.x - kMargin, area.y - kMargin,
                                                   area.width + 2 * kMargin, area.height + 2 * kMargin);
-    return sheet_render::Raster{d.width, d.height, d.rgb, 3};
+    sheet_render::Raster r{d.width, d.height, std::vector<uint8_t>(d.rgb.size() / 3 * 4, 0xFF), 4};
+    for (size_t i = 0; i < d.rgb.size() / 3; ++i) {
+        std::copy_n(d.rgb.data() + i * 3, 3, r.pixels.data() + i * 4);
+    }
+    return r;
 }
 
 // A picture or second-generation stamp as the page pass lays it: its
@@ -729,6 +733,7 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
                                               "KlxpageStampOriginX=72",
                                               "KlxpageStampOriginY=150",
                                               "KlxpageStampRotateAngle=0",
+                                              "KlxpageStampDensity=5",  // the model's most: full strength
                                               "KlxpageStampOnlyOne=1",
                                               "KlxpagePrintHeader=1",
                                               "KlxpageHeaderLeft=6",
@@ -780,8 +785,8 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
     EXPECT_EQ(headers, (std::vector<size_t>{6, 6}));
 
     // Each mark as drawn at the cells' scale: the stamp as the drawer
-    // paints it, where it fits best and as it turns best; each header as
-    // the pass draws its item, in place.
+    // paints it, where it fits best; each header as the pass draws its
+    // item, in place.
     auto job = offlineJob(kMono, options);
     int x = 0, y = 0, w = 0, h = 0;
     double cellDpi = 0;
@@ -803,15 +808,10 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
         mark_pixels::Difference d;
         if (a == largest) {
             mark_sheets::StampDrawer drawer(kMono, options, kPageLanguageMode, floatScale(scale, job->getResolution()));
-            d = {SIZE_MAX, SIZE_MAX};
-            for (const bool turned : {false, true}) {
-                mark_sheets::DrawnSheet drawing = drawer.draw(0, 0, turned);
-                drawing.ctx.reset();
-                const mark_pixels::Difference t =
-                    againstDrawing(mark_pixels::crop(got, a->x, a->y, a->width, a->height),
-                                   mark_pixels::dotsOf(drawing.rgba, drawing.width, drawing.height, true));
-                d = std::pair(t.awayFromEdges, t.differing) < std::pair(d.awayFromEdges, d.differing) ? t : d;
-            }
+            mark_sheets::DrawnSheet drawing = drawer.draw();
+            drawing.ctx.reset();
+            d = againstDrawing(mark_pixels::crop(got, a->x, a->y, a->width, a->height),
+                               mark_pixels::dotsOf(drawing.rgba, drawing.width, drawing.height, true));
         } else {
             const auto item = std::find_if(items.begin(), items.end(), [&a](const mark_pixels::Dots& i) {
                 return i.width == a->width && i.height == a->height;
