@@ -15,7 +15,10 @@
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/params/bounded.h"
+#include "image_files.h"
 #include "platform/base/saturate.h"
+#include "platform/cf/url.h"
+#include "platform/gfx/image.h"
 #include "platform/gfx/pdf_page_drawer.h"
 
 namespace mark_sheets {
@@ -113,6 +116,70 @@ ColourPage DrawnSheet::planes()
     return standInPage(sheet_render::Raster{width, height, rgba, 4});
 }
 
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> pictureStampPlace()
+{
+    return {"KlxpageStampMarkNo=40", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=72",
+            "KlxpageStampSizeHeight=72"};
+}
+
+StampFiles stageStampFiles(test_support::TempRoot& root)
+{
+    constexpr char kMarks[] = "/tmp/VORNALaser/Stampmarks";
+    std::filesystem::create_directories(root.path(kMarks));
+    const std::string png = std::string(kMarks) + "/dark.png";
+    constexpr int kSide = 16;
+    std::vector<uint8_t> px(kSide * kSide * 4, 0);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x <= y; ++x) {
+            uint8_t* p = px.data() + (y * kSide + x) * 4;
+            p[3] = 0xFF;
+        }
+    }
+    EXPECT_TRUE(platform::gfx::writePNGFile(root.path(png).string(), px.data(), kSide, kSide, kSide * 4,
+                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+    const std::string jpeg = std::string(kMarks) + "/dark.jpg";
+    root.writeFile(jpeg, image_files::makeJpeg(16, 16, 0, 0, 0));
+    const std::string pdf = std::string(kMarks) + "/dark.pdf";
+    root.writeFile(pdf, pdf_files::onePage("0 g 0 0 50 20 re f 0 0 20 50 re f", "0 0 50 50").bytes());
+    const auto option = [&root](const std::string& path) {
+        return "KlxpageStampMarkFile=" + platform::cf::fileURLFromPath(root.path(path).string());
+    };
+    return {option(pdf), option(png), option(jpeg)};
+}
+
+std::vector<StampKind> stampKinds(const StampFiles& files)
+{
+    const std::vector<std::string> picture = pictureStampPlace();
+    const std::vector<std::string> userText = {"KlxpageStampTextString=" + nibbles("Vorna 76"),
+                                               "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=48",
+                                               "KlxpageStampOriginX=36", "KlxpageStampOriginY=150"};
+    return {
+        {"preset_stamp",
+         2,
+         {"KlxpageStampMarkNo=23", "KlxpageStampTextFontName=LiberationSans",
+          "KlxpageUserName=" + nibbles("Vorna 76")}},
+        {"user_stamp", 3, with(userText, {"KlxpageStampRotateAngle=0"})},
+        {"turned_user_stamp", 3, with(userText, {"KlxpageStampRotateAngle=30"})},
+        {"pdf_picture_stamp", 4, with(picture, {files.pdf})},
+        {"png_stamp", 5, with(picture, {files.png})},
+        {"jpeg_stamp", 6, with(picture, {files.jpeg})},
+        {"pdf_stamp", 7, with(picture, {files.pdf})},
+        {"text_stamp",
+         8,
+         {"KlxpageStampMarkNo=31", "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=36",
+          "KlxpageStampMarkTextEncoding=134217984", "KlxpageStampStringCount=1", "KlxpageStampDrawStringNum1=1",
+          "KlxpageStampDrawString1=" + nibbles("Vorna 76"), "KlxpageStampUserTextRectW=200",
+          "KlxpageStampUserTextRectH=50", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150",
+          "KlxpageStampSizeWidth=200", "KlxpageStampSizeHeight=50"}},
+    };
+}
+
 std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
                                                        int printMode)
 {
@@ -127,7 +194,7 @@ std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vec
 }
 
 StampDrawer::StampDrawer(int model, const std::vector<std::string>& options, int printMode, double pageScale)
-    : job_(drawerJob(model, options, printMode)), printMode_(printMode)
+    : job_(drawerJob(model, options, printMode)), printMode_(printMode), pageScale_(pageScale)
 {
     security_ = std::make_unique<filter::security::Security>(*job_);
     security_->setSecurityMode(4);
@@ -144,7 +211,7 @@ StampDrawer::StampDrawer(int model, const std::vector<std::string>& options, int
 
 DrawnSheet StampDrawer::draw(double dx, double dy, bool turned)
 {
-    const int w = 4 * R_;
+    const int w = std::max(4 * R_, static_cast<int>(presetPage_.size.width / 2) + R_);
     const int h = 3 * R_;
     const double scale = printMode_ == 4 ? cellDpi_ / R_ : 1;
     const auto sw = static_cast<int>(std::ceil(w * scale));
@@ -165,7 +232,9 @@ DrawnSheet StampDrawer::draw(double dx, double dy, bool turned)
     switch (record_.stampType) {
     case kPresetText: {
         _UserStampInfo preset{};
-        security_->createStampInfo(&preset, job_->getPDEstampMarkNo(), platform::gfx::Rect::make(0, 0, w, h));
+        const platform::gfx::Rect page =
+            presetPage_.size.width > 0 ? presetPage_ : platform::gfx::Rect::make(0, 0, w, h);
+        security_->createStampInfo(&preset, job_->getPDEstampMarkNo(), page);
         security_->colorSelect(&colour);
         ctx.setAlpha(colour.alpha);
         security_->drawTextCTFont(ctx, &preset, x, y, 1);
@@ -182,11 +251,14 @@ DrawnSheet StampDrawer::draw(double dx, double dy, bool turned)
             security_->setAdjustStampTextRect(
                 platform::gfx::Rect::make(text.x, text.y, text.width * R_ / 72.0, text.height * R_ / 72.0));
         }
+        // The bitmap path sizes the mark in whole dots, the vector devices
+        // through the page's matrix.
+        const auto dots = [this](double points) {
+            return printMode_ == 4 ? platform::base::truncSaturated(R_ * points / 72) : R_ * pageScale_ * points / 72;
+        };
         const platform::gfx::Rect mark = record_.markRect;
         security_->drawWaterMark(ctx, platform::gfx::Rect::make(0, 0, w, h),
-                                 platform::gfx::Rect::make(x, y,
-                                                           platform::base::truncSaturated(R_ * mark.size.width / 72),
-                                                           platform::base::truncSaturated(R_ * mark.size.height / 72)));
+                                 platform::gfx::Rect::make(x, y, dots(mark.size.width), dots(mark.size.height)));
         break;
     }
     }

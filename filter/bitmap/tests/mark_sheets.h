@@ -61,6 +61,33 @@ struct DrawnSheet {
     ColourPage planes();
 };
 
+// a's options followed by b's.
+std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b);
+
+// Where the picture stamps of the tests stand: 72 points square, its
+// origin at (72, 150) points.
+std::vector<std::string> pictureStampPlace();
+
+// The stamp files the picture stamps print, in the stamp folder: a PDF
+// page (an L of black), a PNG (a black triangle on clear) and a JPEG (flat
+// black), each named as an option gives it. Black prints as black on the
+// mono road, which halftones grays.
+struct StampFiles {
+    std::string pdf, png, jpeg;
+};
+StampFiles stageStampFiles(test_support::TempRoot& root);
+
+// Each kind of stamp the drawer makes, as job options: the preset text
+// stamp (the user's name), the user text stamp upright and at 30 degrees,
+// the PDF, PNG and JPEG pictures, the PDF stamp and the second-generation
+// text stamp (at the job's default angle of 45 degrees).
+struct StampKind {
+    std::string name;  // of its reviewed pictures
+    int type;
+    std::vector<std::string> options;
+};
+std::vector<StampKind> stampKinds(const StampFiles& files);
+
 // A job of the sample model with the options, for the mark drawer, in the
 // print mode.
 std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
@@ -76,11 +103,14 @@ std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vec
 // sheet of four inches by three. The bitmap path (print mode 4) draws
 // without antialiasing, all at the scale of the job's first N-up cell (the
 // sheet too); the vector devices' mark bitmaps are antialiased, and a text
-// stamp's font size comes through the page's matrix, whose scale beyond the
-// resolution's is pageScale.
+// stamp's font size and a picture's size come through the page's matrix,
+// whose scale beyond the resolution's is pageScale.
 class StampDrawer {
 public:
     StampDrawer(int model, const std::vector<std::string>& options, int printMode = 4, double pageScale = 1);
+    // The preset text stamp fitted to this page rectangle in dots, as the
+    // vector devices fit it to their page's, on a sheet wide enough.
+    void fitPresetTo(const platform::gfx::Rect& page) { presetPage_ = page; }
     // Moved by a fraction of a dot, and when turned, a quarter turn left on
     // a sheet of three inches by four.
     DrawnSheet draw(double dx = 0, double dy = 0, bool turned = false);
@@ -94,6 +124,8 @@ private:
     int R_ = 0;
     double cellDpi_ = 0;
     int printMode_ = 4;
+    double pageScale_ = 1;
+    platform::gfx::Rect presetPage_{};
     _UserStampInfo record_{};
 };
 

@@ -459,54 +459,6 @@ TEST_F(MarksRoad, HeadersPrintAsTheDrawerPaintsThem)
     EXPECT_GT(inkOf(stamp).count, 200);
 }
 
-// Where the picture stamps of the tests stand: 72 points square, its
-// origin at (72, 150) points.
-std::vector<std::string> pictureStampPlace()
-{
-    return {"KlxpageStampMarkNo=40", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=72",
-            "KlxpageStampSizeHeight=72"};
-}
-
-// a's options followed by b's.
-std::vector<std::string> with(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// The stamp files the picture stamps print, in the stamp folder: a PDF
-// page (an L of black), a PNG (a black triangle on clear) and a JPEG (flat
-// black), each named as an option gives it. Black prints as black on the
-// mono road, which halftones grays.
-struct StampFiles {
-    std::string pdf, png, jpeg;
-};
-
-StampFiles stageStampFiles(test_support::TempRoot& root)
-{
-    constexpr char kMarks[] = "/tmp/VORNALaser/Stampmarks";
-    std::filesystem::create_directories(root.path(kMarks));
-    const std::string png = std::string(kMarks) + "/dark.png";
-    constexpr int kSide = 16;
-    std::vector<uint8_t> px(kSide * kSide * 4, 0);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x <= y; ++x) {
-            uint8_t* p = px.data() + (y * kSide + x) * 4;
-            p[3] = 0xFF;
-        }
-    }
-    EXPECT_TRUE(platform::gfx::writePNGFile(root.path(png).string(), px.data(), kSide, kSide, kSide * 4,
-                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
-    const std::string jpeg = std::string(kMarks) + "/dark.jpg";
-    root.writeFile(jpeg, image_files::makeJpeg(16, 16, 0, 0, 0));
-    const std::string pdf = std::string(kMarks) + "/dark.pdf";
-    root.writeFile(pdf, pdf_files::onePage("0 g 0 0 50 20 re f 0 0 20 50 re f", "0 0 50 50").bytes());
-    const auto option = [&root](const std::string& path) {
-        return "KlxpageStampMarkFile=" + platform::cf::fileURLFromPath(root.path(path).string());
-    };
-    return {option(pdf), option(png), option(jpeg)};
-}
-
 // Every kind of stamp the drawer makes on the first of two blank pages
 // prints as the drawer paints it, on the host-based roads: the preset text
 // stamp (the user's name), the user text stamp upright and at 30 degrees,
@@ -520,48 +472,20 @@ StampFiles stageStampFiles(test_support::TempRoot& root)
 // dot from an edge of the drawing.
 TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
 {
-    const StampFiles files = stageStampFiles(*root_);
-    const std::vector<std::string> picture = pictureStampPlace();
-    const std::vector<std::string> userText = {"KlxpageStampTextString=" + nibbles("Vorna 76"),
-                                               "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=48",
-                                               "KlxpageStampOriginX=36", "KlxpageStampOriginY=150"};
-    struct Kind {
-        std::string name;  // of its reviewed pictures
-        int type;
-        std::vector<std::string> options;
-    };
-    const std::vector<Kind> kinds = {
-        {"preset_stamp",
-         2,
-         {"KlxpageStampMarkNo=23", "KlxpageStampTextFontName=LiberationSans",
-          "KlxpageUserName=" + nibbles("Vorna 76")}},
-        {"user_stamp", 3, with(userText, {"KlxpageStampRotateAngle=0"})},
-        {"turned_user_stamp", 3, with(userText, {"KlxpageStampRotateAngle=30"})},
-        {"pdf_picture_stamp", 4, with(picture, {files.pdf})},
-        {"png_stamp", 5, with(picture, {files.png})},
-        {"jpeg_stamp", 6, with(picture, {files.jpeg})},
-        {"pdf_stamp", 7, with(picture, {files.pdf})},
-        {"text_stamp",
-         8,
-         {"KlxpageStampMarkNo=31", "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=36",
-          "KlxpageStampMarkTextEncoding=134217984", "KlxpageStampStringCount=1", "KlxpageStampDrawStringNum1=1",
-          "KlxpageStampDrawString1=" + nibbles("Vorna 76"), "KlxpageStampUserTextRectW=200",
-          "KlxpageStampUserTextRectH=50", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150",
-          "KlxpageStampSizeWidth=200", "KlxpageStampSizeHeight=50"}},
-    };
+    const std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
     struct Row {
-        const Kind* kind;
+        const StampKind* kind;
         int model;
         int nUp;
     };
     std::vector<Row> rows;
-    for (const Kind& kind : kinds) {
+    for (const StampKind& kind : kinds) {
         for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
             rows.push_back({&kind, model, 1});
         }
     }
     const auto kindNamed = [&kinds](const std::string& name) {
-        return &*std::find_if(kinds.begin(), kinds.end(), [&name](const Kind& k) { return k.name == name; });
+        return &*std::find_if(kinds.begin(), kinds.end(), [&name](const StampKind& k) { return k.name == name; });
     };
     rows.push_back({kindNamed("user_stamp"), road_document::kLibraryRoadModel, 2});
     for (const char* name : {"user_stamp", "turned_user_stamp", "png_stamp", "text_stamp"}) {

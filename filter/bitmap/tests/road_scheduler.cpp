@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "platform/core/wall_time.h"
 #include "test_support/command_ppd.h"
 #include "test_support/harness_files.h"
 #include "test_support/run_command.h"
@@ -56,6 +57,9 @@ RoadScheduler::RoadScheduler(const test_support::TempRoot& root,
     // A test that names the desktop's user names it to the filters too, as
     // a seat's active user is the same for every process on the machine.
     options.extraFilesConf += "PassEnv VORNA_CONSOLE_USER\n";
+    // A test that pins the wall time pins it for the filters too (the
+    // header's dates).
+    options.extraFilesConf += "PassEnv " + std::string(platform::core::kPinnedWallTimeVariable) + "\n";
     cupsd_ = std::make_unique<test_support::Cupsd>(options);
     if (cupsd_->running()) {
         test_support::Cupsd::letFiltersReach(cupsd_->dir() / "cups.sock");

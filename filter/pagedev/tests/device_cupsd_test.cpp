@@ -30,6 +30,7 @@
 #include "filter/params/bounded.h"
 #include "filter/params/job_ppd.h"
 #include "filter/security/security.h"
+#include "header_marks.h"
 #include "mark_pixels.h"
 #include "pdf_files.h"
 #include "platform/core/wall_time.h"
@@ -503,46 +504,33 @@ TEST_F(WholeJob, MarksAskedAsJobOptionsPrintOnThePage)
                                      }
                                  });
 
+        drawn.context.reset();
+        const mark_pixels::Dots painted = mark_pixels::dotsOf(drawn, false);
+        std::vector<mark_pixels::Dots> wantDots = {
+            mark_pixels::crop(painted, want[0].x, want[0].y, want[0].width, want[0].height)};
+
         // The headers: 9 points of black text at the frame's edges.
-        const filter::job::PMRect b = params.getLayoutBorderBounds();
-        const double gap = filter::job::frameMargin(params.getResolution());
-        const platform::gfx::Rect headerFrame =
-            platform::gfx::Rect::make(b.left + gap, b.top + gap, b.right - gap, b.bottom - gap);
+        const platform::gfx::Rect headerFrame = mark_pixels::headerFrame(params);
         for (int16_t position = 0; position < 6; ++position) {
             if (kItems[position] == 1) {
                 continue;
             }
-            _UserStampInfo header{};
-            security.getHeaderInfo(&header, kItems[position]);
-            filter::params::copyField(header.fontName, "LucidaGrande");
-            header.fontID = 1024;
-            header.encoding = static_cast<uint32_t>(params.getSystemEncoding());
-            header.fontSize = std::trunc(dots(9));
-            header.measureRect = platform::gfx::Rect::make(0, 0, kHeight, header.fontSize);
-            ASSERT_EQ(security.getCTFontStringFrameRect(&header, &frame, 1.0f), 0);
-            float hx = 0;
-            float hy = 0;
-            filter::security::Security::getHeaderPoint(&headerFrame, &frame, position, &hx, &hy);
-            want.push_back({int32_t(hx), int32_t(hy), int32_t(frame.size.width), int32_t(frame.size.height)});
-            mark_pixels::paintAsMark(drawn, want.back().x, want.back().y, want.back().width, want.back().height,
-                                     [&](platform::gfx::Context& ctx) {
-                                         security.drawTextCTFont(ctx, &header, float(std::trunc(frame.origin.x)),
-                                                                 float(std::trunc(frame.origin.y)), 0);
-                                     });
+            mark_pixels::HeaderMark header =
+                mark_pixels::headerMark(security, params, kItems[position], position, ctm, kHeight, headerFrame, false);
+            want.push_back(header.area);
+            wantDots.push_back(std::move(header.dots));
         }
-        drawn.context.reset();
 
         const mark_pixels::Dots got = mark_pixels::dotsOf(sheet);
-        const mark_pixels::Dots painted = mark_pixels::dotsOf(drawn, false);
         ASSERT_EQ(want.size(), marks.size());
         for (size_t i = 0; i < marks.size(); ++i) {
             const test_support::KLXPageSheet::Area& area = marks[i];
             SCOPED_TRACE(::testing::Message() << "mark " << i << " at " << area.x << "," << area.y);
             EXPECT_EQ(area.x, want[i].x);
             EXPECT_EQ(area.y, want[i].y);
-            EXPECT_EQ(area.width, want[i].width);
-            EXPECT_EQ(area.height, want[i].height);
-            const mark_pixels::Difference d = mark_pixels::difference(got, painted, area);
+            ASSERT_EQ(area.width, want[i].width);
+            ASSERT_EQ(area.height, want[i].height);
+            const mark_pixels::Difference d = mark_pixels::markDifference(got, area, wantDots[i]);
             EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
             EXPECT_EQ(d.awayFromEdges, 0u);
         }

@@ -2,14 +2,16 @@
 // scheduler, our backend and the printer simulator, their streams decoded
 // and painted by the reference rasteriser. A table trust pattern on the
 // mono sample is the pattern tiled, exactly; the tint block fills the
-// page with its tile; on the colour sample a user text stamp is what the
-// job's mark drawer paints into a cairo sheet; 2-up puts the stamp and the
-// headers in their cells. What cannot be printed ends the filter run alone
+// page with its tile; every stamp kind and header item on the mono and the
+// colour sample is what the job's mark drawer paints into a cairo sheet;
+// 2-up puts the stamp and the headers in their cells, drawn alike. What cannot be printed ends the filter run alone
 // with "ERROR:" before the printer sees a byte.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +29,11 @@
 #include "filter/security/security.h"
 #include "filter/security/trust_roads.h"
 #include "filter_alone_run.h"
+#include "golden_pages.h"
+#include "header_marks.h"
 #include "mark_pixels.h"
+#include "mark_sheets.h"
+#include "platform/core/wall_time.h"
 #include "test_support/klxpage_decoder.h"
 #include "test_support/klxpage_raster.h"
 #include "test_support/nibble_text.h"
@@ -52,6 +58,11 @@ constexpr int32_t kWidth = 4961;
 constexpr int32_t kHeight = 7016;
 constexpr int kFirstEndedState = 7;  // canceled, aborted and completed follow
 constexpr int kJobCompleted = 9;
+// The print mode of the vector devices' jobs.
+constexpr int kPageLanguageMode = 3;
+// The scheduler's filters run at a pinned moment (1700000000, as UTC).
+constexpr const char* kPinnedTime = "1700000000";
+constexpr LocalDateTime kPinnedMoment = {2023, 11, 14, 22, 13, 20};
 
 // The numbers of a command line ("caE 120;120;4721;6776").
 std::vector<long long> parametersOf(const std::string& line)
@@ -82,6 +93,8 @@ protected:
 
     static void SetUpTestSuite()
     {
+        // The scheduler passes the pinned moment on to its filters.
+        ::setenv(platform::core::kPinnedWallTimeVariable, kPinnedTime, 1);
         FilterAloneRun::SetUpTestSuite();
         // The tint block's hidden text is drawn by the job's interpreter.
         filter::jobrun::registerSheetPageDrawer();
@@ -141,34 +154,63 @@ protected:
     }
     void TearDown() override { restoreMono(); }
 
-    // The file printed with lp and the options on a queue of the model whose
-    // device is the simulator; what the printer received for it, decoded,
-    // once the job completed.
+    // One job: the file printed with lp and the options on a queue of the
+    // model.
+    struct Job {
+        std::string queue;
+        int model;
+        fs::path pdf;
+        std::vector<std::string> options;
+    };
+
+    // The jobs, each on a queue of its own whose device is a printer
+    // simulator of its own, a few at a time; what each printer received for
+    // its job, decoded, once the job completed.
+    std::vector<test_support::KLXPageDecoded> printAll(const std::vector<Job>& jobs)
+    {
+        constexpr size_t kAtOnce = 4;
+        std::vector<test_support::KLXPageDecoded> out;
+        for (size_t first = 0; first < jobs.size(); first += kAtOnce) {
+            const size_t end = std::min(jobs.size(), first + kAtOnce);
+            std::vector<std::unique_ptr<test_support::PrinterSim>> printers;
+            std::vector<int> ids;
+            for (size_t i = first; i < end; ++i) {
+                printers.push_back(std::make_unique<test_support::PrinterSim>());
+                test_support::PrinterSim& sim = *printers.back();
+                EXPECT_TRUE(sim.running()) << sim.error();
+                // Our backend reads the printer's status before the job and
+                // after it.
+                test_support::PrinterState printer;
+                printer.status.statusCode = 10001;
+                sim.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
+                std::string error;
+                EXPECT_TRUE(scheduler_->addQueue(jobs[i].queue, jobs[i].model,
+                                                 "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/", &error))
+                    << error;
+                ids.push_back(scheduler_->submit(jobs[i].queue, jobs[i].pdf, jobs[i].options, &error));
+                EXPECT_NE(ids.back(), 0) << error;
+            }
+            const test_support::Cupsd& cupsd = scheduler_->cupsd();
+            for (size_t i = 0; i < ids.size(); ++i) {
+                // Guards against a hung scheduler, not a timing.
+                EXPECT_TRUE(cupsd.waitForJob(
+                    ids[i], [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; },
+                    "to end"));
+                const auto status = cupsd.jobStatus(ids[i]);
+                EXPECT_TRUE(status && status->state == kJobCompleted) << cupsd.jobLogTail(ids[i]);
+                EXPECT_TRUE(printers[i]->waitForHangUps());
+                out.push_back(
+                    test_support::decodeKLXPage(test_support::withoutStatusRequests(printers[i]->received())));
+                EXPECT_TRUE(out.back().ok) << out.back().error << " at " << out.back().errorOffset;
+            }
+        }
+        return out;
+    }
+
     test_support::KLXPageDecoded printThroughScheduler(const std::string& queue, int model, const fs::path& pdf,
                                                        const std::vector<std::string>& options)
     {
-        // Our backend reads the printer's status before the job and after it.
-        test_support::PrinterState printer;
-        printer.status.statusCode = 10001;
-        sim_.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
-        std::string error;
-        EXPECT_TRUE(
-            scheduler_->addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim_.port()) + "/", &error))
-            << error;
-        const size_t before = sim_.received().size();
-        const int job = scheduler_->submit(queue, pdf, options, &error);
-        EXPECT_NE(job, 0) << error;
-        const test_support::Cupsd& cupsd = scheduler_->cupsd();
-        // Guards against a hung scheduler, not a timing.
-        EXPECT_TRUE(cupsd.waitForJob(
-            job, [](const test_support::Cupsd::JobStatus& s) { return s.state >= kFirstEndedState; }, "to end"));
-        const auto status = cupsd.jobStatus(job);
-        EXPECT_TRUE(status && status->state == kJobCompleted) << cupsd.jobLogTail(job);
-        EXPECT_TRUE(sim_.waitForHangUps());
-        test_support::KLXPageDecoded d =
-            test_support::decodeKLXPage(test_support::withoutStatusRequests(sim_.received().substr(before)));
-        EXPECT_TRUE(d.ok) << d.error << " at " << d.errorOffset;
-        return d;
+        return printAll({{queue, model, pdf, options}}).front();
     }
 
     static inline fs::path blank_;
@@ -387,11 +429,288 @@ TEST_F(MarksRoad, AUserTextStampOnTheColourSamplePrintsAsTheDrawerPaintsIt)
     EXPECT_GT(blue * 20, size_t(area.width) * size_t(area.height)) << blue << " blue dots";
 }
 
+// The box of a sheet's inked dots; empty when none is.
+struct InkBox {
+    int x0 = INT_MAX;
+    int y0 = INT_MAX;
+    int x1 = -1;
+    int y1 = -1;
+    bool empty() const { return x1 < x0; }
+};
+
+InkBox inkBox(const mark_pixels::Dots& d)
+{
+    InkBox box;
+    for (int y = 0; y < d.height; ++y) {
+        for (int x = 0; x < d.width; ++x) {
+            if (d.inked(x, y)) {
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x), std::max(box.y1, y)};
+            }
+        }
+    }
+    return box;
+}
+
+// A printed mark's dots against the drawer's drawing of it, the inks' boxes
+// laid on each other and moved by at most a dot where they match best
+// (fewest differing dots away from an edge, then fewest in all): the dots
+// of the mark that differ by more than 2 levels.
+mark_pixels::Difference againstDrawing(const mark_pixels::Dots& mark, const mark_pixels::Dots& drawn)
+{
+    mark_pixels::Difference best{SIZE_MAX, SIZE_MAX};
+    const InkBox got = inkBox(mark);
+    const InkBox want = inkBox(drawn);
+    if (got.empty() || want.empty()) {
+        return best;
+    }
+    for (int n = 0; n < 9; ++n) {
+        const mark_pixels::Dots moved = mark_pixels::crop(drawn, want.x0 - got.x0 + n % 3 - 1,
+                                                          want.y0 - got.y0 + n / 3 - 1, mark.width, mark.height);
+        const mark_pixels::Difference d = mark_pixels::difference(mark, moved, {0, 0, mark.width, mark.height});
+        if (std::pair(d.awayFromEdges, d.differing) < std::pair(best.awayFromEdges, best.differing)) {
+            best = d;
+        }
+    }
+    return best;
+}
+
+// The scale beyond the resolution's of a page matrix of dotsPerPoint, as
+// the pass takes its coefficients (as floats).
+double floatScale(double dotsPerPoint, int resolution)
+{
+    return double(float(dotsPerPoint)) * 72.0 / resolution;
+}
+
+// The printed sheet's dots about the area, for review.
+sheet_render::Raster reviewPicture(const test_support::KLXPageSheet& sheet,
+                                   const test_support::KLXPageSheet::Area& area)
+{
+    constexpr int kMargin = 8;
+    const mark_pixels::Dots d = mark_pixels::crop(mark_pixels::dotsOf(sheet), area.x - kMargin, area.y - kMargin,
+                                                  area.width + 2 * kMargin, area.height + 2 * kMargin);
+    sheet_render::Raster r{d.width, d.height, std::vector<uint8_t>(d.rgb.size() / 3 * 4, 0xFF), 4};
+    for (size_t i = 0; i < d.rgb.size() / 3; ++i) {
+        std::copy_n(d.rgb.data() + i * 3, 3, r.pixels.data() + i * 4);
+    }
+    return r;
+}
+
+// A picture or second-generation stamp as the page pass lays it: its
+// rectangle through the page's matrix (coefficients as floats), a bitmap
+// of the box round the rectangle turned (whole dots) centred where the
+// upright rectangle would lie, the picture drawn from the bitmap's corner
+// or the second-generation text, fitted to the job's text rectangle, about
+// its centre; a PDF stamp upright in a bitmap of its rectangle. Where the
+// bitmap lies on the sheet (top left, y down) and its dots, on toner their
+// luminance.
+struct LaidMark {
+    test_support::KLXPageSheet::Area area;
+    mark_pixels::Dots dots;
+};
+
+LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, bool toner)
+{
+    using platform::gfx::Rect;
+    constexpr int kPdfStamp = 7;
+    constexpr int kSecondGenerationText = 8;
+    const auto job = mark_sheets::drawerJob(model, options, kPageLanguageMode);
+    filter::security::Security security(*job);
+    _UserStampInfo record{};
+    security.setUserStampInfo(&record);
+    const int type = static_cast<int>(record.stampType);
+    // The job counts angles the other way round.
+    const int angle = record.angle != 0 ? 360 - record.angle : 0;
+    const double scale = job->getResolution() / 72.0;
+    const double ctm[4] = {scale, 0, 0, scale};
+    if (type == kSecondGenerationText) {
+        const filter::params::SecuFloatRect text = job->getPDESecuInfStampTextRect();
+        security.setAdjustStampTextRect(Rect::make(text.x, text.y, text.width * scale, text.height * scale));
+    }
+    double x = 0, y = 0, w = 0, h = 0;
+    filter::security::Security::transformDelta(ctm, record.markRect.size.width, record.markRect.size.height, &w, &h);
+    filter::security::Security::transformDelta(ctm, record.markRect.origin.x, record.markRect.origin.y, &x, &y);
+    w = std::fabs(w);
+    h = std::fabs(h);
+    const Rect box = type == kPdfStamp ? Rect::make(x, y, w, h)
+                                       : filter::security::Security::getTergetBox(angle, Rect::make(x, y, w, h));
+    const auto bw = static_cast<int32_t>(std::trunc(box.size.width));
+    const auto bh = static_cast<int32_t>(std::trunc(box.size.height));
+    mark_pixels::Sheet bitmap(bw, bh);
+    const Rect mark =
+        type == kSecondGenerationText ? Rect::make((bw - w) / 2, (bh - h) / 2, w, h) : Rect::make(0, 0, w, h);
+    security.drawWaterMark(*bitmap.context,
+                           type == kPdfStamp ? mark : Rect::make(0, 0, box.size.width, box.size.height), mark);
+    bitmap.context.reset();
+    const auto at = [](double v, double side, double size) {
+        return static_cast<int64_t>(std::trunc(v)) - static_cast<int64_t>(std::trunc((side - size) * 0.5));
+    };
+    return {{at(x, bw, w), at(y, bh, h), bw, bh}, mark_pixels::dotsOf(bitmap, toner)};
+}
+
+// Each kind of stamp the drawer makes (the preset text stamp, the user
+// text stamp upright and turned, the PDF, PNG and JPEG pictures, the PDF
+// stamp and the second-generation text stamp) on a blank A4 page of the
+// mono sample in black and of the colour sample in blue, both at the
+// models' full density, is the page's only mark and prints as drawn: a
+// picture or second-generation stamp as the pass lays it, its bitmap in
+// place; a text stamp as the drawer paints it in the vector devices' print
+// mode, the inks' boxes alike within a dot and laid on each other. At most
+// 0.1 % of the mark's dots differ by more than 2 levels, none more than a
+// dot from an edge of the drawing. One reviewed picture a kind, of the
+// colour sample. The samples' jobs run as two tests.
+class StampKinds : public MarksRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StampKinds, EveryStampKindPrintsAsTheDrawerPaintsIt)
+{
+    const mark_sheets::StampFiles files = mark_sheets::stageStampFiles(*root_);
+    // The scheduler's user reads the stamp files.
+    for (fs::path folder = root_->path("/tmp/VORNALaser/Stampmarks"); folder != root_->dir();
+         folder = folder.parent_path()) {
+        fs::permissions(folder,
+                        fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec,
+                        fs::perm_options::add);
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+        }
+    }
+    const std::vector<mark_sheets::StampKind> kinds = mark_sheets::stampKinds(files);
+    constexpr int kResolution = 600;
+    const int model = GetParam();
+    const std::vector<std::string> colour = {model == kMono ? "KlxpageStampColor=1" : "KlxpageStampColor=2",
+                                             "KlxpageStampDensity=5"};
+    std::vector<Job> jobs;
+    for (const mark_sheets::StampKind& kind : kinds) {
+        jobs.push_back(
+            {kind.name + std::to_string(model), model, blank_,
+             mark_sheets::with(mark_sheets::with({"media=A4", "KlxpageResolution=2", "KlxpageStampMarkSwitch=1",
+                                                  "KlxpageStampType=" + std::to_string(kind.type)},
+                                                 kind.options),
+                               colour)});
+    }
+    const std::vector<test_support::KLXPageDecoded> printed = printAll(jobs);
+    ASSERT_EQ(printed.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const mark_sheets::StampKind& kind = kinds[i];
+        SCOPED_TRACE(kind.name);
+        const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(printed[i], kWidth, kHeight);
+        EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+        ASSERT_EQ(sheet.images.size(), 1u);
+        const test_support::KLXPageSheet::Area& area = sheet.images[0];
+        if (model == kColour) {
+            golden_pages::checkReviewedPNG(reviewPicture(sheet, area),
+                                           fs::path(VORNA_PAGEDEV_GOLDEN_DIR) /
+                                               ("marks_" + kind.name + "_colour_600dpi.png"));
+        }
+        const bool toner = model == kMono;
+        // Pictures and the second-generation stamp (types 4 to 8).
+        if (kind.type > 3) {
+            const LaidMark want = pictureAsLaid(model, jobs[i].options, toner);
+            EXPECT_EQ(area.x, want.area.x);
+            EXPECT_EQ(area.y, want.area.y);
+            ASSERT_EQ(area.width, want.area.width);
+            ASSERT_EQ(area.height, want.area.height);
+            const mark_pixels::Difference d = mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area, want.dots);
+            EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+            EXPECT_EQ(d.awayFromEdges, 0u);
+            continue;
+        }
+        // Text stamps against the drawer's drawing, where it fits best.
+        const mark_pixels::Dots got =
+            mark_pixels::crop(mark_pixels::dotsOf(sheet), area.x, area.y, area.width, area.height);
+        mark_sheets::StampDrawer drawer(model, jobs[i].options, kPageLanguageMode,
+                                        floatScale(kResolution / 72.0, kResolution));
+        // The preset text is fitted to the printable area.
+        const std::vector<long long> printable = parametersOf(lastLine(printed[i], "caE"));
+        ASSERT_EQ(printable.size(), 4u);
+        drawer.fitPresetTo(platform::gfx::Rect::make(printable[0], printable[1], printable[2], printable[3]));
+        mark_sheets::DrawnSheet drawing = drawer.draw();
+        drawing.ctx.reset();
+        const mark_pixels::Dots want = mark_pixels::dotsOf(drawing.rgba, drawing.width, drawing.height, toner);
+        const InkBox gotBox = inkBox(got);
+        const InkBox wantBox = inkBox(want);
+        EXPECT_NEAR(gotBox.x1 - gotBox.x0, wantBox.x1 - wantBox.x0, 1);
+        EXPECT_NEAR(gotBox.y1 - gotBox.y0, wantBox.y1 - wantBox.y0, 1);
+        const mark_pixels::Difference d = againstDrawing(got, want);
+        EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height))
+            << d.differing << " dots differ; mark at " << area.x << "," << area.y << " " << area.width << "x"
+            << area.height;
+        EXPECT_EQ(d.awayFromEdges, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MonoAndColour, StampKinds, ::testing::Values(kMono, kColour));
+
+// The six header positions on a blank A4 page of the mono and of the
+// colour sample, with every item (user and host names as job options, the
+// date and the date and time at the pinned moment, the copy number; one
+// position left empty): each item's bitmap lies where the pass lays it in
+// the layout's frame and is the drawer's drawing of it, at most 0.1 % of
+// its dots differing by more than 2 levels, none more than a dot from an
+// edge.
+TEST_F(MarksRoad, TheHeaderItemsPrintAsThePassDrawsThem)
+{
+    const std::vector<std::string> options = {"media=A4",
+                                              "KlxpageResolution=2",
+                                              "KlxpageUserName=" + test_support::nibbleText("Ilse"),
+                                              "KlxpageMachineName=" + test_support::nibbleText("press-room"),
+                                              "KlxpagePrintHeader=1",
+                                              "KlxpageHeaderLeft=2",
+                                              "KlxpageHeaderCenter=3",
+                                              "KlxpageHeaderRight=4",
+                                              "KlxpageFooterLeft=6",
+                                              "KlxpageFooterCenter=1",
+                                              "KlxpageFooterRight=5"};
+    // The items at positions 0 to 5; 1 leaves a position empty.
+    constexpr int16_t kItems[] = {2, 3, 4, 6, 1, 5};
+    const std::vector<test_support::KLXPageDecoded> printed =
+        printAll({{"headers196", kMono, blank_, options}, {"headers189", kColour, blank_, options}});
+    ASSERT_EQ(printed.size(), 2u);
+    for (size_t i = 0; i < printed.size(); ++i) {
+        const int model = i == 0 ? kMono : kColour;
+        SCOPED_TRACE(::testing::Message() << "model " << model);
+        const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(printed[i], kWidth, kHeight);
+        EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+        ASSERT_EQ(sheet.images.size(), 5u);
+        const mark_pixels::Dots got = mark_pixels::dotsOf(sheet);
+        auto job = offlineJob(model, options);
+        int x = 0, y = 0, w = 0, h = 0;
+        double dpi = 0;
+        filter::job::PMRect cell;
+        job->calcLayoutParam(1, job->getResolution(), &x, &y, &w, &h, &dpi, &cell);
+        job->printParams().setCurrentPrintMode(kPageLanguageMode);
+        job->setUnitCount(1);
+        filter::security::Security security(*job);
+        security.setHeaderDateTime(kPinnedMoment);
+        const double scale = job->getResolution() / 72.0;
+        const double ctm[4] = {scale, 0, 0, scale};
+        const platform::gfx::Rect frame = mark_pixels::headerFrame(*job);
+        size_t mark = 0;
+        for (int16_t position = 0; position < 6; ++position) {
+            if (kItems[position] == 1) {
+                continue;
+            }
+            SCOPED_TRACE(::testing::Message() << "position " << position);
+            const mark_pixels::HeaderMark want = mark_pixels::headerMark(security, *job, kItems[position], position,
+                                                                         ctm, kHeight, frame, model == kMono);
+            ASSERT_LT(mark, sheet.images.size());
+            const test_support::KLXPageSheet::Area& area = sheet.images[mark++];
+            EXPECT_EQ(area.x, want.area.x);
+            EXPECT_EQ(area.y, want.area.y);
+            ASSERT_EQ(area.width, want.area.width);
+            ASSERT_EQ(area.height, want.area.height);
+            const mark_pixels::Difference d = mark_pixels::markDifference(got, area, want.dots);
+            EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+            EXPECT_EQ(d.awayFromEdges, 0u);
+        }
+    }
+}
+
 // Two blank A4 pages printed 2-up on the mono sample with a user text
 // stamp on the first page only and all six header positions: the stamp
 // (the largest mark) lies in the first page's cell of the sheet, each
 // header wholly in one of the two cells, both cells get all six, and every
-// mark is ink.
+// mark is ink. At the cells' scale the stamp is the drawer's drawing of it
+// and each header the pass's drawing of its item, within the tolerance.
 TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
 {
     const fs::path pdf = root_->dir() / "blank2.pdf";
@@ -414,6 +733,7 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
                                               "KlxpageStampOriginX=72",
                                               "KlxpageStampOriginY=150",
                                               "KlxpageStampRotateAngle=0",
+                                              "KlxpageStampDensity=5",  // the model's most: full strength
                                               "KlxpageStampOnlyOne=1",
                                               "KlxpagePrintHeader=1",
                                               "KlxpageHeaderLeft=6",
@@ -463,6 +783,45 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
         EXPECT_GT(ink * 20, size_t(a->width) * size_t(a->height)) << ink << " dots of ink";
     }
     EXPECT_EQ(headers, (std::vector<size_t>{6, 6}));
+
+    // Each mark as drawn at the cells' scale: the stamp as the drawer
+    // paints it, where it fits best; each header as the pass draws its
+    // item, in place.
+    auto job = offlineJob(kMono, options);
+    int x = 0, y = 0, w = 0, h = 0;
+    double cellDpi = 0;
+    filter::job::PMRect cell;
+    job->calcLayoutParam(1, job->getResolution(), &x, &y, &w, &h, &cellDpi, &cell);
+    job->printParams().setCurrentPrintMode(kPageLanguageMode);
+    job->setUnitCount(1);
+    filter::security::Security security(*job);
+    const double scale = cellDpi / 72.0;
+    const double ctm[4] = {scale, 0, 0, scale};
+    const platform::gfx::Rect frame = mark_pixels::headerFrame(*job);
+    std::vector<mark_pixels::Dots> items;
+    for (const int16_t item : {3, 6}) {
+        items.push_back(mark_pixels::headerMark(security, *job, item, 0, ctm, kHeight, frame, true).dots);
+    }
+    const mark_pixels::Dots got = mark_pixels::dotsOf(sheet);
+    for (auto a = sheet.images.begin(); a != sheet.images.end(); ++a) {
+        SCOPED_TRACE(::testing::Message() << "mark at " << a->x << "," << a->y << " " << a->width << "x" << a->height);
+        mark_pixels::Difference d;
+        if (a == largest) {
+            mark_sheets::StampDrawer drawer(kMono, options, kPageLanguageMode, floatScale(scale, job->getResolution()));
+            mark_sheets::DrawnSheet drawing = drawer.draw();
+            drawing.ctx.reset();
+            d = againstDrawing(mark_pixels::crop(got, a->x, a->y, a->width, a->height),
+                               mark_pixels::dotsOf(drawing.rgba, drawing.width, drawing.height, true));
+        } else {
+            const auto item = std::find_if(items.begin(), items.end(), [&a](const mark_pixels::Dots& i) {
+                return i.width == a->width && i.height == a->height;
+            });
+            ASSERT_NE(item, items.end()) << "no item of the mark's size";
+            d = mark_pixels::markDifference(got, *a, *item);
+        }
+        EXPECT_LE(d.differing * 1000, size_t(a->width) * size_t(a->height)) << d.differing << " dots differ";
+        EXPECT_EQ(d.awayFromEdges, 0u);
+    }
 }
 
 // What the page-language device cannot lay ends the filter's run, alone

@@ -64,18 +64,40 @@ inline void paintAsMark(Sheet& sheet, int32_t x, int32_t y, int32_t w, int32_t h
     ctx.restoreGState();
 }
 
-// The cairo sheet (opaque over white); on toner its luminance, as the
-// monochrome transfer takes it. The sheet's context must be gone.
-inline Dots dotsOf(const Sheet& sheet, bool toner)
+// Opaque RGBA dots of a cairo sheet over white; on toner their luminance,
+// as the monochrome transfer takes it.
+inline Dots dotsOf(const std::vector<uint8_t>& rgba, int32_t width, int32_t height, bool toner)
 {
-    Dots d{sheet.width, sheet.height, std::vector<uint8_t>(size_t(sheet.width) * size_t(sheet.height) * 3)};
-    for (size_t i = 0; i < size_t(sheet.width) * size_t(sheet.height); ++i) {
-        const uint8_t* p = sheet.rgba.data() + i * 4;
+    Dots d{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+        const uint8_t* p = rgba.data() + i * 4;
         uint8_t* q = d.rgb.data() + i * 3;
         if (toner) {
             q[0] = q[1] = q[2] = static_cast<uint8_t>(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
         } else {
             std::copy(p, p + 3, q);
+        }
+    }
+    return d;
+}
+
+// The cairo sheet so; its context must be gone.
+inline Dots dotsOf(const Sheet& sheet, bool toner)
+{
+    return dotsOf(sheet.rgba, sheet.width, sheet.height, toner);
+}
+
+// The w x h dots of the sheet from (x, y) on, white beyond the sheet.
+inline Dots crop(const Dots& sheet, int64_t x, int64_t y, int32_t w, int32_t h)
+{
+    Dots d{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 3, 0xFF)};
+    for (int32_t row = 0; row < h; ++row) {
+        for (int32_t col = 0; col < w; ++col) {
+            const int64_t sx = x + col;
+            const int64_t sy = y + row;
+            if (sx >= 0 && sy >= 0 && sx < sheet.width && sy < sheet.height) {
+                std::copy_n(sheet.at(int(sx), int(sy)), 3, d.rgb.data() + (size_t(row) * size_t(w) + size_t(col)) * 3);
+            }
         }
     }
     return d;
@@ -145,6 +167,14 @@ inline Difference difference(const Dots& got, const Dots& want, const test_suppo
     return difference(got, want, area, [](const Dots& a, int ax, int ay, const Dots& b, int bx, int by) {
         return differ(a.at(ax, ay), b.at(bx, by));
     });
+}
+
+// The mark printed in the sheet's area against the drawing of it alone, of
+// the area's size, white round both.
+inline Difference markDifference(const Dots& sheet, const test_support::KLXPageSheet::Area& area, const Dots& mark)
+{
+    return difference(crop(sheet, area.x - 1, area.y - 1, area.width + 2, area.height + 2),
+                      crop(mark, -1, -1, mark.width + 2, mark.height + 2), {1, 1, area.width, area.height});
 }
 
 // The dots inked in got or want outside every printed mark and the dot
