@@ -583,7 +583,7 @@ endfunction()
 function(vorna_add_test name)
   cmake_parse_arguments(A "COMMON_TWICE" "SHARDS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} vorna_test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} vorna_test_support vorna_test_load_scale GTest::gtest GTest::gtest_main)
   # A test names the frameworks it loads beside the static libraries that
   # call them, so a framework can come first on the line; the sanitizer
   # builds keep every named library, and the release build must too.

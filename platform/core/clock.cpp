@@ -1,5 +1,5 @@
 // The real clock, the replaceable process clock, ticks and delays, and the
-// simulated clock for tests.
+// simulated and stretched clocks for tests.
 
 #include "platform/core/clock.h"
 
@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 
 namespace platform::core {
 
@@ -63,6 +65,30 @@ std::atomic<Clock*>& slot()
     return *found;
 }
 
+#ifdef VORNA_TEST_HOOKS
+// A test run on a busy machine sets the scale of its waits; the programs it
+// runs stretch their own time limits by the same scale, read once.
+Clock& defaultClock()
+{
+    static Clock& chosen = []() -> Clock& {
+        const char* text = std::getenv("VORNA_TEST_WAIT_SCALE");
+        char* end = nullptr;
+        const double scale = text != nullptr ? std::strtod(text, &end) : 1.0;
+        if (text == nullptr || end == text || *end != '\0' || !(scale > 1.0) || !std::isfinite(scale)) {
+            return realClock;
+        }
+        static StretchedClock stretched(scale);
+        return stretched;
+    }();
+    return chosen;
+}
+#else
+Clock& defaultClock()
+{
+    return realClock;
+}
+#endif
+
 }  // namespace
 
 bool Clock::waitDescriptor(int fd, short events, uint64_t ms)
@@ -73,7 +99,7 @@ bool Clock::waitDescriptor(int fd, short events, uint64_t ms)
 Clock& clock()
 {
     Clock* const current = slot().load(std::memory_order_acquire);
-    return current != nullptr ? *current : realClock;
+    return current != nullptr ? *current : defaultClock();
 }
 
 void setClock(Clock* replacement)
@@ -115,6 +141,33 @@ bool SimulatedClock::waitDescriptor(int fd, short events, uint64_t ms)
     }
     sleepMillis(ms);
     return false;
+}
+
+StretchedClock::StretchedClock(double factor) : factor_(std::isfinite(factor) && factor > 1.0 ? factor : 1.0)
+{}
+
+uint64_t StretchedClock::nowMillis()
+{
+    // From the real clock's own start, so that the programs of one test run,
+    // stretched alike, read the same time (records one writes, another reads).
+    return static_cast<uint64_t>(static_cast<double>(realClock.nowMillis()) / factor_);
+}
+
+uint64_t StretchedClock::stretched(uint64_t ms) const
+{
+    const double longer = std::ceil(static_cast<double>(ms) * factor_);
+    // Saturated: an endless wait stays endless rather than wrapping.
+    return longer >= 18446744073709551615.0 ? UINT64_MAX : static_cast<uint64_t>(longer);
+}
+
+void StretchedClock::sleepMillis(uint64_t ms)
+{
+    realClock.sleepMillis(stretched(ms));
+}
+
+bool StretchedClock::waitDescriptor(int fd, short events, uint64_t ms)
+{
+    return pollFor(fd, events, stretched(ms));
 }
 
 }  // namespace platform::core

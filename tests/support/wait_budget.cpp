@@ -2,6 +2,8 @@
 
 #include "test_support/wait_budget.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -78,6 +80,23 @@ const char* kindName(WaitKind kind)
 double buildWaitFactor()
 {
     return std::max(1.0, static_cast<double>(VORNA_TEST_WAIT_FACTOR));
+}
+
+double machineLoadScale()
+{
+    double load = 0;
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file == nullptr) {
+        return 1;
+    }
+    const bool read = std::fscanf(file, "%lf", &load) == 1;
+    std::fclose(file);
+    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (!read || cores <= 0 || !std::isfinite(load)) {
+        return 1;
+    }
+    const double perCore = std::floor(load / static_cast<double>(cores));
+    return perCore >= 2 ? perCore : 1;
 }
 
 double environmentWaitScale()

@@ -1,10 +1,18 @@
-// Tests of ticks, delays and the simulated clock.
+// Tests of ticks, delays and the simulated and stretched clocks.
 
 #include "platform/core/clock.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
 #include <thread>
+
+#include "test_support/run_command.h"
+#include "test_support/wait_budget.h"
 
 namespace {
 
@@ -13,6 +21,7 @@ using platform::core::delayMillis;
 using platform::core::delayTicks;
 using platform::core::ScopedClock;
 using platform::core::SimulatedClock;
+using platform::core::StretchedClock;
 using platform::core::tickCount;
 
 // Tries every 1.5 s until more than 5 s have passed; returns the number of tries.
@@ -76,6 +85,12 @@ TEST(Clock, ScopedClockRestoresTheRealOne)
     {
         ScopedClock use(sim);
         EXPECT_EQ(&clock(), &sim);
+        {
+            SimulatedClock inner;
+            ScopedClock nested(inner);
+            EXPECT_EQ(&clock(), &inner);
+        }
+        EXPECT_EQ(&clock(), &sim);
     }
     EXPECT_NE(&clock(), &sim);
     const uint64_t before = clock().nowMillis();
@@ -97,5 +112,67 @@ TEST(Clock, SimulatedTimeAddsUpAcrossThreads)
     b.join();
     EXPECT_EQ(sim.nowMillis(), 2000u);
 }
+
+// Time read from a stretched clock runs factor times slower, and its waits
+// last factor times longer in real time; a ready descriptor ends a wait at
+// once. Factors not above 1 leave real time as it is.
+TEST(Clock, AStretchedClockRunsSlowerAndWaitsLonger)
+{
+    for (const double factor : {0.5, 1.0, -2.0, std::nan("")}) {
+        EXPECT_EQ(StretchedClock(factor).factor(), 1.0) << factor;
+    }
+    // A clock of factor 1 reads real time.
+    StretchedClock real(1);
+    StretchedClock slow(5);
+    const uint64_t realBefore = real.nowMillis();
+    const uint64_t slowBefore = slow.nowMillis();
+    // Counted from the real clock's start, so that programs stretched alike
+    // read alike.
+    const uint64_t slowNow = slow.nowMillis();
+    const uint64_t realNow = real.nowMillis();
+    EXPECT_LE(slowNow, realNow / 5);
+    EXPECT_GE(slowNow + 10, realNow / 5);
+    slow.sleepMillis(10);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    EXPECT_FALSE(slow.waitDescriptor(fds[0], POLLIN, 4));
+    const uint64_t slowPassed = slow.nowMillis() - slowBefore;
+    const uint64_t realPassed = real.nowMillis() - realBefore;
+    EXPECT_GE(realPassed, 70u);
+    EXPECT_GE(slowPassed, 13u);
+    EXPECT_LE(slowPassed * 2, realPassed);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    EXPECT_TRUE(slow.waitDescriptor(fds[0], POLLIN, 60 * 60 * 1000));
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+#ifdef VORNA_TEST_HOOKS
+// A program of a test run reads its time from a clock stretched by the wait
+// scale the run set; with no scale, or one not above 1, from the real clock.
+// Each case runs this test again in a child, which checks its own clock.
+TEST(Clock, AProgramOfATestRunStretchesItsClockByTheWaitScale)
+{
+    if (const char* expected = std::getenv("VORNA_CLOCK_TEST_EXPECTS")) {
+        const auto* stretched = dynamic_cast<StretchedClock*>(&clock());
+        EXPECT_EQ(stretched != nullptr ? stretched->factor() : 1.0, std::strtod(expected, nullptr));
+        return;
+    }
+    const struct {
+        const char* scale;
+        const char* factor;
+    } cases[] = {{"4", "4"}, {"2.5", "2.5"}, {"1", "1"}, {"0.5", "1"}, {"many", "1"}, {"", "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        test_support::RunOptions options;
+        options.environment = {std::string("VORNA_TEST_WAIT_SCALE=") + c.scale,
+                               std::string("VORNA_CLOCK_TEST_EXPECTS=") + c.factor};
+        options.boundMillis = static_cast<int>(test_support::waitBudget(test_support::WaitKind::Child).count());
+        const test_support::CommandResult child = test_support::runCommand(
+            {"/proc/self/exe", "--gtest_filter=Clock.AProgramOfATestRunStretchesItsClockByTheWaitScale"}, {}, options);
+        EXPECT_EQ(child.exitCode, 0) << child.out << child.err;
+    }
+}
+#endif
 
 }  // namespace

@@ -214,8 +214,9 @@ std::string filesConf(const fs::path& dir, const std::string& extra)
     // Run as root, cupsd keeps its default unprivileged User for filters and
     // backends (it refuses User root); run as another user it stays that user.
     conf += "SystemGroup root\n";
-    // Test programs the scheduler runs (filters, backends) take the same
-    // wait budgets as the test.
+    // The programs the scheduler runs (our filters and backend, test
+    // programs) take the test's wait scale: its budgets, and in test builds
+    // a clock stretched by it.
     conf += "PassEnv VORNA_TEST_WAIT_SCALE\n";
     conf += extra;
     return conf;

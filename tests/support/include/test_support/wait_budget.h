@@ -29,8 +29,13 @@ const char* kindName(WaitKind kind);
 // 5 under TSan, 1 otherwise).
 double buildWaitFactor();
 // $VORNA_TEST_WAIT_SCALE when it is a number of at least 1, else 1: it can
-// raise the budgets, never cut them.
+// raise the budgets, never cut them. Every test program that starts on a
+// busy machine with the variable unset sets it to machineLoadScale(), for
+// itself and the programs it runs (whose clocks it stretches in test builds).
 double environmentWaitScale();
+// The machine's one-minute load average per core, in whole numbers, when it
+// is 2 or more (a machine loaded past twice its cores); else 1.
+double machineLoadScale();
 // The kind's base limit times both factors.
 std::chrono::milliseconds waitBudget(WaitKind kind);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Ticks of 1/60 s and delays, routed through one replaceable clock so that
-// time-outs and retry loops run instantly under a simulated clock in tests.
+// time-outs and retry loops run instantly under a simulated clock in tests,
+// or stretch under a slowed one.
 
 #include <atomic>
 #include <cstdint>
@@ -20,6 +21,9 @@ public:
 };
 
 // The clock in use: the real monotonic clock unless a test installed another.
+// Builds with VORNA_TEST_HOOKS stretch it by $VORNA_TEST_WAIT_SCALE when that
+// is a number above 1 (read once): a test run on a busy machine sets it, and
+// the programs it runs wait as much longer as its own waits do.
 Clock& clock();
 
 // Installs a clock (nullptr restores the real one). The caller keeps ownership.
@@ -58,13 +62,35 @@ private:
     std::atomic<uint64_t> graceMillis_{0};
 };
 
-// Installs a clock for the lifetime of the guard.
+// The real clock slowed down: its time runs factor times slower than real
+// time and its sleeps and descriptor waits last factor times longer, so the
+// time limits of code that reads it stretch as a slow machine needs (test
+// runs on a busy machine). A factor below 1 counts as 1.
+class StretchedClock final : public Clock {
+public:
+    explicit StretchedClock(double factor);
+    uint64_t nowMillis() override;
+    void sleepMillis(uint64_t ms) override;
+    bool waitDescriptor(int fd, short events, uint64_t ms) override;
+    double factor() const { return factor_; }
+
+private:
+    uint64_t stretched(uint64_t ms) const;
+
+    double factor_;
+};
+
+// Installs a clock for the lifetime of the guard, then puts back the one it
+// found (guards nest: a test's simulated clock inside a fixture's own).
 class ScopedClock {
 public:
-    explicit ScopedClock(Clock& c) { setClock(&c); }
-    ~ScopedClock() { setClock(nullptr); }
+    explicit ScopedClock(Clock& c) : previous_(&clock()) { setClock(&c); }
+    ~ScopedClock() { setClock(previous_); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* previous_;
 };
 
 }  // namespace platform::core
