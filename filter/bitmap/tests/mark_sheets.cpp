@@ -11,8 +11,11 @@
 
 #include "cmm_standin/stage_cmm_standin.h"
 #include "common/hex_text.h"
+#include "filter/bitmap/halftone.h"
+#include "filter/bitmap/pixel_conversion.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/sheet_page_drawer.h"
+#include "filter/pagelang/testing/memory_writer.h"
 #include "platform/base/saturate.h"
 #include "platform/gfx/pdf_page_drawer.h"
 
@@ -105,6 +108,28 @@ BitPage DrawnSheet::thresholded()
     return thresholdPage(gray);
 }
 
+BitPage DrawnSheet::halftoned(const MonoHalftone& halftone, int x0, int y0)
+{
+    ctx.reset();
+    const size_t pixels = size_t(width) * size_t(height);
+    std::vector<uint8_t> ink(pixels);
+    filter::bitmap::convertRGBtoGray(rgba.data(), ink.data(), size_t(width) * 4, width, height);
+    const size_t pitch = (size_t(width) + 7) / 8;
+    std::vector<uint8_t> bits(pitch * size_t(height));
+    BitPage page{width, height, std::vector<uint8_t>(pixels)};
+    if (!filter::bitmap::MakeBareImage(halftone.dither, true, width, height, ink.data(), bits.data(), x0, y0,
+                                       halftone.gamma.data())) {
+        ADD_FAILURE() << "no usable dither record";
+        return page;
+    }
+    for (size_t y = 0; y < size_t(height); ++y) {
+        for (size_t x = 0; x < size_t(width); ++x) {
+            page.ink[y * size_t(width) + x] = (bits[y * pitch + x / 8] >> (7 - x % 8)) & 1;
+        }
+    }
+    return page;
+}
+
 ColourPage DrawnSheet::planes()
 {
     ctx.reset();
@@ -189,6 +214,24 @@ DrawnSheet StampDrawer::draw(double dx, double dy, bool turned)
     }
     }
     return sheet;
+}
+
+MonoHalftone StampDrawer::monoHalftone() const
+{
+    MonoHalftone halftone;
+    const filter::params::DitherMatrix* matrix = job_->getDither();
+    if (matrix == nullptr) {
+        return halftone;
+    }
+    // A model whose road draws a gray sheet converts it otherwise.
+    EXPECT_EQ(job_->getDependFilterFunction() & 1, 0) << "the road draws a gray sheet";
+    halftone.dither = filter::bitmap::ditherRecord(matrix->width, matrix->height, matrix->cells);
+    halftone.period[0] = matrix->width;
+    halftone.period[1] = matrix->height;
+    filter::pagelang::testing::MemoryWriter writer(job_.get());
+    writer.gammaTableSet(*job_);
+    std::copy_n(writer.getGammaTbl(), halftone.gamma.size(), halftone.gamma.begin());
+    return halftone;
 }
 
 void FilterRoad::SetUpTestSuite()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -47,6 +48,15 @@ BitPage rowsOf(const BitPage& page, int y0, int y1);
 // differing dot lies farther than one dot from an edge of the drawing.
 void expectSameMark(const BitPage& printed, const BitPage& drawn);
 
+// The halftone of a job's host-based mono road: its dither record and its
+// writer's gamma table, which the road applies to the ink gray of its RGB
+// sheet.
+struct MonoHalftone {
+    std::vector<uint8_t> dither;
+    std::array<uint8_t, 256> gamma{};
+    int period[2] = {0, 0};  // the threshold grid's width and height
+};
+
 // A gray y-up sheet the drawer paints into, thresholded as the host-based
 // mono road thresholds its sheets.
 struct DrawnSheet {
@@ -55,6 +65,9 @@ struct DrawnSheet {
     std::unique_ptr<platform::gfx::Context> ctx;
     DrawnSheet(int w, int h);
     BitPage thresholded();
+    // Halftoned as the mono road halftones a sheet's grays, the threshold
+    // grid moved by (x0, y0) dots.
+    BitPage halftoned(const MonoHalftone& halftone, int x0, int y0);
     // The planes the colour roads make of the sheet: the stand-in colour
     // module's formula on its opaque RGB.
     ColourPage planes();
@@ -83,6 +96,9 @@ public:
     // Moved by a fraction of a dot, and when turned, a quarter turn left on
     // a sheet of three inches by four.
     DrawnSheet draw(double dx = 0, double dy = 0, bool turned = false);
+    // The job's halftone on the host-based mono road; no dither record when
+    // the road halftones nothing.
+    MonoHalftone monoHalftone() const;
 
 private:
     static constexpr uint32_t kPresetText = 2;
