@@ -111,20 +111,37 @@ BitPage DrawnSheet::thresholded()
 BitPage DrawnSheet::halftoned(const MonoHalftone& halftone, int x0, int y0)
 {
     ctx.reset();
-    const size_t pixels = size_t(width) * size_t(height);
-    std::vector<uint8_t> ink(pixels);
-    filter::bitmap::convertRGBtoGray(rgba.data(), ink.data(), size_t(width) * 4, width, height);
-    const size_t pitch = (size_t(width) + 7) / 8;
-    std::vector<uint8_t> bits(pitch * size_t(height));
-    BitPage page{width, height, std::vector<uint8_t>(pixels)};
-    if (!filter::bitmap::MakeBareImage(halftone.dither, true, width, height, ink.data(), bits.data(), x0, y0,
-                                       halftone.gamma.data())) {
+    const auto w = size_t(width);
+    if (inkGray.empty()) {
+        inkGray.resize(w * size_t(height));
+        filter::bitmap::convertRGBtoGray(rgba.data(), inkGray.data(), w * 4, width, height);
+        BitPage inked{width, height, std::vector<uint8_t>(inkGray.size())};
+        std::transform(inkGray.begin(), inkGray.end(), inked.ink.begin(), [](uint8_t g) { return g != 0 ? 1 : 0; });
+        grayBox = inkBox(inked);
+    }
+    BitPage page{width, height, std::vector<uint8_t>(inkGray.size())};
+    if (grayBox.x1 < grayBox.x0) {
+        return page;
+    }
+    // Only the drawn box is halftoned: white stays white.
+    const int bw = grayBox.x1 - grayBox.x0 + 1;
+    const int bh = grayBox.y1 - grayBox.y0 + 1;
+    std::vector<uint8_t> box(size_t(bw) * size_t(bh));
+    for (int y = 0; y < bh; ++y) {
+        std::copy_n(inkGray.begin() + ptrdiff_t(size_t(grayBox.y0 + y) * w + size_t(grayBox.x0)), bw,
+                    box.begin() + ptrdiff_t(y) * bw);
+    }
+    const size_t pitch = (size_t(bw) + 7) / 8;
+    std::vector<uint8_t> bits(pitch * size_t(bh));
+    if (!filter::bitmap::MakeBareImage(halftone.dither, true, bw, bh, box.data(), bits.data(), x0 + grayBox.x0,
+                                       y0 + grayBox.y0, halftone.gamma.data())) {
         ADD_FAILURE() << "no usable dither record";
         return page;
     }
-    for (size_t y = 0; y < size_t(height); ++y) {
-        for (size_t x = 0; x < size_t(width); ++x) {
-            page.ink[y * size_t(width) + x] = (bits[y * pitch + x / 8] >> (7 - x % 8)) & 1;
+    for (size_t y = 0; y < size_t(bh); ++y) {
+        for (size_t x = 0; x < size_t(bw); ++x) {
+            page.ink[(size_t(grayBox.y0) + y) * w + size_t(grayBox.x0) + x] =
+                (bits[y * pitch + x / 8] >> (7 - x % 8)) & 1;
         }
     }
     return page;

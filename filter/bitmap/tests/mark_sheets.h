@@ -68,6 +68,10 @@ struct DrawnSheet {
     // Halftoned as the mono road halftones a sheet's grays, the threshold
     // grid moved by (x0, y0) dots.
     BitPage halftoned(const MonoHalftone& halftone, int x0, int y0);
+    // The ink gray the mono road makes of the sheet and the box of its
+    // inked dots, made once for the halftone's phases.
+    std::vector<uint8_t> inkGray;
+    hb_pages::Box grayBox;
     // The planes the colour roads make of the sheet: the stand-in colour
     // module's formula on its opaque RGB.
     ColourPage planes();
