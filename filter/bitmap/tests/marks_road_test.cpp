@@ -750,16 +750,27 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
     expectPrintedAsDrawn(rows);
 }
 
-// The same in a scaled cell (4-up) on every road, and in a turned one
-// (2-up) on the set 04 sample.
-TEST_F(MarksRoad, StampKindsPrintAsTheDrawerPaintsThemInScaledAndTurnedCells)
+// The same in a scaled cell (4-up) on the mono and the colour sample.
+TEST_F(MarksRoad, StampKindsPrintAsTheDrawerPaintsThemInScaledCells)
+{
+    const std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
+    std::vector<KindRow> rows;
+    for (const char* name : {"user_stamp", "turned_user_stamp", "png_stamp", "text_stamp"}) {
+        for (const int model : {169, 167}) {
+            rows.push_back({kindNamed(kinds, name), model, 4});
+        }
+    }
+    expectPrintedAsDrawn(rows);
+}
+
+// The same on the set 04 sample through the rendering library in a scaled
+// cell (4-up) and in a turned one (2-up).
+TEST_F(MarksRoad, StampKindsPrintAsTheDrawerPaintsThemInScaledAndTurnedCellsThroughTheLibrary)
 {
     const std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
     std::vector<KindRow> rows = {{kindNamed(kinds, "user_stamp"), road_document::kLibraryRoadModel, 2}};
     for (const char* name : {"user_stamp", "turned_user_stamp", "png_stamp", "text_stamp"}) {
-        for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
-            rows.push_back({kindNamed(kinds, name), model, 4});
-        }
+        rows.push_back({kindNamed(kinds, name), road_document::kLibraryRoadModel, 4});
     }
     expectPrintedAsDrawn(rows);
 }
