@@ -56,18 +56,12 @@ ParamsLink& linkFor(GlobalVPParams& params)
     return *link;
 }
 
-std::vector<uint8_t> ditherRecord(const filter::params::DitherMatrix* m)
+std::vector<uint8_t> recordOf(const filter::params::DitherMatrix* m)
 {
     if (m == nullptr) {
         return {};
     }
-    std::vector<uint8_t> r(kDitherHeaderBytes, 0);
-    r[0] = static_cast<uint8_t>(m->width >> 8);
-    r[1] = static_cast<uint8_t>(m->width);
-    r[2] = static_cast<uint8_t>(m->height >> 8);
-    r[3] = static_cast<uint8_t>(m->height);
-    r.insert(r.end(), m->cells.begin(), m->cells.end());
-    return r;
+    return filter::bitmap::ditherRecord(m->width, m->height, m->cells);
 }
 
 }  // namespace
@@ -953,8 +947,8 @@ CmxPrinterSettings CMXOutput::printerSettings() const
     s.pgiQuality = g.getPDEPGIQuality();
     s.gamma = mGammaTable;
     s.huffman = writer_->getHuffmanTablePtr();
-    s.dither = ditherRecord(g.getDither());
-    s.pgiDither = ditherRecord(g.getPGIDither());
+    s.dither = recordOf(g.getDither());
+    s.pgiDither = recordOf(g.getPGIDither());
     s.shouldStop = [this] { return const_cast<CMXOutput*>(this)->stopRequested(); };
     s.mayAllocate = allocationGate_;
     return s;

@@ -50,6 +50,17 @@ bool isValidDitherRecord(std::span<const uint8_t> record, bool multiLevel)
     return record.size() - kDitherHeaderBytes >= d.w * d.h;
 }
 
+std::vector<uint8_t> ditherRecord(int width, int height, std::span<const uint8_t> thresholds)
+{
+    std::vector<uint8_t> r(kDitherHeaderBytes, 0);
+    r[0] = static_cast<uint8_t>(width >> 8);
+    r[1] = static_cast<uint8_t>(width);
+    r[2] = static_cast<uint8_t>(height >> 8);
+    r[3] = static_cast<uint8_t>(height);
+    r.insert(r.end(), thresholds.begin(), thresholds.end());
+    return r;
+}
+
 bool MakeBareImage(std::span<const uint8_t> record, bool rgbDrawing, int width, int lines, const uint8_t* src,
                    uint8_t* dst, int x0, int y0, const uint8_t* gamma)
 {

@@ -141,5 +141,20 @@ TEST(Halftone, BadDitherRecordsAreRefusedAndNothingIsWritten)
     EXPECT_TRUE(isValidDitherRecord(record(3, 1, {1, 2, 3}), true));
 }
 
+// A job's matrix wider than 255 thresholds makes a record whose halftone
+// reads the grid from the job's thresholds.
+TEST(Halftone, AJobsMatrixMakesTheRecordTheHalftonesRead)
+{
+    Bytes thresholds(300, 0);
+    thresholds[1] = 200;
+    const Bytes r = ditherRecord(300, 1, thresholds);
+    EXPECT_EQ(Bytes(r.begin(), r.begin() + 4), (Bytes{1, 44, 0, 1}));
+    ASSERT_TRUE(isValidDitherRecord(r, true));
+    const Bytes gray(8, 100);
+    uint8_t out = 0;
+    ASSERT_TRUE(MakeBareImage(r, false, 8, 1, gray.data(), &out, 0, 0, nullptr));
+    EXPECT_EQ(out, 0x40);
+}
+
 }  // namespace
 }  // namespace filter::bitmap

@@ -11,9 +11,12 @@
 
 #include "cmm_standin/stage_cmm_standin.h"
 #include "common/hex_text.h"
+#include "filter/bitmap/halftone.h"
+#include "filter/bitmap/pixel_conversion.h"
 #include "filter/job/frame_margin.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/sheet_page_drawer.h"
+#include "filter/pagelang/testing/memory_writer.h"
 #include "filter/params/bounded.h"
 #include "image_files.h"
 #include "platform/base/saturate.h"
@@ -110,6 +113,45 @@ BitPage DrawnSheet::thresholded()
     return thresholdPage(gray);
 }
 
+BitPage DrawnSheet::halftoned(const MonoHalftone& halftone, int x0, int y0)
+{
+    ctx.reset();
+    const auto w = size_t(width);
+    if (inkGray.empty()) {
+        inkGray.resize(w * size_t(height));
+        filter::bitmap::convertRGBtoGray(rgba.data(), inkGray.data(), w * 4, width, height);
+        BitPage inked{width, height, std::vector<uint8_t>(inkGray.size())};
+        std::transform(inkGray.begin(), inkGray.end(), inked.ink.begin(), [](uint8_t g) { return g != 0 ? 1 : 0; });
+        grayBox = inkBox(inked);
+    }
+    BitPage page{width, height, std::vector<uint8_t>(inkGray.size())};
+    if (grayBox.x1 < grayBox.x0) {
+        return page;
+    }
+    // Only the drawn box is halftoned: white stays white.
+    const int bw = grayBox.x1 - grayBox.x0 + 1;
+    const int bh = grayBox.y1 - grayBox.y0 + 1;
+    std::vector<uint8_t> box(size_t(bw) * size_t(bh));
+    for (int y = 0; y < bh; ++y) {
+        std::copy_n(inkGray.begin() + ptrdiff_t(size_t(grayBox.y0 + y) * w + size_t(grayBox.x0)), bw,
+                    box.begin() + ptrdiff_t(y) * bw);
+    }
+    const size_t pitch = (size_t(bw) + 7) / 8;
+    std::vector<uint8_t> bits(pitch * size_t(bh));
+    if (!filter::bitmap::MakeBareImage(halftone.dither, true, bw, bh, box.data(), bits.data(), x0 + grayBox.x0,
+                                       y0 + grayBox.y0, halftone.gamma.data())) {
+        ADD_FAILURE() << "no usable dither record";
+        return page;
+    }
+    for (size_t y = 0; y < size_t(bh); ++y) {
+        for (size_t x = 0; x < size_t(bw); ++x) {
+            page.ink[(size_t(grayBox.y0) + y) * w + size_t(grayBox.x0) + x] =
+                (bits[y * pitch + x / 8] >> (7 - x % 8)) & 1;
+        }
+    }
+    return page;
+}
+
 ColourPage DrawnSheet::planes()
 {
     ctx.reset();
@@ -132,25 +174,33 @@ StampFiles stageStampFiles(test_support::TempRoot& root)
 {
     constexpr char kMarks[] = "/tmp/VORNALaser/Stampmarks";
     std::filesystem::create_directories(root.path(kMarks));
-    const std::string png = std::string(kMarks) + "/dark.png";
-    constexpr int kSide = 16;
-    std::vector<uint8_t> px(kSide * kSide * 4, 0);
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x <= y; ++x) {
-            uint8_t* p = px.data() + (y * kSide + x) * 4;
-            p[3] = 0xFF;
+    const auto triangle = [&root, &kMarks](const std::string& name, uint8_t level) {
+        const std::string png = std::string(kMarks) + "/" + name;
+        constexpr int kSide = 16;
+        std::vector<uint8_t> px(kSide * kSide * 4, 0);
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x <= y; ++x) {
+                uint8_t* p = px.data() + (y * kSide + x) * 4;
+                p[0] = p[1] = p[2] = level;
+                p[3] = 0xFF;
+            }
         }
-    }
-    EXPECT_TRUE(platform::gfx::writePNGFile(root.path(png).string(), px.data(), kSide, kSide, kSide * 4,
-                                            platform::gfx::PixelLayout::RGBAPremultipliedLast));
+        EXPECT_TRUE(platform::gfx::writePNGFile(root.path(png).string(), px.data(), kSide, kSide, kSide * 4,
+                                                platform::gfx::PixelLayout::RGBAPremultipliedLast));
+        return png;
+    };
+    const std::string png = triangle("dark.png", 0);
+    const std::string grayPng = triangle("gray.png", 0x80);
     const std::string jpeg = std::string(kMarks) + "/dark.jpg";
     root.writeFile(jpeg, image_files::makeJpeg(16, 16, 0, 0, 0));
+    const std::string grayJpeg = std::string(kMarks) + "/gray.jpg";
+    root.writeFile(grayJpeg, image_files::makeJpeg(16, 16, 0x80, 0x80, 0x80));
     const std::string pdf = std::string(kMarks) + "/dark.pdf";
     root.writeFile(pdf, pdf_files::onePage("0 g 0 0 50 20 re f 0 0 20 50 re f", "0 0 50 50").bytes());
     const auto option = [&root](const std::string& path) {
         return "KlxpageStampMarkFile=" + platform::cf::fileURLFromPath(root.path(path).string());
     };
-    return {option(pdf), option(png), option(jpeg)};
+    return {option(pdf), option(png), option(jpeg), option(grayPng), option(grayJpeg)};
 }
 
 std::vector<StampKind> stampKinds(const StampFiles& files)
@@ -177,7 +227,14 @@ std::vector<StampKind> stampKinds(const StampFiles& files)
           "KlxpageStampDrawString1=" + nibbles("Vorna 76"), "KlxpageStampUserTextRectW=200",
           "KlxpageStampUserTextRectH=50", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150",
           "KlxpageStampSizeWidth=200", "KlxpageStampSizeHeight=50"}},
+        {"gray_png_stamp", 5, with(picture, {files.grayPng}), true},
+        {"gray_jpeg_stamp", 6, with(picture, {files.grayJpeg}), true},
     };
+}
+
+const StampKind* kindNamed(const std::vector<StampKind>& kinds, const std::string& name)
+{
+    return &*std::find_if(kinds.begin(), kinds.end(), [&name](const StampKind& k) { return k.name == name; });
 }
 
 std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
@@ -263,6 +320,24 @@ DrawnSheet StampDrawer::draw(double dx, double dy, bool turned)
     }
     }
     return sheet;
+}
+
+MonoHalftone StampDrawer::monoHalftone() const
+{
+    MonoHalftone halftone;
+    const filter::params::DitherMatrix* matrix = job_->getDither();
+    if (matrix == nullptr) {
+        return halftone;
+    }
+    // A model whose road draws a gray sheet converts it otherwise.
+    EXPECT_EQ(job_->getDependFilterFunction() & 1, 0) << "the road draws a gray sheet";
+    halftone.dither = filter::bitmap::ditherRecord(matrix->width, matrix->height, matrix->cells);
+    halftone.period[0] = matrix->width;
+    halftone.period[1] = matrix->height;
+    filter::pagelang::testing::MemoryWriter writer(job_.get());
+    writer.gammaTableSet(*job_);
+    std::copy_n(writer.getGammaTbl(), halftone.gamma.size(), halftone.gamma.begin());
+    return halftone;
 }
 
 void FilterRoad::SetUpTestSuite()

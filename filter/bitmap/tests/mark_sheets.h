@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -48,6 +49,15 @@ BitPage rowsOf(const BitPage& page, int y0, int y1);
 // differing dot lies farther than one dot from an edge of the drawing.
 void expectSameMark(const BitPage& printed, const BitPage& drawn);
 
+// The halftone of a job's host-based mono road: its dither record and its
+// writer's gamma table, which the road applies to the ink gray of its RGB
+// sheet.
+struct MonoHalftone {
+    std::vector<uint8_t> dither;
+    std::array<uint8_t, 256> gamma{};
+    int period[2] = {0, 0};  // the threshold grid's width and height
+};
+
 // A gray y-up sheet the drawer paints into, thresholded as the host-based
 // mono road thresholds its sheets.
 struct DrawnSheet {
@@ -56,6 +66,13 @@ struct DrawnSheet {
     std::unique_ptr<platform::gfx::Context> ctx;
     DrawnSheet(int w, int h);
     BitPage thresholded();
+    // Halftoned as the mono road halftones a sheet's grays, the threshold
+    // grid moved by (x0, y0) dots.
+    BitPage halftoned(const MonoHalftone& halftone, int x0, int y0);
+    // The ink gray the mono road makes of the sheet and the box of its
+    // inked dots, made once for the halftone's phases.
+    std::vector<uint8_t> inkGray;
+    hb_pages::Box grayBox;
     // The planes the colour roads make of the sheet: the stand-in colour
     // module's formula on its opaque RGB.
     ColourPage planes();
@@ -71,22 +88,27 @@ std::vector<std::string> pictureStampPlace();
 // The stamp files the picture stamps print, in the stamp folder: a PDF
 // page (an L of black), a PNG (a black triangle on clear) and a JPEG (flat
 // black), each named as an option gives it. Black prints as black on the
-// mono road, which halftones grays.
+// mono road, which halftones grays; a mid-gray PNG (a triangle on clear)
+// and JPEG (flat) show its halftone.
 struct StampFiles {
-    std::string pdf, png, jpeg;
+    std::string pdf, png, jpeg, grayPng, grayJpeg;
 };
 StampFiles stageStampFiles(test_support::TempRoot& root);
 
 // Each kind of stamp the drawer makes, as job options: the preset text
 // stamp (the user's name), the user text stamp upright and at 30 degrees,
 // the PDF, PNG and JPEG pictures, the PDF stamp and the second-generation
-// text stamp (at the job's default angle of 45 degrees).
+// text stamp (at the job's default angle of 45 degrees); and mid-gray PNG
+// and JPEG pictures for the mono bitmap road's halftone.
 struct StampKind {
     std::string name;  // of its reviewed pictures
     int type;
     std::vector<std::string> options;
+    bool gray = false;  // for the mono bitmap road only, halftoned
 };
 std::vector<StampKind> stampKinds(const StampFiles& files);
+// The kind of the name, which the table holds.
+const StampKind* kindNamed(const std::vector<StampKind>& kinds, const std::string& name);
 
 // A job of the sample model with the options, for the mark drawer, in the
 // print mode.
@@ -114,6 +136,9 @@ public:
     // Moved by a fraction of a dot, and when turned, a quarter turn left on
     // a sheet of three inches by four.
     DrawnSheet draw(double dx = 0, double dy = 0, bool turned = false);
+    // The job's halftone on the host-based mono road; no dither record when
+    // the road halftones nothing.
+    MonoHalftone monoHalftone() const;
 
 private:
     static constexpr uint32_t kPresetText = 2;

@@ -20,16 +20,15 @@
 #include "filter/security/security.h"
 #include "golden_pages.h"
 #include "hb_pages.h"
-#include "image_files.h"
 #include "mark_sheets.h"
 #include "pdf_files.h"
-#include "platform/cf/url.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
 #include "road_document.h"
 #include "road_scheduler.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
+#include "vora_standin/stage_standin.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +37,21 @@ namespace {
 using namespace hb_pages;
 using namespace mark_sheets;
 
-class MarksRoad : public mark_sheets::FilterRoad {};
+// A job of the kinds table: the kind on the model's road, N-up.
+struct KindRow {
+    const StampKind* kind;
+    int model;
+    int nUp;
+};
+
+class MarksRoad : public mark_sheets::FilterRoad {
+protected:
+    // Each row's job printed and its stamped sheet held to a reviewed
+    // picture and to the drawer's painting; standIn prints the set 04 rows
+    // through the rendering library built over the stand-in services, held
+    // to the installed library's pictures.
+    static void expectPrintedAsDrawn(const std::vector<KindRow>& rows, bool standIn = false);
+};
 
 // A6 pages, upright or lying; the first page of the second sheet of an
 // N-up job has a black bar just under where the user text stamp of the
@@ -459,40 +472,8 @@ TEST_F(MarksRoad, HeadersPrintAsTheDrawerPaintsThem)
     EXPECT_GT(inkOf(stamp).count, 200);
 }
 
-// Every kind of stamp the drawer makes on the first of two blank pages
-// prints as the drawer paints it, on the host-based roads: the preset text
-// stamp (the user's name), the user text stamp upright and at 30 degrees,
-// the PDF, PNG and JPEG pictures and the second-generation text stamp (at
-// the job's default angle of 45 degrees), the PDF stamp. In black at full density on the mono sample, thresholded as
-// its road does; in blue at density 3 on the colour sample and on the set
-// 04 sample through the rendering library, the printed planes the stand-in
-// colour module's of the drawing within two levels. 1-up, and 4-up (a
-// scaled cell) and 2-up (a turned one) for some. The second sheet stays
-// blank. At most 0.1 % of the stamp's box differs, never farther than one
-// dot from an edge of the drawing.
-TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
+void MarksRoad::expectPrintedAsDrawn(const std::vector<KindRow>& rows, bool standIn)
 {
-    const std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
-    struct Row {
-        const StampKind* kind;
-        int model;
-        int nUp;
-    };
-    std::vector<Row> rows;
-    for (const StampKind& kind : kinds) {
-        for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
-            rows.push_back({&kind, model, 1});
-        }
-    }
-    const auto kindNamed = [&kinds](const std::string& name) {
-        return &*std::find_if(kinds.begin(), kinds.end(), [&name](const StampKind& k) { return k.name == name; });
-    };
-    rows.push_back({kindNamed("user_stamp"), road_document::kLibraryRoadModel, 2});
-    for (const char* name : {"user_stamp", "turned_user_stamp", "png_stamp", "text_stamp"}) {
-        for (const int model : {169, 167}) {
-            rows.push_back({kindNamed(name), model, 4});
-        }
-    }
     std::string error;
     for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
         ASSERT_TRUE(
@@ -500,13 +481,13 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
             << error;
     }
     // Two sheets a job: the stamped first and a blank second.
-    const auto pdfOf = [this](const Row& row) {
+    const auto pdfOf = [](const KindRow& row) {
         return root_->dir() / ("blank" + std::to_string(2 * row.nUp) + ".pdf");
     };
-    for (const Row& row : rows) {
+    for (const KindRow& row : rows) {
         blankPages(2 * row.nUp).write(pdfOf(row));
     }
-    const auto optionsOf = [](const Row& row) {
+    const auto optionsOf = [](const KindRow& row) {
         const std::vector<std::string> colour =
             row.model == 169 ? std::vector<std::string>{"KlxpageStampColor=1", "KlxpageStampDensity=6"}
                              : std::vector<std::string>{"KlxpageStampColor=2", "KlxpageStampDensity=3"};
@@ -517,9 +498,17 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
                     colour);
     };
     // The jobs run a few at a time. Nothing stops the test before the
-    // shipped model file is back.
+    // shipped model file and library are back.
     const std::string shipped384 = root_->readFile(modelFile(road_document::kLibraryRoadModel));
     root_->writeFile(modelFile(road_document::kLibraryRoadModel), road_document::libraryRoadModel(shipped384, true));
+    const std::string library = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/TessaHB4.framework";
+    const fs::path installed = root_->path(library + "/TessaHB4");
+    const fs::path aside = root_->path(library + "/TessaHB4.installed");
+    const std::string plist = root_->readFile(library + "/Resources/Info.plist");
+    if (standIn) {
+        fs::rename(installed, aside);
+        vora_standin::stageStandin(*root_, "tessahb4_standin", "TessaHB4.framework", "2.0");
+    }
     std::vector<test_support::CommandResult> runs(rows.size());
     constexpr size_t kAtOnce = 4;
     for (size_t first = 0; first < rows.size(); first += kAtOnce) {
@@ -535,12 +524,18 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
         }
     }
     root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
+    if (standIn) {
+        fs::remove(installed);
+        fs::rename(aside, installed);
+        root_->writeFile(library + "/Resources/Info.plist", plist);
+    }
 
     for (size_t i = 0; i < rows.size(); ++i) {
-        const Row& row = rows[i];
+        const KindRow& row = rows[i];
         SCOPED_TRACE(::testing::Message() << row.kind->name << " model " << row.model << " " << row.nUp << "-up");
         ASSERT_EQ(runs[i].exitCode, 0) << runs[i].err;
-        // The stamped sheet of each road, reviewed once.
+        // The stamped sheet of each road, reviewed once; the library over
+        // the stand-in services prints the installed one's sheets.
         const fs::path reviewed =
             fs::path(VORNA_SHEET_GOLDEN_DIR) / ("marks_" + row.kind->name + "_model" + std::to_string(row.model) + "_" +
                                                 std::to_string(row.nUp) + "up_300dpi.png");
@@ -567,6 +562,13 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
         const bool scaled = row.nUp != 1;
         const bool turned = row.nUp == 2;
         StampDrawer drawer(row.model, optionsOf(row));
+        // A gray picture's dots fall where the road's threshold grid, laid
+        // from the sheet's corner, puts them: the drawing is halftoned in
+        // each phase of the grid and held in the one that matches best.
+        const MonoHalftone halftone = row.kind->gray ? drawer.monoHalftone() : MonoHalftone{};
+        if (row.kind->gray) {
+            ASSERT_FALSE(halftone.dither.empty()) << "the mono road halftones nothing";
+        }
         Comparison best;
         double allowed = 0;
         double dots = 0;
@@ -575,7 +577,17 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
             DrawnSheet drawn = drawer.draw(dx, dy, turned);
             Comparison c;
             Box box;
-            if (row.model == 169) {
+            if (row.kind->gray) {
+                for (int phase = 0; phase < halftone.period[0] * halftone.period[1]; ++phase) {
+                    const BitPage ink =
+                        drawn.halftoned(halftone, phase % halftone.period[0], phase / halftone.period[0]);
+                    const Comparison p = compare(mono[0], ink);
+                    if (c.farFromEdge < 0 || p.differing < c.differing) {
+                        c = p;
+                        box = inkBox(ink);
+                    }
+                }
+            } else if (row.model == 169) {
                 const BitPage ink = drawn.thresholded();
                 box = inkBox(ink);
                 c = compare(mono[0], ink);
@@ -608,6 +620,67 @@ TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
         EXPECT_LE(best.differing * dots, allowed);
         EXPECT_EQ(best.farFromEdge, 0);
     }
+}
+
+// Every kind of stamp on the first of two blank pages prints as the drawer
+// paints it, 1-up on the host-based roads: in black at full density on the
+// mono sample, thresholded as its road does, and the gray pictures there,
+// halftoned as its road does; in blue at density 3 on the colour sample and
+// on the set 04 sample through the rendering library, the printed planes
+// the stand-in colour module's of the drawing within two levels. The second
+// sheet stays blank. At most 0.1 % of the stamp's box differs, never
+// farther than one dot from an edge of the drawing.
+TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsIt)
+{
+    const std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
+    std::vector<KindRow> rows;
+    for (const StampKind& kind : kinds) {
+        for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
+            if (!kind.gray || model == 169) {
+                rows.push_back({&kind, model, 1});
+            }
+        }
+    }
+    expectPrintedAsDrawn(rows);
+}
+
+// The same in a scaled cell (4-up) on the mono and the colour sample.
+TEST_F(MarksRoad, StampKindsPrintAsTheDrawerPaintsThemInScaledCells)
+{
+    const std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
+    std::vector<KindRow> rows;
+    for (const char* name : {"user_stamp", "turned_user_stamp", "png_stamp", "text_stamp"}) {
+        for (const int model : {169, 167}) {
+            rows.push_back({kindNamed(kinds, name), model, 4});
+        }
+    }
+    expectPrintedAsDrawn(rows);
+}
+
+// The same on the set 04 sample through the rendering library in a scaled
+// cell (4-up) and in a turned one (2-up).
+TEST_F(MarksRoad, StampKindsPrintAsTheDrawerPaintsThemInScaledAndTurnedCellsThroughTheLibrary)
+{
+    const std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
+    std::vector<KindRow> rows = {{kindNamed(kinds, "user_stamp"), road_document::kLibraryRoadModel, 2}};
+    for (const char* name : {"user_stamp", "turned_user_stamp", "png_stamp", "text_stamp"}) {
+        rows.push_back({kindNamed(kinds, name), road_document::kLibraryRoadModel, 4});
+    }
+    expectPrintedAsDrawn(rows);
+}
+
+// The same 1-up on the set 04 sample through the rendering library built
+// over the stand-in services, which prints the installed library's sheets.
+TEST_F(MarksRoad, EveryStampKindPrintsAsTheDrawerPaintsItThroughTheStandInLibrary)
+{
+    const std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
+    std::vector<KindRow> rows;
+    for (const StampKind& kind : kinds) {
+        if (!kind.gray) {
+            rows.push_back({&kind, road_document::kLibraryRoadModel, 1});
+        }
+    }
+    expectPrintedAsDrawn(rows, true);
 }
 
 // Every stamp type the host-based road draws prints on the job's first page

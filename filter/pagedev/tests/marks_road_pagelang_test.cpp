@@ -573,7 +573,9 @@ TEST_P(StampKinds, EveryStampKindPrintsAsTheDrawerPaintsIt)
             fs::permissions(entry.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
         }
     }
-    const std::vector<mark_sheets::StampKind> kinds = mark_sheets::stampKinds(files);
+    std::vector<mark_sheets::StampKind> kinds = mark_sheets::stampKinds(files);
+    // The gray pictures check the mono bitmap road's halftone.
+    std::erase_if(kinds, [](const mark_sheets::StampKind& kind) { return kind.gray; });
     constexpr int kResolution = 600;
     const int model = GetParam();
     const std::vector<std::string> colour = {model == kMono ? "KlxpageStampColor=1" : "KlxpageStampColor=2",

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace filter::bitmap {
 
@@ -16,6 +17,9 @@ inline constexpr size_t kDitherHeaderBytes = 6;
 // multi-level one with W a multiple of 3, and every threshold inside the
 // record. Models are checked with it when they are loaded.
 bool isValidDitherRecord(std::span<const uint8_t> record, bool multiLevel);
+
+// The record of a job's dither matrix of width x height thresholds.
+std::vector<uint8_t> ditherRecord(int width, int height, std::span<const uint8_t> thresholds);
 
 // 1-bit rows (1 a dot, bit 7 leftmost), (width + 7) / 8 bytes a row, from
 // lines packed rows of width gray bytes. x0 is the horizontal dither phase,
