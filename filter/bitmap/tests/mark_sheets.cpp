@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <numbers>
+#include <utility>
 
 #include "cmm_standin/stage_cmm_standin.h"
 #include "common/hex_text.h"
@@ -376,6 +378,63 @@ test_support::CommandResult FilterRoad::standalone(const std::string& queue, siz
                                      "\"$4\" tester job 1 \"$2\" \"$3\"",
                                      road_scheduler::RoadScheduler::filter().string(), queue, joined, file.string(),
                                      std::to_string(job)});
+}
+
+std::vector<test_support::CommandResult> FilterRoad::standaloneAll(const std::vector<Job>& jobs)
+{
+    constexpr size_t kAtOnce = 4;
+    std::vector<test_support::CommandResult> runs(jobs.size());
+    for (size_t first = 0; first < jobs.size(); first += kAtOnce) {
+        std::vector<std::future<test_support::CommandResult>> batch;
+        for (size_t i = first; i < std::min(jobs.size(), first + kAtOnce); ++i) {
+            batch.push_back(std::async(std::launch::async,
+                                       [&j = jobs[i]] { return standalone(j.queue, j.job, j.file, j.options); }));
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            runs[first + i] = batch[i].get();
+        }
+    }
+    return runs;
+}
+
+LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, int printMode, double dotsPerPoint)
+{
+    using platform::gfx::Rect;
+    constexpr int kPdfStamp = 7;
+    constexpr int kSecondGenerationText = 8;
+    const auto job = drawerJob(model, options, printMode);
+    filter::security::Security security(*job);
+    _UserStampInfo record{};
+    security.setUserStampInfo(&record);
+    const int type = static_cast<int>(record.stampType);
+    // The job counts angles the other way round.
+    const int angle = record.angle != 0 ? 360 - record.angle : 0;
+    const double ctm[4] = {dotsPerPoint, 0, 0, dotsPerPoint};
+    if (type == kSecondGenerationText) {
+        // The text rectangle goes by the resolution, not the page's matrix.
+        const double scale = job->getResolution() / 72.0;
+        const filter::params::SecuFloatRect text = job->getPDESecuInfStampTextRect();
+        security.setAdjustStampTextRect(Rect::make(text.x, text.y, text.width * scale, text.height * scale));
+    }
+    double x = 0, y = 0, w = 0, h = 0;
+    filter::security::Security::transformDelta(ctm, record.markRect.size.width, record.markRect.size.height, &w, &h);
+    filter::security::Security::transformDelta(ctm, record.markRect.origin.x, record.markRect.origin.y, &x, &y);
+    w = std::fabs(w);
+    h = std::fabs(h);
+    const Rect box = type == kPdfStamp ? Rect::make(x, y, w, h)
+                                       : filter::security::Security::getTergetBox(angle, Rect::make(x, y, w, h));
+    const auto bw = static_cast<int32_t>(std::trunc(box.size.width));
+    const auto bh = static_cast<int32_t>(std::trunc(box.size.height));
+    mark_pixels::Sheet bitmap(bw, bh);
+    const Rect mark =
+        type == kSecondGenerationText ? Rect::make((bw - w) / 2, (bh - h) / 2, w, h) : Rect::make(0, 0, w, h);
+    security.drawWaterMark(*bitmap.context,
+                           type == kPdfStamp ? mark : Rect::make(0, 0, box.size.width, box.size.height), mark);
+    bitmap.context.reset();
+    const auto at = [](double v, double side, double size) {
+        return static_cast<int64_t>(std::trunc(v)) - static_cast<int64_t>(std::trunc((side - size) * 0.5));
+    };
+    return {{at(x, bw, w), at(y, bh, h), bw, bh}, std::move(bitmap.rgba)};
 }
 
 std::unique_ptr<PassHeaders> passHeaders(filter::job::GlobalVPParams& job, double pageScale, int32_t shift,

@@ -154,6 +154,21 @@ private:
     _UserStampInfo record_{};
 };
 
+// A picture or second-generation stamp (types 4 to 8) as the vector
+// devices' page pass lays it, for a job of the model with the options in
+// the print mode: its rectangle through a page matrix of dotsPerPoint, a
+// bitmap of the box round the rectangle turned (whole dots) centred where
+// the upright rectangle would lie, the picture drawn from the bitmap's
+// corner or the second-generation text, fitted to the job's text rectangle,
+// about its centre; a PDF stamp upright in a bitmap of its rectangle. Where
+// the bitmap lies on the sheet (top left, y down, before any move of the
+// library's page matrix) and its RGBA, white where nothing is drawn.
+struct LaidMark {
+    test_support::KLXPageSheet::Area area;
+    std::vector<uint8_t> rgba;
+};
+LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, int printMode, double dotsPerPoint);
+
 // The moment pinned for the filter (1700000000, as UTC) and the dates the
 // header items print at it.
 inline constexpr char kPinnedTime[] = "1700000000";
@@ -190,6 +205,14 @@ protected:
     static test_support::CommandResult standalone(const std::string& queue, size_t job,
                                                   const std::filesystem::path& file,
                                                   const std::vector<std::string>& options);
+    // Jobs run by themselves, four at a time; their results in order.
+    struct Job {
+        std::string queue;
+        size_t job;
+        std::filesystem::path file;
+        std::vector<std::string> options;
+    };
+    static std::vector<test_support::CommandResult> standaloneAll(const std::vector<Job>& jobs);
     static inline std::unique_ptr<test_support::TempRoot> root_;
     static inline std::unique_ptr<road_scheduler::RoadScheduler> scheduler_;
 };

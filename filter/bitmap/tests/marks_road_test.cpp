@@ -509,20 +509,11 @@ void MarksRoad::expectPrintedAsDrawn(const std::vector<KindRow>& rows, bool stan
         fs::rename(installed, aside);
         vora_standin::stageStandin(*root_, "tessahb4_standin", "TessaHB4.framework", "2.0");
     }
-    std::vector<test_support::CommandResult> runs(rows.size());
-    constexpr size_t kAtOnce = 4;
-    for (size_t first = 0; first < rows.size(); first += kAtOnce) {
-        std::vector<std::future<test_support::CommandResult>> batch;
-        for (size_t i = first; i < std::min(rows.size(), first + kAtOnce); ++i) {
-            batch.push_back(
-                std::async(std::launch::async, [&row = rows[i], pdf = pdfOf(rows[i]), &optionsOf, job = i + 1] {
-                    return standalone("kinds" + std::to_string(row.model), job, pdf, optionsOf(row));
-                }));
-        }
-        for (size_t i = 0; i < batch.size(); ++i) {
-            runs[first + i] = batch[i].get();
-        }
+    std::vector<Job> jobs;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        jobs.push_back({"kinds" + std::to_string(rows[i].model), i + 1, pdfOf(rows[i]), optionsOf(rows[i])});
     }
+    const std::vector<test_support::CommandResult> runs = standaloneAll(jobs);
     root_->writeFile(modelFile(road_document::kLibraryRoadModel), shipped384);
     if (standIn) {
         fs::remove(installed);

@@ -495,58 +495,6 @@ sheet_render::Raster reviewPicture(const test_support::KLXPageSheet& sheet,
     return r;
 }
 
-// A picture or second-generation stamp as the page pass lays it: its
-// rectangle through the page's matrix (coefficients as floats), a bitmap
-// of the box round the rectangle turned (whole dots) centred where the
-// upright rectangle would lie, the picture drawn from the bitmap's corner
-// or the second-generation text, fitted to the job's text rectangle, about
-// its centre; a PDF stamp upright in a bitmap of its rectangle. Where the
-// bitmap lies on the sheet (top left, y down) and its dots, on toner their
-// luminance.
-struct LaidMark {
-    test_support::KLXPageSheet::Area area;
-    mark_pixels::Dots dots;
-};
-
-LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, bool toner)
-{
-    using platform::gfx::Rect;
-    constexpr int kPdfStamp = 7;
-    constexpr int kSecondGenerationText = 8;
-    const auto job = mark_sheets::drawerJob(model, options, kPageLanguageMode);
-    filter::security::Security security(*job);
-    _UserStampInfo record{};
-    security.setUserStampInfo(&record);
-    const int type = static_cast<int>(record.stampType);
-    // The job counts angles the other way round.
-    const int angle = record.angle != 0 ? 360 - record.angle : 0;
-    const double scale = job->getResolution() / 72.0;
-    const double ctm[4] = {scale, 0, 0, scale};
-    if (type == kSecondGenerationText) {
-        const filter::params::SecuFloatRect text = job->getPDESecuInfStampTextRect();
-        security.setAdjustStampTextRect(Rect::make(text.x, text.y, text.width * scale, text.height * scale));
-    }
-    double x = 0, y = 0, w = 0, h = 0;
-    filter::security::Security::transformDelta(ctm, record.markRect.size.width, record.markRect.size.height, &w, &h);
-    filter::security::Security::transformDelta(ctm, record.markRect.origin.x, record.markRect.origin.y, &x, &y);
-    w = std::fabs(w);
-    h = std::fabs(h);
-    const Rect box = type == kPdfStamp ? Rect::make(x, y, w, h)
-                                       : filter::security::Security::getTergetBox(angle, Rect::make(x, y, w, h));
-    const auto bw = static_cast<int32_t>(std::trunc(box.size.width));
-    const auto bh = static_cast<int32_t>(std::trunc(box.size.height));
-    mark_pixels::Sheet bitmap(bw, bh);
-    const Rect mark =
-        type == kSecondGenerationText ? Rect::make((bw - w) / 2, (bh - h) / 2, w, h) : Rect::make(0, 0, w, h);
-    security.drawWaterMark(*bitmap.context,
-                           type == kPdfStamp ? mark : Rect::make(0, 0, box.size.width, box.size.height), mark);
-    bitmap.context.reset();
-    const auto at = [](double v, double side, double size) {
-        return static_cast<int64_t>(std::trunc(v)) - static_cast<int64_t>(std::trunc((side - size) * 0.5));
-    };
-    return {{at(x, bw, w), at(y, bh, h), bw, bh}, mark_pixels::dotsOf(bitmap, toner)};
-}
-
 // Each kind of stamp the drawer makes (the preset text stamp, the user
 // text stamp upright and turned, the PDF, PNG and JPEG pictures, the PDF
 // stamp and the second-generation text stamp) on a blank A4 page of the
@@ -606,12 +554,15 @@ TEST_P(StampKinds, EveryStampKindPrintsAsTheDrawerPaintsIt)
         const bool toner = model == kMono;
         // Pictures and the second-generation stamp (types 4 to 8).
         if (kind.type > 3) {
-            const LaidMark want = pictureAsLaid(model, jobs[i].options, toner);
+            const mark_sheets::LaidMark want =
+                mark_sheets::pictureAsLaid(model, jobs[i].options, kPageLanguageMode, kResolution / 72.0);
             EXPECT_EQ(area.x, want.area.x);
             EXPECT_EQ(area.y, want.area.y);
             ASSERT_EQ(area.width, want.area.width);
             ASSERT_EQ(area.height, want.area.height);
-            const mark_pixels::Difference d = mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area, want.dots);
+            const mark_pixels::Difference d =
+                mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area,
+                                            mark_pixels::dotsOf(want.rgba, want.area.width, want.area.height, toner));
             EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
             EXPECT_EQ(d.awayFromEdges, 0u);
             continue;

@@ -74,6 +74,17 @@ void expectSameColourMark(const ColourPage& printed, const ColourPage& drawn)
     EXPECT_EQ(c.farFromEdge, 0);
 }
 
+// Whether a dot of p and one of q differ by more than 2 levels in a plane.
+bool planesDiffer(const ColourPage& p, int px, int py, const ColourPage& q, int qx, int qy)
+{
+    for (int plane = 0; plane < 4; ++plane) {
+        if (std::abs(p.at(plane, px, py) - q.at(plane, qx, qy)) > 2) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A6 is 419.53 points high: the job's 420-point pages are fitted to it, and
 // the page's matrix carries that scale into the mark's font size.
 constexpr double kA6Fit = 419.53 / 420;
@@ -220,15 +231,7 @@ void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, cons
         const test_support::KLXPageSheet::Area a = inside(item);
         ASSERT_GT(a.width, item.width / 2);
         ASSERT_GT(a.height, item.height / 2);
-        const mark_pixels::Difference d = mark_pixels::difference(
-            printed, want, a, [](const ColourPage& p, int px, int py, const ColourPage& q, int qx, int qy) {
-                for (int plane = 0; plane < 4; ++plane) {
-                    if (std::abs(p.at(plane, px, py) - q.at(plane, qx, qy)) > 2) {
-                        return true;
-                    }
-                }
-                return false;
-            });
+        const mark_pixels::Difference d = mark_pixels::difference(printed, want, a, planesDiffer);
         EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
         EXPECT_LE(d.differing * 1000, size_t(a.width) * size_t(a.height)) << d.differing << " dots differ";
     }
@@ -316,6 +319,98 @@ TEST_F(LibraryRoadMarks, TheHeaderItemsAt600DpiPrintAsThePassPaintsThem)
     ASSERT_EQ(sheets.size(), 1u) << error;
     ASSERT_EQ(drawerJob(model, options, 2)->getResolution(), 600);
     expectHeadersAsThePassPaintsThem(sheets[0], model, options);
+}
+
+// Each kind of stamp the drawer makes (the preset text stamp, the user
+// text stamp upright and turned, the PDF, PNG and JPEG pictures, the PDF
+// stamp and the second-generation text stamp), blue at density 3 on a
+// blank page of the sample's colour form, prints through the library's
+// own road as the transfer without alpha hands it over (marked pixels
+// scaled by the density's strength): a text stamp as the drawer paints
+// it, the inks' boxes laid on each other; a picture or second-generation
+// stamp as the pass lays it, in place, moved by the library's page matrix.
+// The pictures keep their size in points of the paper (the page's fit to
+// A6 leaves them alone), while a text stamp's font size goes through it.
+// At most 0.1 % of the mark's dots differ by more than 2 levels in a plane,
+// none more than a dot from an edge, and nothing is inked beyond the mark.
+TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
+{
+    const int model = road_document::kLibraryRoadModel;
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("kinds", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const fs::path pdf = root_->dir() / "blank1.pdf";
+    blankPages(1).write(pdf);
+    std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
+    // The gray pictures check the mono bitmap road's halftone.
+    std::erase_if(kinds, [](const StampKind& kind) { return kind.gray; });
+    std::vector<Job> jobs;
+    for (const StampKind& kind : kinds) {
+        jobs.push_back({"kinds", jobs.size() + 1, pdf,
+                        with(with({"KlxpagePrintingMode=2", "KlxpageResolution=1", "media=A6",
+                                   "KlxpageStampMarkSwitch=1", "KlxpageStampType=" + std::to_string(kind.type)},
+                                  kind.options),
+                             {"KlxpageStampColor=2", "KlxpageStampDensity=3"})});
+    }
+    // The shipped model file is back before anything can stop the test.
+    const std::string shipped = root_->readFile(modelFile(model));
+    const std::string colour = road_document::libraryRoadModel(shipped, true);
+    root_->writeFile(modelFile(model), colour);
+    const std::vector<test_support::CommandResult> runs = standaloneAll(jobs);
+    root_->writeFile(modelFile(model), shipped);
+    ASSERT_FALSE(colour.empty());
+
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        ASSERT_EQ(runs[i].exitCode, 0) << runs[i].err;
+        const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(runs[i].out), 'H', &error);
+        ASSERT_EQ(sheets.size(), 1u) << error;
+        const ColourPage& printed = sheets[0];
+        const std::vector<std::string>& options = jobs[i].options;
+        const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+        const float strength = filter::security::markStrength(
+            filter::security::kStampMarkKind, job->getPDEstampDensity(), job->getDependStampMarkDensityMax());
+        if (kinds[i].type <= 3) {
+            StampDrawer drawer(model, options, 2, kA6Fit);
+            int printableWidth = 0;
+            int printableHeight = 0;
+            job->getPageSize(&printableWidth, &printableHeight);
+            drawer.fitPresetTo(platform::gfx::Rect::make(0, 0, printableWidth, printableHeight));
+            DrawnSheet drawing = drawer.draw();
+            drawing.ctx.reset();
+            filter::security::toStrengthPixels({drawing.rgba.data(), drawing.width, drawing.height},
+                                               drawing.rgba.data(), strength, 4);
+            expectSameColourMark(printed, drawing.planes());
+            continue;
+        }
+        LaidMark laid = pictureAsLaid(model, options, 2, job->getResolution() / 72.0);
+        filter::security::toStrengthPixels({laid.rgba.data(), laid.area.width, laid.area.height}, laid.rgba.data(),
+                                           strength, 4);
+        // The laid bitmap on a white sheet of the printed one's size.
+        const int32_t shift = libraryShift(job->getPDEdrawingMode());
+        const test_support::KLXPageSheet::Area area{laid.area.x + shift, laid.area.y + shift, laid.area.width,
+                                                    laid.area.height};
+        sheet_render::Raster sheet{printed.width, printed.height,
+                                   std::vector<uint8_t>(size_t(printed.width) * size_t(printed.height) * 4, 0xFF), 4};
+        for (int32_t y = 0; y < area.height; ++y) {
+            for (int32_t x = 0; x < area.width; ++x) {
+                const int64_t px = area.x + x;
+                const int64_t py = area.y + y;
+                if (px >= 0 && py >= 0 && px < printed.width && py < printed.height) {
+                    std::copy_n(laid.rgba.data() + (size_t(y) * size_t(area.width) + size_t(x)) * 4, 4,
+                                sheet.pixels.data() + (size_t(py) * size_t(printed.width) + size_t(px)) * 4);
+                }
+            }
+        }
+        const ColourPage want = standInPage(sheet);
+        const Box box = inkBox(printed.inked());
+        EXPECT_GE(box.x0, area.x);
+        EXPECT_GE(box.y0, area.y);
+        EXPECT_LT(box.x1, area.x + area.width);
+        EXPECT_LT(box.y1, area.y + area.height);
+        const mark_pixels::Difference d = mark_pixels::difference(printed, want, area, planesDiffer);
+        EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+        EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
+    }
 }
 
 // A trust pattern through its palette, R, G, B a dot.

@@ -253,6 +253,84 @@ mark_pixels::Difference halftoneDifference(const BitPage& printed, const std::ve
     return d;
 }
 
+// The printable area of the job's page in dots, where the devices fit the
+// preset text stamp.
+platform::gfx::Rect printableRect(filter::job::GlobalVPParams& job)
+{
+    int width = 0;
+    int height = 0;
+    job.getPageSize(&width, &height);
+    return platform::gfx::Rect::make(0, 0, width, height);
+}
+
+// The stamp of a job of the model with the options (the type's), the only
+// ink left on a page of the mono p-code sample, printed as the pass paints it: as gray
+// scaled by the density's strength, toned by the job's curve and
+// halftoned through the model's screen at the dot's place on the page. A
+// text stamp as the drawer paints it, where it fits best within a few
+// dots of its ink's box (a light fringe prints no dot, which can move the
+// printed box); a picture or second-generation stamp as the pass lays it,
+// in place, moved by the library's page matrix, no ink beyond it, at the
+// paper's size (the page's fit to A6 leaves pictures alone). At most 0.1 %
+// of the mark's dots differ, none more than a dot from an edge.
+void expectMonoStampAsPainted(const BitPage& page, int model, const std::vector<std::string>& options, int type)
+{
+    const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+    const filter::params::DitherMatrix* screen = job->getDither();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_GT(screen->width, 0);
+    ASSERT_GT(screen->height, 0);
+    const std::vector<uint8_t> tone = monoToneTable(*job);
+    const float strength = filter::security::markStrength(filter::security::kStampMarkKind, job->getPDEstampDensity(),
+                                                          job->getDependStampMarkDensityMax());
+    const Box got = inkBox(page);
+    ASSERT_GE(got.x1, got.x0) << "no stamp printed";
+    if (type > 3) {
+        const LaidMark laid = pictureAsLaid(model, options, 2, job->getResolution() / 72.0);
+        const std::vector<uint8_t> grays = grayBytes(laid.rgba, laid.area.width, laid.area.height, strength, false);
+        const int32_t shift = libraryShift(job->getPDEdrawingMode());
+        const int64_t x0 = laid.area.x + shift;
+        const int64_t y0 = laid.area.y + shift;
+        EXPECT_GE(got.x0, x0);
+        EXPECT_GE(got.y0, y0);
+        EXPECT_LT(got.x1, x0 + laid.area.width);
+        EXPECT_LT(got.y1, y0 + laid.area.height);
+        // The part of the bitmap on the page.
+        const test_support::KLXPageSheet::Area area{0, 0, int32_t(std::min<int64_t>(laid.area.width, page.width - x0)),
+                                                    int32_t(std::min<int64_t>(laid.area.height, page.height - y0))};
+        const mark_pixels::Difference d =
+            halftoneDifference(page, grays, laid.area.width, laid.area.height, tone, *screen, int(x0), int(y0), area);
+        EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+        EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
+        return;
+    }
+    StampDrawer drawer(model, options, 2, kA6Fit);
+    drawer.fitPresetTo(printableRect(*job));
+    DrawnSheet drawing = drawer.draw();
+    drawing.ctx.reset();
+    const std::vector<uint8_t> grays = grayBytes(drawing.rgba, drawing.width, drawing.height, strength, false);
+    BitPage marked{drawing.width, drawing.height, std::vector<uint8_t>(grays.size())};
+    for (size_t i = 0; i < grays.size(); ++i) {
+        marked.ink[i] = grays[i] < 255 ? 1 : 0;
+    }
+    const Box drawn = inkBox(marked);
+    ASSERT_GE(drawn.x1, drawn.x0) << "nothing drawn";
+    const test_support::KLXPageSheet::Area area{drawn.x0, drawn.y0, drawn.x1 - drawn.x0 + 1, drawn.y1 - drawn.y0 + 1};
+    mark_pixels::Difference best{SIZE_MAX, SIZE_MAX};
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const mark_pixels::Difference d =
+                halftoneDifference(page, grays, drawing.width, drawing.height, tone, *screen, got.x0 - drawn.x0 + dx,
+                                   got.y0 - drawn.y0 + dy, area);
+            if (d.differing < best.differing) {
+                best = d;
+            }
+        }
+    }
+    EXPECT_LE(best.differing * 1000, size_t(area.width) * size_t(area.height)) << best.differing << " dots differ";
+    EXPECT_EQ(best.awayFromEdges, 0u) << best.differing << " dots differ";
+}
+
 // A user text stamp (48 points, upright, blue at density 3 of the model's
 // 5) and the six header and footer items, one of each kind, on a page of
 // the mono p-code sample in its default print mode, through TessaPC2m. The
@@ -294,36 +372,7 @@ TEST_F(PcodeRoadMarks, TheMonoSamplePrintsEachMarkAsThePassPaintsIt)
         clearArea(item, page.width, page.height, [&](size_t i) { page.ink[i] = 0; });
     }
 
-    DrawnSheet drawing = StampDrawer(model, options, 2, kA6Fit).draw();
-    drawing.ctx.reset();
-    const float strength = filter::security::markStrength(filter::security::kStampMarkKind, job->getPDEstampDensity(),
-                                                          job->getDependStampMarkDensityMax());
-    const std::vector<uint8_t> grays = grayBytes(drawing.rgba, drawing.width, drawing.height, strength, false);
-    BitPage marked{drawing.width, drawing.height, std::vector<uint8_t>(grays.size())};
-    for (size_t i = 0; i < grays.size(); ++i) {
-        marked.ink[i] = grays[i] < 255 ? 1 : 0;
-    }
-    const Box drawn = inkBox(marked);
-    const Box got = inkBox(page);
-    ASSERT_GE(drawn.x1, drawn.x0) << "nothing drawn";
-    ASSERT_GE(got.x1, got.x0) << "no stamp printed";
-    // The stamp's place: its printed ink's box against the drawing's, then
-    // the offset within a few dots that fits best (a light fringe prints no
-    // dot, which can move the printed box).
-    const test_support::KLXPageSheet::Area area{drawn.x0, drawn.y0, drawn.x1 - drawn.x0 + 1, drawn.y1 - drawn.y0 + 1};
-    mark_pixels::Difference best{SIZE_MAX, SIZE_MAX};
-    for (int dy = -3; dy <= 3; ++dy) {
-        for (int dx = -3; dx <= 3; ++dx) {
-            const mark_pixels::Difference d =
-                halftoneDifference(page, grays, drawing.width, drawing.height, tone, *screen, got.x0 - drawn.x0 + dx,
-                                   got.y0 - drawn.y0 + dy, area);
-            if (d.differing < best.differing) {
-                best = d;
-            }
-        }
-    }
-    EXPECT_LE(best.differing * 1000, size_t(area.width) * size_t(area.height)) << best.differing << " dots differ";
-    EXPECT_EQ(best.awayFromEdges, 0u) << best.differing << " dots differ";
+    expectMonoStampAsPainted(page, model, options, 3);
 }
 
 // The colour library's callback calls that made the blocks of a printer
@@ -423,6 +472,64 @@ Box inkBoxOf(const mark_pixels::Dots& dots)
     return box;
 }
 
+// The stamp of a job of the model with the options (the type's), the only
+// ink left on a page of the colour p-code sample, printed as the transfer
+// without alpha makes it (marked pixels scaled by the density's strength):
+// a text stamp as the drawer paints it, its ink's box the drawing's and
+// laid on it; a picture or second-generation stamp as the pass lays it, in
+// place, moved by the library's page matrix at the paper's size, no ink
+// beyond it. At most 0.1 % of the mark's dots differ by more than 2
+// levels, none more than a dot from an edge.
+void expectColourStampAsPainted(const mark_pixels::Dots& page, int model, const std::vector<std::string>& options,
+                                int type)
+{
+    const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
+    const float strength = filter::security::markStrength(filter::security::kStampMarkKind, job->getPDEstampDensity(),
+                                                          job->getDependStampMarkDensityMax());
+    const Box got = inkBoxOf(page);
+    ASSERT_GE(got.x1, got.x0) << "no stamp printed";
+    if (type > 3) {
+        const LaidMark laid = pictureAsLaid(model, options, 2, job->getResolution() / 72.0);
+        const int32_t shift = libraryShift(job->getPDEdrawingMode());
+        const test_support::KLXPageSheet::Area area{laid.area.x + shift, laid.area.y + shift, laid.area.width,
+                                                    laid.area.height};
+        EXPECT_GE(got.x0, area.x);
+        EXPECT_GE(got.y0, area.y);
+        EXPECT_LT(got.x1, area.x + area.width);
+        EXPECT_LT(got.y1, area.y + area.height);
+        const mark_pixels::Difference d = mark_pixels::markDifference(
+            page, area, strengthDots(laid.rgba, laid.area.width, laid.area.height, strength));
+        EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+        EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
+        return;
+    }
+    StampDrawer drawer(model, options, 2, kA6Fit);
+    drawer.fitPresetTo(printableRect(*job));
+    DrawnSheet drawing = drawer.draw();
+    drawing.ctx.reset();
+    const mark_pixels::Dots stamp = strengthDots(drawing.rgba, drawing.width, drawing.height, strength);
+    const Box drawn = inkBoxOf(stamp);
+    ASSERT_GE(drawn.x1, drawn.x0) << "nothing drawn";
+    EXPECT_EQ(got.x1 - got.x0, drawn.x1 - drawn.x0);
+    EXPECT_EQ(got.y1 - got.y0, drawn.y1 - drawn.y0);
+    // The drawing laid on the page with the boxes' corners on each other.
+    mark_pixels::Dots placed{page.width, page.height, std::vector<uint8_t>(page.rgb.size(), 0xFF)};
+    for (int y = drawn.y0; y <= drawn.y1; ++y) {
+        for (int x = drawn.x0; x <= drawn.x1; ++x) {
+            const int px = x - drawn.x0 + got.x0;
+            const int py = y - drawn.y0 + got.y0;
+            if (px >= 0 && py >= 0 && px < page.width && py < page.height) {
+                std::copy_n(stamp.at(x, y), 3, placed.rgb.begin() + (ptrdiff_t(py) * page.width + px) * 3);
+            }
+        }
+    }
+    const test_support::KLXPageSheet::Area area{got.x0, got.y0, std::min(drawn.x1 - drawn.x0 + 1, page.width - got.x0),
+                                                std::min(drawn.y1 - drawn.y0 + 1, page.height - got.y0)};
+    const mark_pixels::Difference d = mark_pixels::difference(page, placed, area);
+    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+    EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
+}
+
 // The same stamp and header items on a page of the colour p-code sample
 // in colour, through TessaPC2: the stream's image records, decoded and
 // painted, hold each mark's R, G and B as the transfer without alpha makes
@@ -457,33 +564,7 @@ TEST_F(PcodeRoadMarks, TheColourSamplePrintsEachMarkAsThePassPaintsIt)
                   [&](size_t i) { std::fill_n(page.rgb.begin() + ptrdiff_t(i * 3), 3, uint8_t{0xFF}); });
     }
 
-    DrawnSheet drawing = StampDrawer(model, options, 2, kA6Fit).draw();
-    drawing.ctx.reset();
-    const float strength = filter::security::markStrength(filter::security::kStampMarkKind, job->getPDEstampDensity(),
-                                                          job->getDependStampMarkDensityMax());
-    const mark_pixels::Dots stamp = strengthDots(drawing.rgba, drawing.width, drawing.height, strength);
-    const Box drawn = inkBoxOf(stamp);
-    const Box got = inkBoxOf(page);
-    ASSERT_GE(drawn.x1, drawn.x0) << "nothing drawn";
-    ASSERT_GE(got.x1, got.x0) << "no stamp printed";
-    EXPECT_EQ(got.x1 - got.x0, drawn.x1 - drawn.x0);
-    EXPECT_EQ(got.y1 - got.y0, drawn.y1 - drawn.y0);
-    // The drawing laid on the page with the boxes' corners on each other.
-    mark_pixels::Dots placed{page.width, page.height, std::vector<uint8_t>(page.rgb.size(), 0xFF)};
-    for (int y = drawn.y0; y <= drawn.y1; ++y) {
-        for (int x = drawn.x0; x <= drawn.x1; ++x) {
-            const int px = x - drawn.x0 + got.x0;
-            const int py = y - drawn.y0 + got.y0;
-            if (px >= 0 && py >= 0 && px < page.width && py < page.height) {
-                std::copy_n(stamp.at(x, y), 3, placed.rgb.begin() + (ptrdiff_t(py) * page.width + px) * 3);
-            }
-        }
-    }
-    const test_support::KLXPageSheet::Area area{got.x0, got.y0, std::min(drawn.x1 - drawn.x0 + 1, page.width - got.x0),
-                                                std::min(drawn.y1 - drawn.y0 + 1, page.height - got.y0)};
-    const mark_pixels::Difference d = mark_pixels::difference(page, placed, area);
-    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
-    EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
+    expectColourStampAsPainted(page, model, options, 3);
 }
 
 // The mono p-code sample's table trust pattern (its shipped mode lays a
@@ -545,5 +626,55 @@ TEST_F(PcodeRoadMarks, TheMonoSamplePrintsATableTrustPatternAsThePatternTiled)
         EXPECT_GT(ink, size_t(page.width) * size_t(page.height) / 8);
     }
 }
+
+// Each kind of stamp the drawer makes (the preset text stamp, the user
+// text stamp upright and turned, the PDF, PNG and JPEG pictures, the PDF
+// stamp and the second-generation text stamp), blue at density 3, alone on
+// a blank page of the mono p-code sample (its gray halftoned) and of the
+// colour one in colour, prints as the pass paints it. The jobs of a sample
+// run a few at a time.
+class PcodeStampKinds : public PcodeRoadMarks, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PcodeStampKinds, EveryStampKindPrintsAsThePassPaintsIt)
+{
+    const int model = GetParam();
+    const std::string queue = "kinds" + std::to_string(model);
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue(queue, model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const fs::path pdf = root_->dir() / (queue + ".pdf");
+    blankPages(1).write(pdf);
+    std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
+    // The gray pictures check the mono bitmap road's halftone.
+    std::erase_if(kinds, [](const StampKind& kind) { return kind.gray; });
+    std::vector<Job> jobs;
+    for (const StampKind& kind : kinds) {
+        std::vector<std::string> colour = {"KlxpageStampColor=2", "KlxpageStampDensity=3"};
+        if (model == kColourPcodeModel) {
+            colour.push_back("KlxpageColorMode=1");
+        }
+        jobs.push_back({queue, jobs.size() + 1, pdf,
+                        with(with({"KlxpageResolution=1", "media=A6", "KlxpageStampMarkSwitch=1",
+                                   "KlxpageStampType=" + std::to_string(kind.type)},
+                                  kind.options),
+                             colour)});
+    }
+    const std::vector<test_support::CommandResult> runs = standaloneAll(jobs);
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].name);
+        ASSERT_EQ(runs[i].exitCode, 0) << runs[i].err;
+        if (model == kMonoPcodeModel) {
+            mono_stream::PrintedStream printed = mono_stream::printStream(runs[i].out, kBandHeight);
+            ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
+            expectMonoStampAsPainted(BitPage{printed.width, printed.height, std::move(printed.ink)}, model,
+                                     jobs[i].options, kinds[i].type);
+        } else {
+            const mark_pixels::Dots page = colourPageOf(runs[i].out);
+            ASSERT_GT(page.width, 0);
+            expectColourStampAsPainted(page, model, jobs[i].options, kinds[i].type);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MonoAndColour, PcodeStampKinds, ::testing::Values(kMonoPcodeModel, kColourPcodeModel));
 
 }  // namespace
