@@ -397,6 +397,16 @@ std::vector<test_support::CommandResult> FilterRoad::standaloneAll(const std::ve
     return runs;
 }
 
+double floatDotsPerPoint(int resolution)
+{
+    return double(float(resolution / 72.0));
+}
+
+double floatScale(double dotsPerPoint, int resolution)
+{
+    return double(float(dotsPerPoint)) * 72.0 / resolution;
+}
+
 LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, int printMode, double dotsPerPoint)
 {
     using platform::gfx::Rect;

@@ -154,6 +154,13 @@ private:
     _UserStampInfo record_{};
 };
 
+// The vector devices' mark pass takes its page matrix's coefficients as
+// floats: the dots per point of a matrix at the resolution so, and the
+// scale beyond the resolution's of one of dotsPerPoint. A 48-point text at
+// 300 dpi gets 199 dots, not 200.
+double floatDotsPerPoint(int resolution);
+double floatScale(double dotsPerPoint, int resolution);
+
 // A picture or second-generation stamp (types 4 to 8) as the vector
 // devices' page pass lays it, for a job of the model with the options in
 // the print mode: its rectangle through a page matrix of dotsPerPoint, a

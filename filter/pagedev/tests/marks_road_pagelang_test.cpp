@@ -474,13 +474,6 @@ mark_pixels::Difference againstDrawing(const mark_pixels::Dots& mark, const mark
     return best;
 }
 
-// The scale beyond the resolution's of a page matrix of dotsPerPoint, as
-// the pass takes its coefficients (as floats).
-double floatScale(double dotsPerPoint, int resolution)
-{
-    return double(float(dotsPerPoint)) * 72.0 / resolution;
-}
-
 // The printed sheet's dots about the area, for review.
 sheet_render::Raster reviewPicture(const test_support::KLXPageSheet& sheet,
                                    const test_support::KLXPageSheet::Area& area)
@@ -571,7 +564,7 @@ TEST_P(StampKinds, EveryStampKindPrintsAsTheDrawerPaintsIt)
         const mark_pixels::Dots got =
             mark_pixels::crop(mark_pixels::dotsOf(sheet), area.x, area.y, area.width, area.height);
         mark_sheets::StampDrawer drawer(model, jobs[i].options, kPageLanguageMode,
-                                        floatScale(kResolution / 72.0, kResolution));
+                                        mark_sheets::floatScale(kResolution / 72.0, kResolution));
         // The preset text is fitted to the printable area.
         const std::vector<long long> printable = parametersOf(lastLine(printed[i], "caE"));
         ASSERT_EQ(printable.size(), 4u);
@@ -760,7 +753,8 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
         SCOPED_TRACE(::testing::Message() << "mark at " << a->x << "," << a->y << " " << a->width << "x" << a->height);
         mark_pixels::Difference d;
         if (a == largest) {
-            mark_sheets::StampDrawer drawer(kMono, options, kPageLanguageMode, floatScale(scale, job->getResolution()));
+            mark_sheets::StampDrawer drawer(kMono, options, kPageLanguageMode,
+                                            mark_sheets::floatScale(scale, job->getResolution()));
             mark_sheets::DrawnSheet drawing = drawer.draw();
             drawing.ctx.reset();
             d = againstDrawing(mark_pixels::crop(got, a->x, a->y, a->width, a->height),

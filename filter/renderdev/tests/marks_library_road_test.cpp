@@ -85,9 +85,12 @@ bool planesDiffer(const ColourPage& p, int px, int py, const ColourPage& q, int 
     return false;
 }
 
-// A6 is 419.53 points high: the job's 420-point pages are fitted to it, and
-// the page's matrix carries that scale into the mark's font size.
-constexpr double kA6Fit = 419.53 / 420;
+// The scale beyond the resolution's that the mark pass's page matrix has
+// for a job, its coefficients as floats.
+double passScale(const filter::job::GlobalVPParams& job)
+{
+    return floatScale(job.getResolution() / 72.0, job.getResolution());
+}
 
 // The library's page matrix moves all the filter draws by the drawing
 // mode's shift: 10 dots in mode 1 (the sample's at 300 dpi), 20 in mode 2
@@ -197,7 +200,7 @@ void expectHeadersAsThePassPaintsThem(const ColourPage& printed, int model, cons
     const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
     const int dpi = job->getResolution();
     const std::unique_ptr<PassHeaders> headers =
-        passHeaders(*job, kA6Fit, libraryShift(job->getPDEdrawingMode()), printed.width, printed.height);
+        passHeaders(*job, passScale(*job), libraryShift(job->getPDEdrawingMode()), printed.width, printed.height);
     mark_pixels::Sheet& drawn = headers->sheet;
     const int printableWidth = headers->printableWidth;
     const int printableHeight = headers->printableHeight;
@@ -282,7 +285,7 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(run.out), 'H', &error);
     ASSERT_EQ(sheets.size(), 2u) << error;
 
-    DrawnSheet drawing = StampDrawer(model, options, 2, kA6Fit).draw();
+    DrawnSheet drawing = StampDrawer(model, options, 2, passScale(*drawerJob(model, options, 2))).draw();
     drawing.ctx.reset();
     filter::security::toStrengthPixels({drawing.rgba.data(), drawing.width, drawing.height}, drawing.rgba.data(), 0.6f,
                                        4);
@@ -329,8 +332,6 @@ TEST_F(LibraryRoadMarks, TheHeaderItemsAt600DpiPrintAsThePassPaintsThem)
 // scaled by the density's strength): a text stamp as the drawer paints
 // it, the inks' boxes laid on each other; a picture or second-generation
 // stamp as the pass lays it, in place, moved by the library's page matrix.
-// The pictures keep their size in points of the paper (the page's fit to
-// A6 leaves them alone), while a text stamp's font size goes through it.
 // At most 0.1 % of the mark's dots differ by more than 2 levels in a plane,
 // none more than a dot from an edge, and nothing is inked beyond the mark.
 TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
@@ -370,7 +371,7 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
         const float strength = filter::security::markStrength(
             filter::security::kStampMarkKind, job->getPDEstampDensity(), job->getDependStampMarkDensityMax());
         if (kinds[i].type <= 3) {
-            StampDrawer drawer(model, options, 2, kA6Fit);
+            StampDrawer drawer(model, options, 2, passScale(*job));
             int printableWidth = 0;
             int printableHeight = 0;
             job->getPageSize(&printableWidth, &printableHeight);
@@ -382,7 +383,7 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
             expectSameColourMark(printed, drawing.planes());
             continue;
         }
-        LaidMark laid = pictureAsLaid(model, options, 2, job->getResolution() / 72.0);
+        LaidMark laid = pictureAsLaid(model, options, 2, floatDotsPerPoint(job->getResolution()));
         filter::security::toStrengthPixels({laid.rgba.data(), laid.area.width, laid.area.height}, laid.rgba.data(),
                                            strength, 4);
         // The laid bitmap on a white sheet of the printed one's size.

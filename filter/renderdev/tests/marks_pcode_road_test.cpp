@@ -61,9 +61,12 @@ constexpr int kColourPcodeModel = 165;
 constexpr int32_t kColourPageMode = 0;
 constexpr int kBandHeight = 64;
 
-// A6 is 419.53 points high: the job's 420-point pages are fitted to it, and
-// the page's matrix carries that scale into the marks' font sizes.
-constexpr double kA6Fit = 419.53 / 420;
+// The scale beyond the resolution's that the mark pass's page matrix has
+// for a job, its coefficients as floats.
+double passScale(const filter::job::GlobalVPParams& job)
+{
+    return floatScale(job.getResolution() / 72.0, job.getResolution());
+}
 
 // The library's page matrix moves all the filter draws by the drawing
 // mode's shift.
@@ -270,9 +273,8 @@ platform::gfx::Rect printableRect(filter::job::GlobalVPParams& job)
 // text stamp as the drawer paints it, where it fits best within a few
 // dots of its ink's box (a light fringe prints no dot, which can move the
 // printed box); a picture or second-generation stamp as the pass lays it,
-// in place, moved by the library's page matrix, no ink beyond it, at the
-// paper's size (the page's fit to A6 leaves pictures alone). At most 0.1 %
-// of the mark's dots differ, none more than a dot from an edge.
+// in place, moved by the library's page matrix, no ink beyond it. At most
+// 0.1 % of the mark's dots differ, none more than a dot from an edge.
 void expectMonoStampAsPainted(const BitPage& page, int model, const std::vector<std::string>& options, int type)
 {
     const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
@@ -286,7 +288,7 @@ void expectMonoStampAsPainted(const BitPage& page, int model, const std::vector<
     const Box got = inkBox(page);
     ASSERT_GE(got.x1, got.x0) << "no stamp printed";
     if (type > 3) {
-        const LaidMark laid = pictureAsLaid(model, options, 2, job->getResolution() / 72.0);
+        const LaidMark laid = pictureAsLaid(model, options, 2, floatDotsPerPoint(job->getResolution()));
         const std::vector<uint8_t> grays = grayBytes(laid.rgba, laid.area.width, laid.area.height, strength, false);
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
         const int64_t x0 = laid.area.x + shift;
@@ -304,7 +306,7 @@ void expectMonoStampAsPainted(const BitPage& page, int model, const std::vector<
         EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
         return;
     }
-    StampDrawer drawer(model, options, 2, kA6Fit);
+    StampDrawer drawer(model, options, 2, passScale(*job));
     drawer.fitPresetTo(printableRect(*job));
     DrawnSheet drawing = drawer.draw();
     drawing.ctx.reset();
@@ -359,7 +361,7 @@ TEST_F(PcodeRoadMarks, TheMonoSamplePrintsEachMarkAsThePassPaintsIt)
     ASSERT_GT(screen->height, 0);
     const std::vector<uint8_t> tone = monoToneTable(*job);
     const std::unique_ptr<PassHeaders> headers =
-        passHeaders(*job, kA6Fit, libraryShift(job->getPDEdrawingMode()), page.width, page.height);
+        passHeaders(*job, passScale(*job), libraryShift(job->getPDEdrawingMode()), page.width, page.height);
     const std::vector<uint8_t> headerGrays = grayBytes(headers->sheet.rgba, page.width, page.height, 1.0f, false);
     for (const test_support::KLXPageSheet::Area& item : headers->items) {
         SCOPED_TRACE(::testing::Message()
@@ -477,8 +479,7 @@ Box inkBoxOf(const mark_pixels::Dots& dots)
 // without alpha makes it (marked pixels scaled by the density's strength):
 // a text stamp as the drawer paints it, its ink's box the drawing's and
 // laid on it; a picture or second-generation stamp as the pass lays it, in
-// place, moved by the library's page matrix at the paper's size, no ink
-// beyond it. At most 0.1 % of the mark's dots differ by more than 2
+// place, moved by the library's page matrix, no ink beyond it. At most 0.1 % of the mark's dots differ by more than 2
 // levels, none more than a dot from an edge.
 void expectColourStampAsPainted(const mark_pixels::Dots& page, int model, const std::vector<std::string>& options,
                                 int type)
@@ -489,7 +490,7 @@ void expectColourStampAsPainted(const mark_pixels::Dots& page, int model, const 
     const Box got = inkBoxOf(page);
     ASSERT_GE(got.x1, got.x0) << "no stamp printed";
     if (type > 3) {
-        const LaidMark laid = pictureAsLaid(model, options, 2, job->getResolution() / 72.0);
+        const LaidMark laid = pictureAsLaid(model, options, 2, floatDotsPerPoint(job->getResolution()));
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
         const test_support::KLXPageSheet::Area area{laid.area.x + shift, laid.area.y + shift, laid.area.width,
                                                     laid.area.height};
@@ -503,7 +504,7 @@ void expectColourStampAsPainted(const mark_pixels::Dots& page, int model, const 
         EXPECT_EQ(d.awayFromEdges, 0u) << d.differing << " dots differ";
         return;
     }
-    StampDrawer drawer(model, options, 2, kA6Fit);
+    StampDrawer drawer(model, options, 2, passScale(*job));
     drawer.fitPresetTo(printableRect(*job));
     DrawnSheet drawing = drawer.draw();
     drawing.ctx.reset();
@@ -551,7 +552,7 @@ TEST_F(PcodeRoadMarks, TheColourSamplePrintsEachMarkAsThePassPaintsIt)
     ASSERT_EQ(job->getCurrentPrintMode(), 2);
     ASSERT_NE(job->iscurPageColor(), 0);
     const std::unique_ptr<PassHeaders> headers =
-        passHeaders(*job, kA6Fit, libraryShift(job->getPDEdrawingMode()), page.width, page.height);
+        passHeaders(*job, passScale(*job), libraryShift(job->getPDEdrawingMode()), page.width, page.height);
     const mark_pixels::Dots want = strengthDots(headers->sheet.rgba, page.width, page.height, 1.0f);
     for (const test_support::KLXPageSheet::Area& item : headers->items) {
         SCOPED_TRACE(::testing::Message()
