@@ -35,7 +35,27 @@ namespace {
 using namespace hb_pages;
 using namespace mark_sheets;
 
-class LibraryRoadMarks : public FilterRoad {};
+class LibraryRoadMarks : public FilterRoad {
+protected:
+    // The jobs printed on the colour form of the sample, at the pinned
+    // moment; the shipped model file is back before anything can stop the
+    // test.
+    static std::vector<test_support::CommandResult> printOnColourForm(const std::vector<Job>& jobs)
+    {
+        const int model = road_document::kLibraryRoadModel;
+        const std::string shipped = root_->readFile(modelFile(model));
+        const std::string colour = road_document::libraryRoadModel(shipped, true);
+        root_->writeFile(modelFile(model), colour);
+        std::vector<test_support::CommandResult> runs;
+        {
+            const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
+            runs = standaloneAll(jobs);
+        }
+        root_->writeFile(modelFile(model), shipped);
+        EXPECT_FALSE(colour.empty());
+        return runs;
+    }
+};
 
 // The planes of a where its ink differs from b's, blank elsewhere.
 ColourPage inkOnlyIn(const ColourPage& a, const ColourPage& b)
@@ -270,17 +290,7 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
                                         "KlxpageStampColor=2",
                                         "KlxpageStampDensity=3"};
     options.insert(options.end(), kHeaderOptions.begin(), kHeaderOptions.end());
-    // The colour form of the sample; the shipped model file is back before
-    // anything can stop the test.
-    const std::string shipped = root_->readFile(modelFile(model));
-    const std::string colour = road_document::libraryRoadModel(shipped, true);
-    root_->writeFile(modelFile(model), colour);
-    const test_support::CommandResult run = [&] {
-        const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
-        return standalone("library", 1, pdf, options);
-    }();
-    root_->writeFile(modelFile(model), shipped);
-    ASSERT_FALSE(colour.empty());
+    const test_support::CommandResult run = printOnColourForm({{"library", 1, pdf, options}})[0];
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(run.out), 'H', &error);
     ASSERT_EQ(sheets.size(), 2u) << error;
@@ -308,15 +318,7 @@ TEST_F(LibraryRoadMarks, TheHeaderItemsAt600DpiPrintAsThePassPaintsThem)
     blankPages(1).write(pdf);
     std::vector<std::string> options = {"KlxpagePrintingMode=2", "KlxpageResolution=2", "media=A6"};
     options.insert(options.end(), kHeaderOptions.begin(), kHeaderOptions.end());
-    const std::string shipped = root_->readFile(modelFile(model));
-    const std::string colour = road_document::libraryRoadModel(shipped, true);
-    root_->writeFile(modelFile(model), colour);
-    const test_support::CommandResult run = [&] {
-        const test_support::ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, kPinnedTime);
-        return standalone("headers", 1, pdf, options);
-    }();
-    root_->writeFile(modelFile(model), shipped);
-    ASSERT_FALSE(colour.empty());
+    const test_support::CommandResult run = printOnColourForm({{"headers", 1, pdf, options}})[0];
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(run.out), 'H', &error);
     ASSERT_EQ(sheets.size(), 1u) << error;
@@ -352,13 +354,7 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
                                   kind.options),
                              {"KlxpageStampColor=2", "KlxpageStampDensity=3"})});
     }
-    // The shipped model file is back before anything can stop the test.
-    const std::string shipped = root_->readFile(modelFile(model));
-    const std::string colour = road_document::libraryRoadModel(shipped, true);
-    root_->writeFile(modelFile(model), colour);
-    const std::vector<test_support::CommandResult> runs = standaloneAll(jobs);
-    root_->writeFile(modelFile(model), shipped);
-    ASSERT_FALSE(colour.empty());
+    const std::vector<test_support::CommandResult> runs = printOnColourForm(jobs);
 
     for (size_t i = 0; i < kinds.size(); ++i) {
         SCOPED_TRACE(kinds[i].name);
