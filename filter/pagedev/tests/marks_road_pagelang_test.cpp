@@ -4,8 +4,8 @@
 // mono sample is the pattern tiled, exactly; the tint block fills the
 // page with its tile; every stamp kind and header item on the mono and the
 // colour sample is what the job's mark drawer paints into a cairo sheet;
-// 2-up puts the stamp and the headers in their cells, drawn alike. What cannot be printed ends the filter run alone
-// with "ERROR:" before the printer sees a byte.
+// 2-up on both puts the stamp and the headers in their cells, drawn alike. What cannot be printed ends the filter run
+// alone with "ERROR:" before the printer sees a byte.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -651,14 +651,19 @@ TEST_F(MarksRoad, TheHeaderItemsPrintAsThePassDrawsThem)
     }
 }
 
-// Two blank A4 pages printed 2-up on the mono sample with a user text
-// stamp on the first page only and all six header positions: the stamp
-// (the largest mark) lies in the first page's cell of the sheet, each
-// header wholly in one of the two cells, both cells get all six, and every
-// mark is ink. At the cells' scale the stamp is the drawer's drawing of it
-// and each header the pass's drawing of its item, within the tolerance.
-TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
+// Two blank A4 pages printed 2-up, on the mono sample in black and on the
+// colour sample in blue, with a user text stamp on the first page only and
+// all six header positions: the stamp (the largest mark) lies in the first
+// page's cell of the sheet, each header wholly in one of the two cells,
+// both cells get all six, and every mark is ink. At the cells' scale the
+// stamp is the drawer's drawing of it and each header the pass's drawing
+// of its item, within the tolerance.
+class TwoUp : public MarksRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TwoUp, PutsTheStampInTheFirstCellAndHeadersInBoth)
 {
+    const int model = GetParam();
+    const bool toner = model == kMono;
     const fs::path pdf = root_->dir() / "blank2.pdf";
     pdf_files::PdfBuilder two;
     two.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -687,8 +692,9 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
                                               "KlxpageHeaderRight=6",
                                               "KlxpageFooterLeft=3",
                                               "KlxpageFooterCenter=6",
-                                              "KlxpageFooterRight=3"};
-    const test_support::KLXPageDecoded d = printThroughScheduler("twoup", kMono, pdf, options);
+                                              "KlxpageFooterRight=3",
+                                              toner ? "KlxpageStampColor=1" : "KlxpageStampColor=2"};
+    const test_support::KLXPageDecoded d = printThroughScheduler("twoup" + std::to_string(model), model, pdf, options);
     // The sheet lies turned, the two pages' cells side by side in the
     // printable area, the first on the left.
     const std::vector<long long> area = parametersOf(lastLine(d, "caE"));
@@ -733,7 +739,7 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
     // Each mark as drawn at the cells' scale: the stamp as the drawer
     // paints it, where it fits best; each header as the pass draws its
     // item, in place.
-    auto job = offlineJob(kMono, options);
+    auto job = offlineJob(model, options);
     int x = 0, y = 0, w = 0, h = 0;
     double cellDpi = 0;
     filter::job::PMRect cell;
@@ -746,19 +752,19 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
     const platform::gfx::Rect frame = mark_pixels::headerFrame(*job);
     std::vector<mark_pixels::Dots> items;
     for (const int16_t item : {3, 6}) {
-        items.push_back(mark_pixels::headerMark(security, *job, item, 0, ctm, kHeight, frame, true).dots);
+        items.push_back(mark_pixels::headerMark(security, *job, item, 0, ctm, kHeight, frame, toner).dots);
     }
     const mark_pixels::Dots got = mark_pixels::dotsOf(sheet);
     for (auto a = sheet.images.begin(); a != sheet.images.end(); ++a) {
         SCOPED_TRACE(::testing::Message() << "mark at " << a->x << "," << a->y << " " << a->width << "x" << a->height);
         mark_pixels::Difference d;
         if (a == largest) {
-            mark_sheets::StampDrawer drawer(kMono, options, kPageLanguageMode,
+            mark_sheets::StampDrawer drawer(model, options, kPageLanguageMode,
                                             mark_sheets::floatScale(scale, job->getResolution()));
             mark_sheets::DrawnSheet drawing = drawer.draw();
             drawing.ctx.reset();
             d = againstDrawing(mark_pixels::crop(got, a->x, a->y, a->width, a->height),
-                               mark_pixels::dotsOf(drawing.rgba, drawing.width, drawing.height, true));
+                               mark_pixels::dotsOf(drawing.rgba, drawing.width, drawing.height, toner));
         } else {
             const auto item = std::find_if(items.begin(), items.end(), [&a](const mark_pixels::Dots& i) {
                 return i.width == a->width && i.height == a->height;
@@ -770,6 +776,8 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
         EXPECT_EQ(d.awayFromEdges, 0u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MonoAndColour, TwoUp, ::testing::Values(kMono, kColour));
 
 // What the page-language device cannot lay ends the filter's run, alone
 // with the simulator as its device, with one "ERROR:" line naming the trust
