@@ -3,9 +3,11 @@
 // and painted by the reference rasteriser. A table trust pattern on the
 // mono sample is the pattern tiled, exactly; the tint block fills the
 // page with its tile; every stamp kind and header item on the mono and the
-// colour sample is what the job's mark drawer paints into a cairo sheet;
-// 2-up on both puts the stamp and the headers in their cells, drawn alike. What cannot be printed ends the filter run
-// alone with "ERROR:" before the printer sees a byte.
+// colour sample is what the job's mark drawer paints into a cairo sheet,
+// the preset watermark's page laid as the pass lays a picture; 2-up on
+// both puts the stamp and the headers in their cells, drawn alike. What
+// cannot be printed ends the filter run alone with "ERROR:" before the
+// printer sees a byte.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -585,6 +587,49 @@ TEST_P(StampKinds, EveryStampKindPrintsAsTheDrawerPaintsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoAndColour, StampKinds, ::testing::Values(kMono, kColour));
+
+// The preset watermark (a PDF the watermark framework names by the mark's
+// number) on a blank A4 page of the mono sample in black and of the colour
+// sample in blue, at full density: laid as the pass lays a picture, its
+// bitmap in place and of the same size, at most 0.1 % of its dots
+// differing by more than 2 levels, none more than a dot from an edge.
+class PresetWatermark : public MarksRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PresetWatermark, PrintsAsThePassLaysItsPage)
+{
+    constexpr int kResolution = 600;
+    const int model = GetParam();
+    const bool toner = model == kMono;
+    const std::vector<std::string> options = mark_sheets::with(
+        mark_sheets::pictureStampPlace(),
+        {"media=A4", "KlxpageResolution=2", "KlxpageStampMarkSwitch=1", "KlxpageStampType=1", "KlxpageStampMarkNo=5",
+         "KlxpageStampDensity=5", toner ? "KlxpageStampColor=1" : "KlxpageStampColor=2"});
+    const test_support::KLXPageDecoded printed =
+        printThroughScheduler("watermark" + std::to_string(model), model, blank_, options);
+    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(printed, kWidth, kHeight);
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+    ASSERT_EQ(sheet.images.size(), 1u);
+    const test_support::KLXPageSheet::Area& area = sheet.images[0];
+    const mark_sheets::LaidMark want =
+        mark_sheets::pictureAsLaid(model, options, kPageLanguageMode, kResolution / 72.0);
+    EXPECT_EQ(area.x, want.area.x);
+    EXPECT_EQ(area.y, want.area.y);
+    ASSERT_EQ(area.width, want.area.width);
+    ASSERT_EQ(area.height, want.area.height);
+    const mark_pixels::Dots wantDots = mark_pixels::dotsOf(want.rgba, want.area.width, want.area.height, toner);
+    size_t inked = 0;
+    for (int y = 0; y < wantDots.height; ++y) {
+        for (int x = 0; x < wantDots.width; ++x) {
+            inked += wantDots.inked(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked * 100, size_t(area.width) * size_t(area.height)) << "the watermark drew " << inked << " dots";
+    const mark_pixels::Difference d = mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area, wantDots);
+    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+    EXPECT_EQ(d.awayFromEdges, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MonoAndColour, PresetWatermark, ::testing::Values(kMono, kColour));
 
 // The six header positions on a blank A4 page of the mono and of the
 // colour sample, with every item (user and host names as job options, the
