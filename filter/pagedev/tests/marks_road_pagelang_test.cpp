@@ -3,9 +3,11 @@
 // and painted by the reference rasteriser. A table trust pattern on the
 // mono sample is the pattern tiled, exactly; the tint block fills the
 // page with its tile; every stamp kind and header item on the mono and the
-// colour sample is what the job's mark drawer paints into a cairo sheet;
-// 2-up puts the stamp and the headers in their cells, drawn alike. What cannot be printed ends the filter run alone
-// with "ERROR:" before the printer sees a byte.
+// colour sample is what the job's mark drawer paints into a cairo sheet,
+// the preset watermark's page laid as the pass lays a picture; 2-up on
+// both puts the stamp and the headers in their cells, drawn alike. What
+// cannot be printed ends the filter run alone with "ERROR:" before the
+// printer sees a byte.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -586,6 +588,49 @@ TEST_P(StampKinds, EveryStampKindPrintsAsTheDrawerPaintsIt)
 
 INSTANTIATE_TEST_SUITE_P(MonoAndColour, StampKinds, ::testing::Values(kMono, kColour));
 
+// The preset watermark (a PDF the watermark framework names by the mark's
+// number) on a blank A4 page of the mono sample in black and of the colour
+// sample in blue, at full density: laid as the pass lays a picture, its
+// bitmap in place and of the same size, at most 0.1 % of its dots
+// differing by more than 2 levels, none more than a dot from an edge.
+class PresetWatermark : public MarksRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PresetWatermark, PrintsAsThePassLaysItsPage)
+{
+    constexpr int kResolution = 600;
+    const int model = GetParam();
+    const bool toner = model == kMono;
+    const std::vector<std::string> options = mark_sheets::with(
+        mark_sheets::pictureStampPlace(),
+        {"media=A4", "KlxpageResolution=2", "KlxpageStampMarkSwitch=1", "KlxpageStampType=1", "KlxpageStampMarkNo=5",
+         "KlxpageStampDensity=5", toner ? "KlxpageStampColor=1" : "KlxpageStampColor=2"});
+    const test_support::KLXPageDecoded printed =
+        printThroughScheduler("watermark" + std::to_string(model), model, blank_, options);
+    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(printed, kWidth, kHeight);
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+    ASSERT_EQ(sheet.images.size(), 1u);
+    const test_support::KLXPageSheet::Area& area = sheet.images[0];
+    const mark_sheets::LaidMark want =
+        mark_sheets::pictureAsLaid(model, options, kPageLanguageMode, kResolution / 72.0);
+    EXPECT_EQ(area.x, want.area.x);
+    EXPECT_EQ(area.y, want.area.y);
+    ASSERT_EQ(area.width, want.area.width);
+    ASSERT_EQ(area.height, want.area.height);
+    const mark_pixels::Dots wantDots = mark_pixels::dotsOf(want.rgba, want.area.width, want.area.height, toner);
+    size_t inked = 0;
+    for (int y = 0; y < wantDots.height; ++y) {
+        for (int x = 0; x < wantDots.width; ++x) {
+            inked += wantDots.inked(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked * 100, size_t(area.width) * size_t(area.height)) << "the watermark drew " << inked << " dots";
+    const mark_pixels::Difference d = mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area, wantDots);
+    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+    EXPECT_EQ(d.awayFromEdges, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MonoAndColour, PresetWatermark, ::testing::Values(kMono, kColour));
+
 // The six header positions on a blank A4 page of the mono and of the
 // colour sample, with every item (user and host names as job options, the
 // date and the date and time at the pinned moment, the copy number; one
@@ -651,14 +696,19 @@ TEST_F(MarksRoad, TheHeaderItemsPrintAsThePassDrawsThem)
     }
 }
 
-// Two blank A4 pages printed 2-up on the mono sample with a user text
-// stamp on the first page only and all six header positions: the stamp
-// (the largest mark) lies in the first page's cell of the sheet, each
-// header wholly in one of the two cells, both cells get all six, and every
-// mark is ink. At the cells' scale the stamp is the drawer's drawing of it
-// and each header the pass's drawing of its item, within the tolerance.
-TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
+// Two blank A4 pages printed 2-up, on the mono sample in black and on the
+// colour sample in blue, with a user text stamp on the first page only and
+// all six header positions: the stamp (the largest mark) lies in the first
+// page's cell of the sheet, each header wholly in one of the two cells,
+// both cells get all six, and every mark is ink. At the cells' scale the
+// stamp is the drawer's drawing of it and each header the pass's drawing
+// of its item, within the tolerance.
+class TwoUp : public MarksRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TwoUp, PutsTheStampInTheFirstCellAndHeadersInBoth)
 {
+    const int model = GetParam();
+    const bool toner = model == kMono;
     const fs::path pdf = root_->dir() / "blank2.pdf";
     pdf_files::PdfBuilder two;
     two.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -687,8 +737,9 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
                                               "KlxpageHeaderRight=6",
                                               "KlxpageFooterLeft=3",
                                               "KlxpageFooterCenter=6",
-                                              "KlxpageFooterRight=3"};
-    const test_support::KLXPageDecoded d = printThroughScheduler("twoup", kMono, pdf, options);
+                                              "KlxpageFooterRight=3",
+                                              toner ? "KlxpageStampColor=1" : "KlxpageStampColor=2"};
+    const test_support::KLXPageDecoded d = printThroughScheduler("twoup" + std::to_string(model), model, pdf, options);
     // The sheet lies turned, the two pages' cells side by side in the
     // printable area, the first on the left.
     const std::vector<long long> area = parametersOf(lastLine(d, "caE"));
@@ -733,7 +784,7 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
     // Each mark as drawn at the cells' scale: the stamp as the drawer
     // paints it, where it fits best; each header as the pass draws its
     // item, in place.
-    auto job = offlineJob(kMono, options);
+    auto job = offlineJob(model, options);
     int x = 0, y = 0, w = 0, h = 0;
     double cellDpi = 0;
     filter::job::PMRect cell;
@@ -746,19 +797,19 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
     const platform::gfx::Rect frame = mark_pixels::headerFrame(*job);
     std::vector<mark_pixels::Dots> items;
     for (const int16_t item : {3, 6}) {
-        items.push_back(mark_pixels::headerMark(security, *job, item, 0, ctm, kHeight, frame, true).dots);
+        items.push_back(mark_pixels::headerMark(security, *job, item, 0, ctm, kHeight, frame, toner).dots);
     }
     const mark_pixels::Dots got = mark_pixels::dotsOf(sheet);
     for (auto a = sheet.images.begin(); a != sheet.images.end(); ++a) {
         SCOPED_TRACE(::testing::Message() << "mark at " << a->x << "," << a->y << " " << a->width << "x" << a->height);
         mark_pixels::Difference d;
         if (a == largest) {
-            mark_sheets::StampDrawer drawer(kMono, options, kPageLanguageMode,
+            mark_sheets::StampDrawer drawer(model, options, kPageLanguageMode,
                                             mark_sheets::floatScale(scale, job->getResolution()));
             mark_sheets::DrawnSheet drawing = drawer.draw();
             drawing.ctx.reset();
             d = againstDrawing(mark_pixels::crop(got, a->x, a->y, a->width, a->height),
-                               mark_pixels::dotsOf(drawing.rgba, drawing.width, drawing.height, true));
+                               mark_pixels::dotsOf(drawing.rgba, drawing.width, drawing.height, toner));
         } else {
             const auto item = std::find_if(items.begin(), items.end(), [&a](const mark_pixels::Dots& i) {
                 return i.width == a->width && i.height == a->height;
@@ -770,6 +821,8 @@ TEST_F(MarksRoad, TwoUpPutsTheStampInTheFirstCellAndHeadersInBoth)
         EXPECT_EQ(d.awayFromEdges, 0u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MonoAndColour, TwoUp, ::testing::Values(kMono, kColour));
 
 // What the page-language device cannot lay ends the filter's run, alone
 // with the simulator as its device, with one "ERROR:" line naming the trust

@@ -101,7 +101,8 @@ std::vector<std::string> markOptions()
             "KlxpageFooterRight=2"};
 }
 
-// The trust pattern a job loads, one luminance byte a dot.
+// The trust pattern a job loads, one luminance byte a dot; the one-bit
+// tiles set every dot that is not white (the colour sample's is gray).
 struct TrustTile {
     int width = 0;
     int height = 0;
@@ -110,7 +111,7 @@ struct TrustTile {
     {
         const int64_t tx = (x % width + width) % width;
         const int64_t ty = (y % height + height) % height;
-        return dots[size_t(ty) * size_t(width) + size_t(tx)] < 128;
+        return dots[size_t(ty) * size_t(width) + size_t(tx)] != 0xFF;
     }
 };
 
@@ -568,28 +569,37 @@ TEST_F(PcodeRoadMarks, TheColourSamplePrintsEachMarkAsThePassPaintsIt)
     expectColourStampAsPainted(page, model, options, 3);
 }
 
-// The mono p-code sample's table trust pattern (its shipped mode lays a
+// The p-code samples' table trust pattern (their shipped mode lays a
 // tint block into the library's bands, which TessaPC2m cannot take: that
-// job is refused) on a blank page, as one-bit image tiles and as a fill
-// pattern: the printed page is the pattern tiled, exactly, over the
-// printable area moved by the library's page matrix (and so cut by as much
-// at the library page's right and bottom edges, whose last dots lie at the
-// printable width and height), and white beyond it.
+// job is refused) on a blank page, as one-bit image tiles on both samples
+// (the colour one in colour, its image records replayed) and as a fill
+// pattern on the mono one: the printed page is the pattern tiled, exactly,
+// over the printable area moved by the library's page matrix (and so cut
+// by as much at the library page's right and bottom edges, whose last dots
+// lie at the printable width and height on mono, a dot before on colour),
+// and white beyond it.
 // The tiles start at the area's corner; the fill pattern is the library's
 // screen, in phase with its own sheet, whose origin lies half the drawing
 // mode's page margin before the printed page's first dot.
-TEST_F(PcodeRoadMarks, TheMonoSamplePrintsATableTrustPatternAsThePatternTiled)
+TEST_F(PcodeRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
 {
     struct Row {
         const char* name;
+        int model;
         int32_t supportMode;  // the sample's 521 without the tint block
         bool screen;          // a fill pattern, else image tiles
     };
-    const Row rows[] = {{"one-bit tiles", 0x009, false}, {"fill pattern", 0x109, true}};
-    const int model = kMonoPcodeModel;
-    const std::vector<std::string> options = {"KlxpageResolution=1", "media=A6", "KlxpageTrustMarkSwitch=1"};
+    const Row rows[] = {{"one-bit tiles", kMonoPcodeModel, 0x009, false},
+                        {"fill pattern", kMonoPcodeModel, 0x109, true},
+                        {"colour one-bit tiles", kColourPcodeModel, 0x009, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        const int model = row.model;
+        const bool colour = model == kColourPcodeModel;
+        std::vector<std::string> options = {"KlxpageResolution=1", "media=A6", "KlxpageTrustMarkSwitch=1"};
+        if (colour) {
+            options.push_back("KlxpageColorMode=1");
+        }
         const std::string shipped = root_->readFile(modelFile(model));
         std::string edited = shipped;
         const std::string from = "<key>TrustMarkSupportMode</key>\n\t<integer>521</integer>";
@@ -599,26 +609,40 @@ TEST_F(PcodeRoadMarks, TheMonoSamplePrintsATableTrustPatternAsThePatternTiled)
                        "<key>TrustMarkSupportMode</key>\n\t<integer>" + std::to_string(row.supportMode) + "</integer>");
         root_->writeFile(modelFile(model), edited);
         const test_support::CommandResult run =
-            printMarks(std::string("trust") + (row.screen ? "fill" : "tiles"), model, options);
+            printMarks(std::string("trust") + (row.screen ? "fill" : "tiles") + std::to_string(model), model, options);
         const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
         const TrustTile tile = trustTileOf(*job);
         root_->writeFile(modelFile(model), shipped);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_GT(tile.width, 0);
-        const mono_stream::PrintedStream printed = mono_stream::printStream(run.out, kBandHeight);
-        ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
-        const BitPage page{printed.width, printed.height, printed.ink};
+        BitPage page;
+        if (colour) {
+            // Set bits of the one-bit records replay as black.
+            const mark_pixels::Dots dots = colourPageOf(run.out);
+            ASSERT_GT(dots.width, 0);
+            page = {dots.width, dots.height, std::vector<uint8_t>(dots.rgb.size() / 3)};
+            for (size_t i = 0; i < page.ink.size(); ++i) {
+                page.ink[i] = std::max({dots.rgb[i * 3], dots.rgb[i * 3 + 1], dots.rgb[i * 3 + 2]}) < 128 ? 1 : 0;
+            }
+        } else {
+            const mono_stream::PrintedStream printed = mono_stream::printStream(run.out, kBandHeight);
+            ASSERT_TRUE(printed.errors.empty()) << printed.errors.front();
+            page = {printed.width, printed.height, printed.ink};
+        }
 
         int printableWidth = 0;
         int printableHeight = 0;
         job->getPageSize(&printableWidth, &printableHeight);
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
         const int32_t origin = row.screen ? -filter::renderdev::voraPageMargin(*job) / 2 : shift;
+        // The mono library's last dots lie at the printable width and
+        // height; the colour one's stop a dot before them.
+        const int last = colour ? 0 : 1;
         size_t wrong = 0;
         size_t ink = 0;
         for (int y = 0; y < page.height; ++y) {
             for (int x = 0; x < page.width; ++x) {
-                const bool inside = x >= shift && y >= shift && x <= printableWidth && y <= printableHeight;
+                const bool inside = x >= shift && y >= shift && x < printableWidth + last && y < printableHeight + last;
                 wrong += page.at(x, y) != (inside && tile.inked(x - origin, y - origin)) ? 1 : 0;
                 ink += page.at(x, y) ? 1 : 0;
             }
