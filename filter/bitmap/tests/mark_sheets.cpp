@@ -407,6 +407,16 @@ double floatScale(double dotsPerPoint, int resolution)
     return double(float(dotsPerPoint)) * 72.0 / resolution;
 }
 
+double passScale(const filter::job::GlobalVPParams& job)
+{
+    return floatScale(job.getResolution() / 72.0, job.getResolution());
+}
+
+int32_t libraryShift(int drawingMode)
+{
+    return drawingMode == 1 ? 10 : drawingMode == 2 ? 20 : 40;
+}
+
 LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, int printMode, double dotsPerPoint)
 {
     using platform::gfx::Rect;

@@ -160,6 +160,12 @@ private:
 // 300 dpi gets 199 dots, not 200.
 double floatDotsPerPoint(int resolution);
 double floatScale(double dotsPerPoint, int resolution);
+// The scale beyond the resolution's that the mark pass's page matrix has
+// for a job, its coefficients as floats.
+double passScale(const filter::job::GlobalVPParams& job);
+// The rendering libraries' page matrix moves all the filter draws by the
+// drawing mode's shift: 10 dots in mode 1, 20 in mode 2, else 40.
+int32_t libraryShift(int drawingMode);
 
 // A picture or second-generation stamp (types 4 to 8) as the vector
 // devices' page pass lays it, for a job of the model with the options in

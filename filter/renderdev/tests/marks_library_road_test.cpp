@@ -105,21 +105,6 @@ bool planesDiffer(const ColourPage& p, int px, int py, const ColourPage& q, int 
     return false;
 }
 
-// The scale beyond the resolution's that the mark pass's page matrix has
-// for a job, its coefficients as floats.
-double passScale(const filter::job::GlobalVPParams& job)
-{
-    return floatScale(job.getResolution() / 72.0, job.getResolution());
-}
-
-// The library's page matrix moves all the filter draws by the drawing
-// mode's shift: 10 dots in mode 1 (the sample's at 300 dpi), 20 in mode 2
-// (at 600), else 40.
-int32_t libraryShift(int drawingMode)
-{
-    return drawingMode == 1 ? 10 : drawingMode == 2 ? 20 : 40;
-}
-
 // The job's header options: the items of kHeaderItems, with a user and a
 // host to print.
 const std::vector<std::string> kHeaderOptions = {"KlxpageUserName=" + nibbles("tester75"),

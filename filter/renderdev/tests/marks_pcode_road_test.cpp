@@ -61,20 +61,6 @@ constexpr int kColourPcodeModel = 165;
 constexpr int32_t kColourPageMode = 0;
 constexpr int kBandHeight = 64;
 
-// The scale beyond the resolution's that the mark pass's page matrix has
-// for a job, its coefficients as floats.
-double passScale(const filter::job::GlobalVPParams& job)
-{
-    return floatScale(job.getResolution() / 72.0, job.getResolution());
-}
-
-// The library's page matrix moves all the filter draws by the drawing
-// mode's shift.
-int32_t libraryShift(int drawingMode)
-{
-    return drawingMode == 1 ? 10 : drawingMode == 2 ? 20 : 40;
-}
-
 std::vector<std::string> markOptions()
 {
     return {"KlxpageResolution=1",
