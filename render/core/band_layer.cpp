@@ -136,9 +136,17 @@ int CBandLayer::isWhiteInGrayBand(uint8_t gray) const
     return 255 - gray <= grayThreshold_ ? 1 : 0;
 }
 
+bool CBandLayer::onImage(uint32_t pixel) const
+{
+    // Blank paper carries the graphics attribute: where images carry it too,
+    // they cannot be told from the paper, and the layer goes behind all
+    // drawing rather than never being laid.
+    return position_ == kLayerBehind && imageAttribute_ != graphicsAttribute_ && attributeOf(pixel) == imageAttribute_;
+}
+
 int CBandLayer::isFullyWhite(uint32_t pixel) const
 {
-    if (position_ == kLayerBehind && attributeOf(pixel) == imageAttribute_) {
+    if (onImage(pixel)) {
         return 0;
     }
     return (pixel & kColourBits) == kColourBits ? 1 : 0;
@@ -146,7 +154,7 @@ int CBandLayer::isFullyWhite(uint32_t pixel) const
 
 int CBandLayer::isInsert(uint32_t pixel) const
 {
-    if (position_ == kLayerBehind && attributeOf(pixel) == imageAttribute_) {
+    if (onImage(pixel)) {
         return 0;
     }
     return isWhite(pixel);

@@ -116,6 +116,26 @@ TEST(BandLayer, BehindDrawingOnlyNearWhitePixelsOutsideImagesChange)
     }
 }
 
+// Blank paper carries the graphics attribute. A colour module that gives
+// images the same one (the sample colour data gives every class 0) leaves
+// nothing to tell them apart by: behind drawing, the layer then goes on
+// every near-white pixel, as behind all drawing, rather than on none.
+TEST(BandLayer, BehindDrawingLaysOnBlankPaperWhenImagesShareItsAttribute)
+{
+    for (const uint8_t attribute : {uint8_t{0}, uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(attribute));
+        auto l = layer(kLayerBehind, 0, 0);
+        l->SetAttribute(attribute, attribute, 2);
+        l->SetParam(1, 0, 1, nullptr, 1);
+        uint32_t row[2] = {rgbx(255, 255, 255, attribute), rgbx(240, 250, 250, attribute)};
+        CBoundingBox box;
+        ASSERT_EQ(l->Insert(2, 1, 2, row, 0, &box), 1u);
+        EXPECT_EQ(row[0], rgbx(10, 20, 30, attribute));
+        EXPECT_EQ(row[1], rgbx(240, 250, 250, attribute));
+        EXPECT_EQ(l->isFullyWhite(rgbx(255, 255, 255, attribute)), 1);
+    }
+}
+
 TEST(BandLayer, BehindAllDrawingWhitePixelsOfAnyAttributeChange)
 {
     auto l = layer(kLayerBehindAll, 0, 0);

@@ -77,6 +77,9 @@ private:
     };
     bool place(int32_t bandWidth, int32_t bandRows, uint16_t bandNumber, Placement& out) const;
     bool bit(int32_t row, int32_t column) const;
+    // Whether the pixel is an image's, which the layer behind drawing leaves
+    // alone; never where images share the paper's attribute.
+    bool onImage(uint32_t pixel) const;
     void freeRotation();
 
     const RenderServices* services_;
