@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <future>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 #include "cmm_standin/stage_cmm_standin.h"
@@ -20,6 +21,8 @@
 #include "filter/jobrun/sheet_page_drawer.h"
 #include "filter/pagelang/testing/memory_writer.h"
 #include "filter/params/bounded.h"
+#include "filter/security/generate_tint_block.h"
+#include "filter/security/trust_roads.h"
 #include "image_files.h"
 #include "platform/base/saturate.h"
 #include "platform/cf/url.h"
@@ -455,6 +458,43 @@ LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, int p
         return static_cast<int64_t>(std::trunc(v)) - static_cast<int64_t>(std::trunc((side - size) * 0.5));
     };
     return {{at(x, bw, w), at(y, bh, h), bw, bh}, std::move(bitmap.rgba)};
+}
+
+PatternTile patternTile(const TintBlockDataImage& record, bool colour)
+{
+    std::optional<std::vector<uint8_t>> dots = filter::security::expandedTile(record, colour);
+    return dots ? PatternTile{record.width, record.height, std::move(*dots)} : PatternTile{};
+}
+
+PatternTile tintBlockTile(const filter::job::GlobalVPParams& job, bool colour)
+{
+    const std::optional<filter::security::_TintBlockParam> param = filter::security::tintBlockParamOf(job);
+    if (!param) {
+        return {};
+    }
+    filter::security::GenerateTintBlock generator(&*param, job);
+    unsigned char* record = nullptr;
+    if (generator.InitTintBlock() != 0 || generator.makeTintBlockHeader(&record, 0) != 0) {
+        return {};
+    }
+    const filter::security::TrustPattern pattern(reinterpret_cast<TintBlockDataImage*>(record));
+    return patternTile(*pattern, colour);
+}
+
+std::string stageHiddenText(test_support::TempRoot& root)
+{
+    constexpr const char* kMarks = "/Library/Caches/Vorna/RKPrinter/Stampmarks";
+    const std::string name = "hidden.pdf";
+    pdf_files::PdfBuilder hidden = pdf_files::onePage("0 g 200 900 1600 300 re f");
+    hidden.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2048 2048] /Contents 4 0 R >>");
+    root.writeFile(std::string(kMarks) + "/" + name, hidden.bytes());
+    // A scheduler's filter runs as another user, who makes its working
+    // folder there.
+    std::filesystem::permissions(root.path(kMarks), std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    std::filesystem::permissions(root.path(std::string(kMarks) + "/" + name),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    return name;
 }
 
 std::unique_ptr<PassHeaders> passHeaders(filter::job::GlobalVPParams& job, double pageScale, int32_t shift,

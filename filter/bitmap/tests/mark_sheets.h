@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tint_block_data.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/security/security.h"
 #include "hb_pages.h"
@@ -181,6 +182,26 @@ struct LaidMark {
     std::vector<uint8_t> rgba;
 };
 LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, int printMode, double dotsPerPoint);
+
+// A trust pattern through its palette: R, G, B a dot in colour, else one
+// luminance byte a dot; empty when the record's depth has no such form.
+struct PatternTile {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> dots;
+};
+PatternTile patternTile(const TintBlockDataImage& record, bool colour);
+
+// The tint block the job generates, made in the test's own process in rows
+// (form 0) as the rendering-library and page-language pre-flights make it;
+// empty when it makes none.
+PatternTile tintBlockTile(const filter::job::GlobalVPParams& job, bool colour);
+
+// The print dialog's hidden text of a tint block, written into the root's
+// mark folder as the dialog leaves it: a page of 2048 points square (one
+// dot a point: the tile of size choice 1) holding a black bar. Its name,
+// for "KlxpageTrustMarkFile".
+std::string stageHiddenText(test_support::TempRoot& root);
 
 // The moment pinned for the filter (1700000000, as UTC) and the dates the
 // header items print at it.

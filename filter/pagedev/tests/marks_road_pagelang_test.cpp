@@ -27,9 +27,7 @@
 #include "filter/interp/gfx_state.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/sheet_page_drawer.h"
-#include "filter/security/generate_tint_block.h"
 #include "filter/security/security.h"
-#include "filter/security/trust_roads.h"
 #include "filter_alone_run.h"
 #include "golden_pages.h"
 #include "header_marks.h"
@@ -53,8 +51,6 @@ using filter_alone::count;
 constexpr int kMono = 196;
 // The colour page-language sample whose jobs print in colour.
 constexpr int kColour = 189;
-// Where the print dialog leaves the tint block's hidden text.
-constexpr const char* kMarks = "/Library/Caches/Vorna/RKPrinter/Stampmarks";
 // A4 at 600 dpi.
 constexpr int32_t kWidth = 4961;
 constexpr int32_t kHeight = 7016;
@@ -102,16 +98,8 @@ protected:
         filter::jobrun::registerSheetPageDrawer();
         blank_ = root_->dir() / "blank.pdf";
         pdf_files::onePage("", "0 0 595 842").write(blank_);
-        // The dialog's hidden text, a 2048-point square as for tiles of
-        // size 1, in a mark folder the scheduler's user makes its working
-        // folder in.
-        pdf_files::PdfBuilder hidden = pdf_files::onePage("0 g 200 900 1600 300 re f");
-        hidden.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 2048 2048] /Contents 4 0 R >>");
-        root_->writeFile(std::string(kMarks) + "/hidden.pdf", hidden.bytes());
-        fs::permissions(root_->path(kMarks), fs::perms::all | fs::perms::sticky_bit);
-        fs::permissions(root_->path(std::string(kMarks) + "/hidden.pdf"),
-                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read);
+        // The dialog's hidden text, for tiles of size 1.
+        hiddenText_ = mark_sheets::stageHiddenText(*root_);
     }
 
     static std::string modelFile(int model)
@@ -216,22 +204,11 @@ protected:
     }
 
     static inline fs::path blank_;
+    static inline std::string hiddenText_;
     std::string shippedMono_;
 };
 
-// A trust pattern through its palette: R, G, B in colour, else one
-// luminance byte a dot.
-struct Tile {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> dots;
-};
-
-Tile tileOf(const TintBlockDataImage& record, bool colour)
-{
-    auto dots = filter::security::expandedTile(record, colour);
-    return dots ? Tile{record.width, record.height, std::move(*dots)} : Tile{};
-}
+using Tile = mark_sheets::PatternTile;
 
 std::unique_ptr<filter::job::GlobalVPParams> offlineJob(int model, const std::vector<std::string>& options)
 {
@@ -253,26 +230,9 @@ Tile tableTile(const std::vector<std::string>& options)
     if (security.getTrustPattern(&record, 0) != 0) {
         return {};
     }
-    const Tile tile = tileOf(*reinterpret_cast<const TintBlockDataImage*>(record), false);
+    const Tile tile = mark_sheets::patternTile(*reinterpret_cast<const TintBlockDataImage*>(record), false);
     security.releaseTrustPattern(record);
     return tile;
-}
-
-// The tint block a job of the model with these options generates.
-Tile tintBlockTile(int model, const std::vector<std::string>& options, bool colour)
-{
-    auto job = offlineJob(model, options);
-    const std::optional<filter::security::_TintBlockParam> param = filter::security::tintBlockParamOf(*job);
-    if (!param) {
-        return {};
-    }
-    filter::security::GenerateTintBlock generator(&*param, *job);
-    unsigned char* record = nullptr;
-    if (generator.InitTintBlock() != 0 || generator.makeTintBlockHeader(&record, 0) != 0) {
-        return {};
-    }
-    const filter::security::TrustPattern pattern(reinterpret_cast<TintBlockDataImage*>(record));
-    return tileOf(*pattern, colour);
 }
 
 // The dots of the sheet that are not the tile tiled from the sheet's
@@ -359,7 +319,7 @@ TEST_F(MarksRoad, TheTintBlockPrintsAsItsTileTiled)
 {
     const std::vector<std::string> options = {"KlxpageTrustMarkSwitch=1",     "KlxpageTrustMarkPosition=2",
                                               "KlxpageTrustMarkTileSize=1",   "KlxpageTrustMarkBackPatternName=4",
-                                              "KlxpageTrustMarkCopyResult=1", "KlxpageTrustMarkFile=hidden.pdf"};
+                                              "KlxpageTrustMarkCopyResult=1", "KlxpageTrustMarkFile=" + hiddenText_};
     struct Row {
         const char* name;
         int model;
@@ -372,7 +332,7 @@ TEST_F(MarksRoad, TheTintBlockPrintsAsItsTileTiled)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Tile tile = tintBlockTile(row.model, options, row.colour);
+        const Tile tile = mark_sheets::tintBlockTile(*offlineJob(row.model, options), row.colour);
         ASSERT_EQ(tile.width, 2048u);
         const test_support::KLXPageDecoded d =
             printThroughScheduler("tint" + std::to_string(row.model), row.model, blank_, options);

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "filter/security/generate_tint_block.h"
 #include "filter/security/mark_transfer.h"
 #include "filter/security/security.h"
 #include "filter/security/trust_roads.h"
@@ -505,6 +506,112 @@ TEST_F(LibraryRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
         EXPECT_EQ(tiled.wrong, 0u);
         EXPECT_EQ(tiled.strays, 0u);
         EXPECT_GT(tiled.ink, size_t(printableWidth) * size_t(printableHeight) / 8);
+    }
+}
+
+// The colour page-language sample, whose tint-block ticket is the colour
+// samples' one.
+constexpr int kTicketModel = 189;
+
+// A tint block of 2048-dot tiles (the sample's support mode with the
+// generator's bit, 0x10, beside its band layer, 0x200; the colour form's
+// ticket written for the sample's model name) under a blank A6 page at 600
+// dpi (alignment 0, the job's default), in black and in trust-mark colour
+// 2: the library lays it through its band layer into every band, over its
+// whole page (the paper less the drawing mode's margin, a dot beyond the
+// printable area each way) and from the page's corner, where no page matrix moves it. The sample's colour module gives
+// images the blank paper's attribute, which no longer keeps the layer off
+// the paper. Every dot of the page is the tile the job's generator makes,
+// tiled, exactly, in the colours of the layer's table (the record's entries
+// taken as blue, green, red, so that colour 2's 255, 255, 0 lays cyan), and
+// no ink lies beyond the page.
+TEST_F(LibraryRoadMarks, TheTintBlockPrintsAsItsTileTiled)
+{
+    const int model = road_document::kLibraryRoadModel;
+    std::string error;
+    ASSERT_TRUE(scheduler_->addQueue("tint", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    const fs::path pdf = root_->dir() / "blank1.pdf";
+    blankPages(1).write(pdf);
+    const std::string hidden = stageHiddenText(*root_);
+    const std::string shipped = root_->readFile(modelFile(model));
+    std::string colour = road_document::libraryRoadModel(shipped, true);
+    const std::string bandLayer = "<key>TrustMarkSupportMode</key>\n\t<integer>520</integer>";
+    const size_t at = colour.find(bandLayer);
+    ASSERT_NE(at, std::string::npos);
+    colour.replace(at, bandLayer.size(), "<key>TrustMarkSupportMode</key>\n\t<integer>536</integer>");
+    // The colour sample's ticket under this model's name.
+    const std::optional<filter::security::_TintBlockParam> sample =
+        filter::security::tintBlockParamOf(*drawerJob(kTicketModel, {}, 2));
+    ASSERT_TRUE(sample);
+    struct Row {
+        const char* name;
+        int colour;                   // KlxpageTrustMarkColor
+        std::array<uint8_t, 3> laid;  // R, G, B of a set bit
+    };
+    const Row rows[] = {
+        {"black", 0, {0, 0, 0}},
+        {"colour 2", 2, {0, 255, 255}},
+    };
+    std::vector<Job> jobs;
+    std::vector<Tile> tiles;
+    std::vector<test_support::KLXPageSheet::Area> pages;
+    // The shipped model file is back before anything can stop the test.
+    root_->writeFile(modelFile(model), colour);
+    std::string ticket;
+    for (const Row& row : rows) {
+        jobs.push_back({"tint",
+                        jobs.size() + 1,
+                        pdf,
+                        {"KlxpagePrintingMode=2", "KlxpageResolution=2", "media=A6", "KlxpageTrustMarkSwitch=1",
+                         "KlxpageTrustMarkPosition=2", "KlxpageTrustMarkTileSize=1",
+                         "KlxpageTrustMarkBackPatternName=4", "KlxpageTrustMarkCopyResult=1",
+                         "KlxpageTrustMarkFile=" + hidden, "KlxpageTrustMarkColor=" + std::to_string(row.colour)}});
+        const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, jobs.back().options, 2);
+        const std::optional<filter::security::_TintBlockParam> param = filter::security::tintBlockParamOf(*job);
+        if (param && ticket.empty()) {
+            ticket = param->ticketPath;
+            fs::copy_file(sample->ticketPath, ticket, fs::copy_options::overwrite_existing);
+        }
+        // The library's page (the decoded rows are padded beyond it): the
+        // filter rounds its paper up, a dot wider and taller than the
+        // printable area the job's double here gives.
+        int printableWidth = 0;
+        int printableHeight = 0;
+        job->getPageSize(&printableWidth, &printableHeight);
+        pages.push_back({0, 0, printableWidth + 1, printableHeight + 1});
+        PatternTile tile = tintBlockTile(*job, true);
+        // The layer's table takes each entry as blue, green, red.
+        for (size_t i = 0; i + 2 < tile.dots.size(); i += 3) {
+            std::swap(tile.dots[i], tile.dots[i + 2]);
+        }
+        tiles.push_back({int32_t(tile.width), int32_t(tile.height), std::move(tile.dots)});
+    }
+    const std::vector<test_support::CommandResult> runs = standaloneAll(jobs);
+    root_->writeFile(modelFile(model), shipped);
+    if (!ticket.empty()) {
+        fs::remove(ticket);
+    }
+    ASSERT_FALSE(ticket.empty());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const Tile& tile = tiles[i];
+        ASSERT_EQ(tile.width, 2048);
+        ASSERT_EQ(tile.height, 2048);
+        ASSERT_NE(std::search(tile.rgb.begin(), tile.rgb.end(), rows[i].laid.begin(), rows[i].laid.end()),
+                  tile.rgb.end());
+        ASSERT_EQ(runs[i].exitCode, 0) << runs[i].err;
+        const std::vector<ColourPage> sheets = decodeColourPages(recordsOf(runs[i].out), 'H', &error);
+        ASSERT_EQ(sheets.size(), 1u) << error;
+        const ColourPage& sheet = sheets[0];
+        const test_support::KLXPageSheet::Area& page = pages[i];
+        ASSERT_EQ(page.height, sheet.height);
+        // Larger than a tile both ways, so that the tiling shows.
+        ASSERT_GT(page.width, tile.width);
+        ASSERT_GT(page.height, tile.height);
+        const Tiled tiled = compareTiled(sheet, tile, page);
+        EXPECT_EQ(tiled.wrong, 0u);
+        EXPECT_EQ(tiled.strays, 0u);
+        EXPECT_GT(tiled.ink, size_t(sheet.width) * size_t(sheet.height) / 100);
     }
 }
 
