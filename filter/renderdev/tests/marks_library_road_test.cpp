@@ -518,13 +518,12 @@ constexpr int kTicketModel = 189;
 // ticket written for the sample's model name) under a blank A6 page at 600
 // dpi (alignment 0, the job's default), in black and in trust-mark colour
 // 2: the library lays it through its band layer into every band, over its
-// whole page (the paper less the drawing mode's margin, a dot beyond the
-// printable area each way) and from the page's corner, where no page matrix moves it. The sample's colour module gives
-// images the blank paper's attribute, which no longer keeps the layer off
-// the paper. Every dot of the page is the tile the job's generator makes,
-// tiled, exactly, in the colours of the layer's table (the record's entries
-// taken as blue, green, red, so that colour 2's 255, 255, 0 lays cyan), and
-// no ink lies beyond the page.
+// whole page and from the page's corner, where no page matrix moves it.
+// The sample's colour module gives images the blank paper's attribute, and
+// the layer still goes onto the paper. Every dot of the page is the tile
+// the job's generator makes, tiled, exactly, in the colours of the layer's
+// table (the record's entries taken as blue, green, red, so that colour
+// 2's 255, 255, 0 lays cyan), and no ink lies beyond the page.
 TEST_F(LibraryRoadMarks, TheTintBlockPrintsAsItsTileTiled)
 {
     const int model = road_document::kLibraryRoadModel;
@@ -573,8 +572,8 @@ TEST_F(LibraryRoadMarks, TheTintBlockPrintsAsItsTileTiled)
             fs::copy_file(sample->ticketPath, ticket, fs::copy_options::overwrite_existing);
         }
         // The library's page (the decoded rows are padded beyond it): the
-        // filter rounds its paper up, a dot wider and taller than the
-        // printable area the job's double here gives.
+        // filter's paper comes out a dot wider and taller than the printable
+        // area the job's double here gives.
         int printableWidth = 0;
         int printableHeight = 0;
         job->getPageSize(&printableWidth, &printableHeight);
