@@ -208,6 +208,22 @@ StampFiles stageStampFiles(test_support::TempRoot& root)
     return {option(pdf), option(png), option(jpeg), option(grayPng), option(grayJpeg)};
 }
 
+namespace {
+
+// The second-generation text stamp's text, wherever it stands.
+std::vector<std::string> secondGenerationText()
+{
+    return {"KlxpageStampMarkNo=31",
+            "KlxpageStampTextFontName=LiberationSans",
+            "KlxpageStampTextFontSize=36",
+            "KlxpageStampMarkTextEncoding=134217984",
+            "KlxpageStampStringCount=1",
+            "KlxpageStampDrawStringNum1=1",
+            "KlxpageStampDrawString1=" + nibbles("Vorna 76")};
+}
+
+}  // namespace
+
 std::vector<StampKind> stampKinds(const StampFiles& files)
 {
     const std::vector<std::string> picture = pictureStampPlace();
@@ -225,15 +241,22 @@ std::vector<StampKind> stampKinds(const StampFiles& files)
         {"png_stamp", 5, with(picture, {files.png})},
         {"jpeg_stamp", 6, with(picture, {files.jpeg})},
         {"pdf_stamp", 7, with(picture, {files.pdf})},
-        {"text_stamp",
-         8,
-         {"KlxpageStampMarkNo=31", "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=36",
-          "KlxpageStampMarkTextEncoding=134217984", "KlxpageStampStringCount=1", "KlxpageStampDrawStringNum1=1",
-          "KlxpageStampDrawString1=" + nibbles("Vorna 76"), "KlxpageStampUserTextRectW=200",
-          "KlxpageStampUserTextRectH=50", "KlxpageStampOriginX=72", "KlxpageStampOriginY=150",
-          "KlxpageStampSizeWidth=200", "KlxpageStampSizeHeight=50"}},
+        {"text_stamp", 8,
+         with(secondGenerationText(),
+              {"KlxpageStampUserTextRectW=200", "KlxpageStampUserTextRectH=50", "KlxpageStampOriginX=72",
+               "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=200", "KlxpageStampSizeHeight=50"})},
         {"gray_png_stamp", 5, with(picture, {files.grayPng}), true},
         {"gray_jpeg_stamp", 6, with(picture, {files.grayJpeg}), true},
+    };
+}
+
+std::vector<StampKind> passLaidKinds()
+{
+    return {
+        {"preset_watermark", 1, with(pictureStampPlace(), {"KlxpageStampMarkNo=5"})},
+        {"tiled_text_stamp", 8,
+         with(secondGenerationText(), {"KlxpageStampPosition=1", "KlxpageStampOriginX=36", "KlxpageStampOriginY=100",
+                                       "KlxpageStampSizeWidth=220", "KlxpageStampSizeHeight=150"})},
     };
 }
 
@@ -430,6 +453,9 @@ LaidMark pictureAsLaid(int model, const std::vector<std::string>& options, int p
     _UserStampInfo record{};
     security.setUserStampInfo(&record);
     const int type = static_cast<int>(record.stampType);
+    if (type == kSecondGenerationText && static_cast<int16_t>(job->getPDEstampMarkPosition()) != 0) {
+        return tiledStampAsLaid(model, options, printMode, dotsPerPoint).whole;
+    }
     // The job counts angles the other way round.
     const int angle = record.angle != 0 ? 360 - record.angle : 0;
     const double ctm[4] = {dotsPerPoint, 0, 0, dotsPerPoint};
@@ -495,6 +521,42 @@ std::string stageHiddenText(test_support::TempRoot& root)
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                      std::filesystem::perms::group_read | std::filesystem::perms::others_read);
     return name;
+}
+
+TiledMark tiledStampAsLaid(int model, const std::vector<std::string>& options, int printMode, double dotsPerPoint)
+{
+    using platform::gfx::Rect;
+    constexpr int64_t kStripRows = 256;
+    const auto job = drawerJob(model, options, printMode);
+    filter::security::Security security(*job);
+    _UserStampInfo record{};
+    security.setUserStampInfo(&record);
+    const double ctm[4] = {dotsPerPoint, 0, 0, dotsPerPoint};
+    double x = 0, y = 0, w = 0, h = 0;
+    filter::security::Security::transformDelta(ctm, record.markRect.size.width, record.markRect.size.height, &w, &h);
+    filter::security::Security::transformDelta(ctm, record.markRect.origin.x, record.markRect.origin.y, &x, &y);
+    w = std::fabs(w);
+    h = std::fabs(h);
+    int pageWidth = 0;
+    int pageHeight = 0;
+    job->getPageSize(&pageWidth, &pageHeight);
+    // Every row the rectangle touches, within the page.
+    const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(y)));
+    const int64_t end = std::min<int64_t>(pageHeight, static_cast<int64_t>(std::ceil(y + h)));
+    const auto rows = static_cast<int32_t>(std::max<int64_t>(end - first, 0));
+    TiledMark out;
+    for (int64_t row = first; row < end; row += kStripRows) {
+        out.strips.push_back({0, row, pageWidth, static_cast<int32_t>(std::min(kStripRows, end - row))});
+    }
+    mark_pixels::Sheet bitmap(pageWidth, rows);
+    if (bitmap.context) {
+        // The bitmap's y runs up from its last row.
+        security.drawWaterMark(*bitmap.context, Rect::make(0, 0, pageWidth, rows),
+                               Rect::make(x, static_cast<double>(end) - (y + h), w, h));
+        bitmap.context.reset();
+    }
+    out.whole = {{0, first, pageWidth, rows}, std::move(bitmap.rgba)};
+    return out;
 }
 
 std::unique_ptr<PassHeaders> passHeaders(filter::job::GlobalVPParams& job, double pageScale, int32_t shift,

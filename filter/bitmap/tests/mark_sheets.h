@@ -111,6 +111,16 @@ std::vector<StampKind> stampKinds(const StampFiles& files);
 // The kind of the name, which the table holds.
 const StampKind* kindNamed(const std::vector<StampKind>& kinds, const std::string& name);
 
+// The stamps the vector devices' page pass lays over an area rather than
+// in a text's box, which the kinds table leaves to tests of their own (its
+// tests take a type above 3 for a picture's box and the rest for a text):
+// the preset watermark (mark 5, a PDF the watermark framework names by its
+// number) where the picture stamps stand, and the second-generation text
+// stamp tiled (a stamp position other than 0) over a rectangle from 100
+// points down the page, 150 points high, so that its rows make several
+// strips, the last a short one.
+std::vector<StampKind> passLaidKinds();
+
 // A job of the sample model with the options, for the mark drawer, in the
 // print mode.
 std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
@@ -168,15 +178,23 @@ double passScale(const filter::job::GlobalVPParams& job);
 // drawing mode's shift: 10 dots in mode 1, 20 in mode 2, else 40.
 int32_t libraryShift(int drawingMode);
 
-// A picture or second-generation stamp (types 4 to 8) as the vector
-// devices' page pass lays it, for a job of the model with the options in
-// the print mode: its rectangle through a page matrix of dotsPerPoint, a
-// bitmap of the box round the rectangle turned (whole dots) centred where
-// the upright rectangle would lie, the picture drawn from the bitmap's
-// corner or the second-generation text, fitted to the job's text rectangle,
-// about its centre; a PDF stamp upright in a bitmap of its rectangle. Where
-// the bitmap lies on the sheet (top left, y down, before any move of the
-// library's page matrix) and its RGBA, white where nothing is drawn.
+// Whether the vector devices' page pass lays a stamp of the type as
+// pictureAsLaid does (types 1 and 4 to 8), not as a text's frame.
+inline bool laidAsPicture(int type)
+{
+    return type == 1 || (type >= 4 && type <= 8);
+}
+
+// A preset watermark, picture or second-generation stamp (types 1 and 4 to
+// 8) as the vector devices' page pass lays it, for a job of the model with
+// the options in the print mode: its rectangle through a page matrix of
+// dotsPerPoint, a bitmap of the box round the rectangle turned (whole dots)
+// centred where the upright rectangle would lie, the watermark or picture
+// drawn from the bitmap's corner or the second-generation text, fitted to the job's text rectangle,
+// about its centre; a PDF stamp upright in a bitmap of its rectangle; a
+// tiled second-generation stamp as tiledStampAsLaid's strips together.
+// Where the bitmap lies on the sheet (top left, y down, before any move of
+// the library's page matrix) and its RGBA, white where nothing is drawn.
 struct LaidMark {
     test_support::KLXPageSheet::Area area;
     std::vector<uint8_t> rgba;
@@ -202,6 +220,21 @@ PatternTile tintBlockTile(const filter::job::GlobalVPParams& job, bool colour);
 // dot a point: the tile of size choice 1) holding a black bar. Its name,
 // for "KlxpageTrustMarkFile".
 std::string stageHiddenText(test_support::TempRoot& root);
+
+// A second-generation text stamp tiled (a stamp position other than 0) as
+// the vector devices' page pass lays it on a 1-up upright page of a job of
+// the model with the options in the print mode: its rectangle through a
+// page matrix of dotsPerPoint; the rows it covers within the printable area
+// sent as page-wide strips of at most 256 rows from its first row on, each
+// its own mark image, the tiles drawn by the job's drawer into the
+// rectangle. The strips' places and sizes (top left, y down, before any
+// move of the library's page matrix) and all their rows as one bitmap,
+// drawn at once.
+struct TiledMark {
+    std::vector<test_support::KLXPageSheet::Area> strips;
+    LaidMark whole;
+};
+TiledMark tiledStampAsLaid(int model, const std::vector<std::string>& options, int printMode, double dotsPerPoint);
 
 // The moment pinned for the filter (1700000000, as UTC) and the dates the
 // header items print at it.

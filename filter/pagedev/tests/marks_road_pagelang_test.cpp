@@ -823,4 +823,56 @@ TEST_F(MarksRoad, AZeroWideTileOrAMissingTableIsRefusedBeforeTheFirstByte)
     }
 }
 
+// The second-generation text stamp tiled (a stamp position other than 0)
+// over a rectangle of several strips' rows, on a blank A4 page of the mono
+// sample in black and of the colour sample in blue at full density: the
+// page carries one mark image a strip, page-wide and at most 256 rows high,
+// from the rectangle's first row to its last, in order; together they are
+// the tiles drawn at once over those rows, at most 0.1 % of their dots
+// differing by more than 2 levels, none more than a dot from an edge.
+class TiledTextStamp : public MarksRoad, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TiledTextStamp, PrintsAsPageWideStripsOfTheTilesDrawnAtOnce)
+{
+    constexpr int kResolution = 600;
+    const int model = GetParam();
+    const bool toner = model == kMono;
+    const std::vector<mark_sheets::StampKind> kinds = mark_sheets::passLaidKinds();
+    const mark_sheets::StampKind& kind = *mark_sheets::kindNamed(kinds, "tiled_text_stamp");
+    const std::vector<std::string> options =
+        mark_sheets::with(mark_sheets::with({"media=A4", "KlxpageResolution=2", "KlxpageStampMarkSwitch=1",
+                                             "KlxpageStampType=" + std::to_string(kind.type)},
+                                            kind.options),
+                          {toner ? "KlxpageStampColor=1" : "KlxpageStampColor=2", "KlxpageStampDensity=5"});
+    const test_support::KLXPageDecoded printed =
+        printThroughScheduler("tiled" + std::to_string(model), model, blank_, options);
+    const test_support::KLXPageSheet sheet = test_support::rasteriseKLXPage(printed, kWidth, kHeight);
+    EXPECT_EQ(sheet.skipped, std::vector<std::string>{});
+    const mark_sheets::TiledMark want =
+        mark_sheets::tiledStampAsLaid(model, options, kPageLanguageMode, kResolution / 72.0);
+    ASSERT_GE(want.strips.size(), 3u) << "the rectangle makes too few strips";
+    ASSERT_EQ(sheet.images.size(), want.strips.size());
+    for (size_t i = 0; i < want.strips.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "strip " << i);
+        EXPECT_EQ(sheet.images[i].x, want.strips[i].x);
+        EXPECT_EQ(sheet.images[i].y, want.strips[i].y);
+        EXPECT_EQ(sheet.images[i].width, want.strips[i].width);
+        EXPECT_EQ(sheet.images[i].height, want.strips[i].height);
+    }
+    const test_support::KLXPageSheet::Area& area = want.whole.area;
+    const mark_pixels::Dots wantDots = mark_pixels::dotsOf(want.whole.rgba, area.width, area.height, toner);
+    size_t inked = 0;
+    for (int y = 0; y < wantDots.height; ++y) {
+        for (int x = 0; x < wantDots.width; ++x) {
+            inked += wantDots.inked(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked * 100, size_t(area.width) * size_t(area.height)) << "the tiles drew " << inked << " dots";
+    const mark_pixels::Difference d = mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area, wantDots);
+    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+    EXPECT_EQ(d.awayFromEdges, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MonoAndColour, TiledTextStamp, ::testing::Values(kMono, kColour));
+
 }  // namespace

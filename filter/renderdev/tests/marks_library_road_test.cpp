@@ -314,12 +314,14 @@ TEST_F(LibraryRoadMarks, TheHeaderItemsAt600DpiPrintAsThePassPaintsThem)
 
 // Each kind of stamp the drawer makes (the preset text stamp, the user
 // text stamp upright and turned, the PDF, PNG and JPEG pictures, the PDF
-// stamp and the second-generation text stamp), blue at density 3 on a
-// blank page of the sample's colour form, prints through the library's
-// own road as the transfer without alpha hands it over (marked pixels
-// scaled by the density's strength): a text stamp as the drawer paints
-// it, the inks' boxes laid on each other; a picture or second-generation
-// stamp as the pass lays it, in place, moved by the library's page matrix.
+// stamp and the second-generation text stamp, single and tiled over a
+// rectangle of several strips' rows, and the preset watermark), blue at
+// density 3 on a blank page of the sample's colour form, prints through
+// the library's own road as the transfer without alpha hands it over
+// (marked pixels scaled by the density's strength): a text stamp as the
+// drawer paints it, the inks' boxes laid on each other; the preset
+// watermark, a picture or a second-generation stamp as the pass lays it,
+// in place, moved by the library's page matrix.
 // At most 0.1 % of the mark's dots differ by more than 2 levels in a plane,
 // none more than a dot from an edge, and nothing is inked beyond the mark.
 TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
@@ -332,6 +334,8 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
     std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
     // The gray pictures check the mono bitmap road's halftone.
     std::erase_if(kinds, [](const StampKind& kind) { return kind.gray; });
+    const std::vector<StampKind> laid = passLaidKinds();
+    kinds.insert(kinds.end(), laid.begin(), laid.end());
     std::vector<Job> jobs;
     for (const StampKind& kind : kinds) {
         jobs.push_back({"kinds", jobs.size() + 1, pdf,
@@ -352,7 +356,7 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
         const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
         const float strength = filter::security::markStrength(
             filter::security::kStampMarkKind, job->getPDEstampDensity(), job->getDependStampMarkDensityMax());
-        if (kinds[i].type <= 3) {
+        if (!laidAsPicture(kinds[i].type)) {
             StampDrawer drawer(model, options, 2, passScale(*job));
             int printableWidth = 0;
             int printableHeight = 0;
@@ -368,17 +372,24 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
         LaidMark laid = pictureAsLaid(model, options, 2, floatDotsPerPoint(job->getResolution()));
         filter::security::toStrengthPixels({laid.rgba.data(), laid.area.width, laid.area.height}, laid.rgba.data(),
                                            strength, 4);
-        // The laid bitmap on a white sheet of the printed one's size.
+        // The laid bitmap on a white sheet of the printed one's size, cut
+        // where the library's page ends, at the printable area's edge (the
+        // tiled stamp's page-wide strips reach it).
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
         const test_support::KLXPageSheet::Area area{laid.area.x + shift, laid.area.y + shift, laid.area.width,
                                                     laid.area.height};
+        int printableWidth = 0;
+        int printableHeight = 0;
+        job->getPageSize(&printableWidth, &printableHeight);
+        const int right = std::min(printed.width, printableWidth);
+        const int bottom = std::min(printed.height, printableHeight);
         sheet_render::Raster sheet{printed.width, printed.height,
                                    std::vector<uint8_t>(size_t(printed.width) * size_t(printed.height) * 4, 0xFF), 4};
         for (int32_t y = 0; y < area.height; ++y) {
             for (int32_t x = 0; x < area.width; ++x) {
                 const int64_t px = area.x + x;
                 const int64_t py = area.y + y;
-                if (px >= 0 && py >= 0 && px < printed.width && py < printed.height) {
+                if (px >= 0 && py >= 0 && px < right && py < bottom) {
                     std::copy_n(laid.rgba.data() + (size_t(y) * size_t(area.width) + size_t(x)) * 4, 4,
                                 sheet.pixels.data() + (size_t(py) * size_t(printed.width) + size_t(px)) * 4);
                 }

@@ -259,9 +259,10 @@ platform::gfx::Rect printableRect(filter::job::GlobalVPParams& job)
 // halftoned through the model's screen at the dot's place on the page. A
 // text stamp as the drawer paints it, where it fits best within a few
 // dots of its ink's box (a light fringe prints no dot, which can move the
-// printed box); a picture or second-generation stamp as the pass lays it,
-// in place, moved by the library's page matrix, no ink beyond it. At most
-// 0.1 % of the mark's dots differ, none more than a dot from an edge.
+// printed box); the preset watermark, a picture or a second-generation
+// stamp as the pass lays it, in place, moved by the library's page matrix,
+// no ink beyond it. At most 0.1 % of the mark's dots differ, none more than
+// a dot from an edge.
 void expectMonoStampAsPainted(const BitPage& page, int model, const std::vector<std::string>& options, int type)
 {
     const std::unique_ptr<filter::job::GlobalVPParams> job = drawerJob(model, options, 2);
@@ -274,7 +275,7 @@ void expectMonoStampAsPainted(const BitPage& page, int model, const std::vector<
                                                           job->getDependStampMarkDensityMax());
     const Box got = inkBox(page);
     ASSERT_GE(got.x1, got.x0) << "no stamp printed";
-    if (type > 3) {
+    if (laidAsPicture(type)) {
         const LaidMark laid = pictureAsLaid(model, options, 2, floatDotsPerPoint(job->getResolution()));
         const std::vector<uint8_t> grays = grayBytes(laid.rgba, laid.area.width, laid.area.height, strength, false);
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
@@ -465,9 +466,10 @@ Box inkBoxOf(const mark_pixels::Dots& dots)
 // ink left on a page of the colour p-code sample, printed as the transfer
 // without alpha makes it (marked pixels scaled by the density's strength):
 // a text stamp as the drawer paints it, its ink's box the drawing's and
-// laid on it; a picture or second-generation stamp as the pass lays it, in
-// place, moved by the library's page matrix, no ink beyond it. At most 0.1 % of the mark's dots differ by more than 2
-// levels, none more than a dot from an edge.
+// laid on it; the preset watermark, a picture or a second-generation stamp
+// as the pass lays it, in place, moved by the library's page matrix, no ink
+// beyond it. At most 0.1 % of the mark's dots differ by more than 2 levels,
+// none more than a dot from an edge.
 void expectColourStampAsPainted(const mark_pixels::Dots& page, int model, const std::vector<std::string>& options,
                                 int type)
 {
@@ -476,15 +478,22 @@ void expectColourStampAsPainted(const mark_pixels::Dots& page, int model, const 
                                                           job->getDependStampMarkDensityMax());
     const Box got = inkBoxOf(page);
     ASSERT_GE(got.x1, got.x0) << "no stamp printed";
-    if (type > 3) {
+    if (laidAsPicture(type)) {
         const LaidMark laid = pictureAsLaid(model, options, 2, floatDotsPerPoint(job->getResolution()));
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
-        const test_support::KLXPageSheet::Area area{laid.area.x + shift, laid.area.y + shift, laid.area.width,
-                                                    laid.area.height};
-        EXPECT_GE(got.x0, area.x);
-        EXPECT_GE(got.y0, area.y);
-        EXPECT_LT(got.x1, area.x + area.width);
-        EXPECT_LT(got.y1, area.y + area.height);
+        const int64_t x0 = laid.area.x + shift;
+        const int64_t y0 = laid.area.y + shift;
+        EXPECT_GE(got.x0, x0);
+        EXPECT_GE(got.y0, y0);
+        EXPECT_LT(got.x1, x0 + laid.area.width);
+        EXPECT_LT(got.y1, y0 + laid.area.height);
+        // The part of the bitmap within the printable area, as for the
+        // headers (the tiled stamp's page-wide strips reach its edge).
+        const platform::gfx::Rect printable = printableRect(*job);
+        const int64_t right = std::min<int64_t>(page.width, int64_t(printable.size.width));
+        const int64_t bottom = std::min<int64_t>(page.height, int64_t(printable.size.height));
+        const test_support::KLXPageSheet::Area area{x0, y0, int32_t(std::min<int64_t>(laid.area.width, right - x0)),
+                                                    int32_t(std::min<int64_t>(laid.area.height, bottom - y0))};
         const mark_pixels::Difference d = mark_pixels::markDifference(
             page, area, strengthDots(laid.rgba, laid.area.width, laid.area.height, strength));
         EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
@@ -640,10 +649,11 @@ TEST_F(PcodeRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
 
 // Each kind of stamp the drawer makes (the preset text stamp, the user
 // text stamp upright and turned, the PDF, PNG and JPEG pictures, the PDF
-// stamp and the second-generation text stamp), blue at density 3, alone on
-// a blank page of the mono p-code sample (its gray halftoned) and of the
-// colour one in colour, prints as the pass paints it. The jobs of a sample
-// run a few at a time.
+// stamp and the second-generation text stamp, single and tiled over a
+// rectangle of several strips' rows, and the preset watermark), blue at
+// density 3, alone on a blank page of the mono p-code sample (its gray
+// halftoned) and of the colour one in colour, prints as the pass paints
+// it. The jobs of a sample run a few at a time.
 class PcodeStampKinds : public PcodeRoadMarks, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PcodeStampKinds, EveryStampKindPrintsAsThePassPaintsIt)
@@ -657,6 +667,8 @@ TEST_P(PcodeStampKinds, EveryStampKindPrintsAsThePassPaintsIt)
     std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
     // The gray pictures check the mono bitmap road's halftone.
     std::erase_if(kinds, [](const StampKind& kind) { return kind.gray; });
+    const std::vector<StampKind> laid = passLaidKinds();
+    kinds.insert(kinds.end(), laid.begin(), laid.end());
     std::vector<Job> jobs;
     for (const StampKind& kind : kinds) {
         std::vector<std::string> colour = {"KlxpageStampColor=2", "KlxpageStampDensity=3"};
