@@ -16,7 +16,7 @@
 
 #include "filter/core/gstring.h"
 #include "filter/pagelang/klxpage_command.h"
-#include "relay_state.h"
+#include "relay_started.h"
 #include "test_support/klxpage_decoder.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -169,6 +169,7 @@ TEST_F(KLXPageCommandTest, RelayErrorStopsTheVeryNextCommand)
     const std::string bytes = written([this](KLXPageCommand& w) {
         _KLXPAGEParams one[] = {integer(1)};
         w.writeKLXPAGE("X", one, 1);
+        ASSERT_TRUE(relayJobStarted());
         ferlay::flags().gIsOpenAndStatusError.store(1);
         w.writeKLXPAGE("Y", one, 1);
         w.writeKLXPageChar('c');
@@ -191,6 +192,7 @@ TEST_F(KLXPageCommandTest, RelayErrorStopsTheVeryNextCommand)
 TEST_F(KLXPageCommandTest, RelayErrorDropsCommandsButNotData)
 {
     const std::string bytes = written([](KLXPageCommand& w) {
+        ASSERT_TRUE(relayJobStarted());
         ferlay::flags().gIsOpenAndStatusError.store(1);
         _KLXPAGEParams one[] = {integer(1)};
         w.writeKLXPAGE("X", one, 1);

@@ -19,7 +19,7 @@
 #include "filter/pagelang/page_command.h"
 #include "platform/core/clock.h"
 #include "platform/core/unique_fd.h"
-#include "relay_state.h"
+#include "relay_started.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
 
@@ -112,6 +112,7 @@ TEST_F(PageCommandTest, WritesAreDroppedOnceTheRelayReportsTheDeviceFailed)
         char first[] = "kept ";
         writer.writePageASCII(first);
         writer.flushBuffer();
+        ASSERT_TRUE(relayJobStarted());
         ferlay::flags().gIsOpenAndStatusError.store(1);
         char second[] = "dropped";
         writer.writePageASCII(second);
