@@ -13,6 +13,7 @@
 #include "render/geometry/matrix_state.h"
 #include "render/geometry/path.h"
 #include "render/geometry/path_entries.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/rect_paths.h"
 #include "render/geometry/region.h"
 #include "render/geometry/trapezoid_clip.h"
@@ -193,6 +194,7 @@ Result DefaultClip(device* dev)
     int32_t y0 = 0;
     int32_t y1 = dev->pageHeight - 1;
     const bool late = dev->gdiRule == 2 || dev->gdiRule == 3;
+    bool pageBottom = true;
     if (bandWindowMode(dev->pageMode)) {
         y0 = dev->bandHeight * dev->windowFirst;
         if (dev->windowLast == dev->bandCount - 1) {
@@ -201,11 +203,18 @@ Result DefaultClip(device* dev)
         } else if (late) {
             y0 -= 1;
             y1 = dev->bandHeight * (dev->windowLast + 1) - 1;
+            pageBottom = false;
         } else {
             y1 = dev->bandHeight * (dev->windowLast + 1);
+            pageBottom = false;
         }
     }
-    trapezoid* region = GDSetDefaultClipTrapez(x0, x1, y0, y1, dev->gdiRule);
+    // x1 and y1 are the page's last column and row: a side on them would
+    // leave that column or row out of every clip that replaces this one
+    // under the rules that do not count a side's exact hit as the next.
+    const int32_t right = raster::closesRight(dev->gdiRule) ? x1 : x1 + 1;
+    const int32_t bottom = pageBottom && raster::topRows(dev->gdiRule) ? y1 + 1 : y1;
+    trapezoid* region = GDSetDefaultClipTrapez(x0, right, y0, bottom, dev->gdiRule);
     if (region == nullptr) {
         return kMemFull;
     }

@@ -512,8 +512,10 @@ TEST_F(LibraryRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
         int printableHeight = 0;
         job->getPageSize(&printableWidth, &printableHeight);
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
+        // The area ends with the library page's last column and row, at the
+        // printable width and height.
         const Tiled tiled =
-            compareTiled(sheets[0], tile, {shift, shift, printableWidth - shift, printableHeight - shift});
+            compareTiled(sheets[0], tile, {shift, shift, printableWidth - shift + 1, printableHeight - shift + 1});
         EXPECT_EQ(tiled.wrong, 0u);
         EXPECT_EQ(tiled.strays, 0u);
         EXPECT_GT(tiled.ink, size_t(printableWidth) * size_t(printableHeight) / 8);

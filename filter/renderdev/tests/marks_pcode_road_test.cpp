@@ -630,14 +630,13 @@ TEST_F(PcodeRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
         job->getPageSize(&printableWidth, &printableHeight);
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
         const int32_t origin = row.screen ? -filter::renderdev::voraPageMargin(*job) / 2 : shift;
-        // The mono library's last dots lie at the printable width and
-        // height; the colour one's stop a dot before them.
-        const int last = colour ? 0 : 1;
+        // The library's page ends with its last column and row at the
+        // printable width and height; the tiles reach them on both roads.
         size_t wrong = 0;
         size_t ink = 0;
         for (int y = 0; y < page.height; ++y) {
             for (int x = 0; x < page.width; ++x) {
-                const bool inside = x >= shift && y >= shift && x < printableWidth + last && y < printableHeight + last;
+                const bool inside = x >= shift && y >= shift && x <= printableWidth && y <= printableHeight;
                 wrong += page.at(x, y) != (inside && tile.inked(x - origin, y - origin)) ? 1 : 0;
                 ink += page.at(x, y) ? 1 : 0;
             }
