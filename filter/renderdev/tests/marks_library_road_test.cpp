@@ -592,10 +592,6 @@ TEST_F(LibraryRoadMarks, TheTintBlockPrintsAsItsTileTiled)
         job->getPageSize(&printableWidth, &printableHeight);
         pages.push_back({0, 0, printableWidth + 1, printableHeight + 1});
         PatternTile tile = tintBlockTile(*job, true);
-        // The layer's table takes each entry as blue, green, red.
-        for (size_t i = 0; i + 2 < tile.dots.size(); i += 3) {
-            std::swap(tile.dots[i], tile.dots[i + 2]);
-        }
         tiles.push_back({int32_t(tile.width), int32_t(tile.height), std::move(tile.dots)});
     }
     const std::vector<test_support::CommandResult> runs = standaloneAll(jobs);

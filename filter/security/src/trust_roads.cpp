@@ -217,7 +217,8 @@ std::optional<std::vector<uint8_t>> expandedTile(const TintBlockDataImage& recor
         return std::nullopt;
     }
     const auto bits = static_cast<int>(record.depth);
-    const std::vector<uint8_t> palette = trustPalette(record, bits, false);
+    // Entries are stored blue, green, red, as the library road reads them.
+    const std::vector<uint8_t> palette = trustPalette(record, bits, true);
     const size_t rowBytes = (size_t{record.width} * record.depth + 7) / 8;
     const size_t pixelBytes = colour ? 3 : 1;
     std::vector<uint8_t> out;

@@ -203,7 +203,9 @@ TEST(TrustRoads, PalettesComeFromTheRecordOrAreMadeUp)
 }
 
 // The bitmap road's tiles: index pixels from the high bits of each row's
-// bytes, through the record's palette (or the made-up one): R, G, B bytes in
+// bytes, through the record's palette (or the made-up one), its entries
+// blue, green, red as the tint-block generator writes them (colour 2's
+// 255, 255, 0 is cyan, as the library road prints it): R, G, B bytes in
 // colour, the luminance byte otherwise.
 TEST(TrustRoads, IndexTilesAreExpandedThroughTheirPalette)
 {
@@ -213,13 +215,17 @@ TEST(TrustRoads, IndexTilesAreExpandedThroughTheirPalette)
     const std::vector<uint8_t> oneBit = security_standin::patternRecord(10, 2, 1, bits, white);
     const auto gray = filter::security::expandedTile(header(oneBit), false);
     ASSERT_TRUE(gray);
-    // 0.299 x 10 + 0.587 x 20 + 0.114 x 30 = 18.15.
-    EXPECT_EQ(*gray, (std::vector<uint8_t>{18,  255, 18,  18,  255, 255, 255, 255, 255, 18,  //
-                                           255, 18,  255, 255, 255, 255, 255, 255, 18,  255}));
+    // 0.299 x 30 + 0.587 x 20 + 0.114 x 10 = 21.85.
+    EXPECT_EQ(*gray, (std::vector<uint8_t>{21,  255, 21,  21,  255, 255, 255, 255, 255, 21,  //
+                                           255, 21,  255, 255, 255, 255, 255, 255, 21,  255}));
     const auto rgb = filter::security::expandedTile(header(oneBit), true);
     ASSERT_TRUE(rgb);
     ASSERT_EQ(rgb->size(), 60u);
-    EXPECT_EQ(std::vector<uint8_t>(rgb->begin(), rgb->begin() + 6), (std::vector<uint8_t>{10, 20, 30, 255, 255, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(rgb->begin(), rgb->begin() + 6), (std::vector<uint8_t>{30, 20, 10, 255, 255, 255}));
+    const std::vector<uint8_t> colourTwo = {255, 255, 255, 0, 255, 255, 0, 0};
+    const auto cyan =
+        filter::security::expandedTile(header(security_standin::patternRecord(1, 1, 1, {0x80}, colourTwo)), true);
+    EXPECT_EQ(cyan, (std::vector<uint8_t>{0, 255, 255}));
 
     // Without a palette: a 2-bit pattern over the gray ramp, a 4-bit one over
     // the ramp of 16.

@@ -75,8 +75,9 @@ int trustPaletteEntries(int bits);
 std::vector<uint8_t> trustPalette(const TintBlockDataImage& record, int bits, bool swap);
 
 // An index pattern (1, 2, 4 or 8 bits, rows from the top, first pixel in
-// the high bits) through its palette as the bitmap road tiles it: R, G, B
-// bytes in colour, else one luminance byte a pixel. nullopt for another
+// the high bits) through its palette (entries blue, green, red) as the
+// bitmap road tiles it: R, G, B bytes in colour, else one luminance byte a
+// pixel. nullopt for another
 // depth or when the tile cannot be held. The record is one the pre-flight
 // passed.
 std::optional<std::vector<uint8_t>> expandedTile(const TintBlockDataImage& record, bool colour);
