@@ -145,14 +145,17 @@ Result VORAVoidPushClip(pageres*)
 Result RectClip(gstate* state, device* dev)
 {
     pageres* page = dev->job->page;
-    const int32_t x0 = 0;
-    const int32_t x1 = state->pageWidth;
-    int32_t y0 = 0;
-    int32_t y1 = state->pageHeight;
+    // Shifted a dot up or left where the turn's rule would leave the
+    // page's first column or row out.
+    const GDPoint o = raster::pageOrigin(dev);
+    const int32_t x0 = o.x;
+    const int32_t x1 = o.x + state->pageWidth;
+    int32_t y0 = o.y;
+    int32_t y1 = o.y + state->pageHeight;
     if (bandWindowMode(dev->pageMode)) {
         const int32_t first = dev->windowFirst;
         const int32_t last = dev->windowLast;
-        y0 = first == 0 ? 0 : dev->bandHeight * first - 1;
+        y0 = first == 0 ? o.y : dev->bandHeight * first - 1;
         y1 = last == dev->bandCount - 1 ? state->pageHeight : dev->bandHeight * (last + 1) + 1;
     }
     const DRMatrix savedMatrix = state->matrix;
@@ -189,9 +192,12 @@ Result RectClip(gstate* state, device* dev)
 Result DefaultClip(device* dev)
 {
     gglobal* job = dev->job;
-    const int32_t x0 = 0;
+    // The first column and row likewise under the rules that take a side's
+    // exact hit as the next (the band windows already start a row up).
+    const GDPoint o = raster::pageOrigin(dev);
+    const int32_t x0 = o.x;
     const int32_t x1 = dev->pageWidth - 1;
-    int32_t y0 = 0;
+    int32_t y0 = o.y;
     int32_t y1 = dev->pageHeight - 1;
     const bool late = dev->gdiRule == 2 || dev->gdiRule == 3;
     bool pageBottom = true;

@@ -6,6 +6,7 @@
 
 #include "entry_points.h"
 #include "render/geometry/clip_path.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/region.h"
 #include "render/mono/paint_setup.h"
 #include "render/mono/pcode_records.h"
@@ -92,7 +93,7 @@ uint16_t RectClip(gstate* state, device* dev)
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     built::VORASetMatrix(&unit, handle);
     built::VORANewPath(handle);
-    const GDPoint o = pageOrigin(dev);
+    const GDPoint o = raster::pageOrigin(dev);
     uint16_t result = built::VORARectPath(o.x, o.y, clipWidth(dev), dev->pageHeight, handle);
     if (result == kOK) {
         result = built::VORAClip(0, 0, handle);

@@ -9,6 +9,7 @@
 #include "render/geometry/clip_polygon.h"
 #include "render/geometry/clip_stack.h"
 #include "render/geometry/edges.h"
+#include "render/geometry/raster_rules.h"
 #include "render/geometry/region.h"
 #include "render/geometry/trapezoids.h"
 #include "render/tessahb2/page_fills.h"
@@ -142,15 +143,10 @@ trapezoid* GDGetRegion(GDBox* out, device* dev)
     return dTakeTrapezList(&dev->regionList, out);
 }
 
-GDPoint pageOrigin(const device* dev)
-{
-    return GDPoint{raster::closesRight(dev->gdiRule) ? -1 : 0, raster::topRows(dev->gdiRule) ? 0 : -1};
-}
-
 Result DefaultClip(device* dev)
 {
     const int32_t columns = dev->printType == 1 ? (dev->pageWidth - 1) / 2 + 1 : dev->pageWidth;
-    const GDPoint o = pageOrigin(dev);
+    const GDPoint o = raster::pageOrigin(dev);
     const int32_t x1 = o.x + columns;
     const int32_t y1 = o.y + dev->pageHeight;
     trapezoid* region = GDSetDefaultClipTrapez(o.x, x1, o.y, y1, dev->gdiRule);

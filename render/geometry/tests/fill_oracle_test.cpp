@@ -91,14 +91,12 @@ std::vector<Shape> shapes()
     return out;
 }
 
-// What a fill paints: the shape's pixels within the page clip's, the page
-// rectangle under the same pixel rule.
+// What a fill paints: the shape's pixels on the page. The page clip keeps
+// every pixel of the page under every pixel rule, the first column and row
+// of turned pages too (the page rectangle under the rule would drop them).
 PixelSet pageClipped(const std::vector<RasterEdge>& edges, int32_t rule, int32_t fillRule)
 {
-    const std::vector<int64_t> page{0, 0, kSide * 16, 0, kSide * 16, kSide * 16, 0, kSide * 16};
-    return render_standin::reference::intersect(
-        render_standin::reference::rasterise(edges, rule, fillRule, kSide, kSide),
-        render_standin::reference::rasterise(render_standin::reference::polygon(page), rule, 0, kSide, kSide));
+    return render_standin::reference::rasterise(edges, rule, fillRule, kSide, kSide);
 }
 
 TEST(FillOracle, SeededPolygonsMatchTheReferenceRasteriser)

@@ -80,9 +80,9 @@ TEST(Parallelogram, SeededCornerSetsEqualTheOracle)
                                                           << " band " << bandHeight << " in 16ths " << unit);
                         FillPage page(kSide, kSide, bandHeight);
                         page.fixRule(rule, true);
-                        // The page's own clip is the page rectangle under the rule.
-                        const std::vector<int64_t> pageRect{0, 0, kSide * 16, 0, kSide * 16, kSide * 16, 0, kSide * 16};
-                        PixelSet want = intersect(oracle(c, rule), rasterise(polygon(pageRect), rule, 0, kSide, kSide));
+                        // The page's own clip keeps the whole page under every rule
+                        // (the first column and row of turned pages too).
+                        PixelSet want = oracle(c, rule);
                         std::vector<bool> skip;
                         Points clipPts = starClip;
                         // The rectangular clip is given as a rectangle in device space.
@@ -257,9 +257,10 @@ TEST(Parallelogram, KeepsTheFirstFailureAndPaintsTheRest)
     EXPECT_EQ(d.calls.size(), 15u);
 }
 
-TEST(Parallelogram, AStandingShapeOnTheRowPastThePageKeepsItsRows)
+TEST(Parallelogram, AStandingShapeOnTheClipsLastRowKeepsItsRows)
 {
-    // Under rules 2 and 3 the page clip takes in one row past the last; a
+    // Under rules 2 and 3 the page clip's bottom side lies on the page's
+    // last row (the clip starts a row up, so that the first row is in); a
     // standing shape whose bottom corner lies on it is inside the clip and
     // paints, on that row, only its corner's empty span.
     Seeded r(4346);
@@ -270,7 +271,7 @@ TEST(Parallelogram, AStandingShapeOnTheRowPastThePageKeepsItsRows)
         FillPage page(kSide, kSide, 32);  // the bands end where the page ends
         page.fixRule(rule, true);
         const int32_t bottom = page.state().clip.box.ymax;
-        ASSERT_EQ(bottom, 16 * kSide);
+        ASSERT_EQ(bottom, 16 * (kSide - 1));
         // Bottom corner on the clip's last row, the others above it.
         const int32_t x = r.in(16 * 30, 16 * 60);
         const int32_t ux = r.in(1, 16 * 25), uy = r.in(1, 16 * 25), vx = r.in(1, 16 * 25), vy = r.in(1, 16 * 25);
@@ -291,8 +292,7 @@ TEST(Parallelogram, AStandingShapeOnTheRowPastThePageKeepsItsRows)
                                       : GDPaintParallelogram(given.p, &page.state().clip, GDFillPaint, page.dev());
             EXPECT_EQ(result, kOK);
             ASSERT_EQ(dEncodeRemainedLset(page.dev()), kOK);
-            const std::vector<int64_t> pageRect{0, 0, kSide * 16, 0, kSide * 16, kSide * 16, 0, kSide * 16};
-            const PixelSet want = intersect(oracle(c, rule), rasterise(polygon(pageRect), rule, 0, kSide, kSide));
+            const PixelSet want = oracle(c, rule);
             // Rounded to 1/16 pixel, the moved corners may gain a row end.
             std::vector<bool> skip(kSide, below != 0);
             EXPECT_EQ(differences(page.close(), want, skip), 0);

@@ -360,7 +360,9 @@ TEST(StrokeDash, SeededDashedStrokesPaintAsBefore)
     // Digest of the pages painted by the cut as it stood before the dash
     // pieces were made from their corners alone: every rule, band heights
     // of 1, 7 and 64, widths from the thin pen up, every cap and join,
-    // open and closed paths over the page's edges, 1/16-pixel corners.
+    // open and closed paths over the page's edges, 1/16-pixel corners. Taken
+    // again when turned pages' clips gained their first column and row (the
+    // pages differed from the earlier digest in those alone).
     Seeded r(4402);
     uint64_t h = 14695981039346656037ULL;
     int inked = 0;
@@ -393,7 +395,7 @@ TEST(StrokeDash, SeededDashedStrokesPaintAsBefore)
         }
     }
     EXPECT_GE(inked, 200);  // the pages are not blank
-    EXPECT_EQ(h, 0x6aeec49d147cd9ebULL);
+    EXPECT_EQ(h, 0x8f46de1a9918d412ULL);
 }
 
 }  // namespace

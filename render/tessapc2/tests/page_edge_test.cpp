@@ -1,7 +1,7 @@
 // TessaPC2 pages to their edges: a fill or an image laid past every side of
-// the page paints the page's last column and row under every turn of the
-// page and whatever clip is in force (the filter replaces the clip at each
-// page start), and under the unit matrix the whole page.
+// the page paints the whole page, its first and last column and row
+// included, under every turn of the page and whatever clip is in force (the
+// filter replaces the clip at each page start).
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ std::vector<uint8_t> paintedOf(const Job& job, uint16_t mode, Content content)
     return painted;
 }
 
-TEST(TessaPC2PageEdges, ContentPastEverySideReachesTheLastColumnAndRowUnderEveryTurnAndClip)
+TEST(TessaPC2PageEdges, ContentPastEverySideCoversTheWholePageUnderEveryTurnAndClip)
 {
     // The unit matrix and the turns; each keeps the page on itself.
     const vora::VORAMatrix turns[] = {
@@ -81,19 +81,18 @@ TEST(TessaPC2PageEdges, ContentPastEverySideReachesTheLastColumnAndRowUnderEvery
                     }
                     ASSERT_EQ(VORAClosePage(job.handle), 0);
                     const std::vector<uint8_t> painted = paintedOf(job, mode, content);
-                    // Past the first row and column, which some turns take as
-                    // off the page: the last column and row are whole.
-                    int32_t lastColumn = 0;
-                    int32_t lastRow = 0;
-                    for (int32_t i = 1; i < kSide; ++i) {
-                        lastColumn += painted[size_t(i) * kSide + kSide - 1];
-                        lastRow += painted[size_t(kSide - 1) * kSide + size_t(i)];
+                    // The page's sides first, for a message that says which.
+                    for (const int32_t side : {0, kSide - 1}) {
+                        int32_t column = 0;
+                        int32_t row = 0;
+                        for (int32_t i = 0; i < kSide; ++i) {
+                            column += painted[size_t(i) * kSide + size_t(side)];
+                            row += painted[size_t(side) * kSide + size_t(i)];
+                        }
+                        EXPECT_EQ(column, kSide) << "column " << side;
+                        EXPECT_EQ(row, kSide) << "row " << side;
                     }
-                    EXPECT_EQ(lastColumn, kSide - 1);
-                    EXPECT_EQ(lastRow, kSide - 1);
-                    if (turn.a == 1) {
-                        EXPECT_EQ(std::count(painted.begin(), painted.end(), 1), int64_t{kSide} * kSide);
-                    }
+                    EXPECT_EQ(std::count(painted.begin(), painted.end(), 1), int64_t{kSide} * kSide);
                 }
             }
         }

@@ -1,13 +1,15 @@
 #pragma once
 // Small shared helpers of the rasterising steps: the rows a y range covers
-// under the device's pixel rule, a 128-bit integer for products of
-// saturated coordinates, and a side stepped row by row.
+// under the device's pixel rule, the page rectangle's corner under it, a
+// 128-bit integer for products of saturated coordinates, and a side stepped
+// row by row.
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "render/core/edge_records.h"
+#include "render/geometry/fill.h"
 
 namespace render::raster {
 
@@ -23,6 +25,16 @@ inline bool closesRight(int32_t rule)
 inline bool topRows(int32_t rule)
 {
     return rule == 0 || rule == 1;
+}
+
+// The page rectangle's top left corner in dots under the device's pixel
+// rule: a rule that takes a side's exact hit as the next column or row
+// starts it one dot left or up, so that it still covers the page's first
+// column and row. Any device with a gdiRule (each library has its own).
+template <class Device>
+GDPoint pageOrigin(const Device* dev)
+{
+    return GDPoint{closesRight(dev->gdiRule) ? -1 : 0, topRows(dev->gdiRule) ? 0 : -1};
 }
 
 inline int32_t firstRowOf(int32_t y, int32_t rule)

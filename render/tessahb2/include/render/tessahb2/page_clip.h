@@ -39,13 +39,8 @@ Result GDDotPaint(const GDBox* box, GClip* clip, int32_t visibility, device* dev
 // the device's list is left empty for the next one.
 trapezoid* GDGetRegion(GDBox* out, device* dev);
 
-// The page rectangle's top left corner in dots under the device's pixel
-// rule: a rule that takes a side's exact hit as the next column or row
-// starts it one dot left or up, so that it still covers the first and the
-// last column and row of the page.
-GDPoint pageOrigin(const device* dev);
-// The job's default clip: the page rectangle as one trapezoid and its box,
-// half the raster columns wide for PGI pages. 0, or kMemFull with the
+// The job's default clip: the page rectangle (its corner raster::pageOrigin)
+// as one trapezoid and its box, half the raster columns wide for PGI pages. 0, or kMemFull with the
 // previous default kept.
 Result DefaultClip(device* dev);
 // Frees the job's default region (at the end of the page).
