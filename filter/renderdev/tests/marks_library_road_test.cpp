@@ -373,16 +373,16 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
         filter::security::toStrengthPixels({laid.rgba.data(), laid.area.width, laid.area.height}, laid.rgba.data(),
                                            strength, 4);
         // The laid bitmap on a white sheet of the printed one's size, cut
-        // where the library's page ends, at the printable area's edge (the
-        // tiled stamp's page-wide strips reach it).
+        // where the library's page ends, on the printable area's last
+        // column and row (the tiled stamp's page-wide strips reach it).
         const int32_t shift = libraryShift(job->getPDEdrawingMode());
         const test_support::KLXPageSheet::Area area{laid.area.x + shift, laid.area.y + shift, laid.area.width,
                                                     laid.area.height};
         int printableWidth = 0;
         int printableHeight = 0;
         job->getPageSize(&printableWidth, &printableHeight);
-        const int right = std::min(printed.width, printableWidth);
-        const int bottom = std::min(printed.height, printableHeight);
+        const int right = std::min(printed.width, printableWidth + 1);
+        const int bottom = std::min(printed.height, printableHeight + 1);
         sheet_render::Raster sheet{printed.width, printed.height,
                                    std::vector<uint8_t>(size_t(printed.width) * size_t(printed.height) * 4, 0xFF), 4};
         for (int32_t y = 0; y < area.height; ++y) {

@@ -571,8 +571,7 @@ TEST_F(PcodeRoadMarks, TheColourSamplePrintsEachMarkAsThePassPaintsIt)
 // pattern on the mono one: the printed page is the pattern tiled, exactly,
 // over the printable area moved by the library's page matrix (and so cut
 // by as much at the library page's right and bottom edges, whose last dots
-// lie at the printable width and height on mono, a dot before on colour),
-// and white beyond it.
+// lie at the printable width and height), and white beyond it.
 // The tiles start at the area's corner; the fill pattern is the library's
 // screen, in phase with its own sheet, whose origin lies half the drawing
 // mode's page margin before the printed page's first dot.
