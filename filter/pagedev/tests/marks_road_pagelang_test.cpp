@@ -548,6 +548,26 @@ TEST_P(StampKinds, EveryStampKindPrintsAsTheDrawerPaintsIt)
 
 INSTANTIATE_TEST_SUITE_P(MonoAndColour, StampKinds, ::testing::Values(kMono, kColour));
 
+// A bitmap laid as the pass lays it (its area on the sheet and its RGBA)
+// against the printed sheet: the reference draws something (over 1 % of
+// its area inked), at most 0.1 % of its dots differ by more than 2 levels,
+// none more than a dot from an edge.
+void expectPrintedAsLaid(const test_support::KLXPageSheet& sheet, const test_support::KLXPageSheet::Area& area,
+                         const std::vector<uint8_t>& rgba, bool toner)
+{
+    const mark_pixels::Dots wantDots = mark_pixels::dotsOf(rgba, area.width, area.height, toner);
+    size_t inked = 0;
+    for (int y = 0; y < wantDots.height; ++y) {
+        for (int x = 0; x < wantDots.width; ++x) {
+            inked += wantDots.inked(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked * 100, size_t(area.width) * size_t(area.height)) << "the reference drew " << inked << " dots";
+    const mark_pixels::Difference d = mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area, wantDots);
+    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
+    EXPECT_EQ(d.awayFromEdges, 0u);
+}
+
 // The preset watermark (a PDF the watermark framework names by the mark's
 // number) on a blank A4 page of the mono sample in black and of the colour
 // sample in blue, at full density: laid as the pass lays a picture, its
@@ -576,17 +596,7 @@ TEST_P(PresetWatermark, PrintsAsThePassLaysItsPage)
     EXPECT_EQ(area.y, want.area.y);
     ASSERT_EQ(area.width, want.area.width);
     ASSERT_EQ(area.height, want.area.height);
-    const mark_pixels::Dots wantDots = mark_pixels::dotsOf(want.rgba, want.area.width, want.area.height, toner);
-    size_t inked = 0;
-    for (int y = 0; y < wantDots.height; ++y) {
-        for (int x = 0; x < wantDots.width; ++x) {
-            inked += wantDots.inked(x, y) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(inked * 100, size_t(area.width) * size_t(area.height)) << "the watermark drew " << inked << " dots";
-    const mark_pixels::Difference d = mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area, wantDots);
-    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
-    EXPECT_EQ(d.awayFromEdges, 0u);
+    expectPrintedAsLaid(sheet, area, want.rgba, toner);
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoAndColour, PresetWatermark, ::testing::Values(kMono, kColour));
@@ -859,18 +869,7 @@ TEST_P(TiledTextStamp, PrintsAsPageWideStripsOfTheTilesDrawnAtOnce)
         EXPECT_EQ(sheet.images[i].width, want.strips[i].width);
         EXPECT_EQ(sheet.images[i].height, want.strips[i].height);
     }
-    const test_support::KLXPageSheet::Area& area = want.whole.area;
-    const mark_pixels::Dots wantDots = mark_pixels::dotsOf(want.whole.rgba, area.width, area.height, toner);
-    size_t inked = 0;
-    for (int y = 0; y < wantDots.height; ++y) {
-        for (int x = 0; x < wantDots.width; ++x) {
-            inked += wantDots.inked(x, y) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(inked * 100, size_t(area.width) * size_t(area.height)) << "the tiles drew " << inked << " dots";
-    const mark_pixels::Difference d = mark_pixels::markDifference(mark_pixels::dotsOf(sheet), area, wantDots);
-    EXPECT_LE(d.differing * 1000, size_t(area.width) * size_t(area.height)) << d.differing << " dots differ";
-    EXPECT_EQ(d.awayFromEdges, 0u);
+    expectPrintedAsLaid(sheet, want.whole.area, want.whole.rgba, toner);
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoAndColour, TiledTextStamp, ::testing::Values(kMono, kColour));
