@@ -190,9 +190,10 @@ inline bool laidAsPicture(int type)
 // the options in the print mode: its rectangle through a page matrix of
 // dotsPerPoint, a bitmap of the box round the rectangle turned (whole dots)
 // centred where the upright rectangle would lie, the watermark or picture
-// drawn from the bitmap's corner or the second-generation text, fitted to the job's text rectangle,
-// about its centre; a PDF stamp upright in a bitmap of its rectangle; a
-// tiled second-generation stamp as tiledStampAsLaid's strips together.
+// drawn from the bitmap's corner or the second-generation text, fitted to
+// the job's text rectangle, about its centre; a PDF stamp upright in a
+// bitmap of its rectangle; a tiled second-generation stamp as
+// tiledStampAsLaid's strips together.
 // Where the bitmap lies on the sheet (top left, y down, before any move of
 // the library's page matrix) and its RGBA, white where nothing is drawn.
 struct LaidMark {

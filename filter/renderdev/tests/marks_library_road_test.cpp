@@ -584,9 +584,8 @@ TEST_F(LibraryRoadMarks, TheTintBlockPrintsAsItsTileTiled)
             ticket = param->ticketPath;
             fs::copy_file(sample->ticketPath, ticket, fs::copy_options::overwrite_existing);
         }
-        // The library's page (the decoded rows are padded beyond it): the
-        // filter's paper comes out a dot wider and taller than the printable
-        // area the job's double here gives.
+        // The library's page (the decoded rows are padded beyond it): from 0
+        // to the printable width and height, both included.
         int printableWidth = 0;
         int printableHeight = 0;
         job->getPageSize(&printableWidth, &printableHeight);
