@@ -547,6 +547,16 @@ endfunction()
 # The precompiled header every test program reuses: GoogleTest and the
 # standard headers most tests include. It saves about a quarter of the
 # compile time of a test source in the sanitizer build.
+# The asan preset builds the product and the test harnesses at -O1, which
+# runs the suite faster; the test programs' own sources, assertions that
+# mostly run once, stay at -O0, where they compile in two thirds of the time.
+# The shared precompiled header must be built as they are.
+function(_vorna_test_program_options target)
+  if(VORNA_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 function(_vorna_test_pch)
   if(TARGET vorna_test_pch)
     return()
@@ -560,6 +570,7 @@ function(_vorna_test_pch)
   # Qt asks its users for -fPIC; every test takes it, so that one header
   # serves them all (GCC refuses a header built for other code).
   target_compile_options(vorna_test_pch PRIVATE -fPIC)
+  _vorna_test_program_options(vorna_test_pch)
   target_precompile_headers(vorna_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
     <memory> <optional> <random> <sstream> <string> <vector>)
@@ -588,6 +599,7 @@ function(vorna_add_test name)
   # call them, so a framework can come first on the line; the sanitizer
   # builds keep every named library, and the release build must too.
   target_link_options(${name} PRIVATE LINKER:--no-as-needed)
+  _vorna_test_program_options(${name})
   if(VORNA_TEST_PCH)
     _vorna_test_pch()
     target_precompile_headers(${name} REUSE_FROM vorna_test_pch)

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "render/core/memory.h"
 #include "render_standin/render_standin.h"
@@ -59,13 +60,47 @@ void noteAllocated(const void* block, size_t size)
     }
 }
 
-void noteFreed(const void* block)
+// A block's record, taken out before the block is freed or moved: a moved
+// block's old address must not be used after the move, and a failed move
+// puts the record back.
+struct TakenRecord {
+    std::map<const void*, Block>::node_type record;
+    bool foreign = false;  // not the library's: a free the count reports
+};
+
+TakenRecord takeRecord(const void* block)
 {
     Tracking& t = tracking();
     std::lock_guard guard(t.lock);
-    if (t.on && block != nullptr && t.blocks.erase(block) == 0) {
+    TakenRecord taken;
+    if (t.on && block != nullptr) {
+        taken.record = t.blocks.extract(block);
+        taken.foreign = taken.record.empty();
+    }
+    return taken;
+}
+
+void putBack(TakenRecord taken)
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    if (!taken.record.empty()) {
+        t.blocks.insert(std::move(taken.record));
+    }
+}
+
+void countFreed(const TakenRecord& taken)
+{
+    Tracking& t = tracking();
+    std::lock_guard guard(t.lock);
+    if (taken.foreign) {
         ++t.foreignFrees;
     }
+}
+
+void noteFreed(const void* block)
+{
+    countFreed(takeRecord(block));
 }
 
 }  // namespace
@@ -188,14 +223,14 @@ void* rawResize(void* block, size_t size)
     if (failNow()) {
         return nullptr;
     }
-    // The old address is noted as released before the move: it is never
-    // looked at again.
-    const auto old = reinterpret_cast<uintptr_t>(block);
+    TakenRecord taken = takeRecord(block);
     void* moved = std::realloc(block, size);
-    if (moved != nullptr) {
-        noteFreed(reinterpret_cast<const void*>(old));
-        noteAllocated(moved, size);
+    if (moved == nullptr) {
+        putBack(std::move(taken));
+        return nullptr;
     }
+    countFreed(taken);
+    noteAllocated(moved, size);
     return moved;
 }
 
