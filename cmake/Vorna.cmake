@@ -544,9 +544,6 @@ function(_vorna_test_tier out name labels)
   set(${out} ${tier} PARENT_SCOPE)
 endfunction()
 
-# The precompiled header every test program reuses: GoogleTest and the
-# standard headers most tests include. It saves about a quarter of the
-# compile time of a test source in the sanitizer build.
 # The asan preset builds the product and the test harnesses at -O1, which
 # runs the suite faster; the test programs' own sources, assertions that
 # mostly run once, stay at -O0, where they compile in two thirds of the time.
@@ -557,6 +554,9 @@ function(_vorna_test_program_options target)
   endif()
 endfunction()
 
+# The precompiled header every test program reuses: GoogleTest and the
+# standard headers most tests include. It saves about a quarter of the
+# compile time of a test source in the sanitizer build.
 function(_vorna_test_pch)
   if(TARGET vorna_test_pch)
     return()
