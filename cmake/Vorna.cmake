@@ -571,9 +571,54 @@ function(_vorna_test_pch)
   # serves them all (GCC refuses a header built for other code).
   target_compile_options(vorna_test_pch PRIVATE -fPIC)
   _vorna_test_program_options(vorna_test_pch)
+  # The header by its include name, so that the precompiled header, like
+  # every compile command, names no folder of the checkout.
+  target_include_directories(vorna_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/include)
   target_precompile_headers(vorna_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
-    <memory> <optional> <random> <sstream> <string> <vector>)
+    <memory> <optional> <random> <sstream> <string> <vector> <test_support/checkout_path.h>)
+endfunction()
+
+# Test programs name files of the checkout and of its build folder (reviewed
+# pictures, sample PPDs, programs to run) through macros. Written as
+# absolute paths they put the checkout's folder into the compile command,
+# and ccache then misses every such object in a clone in another folder (a
+# third of the test build's compile time). After all targets are defined,
+# each definition NAME="<path>" whose path lies in the checkout becomes
+# NAME=test_support::checkoutPath("<path below the checkout>"), which finds
+# the checkout at run time; paths elsewhere stay as written. The macros then
+# stand for a const char* but not a literal: write std::string(NAME) + "/x",
+# not NAME "/x". Test programs get the declaration through the precompiled
+# header, other targets by a forced include; each links the definition.
+function(vorna_relocate_path_macros)
+  set(root ${PROJECT_SOURCE_DIR})
+  set(header ${PROJECT_SOURCE_DIR}/tests/support/include/test_support/checkout_path.h)
+  _vorna_all_targets(all ${root})
+  foreach(t IN LISTS all)
+    get_target_property(defs ${t} COMPILE_DEFINITIONS)
+    if(NOT defs)
+      continue()
+    endif()
+    set(rewritten "")
+    set(changed FALSE)
+    foreach(def IN LISTS defs)
+      if(def MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=\"([/$].*)\"$")
+        set(name ${CMAKE_MATCH_1})
+        set(value ${CMAKE_MATCH_2})
+        set(def "${name}=$<IF:$<PATH:IS_PREFIX,NORMALIZE,${root},${value}>,test_support::checkoutPath(\"$<PATH:RELATIVE_PATH,${value},${root}>\"),\"${value}\">")
+        set(changed TRUE)
+      endif()
+      list(APPEND rewritten "${def}")
+    endforeach()
+    if(changed)
+      set_property(TARGET ${t} PROPERTY COMPILE_DEFINITIONS "${rewritten}")
+      target_link_libraries(${t} PRIVATE vorna_test_checkout_path)
+      get_target_property(pch ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(NOT pch)
+        target_compile_options(${t} PRIVATE "SHELL:$<$<COMPILE_LANGUAGE:CXX>:-include ${header}>")
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # vorna_add_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...]

@@ -79,7 +79,7 @@ TEST(PanelWindows, TheSettingWindowMatchesItsReviewedPictures)
             ui::Element* window = ui_qt_testing::findView("Setting_1");
             ASSERT_NE(window, nullptr);
             const std::string picture = hostBased ? "setting-host-based.png" : "setting-page-language.png";
-            EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS "/") + picture), "");
+            EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS) + "/" + picture), "");
             ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Setting_1", "iCancel")));
         });
         settings.showSettingWindow(samplePrinter(hostBased), nullptr);
@@ -122,7 +122,7 @@ TEST(PanelWindows, TheNewerSettingWindowMatchesItsReviewedPictures)
             ui::Element* window = ui_qt_testing::findView("Setting_2");
             ASSERT_NE(window, nullptr);
             const std::string picture = model == 179 ? "setting2-179.png" : "setting2-overseas.png";
-            EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS "/") + picture), "");
+            EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS) + "/" + picture), "");
             ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Setting_2", "iCancel")));
         });
         settings.showSettingWindow(printer, next.get());
@@ -158,7 +158,7 @@ TEST(PanelWindows, TheMaintenanceWindowMatchesItsReviewedPicture)
     ui_qt_testing::settle();
     ui::Element* window = ui_qt_testing::findView("Meintenance");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, VORNA_PANEL_TESTS "/meintenance.png"), "");
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS) + "/meintenance.png"), "");
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("Meintenance", "iCloseButton")));
     EXPECT_EQ(closed, std::vector<std::string>{RCP_CLOSE_SETTING_WINDOW_NOTIFY});
 }
@@ -202,12 +202,12 @@ TEST(PanelWindows, TheMainWindowAndItsChoiceSheetMatchTheirReviewedPictures)
     ui_qt_testing::settle();
     ui::Element* window = ui_qt_testing::findView("MainWindow");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, VORNA_PANEL_TESTS "/main-window.png"), "");
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS) + "/main-window.png"), "");
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("MainWindow", "iStatusSheetButton")));
     ui_qt_testing::settle();
     ui::Element* sheet = ui_qt_testing::findView("iStatuSheetDialog");
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(*sheet, VORNA_PANEL_TESTS "/choice-sheet.png"), "");
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*sheet, std::string(VORNA_PANEL_TESTS) + "/choice-sheet.png"), "");
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("iStatuSheetDialog", "iCloseButton")));
     EXPECT_EQ(quits, 0);
 }
@@ -235,7 +235,7 @@ TEST(PanelWindows, TheLiteDialogMatchesItsReviewedPicture)
     ui_qt_testing::settle();
     ui::Element* window = ui_qt_testing::findView("PanelixLiteDialog");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, VORNA_PANEL_TESTS "/lite-dialog.png"), "");
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_PANEL_TESTS) + "/lite-dialog.png"), "");
     ASSERT_TRUE(ui_qt_testing::click(*ui_qt_testing::findView("PanelixLiteDialog", "iStatusEnd")));
     EXPECT_EQ(quits, 1);
 }

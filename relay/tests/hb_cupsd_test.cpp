@@ -57,8 +57,9 @@ TEST(HBUnderCupsd, AGenerationTwoJobFinishesThroughTheFilterAndOurBackend)
     std::ofstream(ppd) << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*LanguageVersion: English\n"
                           "*Manufacturer: \"Vorna\"\n*ModelName: \"HB Test\"\n*NickName: \"HB Test\"\n"
                           "*ShortNickName: \"HB Test\"\n*PCFileName: \"HBTEST.PPD\"\n*cupsModelNumber: "
-                       << kGeneration02Model
-                       << "\n*cupsFilter2: \"text/plain application/vnd.vorna-relay 0 " RELAY_TEST_FILTER "\"\n"
+                       << kGeneration02Model << "\n*cupsFilter2: \"text/plain application/vnd.vorna-relay 0 "
+                       << RELAY_TEST_FILTER
+                       << "\"\n"
                           "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n"
                           "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n";
     // The scheduler takes a query only behind a path.

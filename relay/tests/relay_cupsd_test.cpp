@@ -56,7 +56,9 @@ protected:
         std::ofstream(ppd) << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*LanguageVersion: English\n"
                               "*Manufacturer: \"Vorna\"\n*ModelName: \"Relay Test\"\n*NickName: \"Relay Test\"\n"
                               "*ShortNickName: \"Relay Test\"\n*PCFileName: \"RELAY.PPD\"\n*cupsModelNumber: 32513\n"
-                              "*cupsFilter2: \"text/plain application/vnd.vorna-relay 0 " RELAY_TEST_FILTER "\"\n"
+                              "*cupsFilter2: \"text/plain application/vnd.vorna-relay 0 "
+                           << RELAY_TEST_FILTER
+                           << "\"\n"
                               "*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n"
                               "*PageSize A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n";
         return cupsd_->addQueue("relayq", uri, ppd);

@@ -44,7 +44,7 @@ TEST(TintBlockPaneQt, TheSwitchWorksThroughTheWidgetsAndThePaneMatchesItsPicture
         ui_qt_testing::settle();
         EXPECT_EQ(model->choiceFromKeyword("KlxpageTrustMarkSwitch"), "1");
         EXPECT_EQ(
-            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_MARKPANES_TESTS "/screenshots/") + c.picture),
+            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_MARKPANES_TESTS) + "/screenshots/" + c.picture),
             "");
         window->hide();
     }

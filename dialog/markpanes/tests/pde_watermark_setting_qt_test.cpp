@@ -77,7 +77,7 @@ TEST(StampPaneQt, UserStampsAreAddedRenamedAndDeletedThroughTheWidgets)
         EXPECT_EQ(harness.alerts().numbers(), (std::vector<int32_t>{8101, 8101}));
         ui_qt_testing::settle();
         EXPECT_EQ(
-            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_MARKPANES_TESTS "/screenshots/") + c.picture),
+            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_MARKPANES_TESTS) + "/screenshots/" + c.picture),
             "");
         window->hide();
         kernova::resetOSVersionCache();

@@ -120,7 +120,7 @@ TEST(TilingPanesQt, AMarkIsAddedAndRenamedThroughTheWidgetsAndThePanesMatchTheir
         EXPECT_EQ(tiling->getCurrentStampmarkforMarkName(), "For Ann");
 
         EXPECT_EQ(
-            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_MARKPANES_TESTS "/screenshots/") + c.picture),
+            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_MARKPANES_TESTS) + "/screenshots/" + c.picture),
             "");
         window->hide();
         ui_qt_testing::settle();

@@ -39,8 +39,9 @@ protected:
         fixture.container().update();
         window->show();
         ui_qt_testing::settle();
-        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_SECURITY_TESTS "/screenshots/") + pinned),
-                  "");
+        EXPECT_EQ(
+            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_SECURITY_TESTS) + "/screenshots/" + pinned),
+            "");
     }
     // Drags the canvas from the point by (10, 6) on screen; whether it
     // took the drag.

@@ -202,7 +202,7 @@ TEST_F(MarkCanvasQt, PinnedPictures)
         window->setContent(ui::column({canvas->canvas()}));
         ui_qt_testing::settle();
         EXPECT_EQ(
-            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_SECURITY_TESTS "/screenshots/") + c.picture),
+            ui_qt_testing::compareScreenshot(*window, std::string(VORNA_SECURITY_TESTS) + "/screenshots/" + c.picture),
             "");
     }
 }

@@ -135,7 +135,7 @@ protected:
         b.write(pdf);
 
         test_support::RunOptions run;
-        run.environment = {"PPD=" VORNA_SAMPLE_PPD_DIR "/Printer183.ppd",
+        run.environment = {std::string("PPD=") + VORNA_SAMPLE_PPD_DIR + "/Printer183.ppd",
                            "CUPS_SERVER=" + (root_.dir() / "no-scheduler").string(),
                            "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0"};
         const test_support::CommandResult r = test_support::runCommand(

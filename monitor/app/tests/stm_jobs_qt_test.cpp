@@ -78,7 +78,7 @@ protected:
         ui_qt_testing::settle();
     }
 
-    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS "/") + name; }
+    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS) + "/" + name; }
 
     // Compares the sheet while it runs, then presses the button.
     void whileSheet(const std::string& sheet, const std::string& picture, const std::string& button)

@@ -85,7 +85,7 @@ protected:
                 }
             }));
     }
-    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS "/") + name; }
+    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS) + "/" + name; }
 
     test_support::TempRoot root_;
     platform::locale::LocalizedStrings strings_;

@@ -67,7 +67,7 @@ protected:
         ui_qt_testing::settle();
         ASSERT_TRUE(done());
     }
-    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS "/") + name; }
+    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS) + "/" + name; }
 
     test_support::TempRoot root_;
     platform::locale::LocalizedStrings strings_;

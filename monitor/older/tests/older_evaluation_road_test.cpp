@@ -250,7 +250,7 @@ TEST_F(OlderEvaluationRoad, TheSamplesEvaluationOfAScriptOfStatuses)
     for (const Sample& sample : samples) {
         table += evaluate(sample);
     }
-    std::ifstream in(VORNA_OLDER_TESTS "/golden/evaluation_road.txt");
+    std::ifstream in(std::string(VORNA_OLDER_TESTS) + "/golden/evaluation_road.txt");
     std::stringstream golden;
     golden << in.rdbuf();
     EXPECT_EQ(table, golden.str());

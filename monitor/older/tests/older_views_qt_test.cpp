@@ -48,7 +48,7 @@ using ui_qt_testing::application;
 
 std::string pinned(const char* name)
 {
-    return std::string(VORNA_OLDER_TESTS "/screenshots/") + name;
+    return std::string(VORNA_OLDER_TESTS) + "/screenshots/" + name;
 }
 
 struct Hider : ui::Window::Listener {

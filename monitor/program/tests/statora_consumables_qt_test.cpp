@@ -135,7 +135,7 @@ protected:
         ASSERT_TRUE(ui_qt_testing::choose(*tabs, title));
         ui_qt_testing::settle();
     }
-    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS "/") + name; }
+    static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS) + "/" + name; }
 
     platform::core::SimulatedClock clock_{1000000};
     platform::core::ScopedClock guard_{clock_};

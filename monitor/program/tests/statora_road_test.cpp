@@ -53,7 +53,7 @@ constexpr const char* kQueue = "c6100";
 
 std::string pinned(const std::string& name)
 {
-    return std::string(VORNA_STATORA_SCREENSHOTS "/") + name;
+    return std::string(VORNA_STATORA_SCREENSHOTS) + "/" + name;
 }
 
 class StatoraRoadBase : public ::testing::Test {

@@ -28,15 +28,16 @@ constexpr const char* kViewerApp = "/Library/Printers/VORNA/ZavadEduzero/Utiliti
 
 struct ViewerCase {
     const char* language;
-    const char* picture;
+    std::string picture;
 };
 
 class PDFViewerQt : public ::testing::TestWithParam<ViewerCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Languages, PDFViewerQt,
-                         ::testing::Values(ViewerCase{"en", VORNA_VIEWER_SCREENSHOTS "/pdf_viewer_jam.png"},
-                                           ViewerCase{"ja", VORNA_VIEWER_SCREENSHOTS "/pdf_viewer_jam_ja.png"}),
-                         [](const auto& info) { return std::string(info.param.language); });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PDFViewerQt,
+    ::testing::Values(ViewerCase{"en", std::string(VORNA_VIEWER_SCREENSHOTS) + "/pdf_viewer_jam.png"},
+                      ViewerCase{"ja", std::string(VORNA_VIEWER_SCREENSHOTS) + "/pdf_viewer_jam_ja.png"}),
+    [](const auto& info) { return std::string(info.param.language); });
 
 TEST_P(PDFViewerQt, TheJamPageOfTheSampleManualIsDrawnByTheInterpreter)
 {

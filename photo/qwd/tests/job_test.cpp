@@ -13,7 +13,7 @@ namespace {
 using namespace photo::qwd;
 using qwd_test::settings;
 
-constexpr const char* kTextures = QWD_TEXTURE_DIR;
+const char* const kTextures = QWD_TEXTURE_DIR;
 
 struct Job {
     tagCPhotoJob* job = nullptr;

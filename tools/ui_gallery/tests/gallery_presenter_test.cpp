@@ -62,7 +62,7 @@ TEST_F(GalleryPresenterTest, ASessionTouchingEveryKindMatchesItsReviewedLog)
     loop_.runPending();
     views_.close("Gallery");
     EXPECT_EQ(quits_, std::vector<int>{0});
-    test_support::expectReviewedLog(views_.text(), VORNA_GALLERY_TESTS "/gallery.log");
+    test_support::expectReviewedLog(views_.text(), std::string(VORNA_GALLERY_TESTS) + "/gallery.log");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(GalleryWindow, EachTabMatchesItsReviewedPicture)
     for (const auto& page : pages) {
         SCOPED_TRACE(page.tab);
         ASSERT_TRUE(ui_qt_testing::choose(*tabs, page.tab));
-        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_GALLERY_TESTS "/") + page.picture), "");
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(*window, std::string(VORNA_GALLERY_TESTS) + "/" + page.picture), "");
     }
 
     ASSERT_TRUE(ui_qt_testing::requestClose(*window));
