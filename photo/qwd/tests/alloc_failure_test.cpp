@@ -17,6 +17,9 @@
 
 namespace {
 
+// Found before any allocation is made to fail: finding it allocates.
+const char* const kTextures = QWD_TEXTURE_DIR;
+
 // Armed, the allocation numbered failAt fails.
 long gCount = 0;
 long gFailAt = -1;
@@ -36,7 +39,7 @@ TEST(QwdAllocationFailures, AFailingSamplingRecordGivesOutOfMemory)
     q.effectLevel = 5;
     q.reserved9 = 1;
     tagCPhotoJob* job = nullptr;
-    ASSERT_EQ(PhotoCreateJob(1, 0, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+    ASSERT_EQ(PhotoCreateJob(1, 0, &q, nullptr, &job, kTextures), 0u);
     tagCPhotoMan* manager = nullptr;
     ASSERT_EQ(PhotoCreate(job, nullptr, &manager), 0u);
     _StrBitmapInfo source{8, 8, 24, QWD_FORMAT_RGB, 24, {0, 0, 0}};
@@ -105,7 +108,7 @@ TEST(QwdAllocationFailures, EveryFailingAllocationOfAJobGivesOutOfMemory)
             tagCPhotoJob* job = nullptr;
             gCount = 0;
             gFailAt = n;
-            const uint32_t result = PhotoCreateJob(1, 1, &q, nullptr, &job, QWD_TEXTURE_DIR);
+            const uint32_t result = PhotoCreateJob(1, 1, &q, nullptr, &job, kTextures);
             const bool failed = gCount >= n;
             gFailAt = -1;
             if (failed) {
@@ -276,7 +279,7 @@ TEST(QwdAllocationFailures, EveryFailingAllocationOfAChainGivesOutOfMemory)
         q.effectLevel = 5;
         q.reserved9 = 1;
         tagCPhotoJob* job = nullptr;
-        ASSERT_EQ(PhotoCreateJob(1, 1, &q, nullptr, &job, QWD_TEXTURE_DIR), 0u);
+        ASSERT_EQ(PhotoCreateJob(1, 1, &q, nullptr, &job, kTextures), 0u);
         bool done = false;
         for (long n = 1; !done; ++n) {
             SCOPED_TRACE(n);
@@ -320,7 +323,7 @@ TEST(QwdAllocationFailures, EveryFailingAllocationOfAPreviewGivesOutOfMemory)
         tagCUIQwd* preview = nullptr;
         gCount = 0;
         gFailAt = n;
-        const uint32_t result = UICreate(&info, pixels.data(), &preview, QWD_TEXTURE_DIR);
+        const uint32_t result = UICreate(&info, pixels.data(), &preview, kTextures);
         const bool failed = gCount >= n;
         gFailAt = -1;
         if (failed) {
