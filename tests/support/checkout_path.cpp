@@ -44,7 +44,7 @@ const char* checkoutPath(const char* relative)
 {
     static const std::filesystem::path checkout = findCheckout();
     static std::mutex lock;
-    static std::map<std::string, std::string, std::less<>> paths;
+    static std::map<std::string, std::string> paths;
     const std::lock_guard guard(lock);
     auto [at, added] = paths.try_emplace(relative);
     if (added) {
