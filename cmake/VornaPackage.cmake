@@ -66,11 +66,10 @@ foreach(script postinst postrm)
 endforeach()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_vorna_scripts}/postinst ${_vorna_scripts}/postrm)
 
-# Debian's documents: the copyright file and a compressed changelog.
-file(WRITE ${_vorna_scripts}/changelog
-  "${CPACK_PACKAGE_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-  "  * Built from the project's sources.\n\n"
-  " -- ${CPACK_PACKAGE_CONTACT}  Thu, 01 Jan 2026 00:00:00 +0000\n")
+# Debian's documents: the copyright file and a compressed changelog (written
+# only when its text changes, so that a configure alone compresses nothing).
+file(CONFIGURE OUTPUT ${_vorna_scripts}/changelog CONTENT
+  "${CPACK_PACKAGE_NAME} (${PROJECT_VERSION}) unstable; urgency=medium\n\n  * Built from the project's sources.\n\n -- ${CPACK_PACKAGE_CONTACT}  Thu, 01 Jan 2026 00:00:00 +0000\n")
 add_custom_command(OUTPUT ${_vorna_scripts}/changelog.gz
   COMMAND gzip -9 -n -c ${_vorna_scripts}/changelog > ${_vorna_scripts}/changelog.gz
   DEPENDS ${_vorna_scripts}/changelog VERBATIM)
