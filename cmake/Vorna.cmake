@@ -574,6 +574,10 @@ function(_vorna_test_pch)
   # The header by its include name, so that the precompiled header, like
   # every compile command, names no folder of the checkout.
   target_include_directories(vorna_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/include)
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set_target_properties(vorna_test_pch PROPERTIES
+      CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/pch-launcher;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
   target_precompile_headers(vorna_test_pch PRIVATE
     <gtest/gtest.h> <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <fstream> <functional> <map>
     <memory> <optional> <random> <sstream> <string> <vector> <test_support/checkout_path.h>)
