@@ -223,7 +223,7 @@ TEST_F(CupsInstall, AQueueFromAnInstalledPpdPrintsToThePrinterAndCompletesWithIt
         } else {
             test_support::PrinterState state;
             state.status.statusCode = 10001;
-            sim.setStatusReplies({test_support::jobLanguageStatusLine(state)});
+            sim.reportStatus(state);
         }
         const int job = printOnNewQueue(c.queue, c.model, sim, pdf, c.options);
         ASSERT_NE(job, 0) << cupsd_->errorLog();
@@ -256,7 +256,7 @@ TEST_F(CupsInstall, CupsfilterWithThePpdAloneWritesTheStreamTheQueueSent)
     ASSERT_TRUE(sim.running()) << sim.error();
     test_support::PrinterState state;
     state.status.statusCode = 10001;
-    sim.setStatusReplies({test_support::jobLanguageStatusLine(state)});
+    sim.reportStatus(state);
     const int job = printOnNewQueue("same", 179, sim, pdf);
     ASSERT_NE(job, 0);
     ASSERT_TRUE(waitForEnd(job, sim));

@@ -112,7 +112,7 @@ protected:
         ASSERT_TRUE(sim_.running()) << sim_.error();
         test_support::PrinterState printer;
         printer.status.statusCode = 10001;
-        sim_.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
+        sim_.reportStatus(printer);
         const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_FILTER);
         test_support::Cupsd::letFiltersReach(backend);

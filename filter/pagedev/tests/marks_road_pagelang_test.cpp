@@ -172,7 +172,7 @@ protected:
                 // after it.
                 test_support::PrinterState printer;
                 printer.status.statusCode = 10001;
-                sim.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
+                sim.reportStatus(printer);
                 std::string error;
                 EXPECT_TRUE(scheduler_->addQueue(jobs[i].queue, jobs[i].model,
                                                  "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/", &error))

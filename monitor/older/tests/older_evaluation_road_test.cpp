@@ -24,11 +24,13 @@
 #include "monitor/older/vpw_plist.h"
 #include "own_resources.h"
 #include "platform/bundle/bundle.h"
+#include "platform/core/clock.h"
 #include "platform/locale/localized_strings.h"
 #include "road_scheduler.h"
 #include "test_support/harness_rule.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
+#include "test_support/silent_printer_clock.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -180,6 +182,12 @@ protected:
         settings.stm_readPlistData(&model, ioType, sample.queue, sample.queue);
         settings.stm_setNoticeSounds(sample.sounds ? 1 : 0);
 
+        // The reads' settling, rereads and time-outs pass on a simulated
+        // clock; the printer on this machine gets a moment of real time to
+        // answer each read.
+        test_support::SilentPrinterClock clock;
+        const platform::core::ScopedClock guard(clock);
+        clock.answering();
         std::string table;
         const auto check = [&](const char* name) {
             const int16_t refresh = status.stm_SetData();
@@ -202,6 +210,8 @@ protected:
             check(step.name);
         }
         printer_.setDropping(true);
+        // Each new connection still gets its moment of real time.
+        clock.silent(200);
         check("communication loss");
         printer_.setDropping(false);
         return table;

@@ -94,15 +94,15 @@ TEST_F(OlderJobsRoad, AJobPrintedWithLpShowsWhilePrintingThenCompleted)
     EXPECT_EQ(table_.jobs()[0].pages, 1u);
 
     STM_CheckJobInfo& shown = window->views().shownJobs();
-    ASSERT_TRUE(turnUntil(
-        "the job printing in the job view", [&] { return shownAs(shown, kJobPrinting); },
+    ASSERT_TRUE(turnWithTime(
+        "the job printing in the job view", window->controller().worker(), [&] { return shownAs(shown, kJobPrinting); },
         [&] { return jobsSeen(*window); }));
     EXPECT_EQ(shown.stm_NoticesCount(), 0);
 
     table_.setHolding(false);
-    ASSERT_TRUE(turnUntil(
-        "the job completed in the job view", [&] { return shownAs(shown, kJobCompleted); },
-        [&] { return jobsSeen(*window); }));
+    ASSERT_TRUE(turnWithTime(
+        "the job completed in the job view", window->controller().worker(),
+        [&] { return shownAs(shown, kJobCompleted); }, [&] { return jobsSeen(*window); }));
     EXPECT_TRUE(table_.published());
 }
 
@@ -119,8 +119,9 @@ TEST_F(OlderJobsRoad, AJobPrintedWithLpEndsInOneNotice)
     // The notice window stands ready from the start; it shows once the
     // job's end is known.
     STM_CheckJobInfo& shown = window->views().shownJobs();
-    ASSERT_TRUE(turnUntil(
-        "the job's notice", [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
+    ASSERT_TRUE(turnWithTime(
+        "the job's notice", window->controller().worker(),
+        [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
         [&] { return jobsSeen(*window); }));
     EXPECT_EQ(window->views().noticeWindowCount(), 1u);
     // The sheets come from the printer's count of the job.
@@ -139,8 +140,9 @@ TEST_F(OlderJobsRoad, ATwoPageJobsNoticeCountsTwoSheets)
     table_.setHolding(false);
 
     STM_CheckJobInfo& shown = window->views().shownJobs();
-    ASSERT_TRUE(turnUntil(
-        "the job's notice", [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
+    ASSERT_TRUE(turnWithTime(
+        "the job's notice", window->controller().worker(),
+        [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
         [&] { return jobsSeen(*window); }));
     ASSERT_EQ(shown.stm_DocInfoList().size(), 1u);
     EXPECT_EQ(shown.stm_DocInfoList()[0]->stm_Succeeded(), 2);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,7 +60,15 @@ protected:
                 [&] { return window->stm_detailsWindowVisible() && !window->stm_StmComErrpOrNoStatus(); },
                 [&] { return printer_.describe(); });
         EXPECT_TRUE(shown);
-        return shown ? window : nullptr;
+        window_ = shown ? window : nullptr;
+        return window_;
+    }
+
+    // Waits for done while time passes for the open window (its polls).
+    ::testing::AssertionResult turnPolling(std::string_view what, const std::function<bool()>& done,
+                                           const std::function<std::string()>& lastSeen)
+    {
+        return turnWithTime(what, window_->controller()->stm_worker(), done, lastSeen);
     }
 
     // The jobs tab's table.
@@ -91,7 +100,7 @@ protected:
         if (tabs == nullptr || !ui_qt_testing::choose(*tabs, app_.strings().lookup("Job Infomation"))) {
             return ::testing::AssertionFailure() << "no jobs tab";
         }
-        return turnUntil(
+        return turnPolling(
             "the stored job held in the jobs tab", [&] { return onlyRowShows(kJobHeld); }, [&] { return jobsSeen(); });
     }
 
@@ -137,6 +146,7 @@ protected:
 
     test_support::PreferredLanguages languages_{root_};
     statora_test::StatoraRoadApp app_;
+    STM_Window* window_ = nullptr;
 };
 
 // The printer holds the job on its engine after the last byte came: the
@@ -147,7 +157,7 @@ TEST_F(StatoraJobsRoad, AJobPrintedWithLpIsListedWhilePrinting)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(printHeld(kQueue, pdf_files::onePage(kPage)));
 
-    ASSERT_TRUE(turnUntil(
+    ASSERT_TRUE(turnPolling(
         "the job in the jobs tab", [] { return jobTable() != nullptr && jobTable()->rowCount() == 1; },
         [&] { return jobsSeen(); }));
     EXPECT_EQ(ui_qt_testing::findView("EndJob"), nullptr);
@@ -163,7 +173,7 @@ TEST_F(StatoraJobsRoad, AJobPrintedWithLpEndsInANotice)
     window->stm_PlistClass()->stm_setNoticeJobEnd(1);
     ASSERT_TRUE(printHeld(kQueue, pdf_files::onePage(kPage)));
     table_.setHolding(false);
-    ASSERT_TRUE(turnUntil(
+    ASSERT_TRUE(turnPolling(
         "the end-of-job notice", [] { return ui_qt_testing::findView("EndJob") != nullptr; },
         [&] { return jobsSeen(); }));
 }
@@ -176,7 +186,7 @@ TEST_F(StatoraJobsRoad, ATwoPageJobsNoticeSaysTwoSheets)
     window->stm_PlistClass()->stm_setNoticeJobEnd(1);
     ASSERT_TRUE(printHeld(kQueue, pdf_files::samePages(2, kPage)));
     table_.setHolding(false);
-    ASSERT_TRUE(turnUntil(
+    ASSERT_TRUE(turnPolling(
         "the end-of-job notice", [] { return ui_qt_testing::findView("EndJob") != nullptr; },
         [&] { return jobsSeen(); }));
     const platform::ui::Element* sheets = ui_qt_testing::findView("EndJob", "TextSheet");
@@ -199,7 +209,7 @@ TEST_F(StatoraJobsRoad, AStoredJobIsPrintedFromTheJobsTab)
         EXPECT_TRUE(ui_qt_testing::click(*ok));
     });
     ASSERT_TRUE(pressForTheJob("PrintJob"));
-    ASSERT_TRUE(turnUntil(
+    ASSERT_TRUE(turnPolling(
         "the printer to print the job",
         [&] {
             table_.followControl();
@@ -213,7 +223,7 @@ TEST_F(StatoraJobsRoad, AStoredJobIsPrintedFromTheJobsTab)
     const auto copiesSet = std::find(sets.begin(), sets.end(), copies + " integer 1");
     EXPECT_LT(copiesSet, std::find(sets.begin(), sets.end(), print + " integer 4")) << setsSeen();
 
-    EXPECT_TRUE(turnUntil(
+    EXPECT_TRUE(turnPolling(
         "the job completed in the jobs tab", [&] { return onlyRowShows(kJobCompleted); }, [&] { return jobsSeen(); }));
 }
 
@@ -226,14 +236,14 @@ TEST_F(StatoraJobsRoad, AStoredJobIsCancelledFromTheJobsTab)
     ASSERT_TRUE(storedJobShownHeld());
 
     ASSERT_TRUE(pressForTheJob("CancelJob"));
-    ASSERT_TRUE(turnUntil(
+    ASSERT_TRUE(turnPolling(
         "the printer to cancel the job",
         [&] {
             table_.followControl();
             return table_.jobs()[0].cancelled;
         },
         [&] { return jobsSeen() + "\n" + setsSeen(); }));
-    EXPECT_TRUE(turnUntil(
+    EXPECT_TRUE(turnPolling(
         "the job cancelled in the jobs tab", [&] { return onlyRowShows(kJobCancelled); }, [&] { return jobsSeen(); }));
     EXPECT_FALSE(table_.jobs()[0].printed);
 }

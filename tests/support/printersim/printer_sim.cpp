@@ -146,6 +146,17 @@ void PrinterSim::setPrinter(PrinterState state)
     model_.state = std::move(state);
 }
 
+void PrinterSim::reportStatus(const PrinterState& state)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        model_.statusReplies = {jobLanguageStatusLine(state)};
+        model_.state = state;
+        model_.announceStatus = true;
+    }
+    wake();
+}
+
 void PrinterSim::change(const std::function<void(PrinterModel&)>& edit)
 {
     {

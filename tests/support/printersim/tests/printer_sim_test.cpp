@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -420,25 +421,34 @@ TEST(SimulatedPrinter, AnnouncedStatusIsHeldUntilThePrinterIsNoLongerSlow)
     EXPECT_EQ(client.receive(line.size()), line);
 }
 
+// Status reporting on the network, set up by hand or as a reporting
+// printer: the line comes without a request, and again when asked.
 TEST(SimulatedPrinter, PageLanguageStatusFromItsState)
 {
-    PrinterSim printer;
-    ASSERT_TRUE(printer.running()) << printer.error();
     PrinterState state;
     state.layoutVersion = 0xC1;
     state.status.printerID = 0x2A;
     state.status.statusCode = 1000;
     state.status.restOfToner = 55;
-    printer.setPrinter(state);
-    printer.change([](PrinterModel& model) { model.announceStatus = true; });
     const std::string line = test_support::statusLine(state);
     ASSERT_EQ(line.substr(0, 25), "@ZRK STATUS CODE=C12A03E8");
 
-    // Status reporting on the network: the line comes without a request.
-    Client client(printer.port());
-    EXPECT_EQ(client.receive(line.size()), line);
-    ASSERT_TRUE(client.send(kRequest));
-    EXPECT_EQ(client.receive(line.size()), line);
+    const std::function<void(PrinterSim&)> setUps[] = {
+        [&state](PrinterSim& printer) {
+            printer.setPrinter(state);
+            printer.change([](PrinterModel& model) { model.announceStatus = true; });
+        },
+        [&state](PrinterSim& printer) { printer.reportStatus(state); },
+    };
+    for (const auto& setUp : setUps) {
+        PrinterSim printer;
+        ASSERT_TRUE(printer.running()) << printer.error();
+        setUp(printer);
+        Client client(printer.port());
+        EXPECT_EQ(client.receive(line.size()), line);
+        ASSERT_TRUE(client.send(kRequest));
+        EXPECT_EQ(client.receive(line.size()), line);
+    }
 }
 
 TEST(SimulatedPrinter, InquiriesAndDefaults)
