@@ -93,7 +93,7 @@ public:
             std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased02)));
         test_support::PrinterState printer;
         printer.status.statusCode = 10001;
-        sim_.setStatusReplies({test_support::jobLanguageStatusLine(printer)});
+        sim_.reportStatus(printer);
         cupsd_ = std::make_unique<test_support::Cupsd>(
             test_support::Cupsd::forOurPrograms(root_, VORNA_BACKEND, {VORNA_FILTER, VORNA_CMDFILT}));
         if (!cupsd_->running() || !sim_.running() || !hostBasedSim_.running()) {
