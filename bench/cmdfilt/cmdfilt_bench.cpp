@@ -122,8 +122,7 @@ int main()
     test_support::PrinterSim sim;
     test_support::PrinterState state;
     state.status.statusCode = 1000;
-    sim.setPrinter(state);
-    sim.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+    sim.reportStatus(state);
 
     const fs::path ppd = root.dir() / "bench.ppd";
     std::ofstream(ppd) << test_support::commandFilterPpd(kModel, VORNA_CMDFILT);

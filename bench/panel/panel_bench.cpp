@@ -57,8 +57,7 @@ struct Bench {
         test_support::PrinterState state;
         state.status.printerID = 181;
         state.status.statusCode = 3000;
-        printer.setPrinter(state);
-        printer.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        printer.reportStatus(state);
         device.emplace("DEVICE_URI", printer.deviceUri());
         env.mPrinterID = 181;
         env.mRCPSupport = env.mStandBySupport = env.mTonerOutErrorSupport = env.mIFTimeoutSupport = 1;

@@ -51,8 +51,7 @@ void JobsRoadTest::addQueue(const std::string& queue, int16_t model)
     state.kind = test_support::PrinterKind::PageLanguage;
     state.status.printerID = model;
     state.status.statusCode = 1000;
-    printer_.setPrinter(state);
-    printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    printer_.reportStatus(state);
     std::string error;
     EXPECT_TRUE(scheduler_.addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()), &error))
         << error;

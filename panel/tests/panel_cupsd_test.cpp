@@ -102,8 +102,7 @@ protected:
         total.model = kModel;
         total.pages = 1234;
         state.totalStatus = total;
-        printer_->setPrinter(state);
-        printer_->change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        printer_->reportStatus(state);
         env_.mMajorVersion = 1;
         ASSERT_EQ(PPGetDependEnvironment(kModel, &env_), 0);
     }

@@ -84,8 +84,7 @@ protected:
             state.kind = test_support::PrinterKind::PageLanguage;
             state.status.printerID = id;
             state.status.statusCode = 3000;
-            printer->setPrinter(state);
-            printer->change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+            printer->reportStatus(state);
         }
         ASSERT_TRUE(cupsd_.running()) << cupsd_.error();
         fs::create_directories(runtime_);

@@ -55,8 +55,7 @@ protected:
         total.model = 0x30;
         total.pages = 1234;
         state.totalStatus = total;
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        printer_.reportStatus(state);
         device_.emplace("DEVICE_URI", printer_.deviceUri());
         // The records here name no printer: their busy flag is model 0's.
         sweeper_.watch(makeKey(0, kTCPIP));

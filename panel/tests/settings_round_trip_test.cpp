@@ -40,8 +40,7 @@ protected:
         test_support::PrinterState state;
         state.status.printerID = 179;
         state.defaults = test_support::everySettingDefaults();
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        printer_.reportStatus(state);
         agent_ = std::make_unique<test_support::Snmpd>(test_support::printerAgentOptions(state));
         if (!agent_->running()) {
             VORNA_SKIP_OR_FAIL(agent_->error());

@@ -88,8 +88,7 @@ void reportOnConnect(test_support::PrinterSim& printer, int16_t toner)
     state.status.printerID = kNetworkModel;
     state.status.statusCode = 3000;
     state.status.restOfToner = toner;
-    printer.setPrinter(state);
-    printer.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+    printer.reportStatus(state);
 }
 
 class EntrancesRoadTest : public ::testing::Test {

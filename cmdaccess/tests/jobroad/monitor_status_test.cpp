@@ -73,8 +73,7 @@ protected:
         if (!cupsd_.running() || !printer_.running()) {
             return false;
         }
-        printer_.setPrinter(printerOf(kind, model));
-        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        printer_.reportStatus(printerOf(kind, model));
         const std::string uri =
             printerListens ? printer_.deviceUri()
                            : "socket://127.0.0.1:" + std::to_string(test_support::freeLoopbackPort(SOCK_STREAM));

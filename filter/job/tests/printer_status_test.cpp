@@ -66,8 +66,7 @@ protected:
         state.status.statusCode = 3000;
         state.status.optionPrintMode = optionPrintMode;
         state.status.hasRAMDisk = 1;
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& model) { model.announceStatus = true; });
+        printer_.reportStatus(state);
     }
 
     // The queue's stored status: the printer's address and the option

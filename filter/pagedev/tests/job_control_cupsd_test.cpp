@@ -109,8 +109,7 @@ protected:
         // filter's status request before the job waits for.
         test_support::PrinterState printer;
         printer.status.statusCode = 10001;
-        sim_.setPrinter(printer);
-        sim_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        sim_.reportStatus(printer);
         const fs::path backend = fs::path(VORNA_BACKEND);
         test_support::Cupsd::letFiltersReach(VORNA_FILTER);
         test_support::Cupsd::letFiltersReach(backend);

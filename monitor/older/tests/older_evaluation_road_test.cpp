@@ -143,8 +143,7 @@ protected:
         if (step.more != nullptr) {
             step.more(state.status);
         }
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        printer_.reportStatus(state);
     }
 
     // The sample's queue on the simulator, read and evaluated as the window

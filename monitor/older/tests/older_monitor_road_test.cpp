@@ -67,8 +67,7 @@ protected:
         if (more) {
             more(state.status);
         }
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        printer_.reportStatus(state);
     }
 
     // The queue of the sample model on the simulator, asked for by the user

@@ -66,8 +66,7 @@ void says(test_support::PrinterSim& printer, int16_t model, test_support::Printe
     state.kind = kind;
     state.status.printerID = model;
     state.status.statusCode = status;
-    printer.setPrinter(state);
-    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    printer.reportStatus(state);
 }
 
 std::vector<std::string> listed(const statora::STM_Menu& menu)

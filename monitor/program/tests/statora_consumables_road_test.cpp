@@ -108,8 +108,7 @@ protected:
         if (more) {
             more(s);
         }
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        printer_.reportStatus(state);
     }
 
     // Statora takes the user's request for the queue, as the program does.

@@ -88,8 +88,7 @@ protected:
         if (more) {
             more(state.status);
         }
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        printer_.reportStatus(state);
     }
 
     // The record the window's last read kept in the queue's status file.

@@ -50,8 +50,7 @@ void sampleSays(test_support::PrinterSim& printer, int16_t status,
     if (more) {
         more(state);
     }
-    printer.setPrinter(state);
-    printer.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+    printer.reportStatus(state);
 }
 
 // A private scheduler with the queue "q" of sample 197. Its printer is

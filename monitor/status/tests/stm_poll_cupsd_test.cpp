@@ -115,8 +115,7 @@ protected:
         printer.status.printerID = kSample;
         printer.status.statusCode = 3000;
         printer.status.restOfToner = 42;
-        printer_.setPrinter(printer);
-        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        printer_.reportStatus(printer);
         EXPECT_TRUE(cupsd_.addQueue(kQueue, printer_.deviceUri())) << cupsd_.error();
         tabrix_.stm_Tabrix(kSample);
         EXPECT_TRUE(tabrix_.stm_IsOK());
@@ -348,8 +347,7 @@ protected:
         state.kind = test_support::PrinterKind::PageLanguage;
         state.status.printerID = kSample;
         state.status.statusCode = 3000;
-        printer_.setPrinter(state);
-        printer_.change([](test_support::PrinterModel& m) { m.announceStatus = true; });
+        printer_.reportStatus(state);
         const std::filesystem::path ppd = root_.dir() / "monitor.ppd";
         std::ofstream(ppd) << test_support::commandFilterPpd(kSample, VORNA_CMDFILT);
         ASSERT_TRUE(cupsd_->addQueue(kQueue, "tcpipvorna://127.0.0.1:" + std::to_string(printer_.port()), ppd))

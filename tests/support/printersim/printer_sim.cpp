@@ -150,7 +150,9 @@ void PrinterSim::reportStatus(const PrinterState& state)
 {
     {
         const std::lock_guard lock(mutex_);
-        model_.statusReplies = {jobLanguageStatusLine(state)};
+        // No scripted replies: every status request is answered from the
+        // state, so a later change of the state shows in them too.
+        model_.statusReplies.clear();
         model_.state = state;
         model_.announceStatus = true;
     }

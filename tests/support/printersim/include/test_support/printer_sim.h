@@ -127,10 +127,10 @@ public:
     void setStatusReplies(std::vector<std::string> replies);
     // The printer's state (kind, status, answers).
     void setPrinter(PrinterState state);
-    // A page-language printer with status reporting on the network on: its
-    // status requests are answered with the state's job-language line, and
-    // each new connection first receives that line, so no read of the
-    // status waits out its limit.
+    // A printer of the state (a page-language one by default) with status
+    // reporting on the network on: its status requests are answered with
+    // the state's status line, and each new connection first receives that
+    // line, so no read of the status waits out its limit.
     void reportStatus(const PrinterState& state);
     // Changes the model while the printer runs.
     void change(const std::function<void(PrinterModel&)>& edit);
