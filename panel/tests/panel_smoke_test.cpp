@@ -19,15 +19,18 @@
 
 #include "common/launch_event.h"
 #include "common/status_files.h"
+#include "job_mib_snmpd.h"
 #include "platform/events/events.h"
 #include "platform/events/launch.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/model_files.h"
+#include "test_support/printer_agent.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
 #include "test_support/run_command.h"
 #include "test_support/scoped_env.h"
+#include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
 #include "test_support/wait_until.h"
@@ -66,10 +69,11 @@ TEST(PanelSmoke, EachPanelOpensPaintsAndEndsCleanlyUnderXvfb)
 
 // Queues read on the direct road of an emulated 10.5, each on a simulated
 // printer of its model: "q" of sample 179 (the newer settings window) and
-// "older" of sample 178 (the first). The settings button is disabled for a
-// model with generation 03's flag, which every sample of display type 1 or
-// 2 carries, or with display type 0 and a status-sheet variation: the two
-// samples are staged without them.
+// "older" of sample 178 (the first); an SNMP agent serves their settings,
+// which the newer window reads before it is ready. The settings button is
+// disabled for a model with generation 03's flag, which every sample of
+// display type 1 or 2 carries, or with display type 0 and a status-sheet
+// variation: the two samples are staged without them.
 class PanelSettingsSmoke : public ::testing::Test {
 protected:
     void SetUp() override
@@ -80,16 +84,26 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         for (auto& [printer, id] : {std::pair{&newer_, kNewerModel}, std::pair{&older_, kOlderModel}}) {
             ASSERT_TRUE(printer->running()) << printer->error();
-            test_support::PrinterState state;
-            state.kind = test_support::PrinterKind::PageLanguage;
-            state.status.printerID = id;
-            state.status.statusCode = 3000;
-            printer->reportStatus(state);
+            printer->reportStatus(printerState(id));
         }
+        ASSERT_TRUE(agent_.running()) << agent_.error();
+        snmp_test::pointClientsAt(root_, agent_);
         ASSERT_TRUE(cupsd_.running()) << cupsd_.error();
         fs::create_directories(runtime_);
         ::chmod(runtime_.c_str(), 0700);
         ASSERT_TRUE(server_.ok()) << server_.error();
+    }
+
+    // A page printer holding every setting its MIB has an object for, so
+    // that its agent answers the settings read.
+    static test_support::PrinterState printerState(int32_t model)
+    {
+        test_support::PrinterState state;
+        state.kind = test_support::PrinterKind::PageLanguage;
+        state.status.printerID = static_cast<int16_t>(model);
+        state.status.statusCode = 3000;
+        state.defaults = test_support::everySettingDefaults();
+        return state;
     }
 
     // Stages the sample's model file with the integer key, now 1, set to 0.
@@ -152,6 +166,8 @@ protected:
     const fs::path runtime_ = root_.dir() / "run";
     test_support::PrinterSim newer_;
     test_support::PrinterSim older_;
+    // Both printers are on the loopback address, where one agent answers.
+    test_support::Snmpd agent_{test_support::printerAgentOptions(printerState(kNewerModel))};
     test_support::Cupsd cupsd_{stubbedSocket()};
     test_support::Xvfb server_;
 };
