@@ -197,7 +197,8 @@ TEST_F(DirectStatusSimTest, FlagHeldByAnotherProcessGivesBusy)
     EXPECT_EQ(ask(), -10);
     EXPECT_EQ(printer_.connections(), 0u);
     ASSERT_EQ(shm_free(shm_check(key)), 0);
-    printer_.setStatusReplies({"@ZRK STATUS CODE=912A0BB8\r\n"});
+    // Its line reported as the connection opens, the read takes it at once.
+    printer_.reportStatus(printerOf(PrinterKind::PageLanguage, 179));
     EXPECT_EQ(ask(), 0) << "free again once released";
     EXPECT_EQ(status_.statusCode, 3000);
 }

@@ -98,7 +98,8 @@ protected:
         EXPECT_TRUE(printer_.running()) << printer_.error();
         test_support::PrinterState state;
         state.answers["TOTALSTATUS"] = "01";
-        printer_.setPrinter(state);
+        // The inquiry takes the status line a printer reports before it asks.
+        printer_.reportStatus(state);
     }
     ~EntrancesRoadTest() override { kernova::resetOSVersionCache(); }
 
@@ -161,7 +162,7 @@ TEST_F(EntrancesRoadTest, RequestsReachThePeerOfTheirRoad)
         installSpy();
         std::filesystem::remove(root_.dir() / "spy.log");
         test_support::PrinterSim printer;
-        printer.setPrinter(printer_.model().state ? *printer_.model().state : test_support::PrinterState{});
+        printer.reportStatus(printer_.model().state ? *printer_.model().state : test_support::PrinterState{});
         const Address address(IolinkCreateCIOAddressFromDeviceURI(printer.deviceUri().c_str()));
 
         _ZRKStatus status{};

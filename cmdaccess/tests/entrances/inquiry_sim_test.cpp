@@ -35,7 +35,8 @@ protected:
         EXPECT_TRUE(printer_.running()) << printer_.error();
         PrinterState state;
         state.answers["TOTALSTATUS"] = "0100000000000A";
-        printer_.setPrinter(state);
+        // The inquiry takes the status line a printer reports before it asks.
+        printer_.reportStatus(state);
         status_.addressSize = address_->length;
         std::memcpy(status_.printerAddress, address_->bytes, address_->length);
     }

@@ -49,6 +49,13 @@ public:
         return facade;
     }
     Lines take() { return std::exchange(lines_, {}); }
+    // As the library is between jobs: nothing recorded, kept or refused.
+    void clear()
+    {
+        lines_.clear();
+        lastData.clear();
+        refusal = 0;
+    }
     // The bytes of the last image or mask handed over.
     std::vector<uint8_t> lastData;
     // When set, image and mask calls answer it without taking the data, as
@@ -164,7 +171,12 @@ protected:
         job_->userParams().record().colorCorrection.colorCorrectionType = static_cast<int8_t>(correction);
         job_->setcurPageColor(colourPage ? 1 : 0);
         writer_ = std::make_unique<filter::pagelang::testing::MemoryWriter>(job_.get());
-        facade_ = ImageRecordingVora::make();
+        // One facade a test: making one copies a whole root.
+        if (facade_) {
+            facade_->clear();
+        } else {
+            facade_ = ImageRecordingVora::make();
+        }
         cache_ = std::make_unique<filter::renderdev::IMMDCStatus>(writer_.get(), *job_, facade_.get(), kImageJob,
                                                                   alphaBlend ? 1 : 0);
         graphics_ = std::make_unique<filter::drvdev::DriverGraphics>(*facade_, *writer_, *job_);
