@@ -3,7 +3,6 @@
 #include "jobs_road.h"
 
 #include <filesystem>
-#include <memory>
 
 #include "common/os_version.h"
 #include "job_mib_snmpd.h"
@@ -23,7 +22,6 @@ constexpr const char* kLauncher = "/Library/Printers/VORNA/ZavadEduzero/Common/P
 
 void JobsRoadTest::SetUp()
 {
-    clock_.setRealGraceMillis(2000);
     // The status is read at the printer itself on this system.
     root_.setOSVersion("10.5.8");
     kernova::resetOSVersionCache();
@@ -74,28 +72,6 @@ void JobsRoadTest::addQueue(const std::string& queue, int16_t model)
         return ::testing::AssertionFailure() << table_.jobs().size() << " jobs at the printer";
     }
     return ::testing::AssertionSuccess();
-}
-
-::testing::AssertionResult JobsRoadTest::turnWithTime(std::string_view what, platform::ui::SerialWorker& worker,
-                                                      const std::function<bool()>& done,
-                                                      const std::function<std::string()>& lastSeen)
-{
-    // Set by a marker task once the tasks queued before it have answered;
-    // shared, as the marker may answer after this wait has ended.
-    auto caughtUp = std::make_shared<bool>(true);
-    const auto doneOrStep = [&] {
-        if (done()) {
-            return true;
-        }
-        if (*caughtUp) {
-            clock_.advance(1000);
-            ui_qt_testing::settle();  // the timers that came due queue their tasks first
-            *caughtUp = false;
-            worker.run<int>([](const platform::ui::CancelFlag&) { return 0; }, [caughtUp](int) { *caughtUp = true; });
-        }
-        return done();
-    };
-    return ui_qt_testing::turnUntil(what, doneOrStep, lastSeen);
 }
 
 std::string JobsRoadTest::printerJobs() const

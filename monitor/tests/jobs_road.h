@@ -7,19 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "pdf_files.h"
-#include "platform/core/clock.h"
-#include "platform/ui/serial_worker.h"
 #include "road_scheduler.h"
 #include "test_support/printer_job_table.h"
 #include "test_support/printer_sim.h"
 #include "test_support/scoped_env.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
+#include "window_time.h"
 
 namespace jobs_road {
 
@@ -37,18 +34,9 @@ protected:
     ::testing::AssertionResult printHeld(const std::string& queue, const pdf_files::PdfBuilder& document);
     // "printer jobs: 1 printing by alice ...", for failure messages.
     std::string printerJobs() const;
-    // Turns the main loop until done holds, time passing for the monitor
-    // meanwhile: its clock moves on a second at a time, each step once the
-    // window's worker has answered all it was given, so the job poll due
-    // every 30 s comes after a few real moments.
-    ::testing::AssertionResult turnWithTime(std::string_view what, platform::ui::SerialWorker& worker,
-                                            const std::function<bool()>& done,
-                                            const std::function<std::string()>& lastSeen);
-
-    // The monitor's timers run on this clock, which only turnWithTime moves;
-    // a peer on this machine gets a moment of real time to answer each read.
-    platform::core::SimulatedClock clock_{1'000'000};
-    platform::core::ScopedClock clockGuard_{clock_};
+    // The monitor's timers run on its clock, which only sleeps and the
+    // test's steps move.
+    window_time::WindowTime time_;
     test_support::TempRoot root_;
     // The job's owner on the printer is the desktop's user the filter reads;
     // a window counts the job as this user's only when it reads the same.

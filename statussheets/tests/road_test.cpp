@@ -27,9 +27,11 @@ TEST(SheetRoad, ASampleSheetReachesAPageLanguagePrinterAsOnePage)
     }
     test_support::PrinterSim printer;
     ASSERT_TRUE(printer.running()) << printer.error();
+    // It reports its status on the network: the filter's status read at
+    // each connection is answered at once.
     test_support::PrinterState ready;
     ready.status.statusCode = 10001;
-    printer.setPrinter(ready);
+    printer.reportStatus(ready);
     std::string error;
     ASSERT_TRUE(scheduler.addQueue("road179", 179,
                                    "tcpipvorna://127.0.0.1:" + std::to_string(printer.port()) + "/?iotype=4", &error))

@@ -94,13 +94,13 @@ TEST_F(OlderJobsRoad, AJobPrintedWithLpShowsWhilePrintingThenCompleted)
     EXPECT_EQ(table_.jobs()[0].pages, 1u);
 
     STM_CheckJobInfo& shown = window->views().shownJobs();
-    ASSERT_TRUE(turnWithTime(
+    ASSERT_TRUE(time_.turnWithTime(
         "the job printing in the job view", window->controller().worker(), [&] { return shownAs(shown, kJobPrinting); },
         [&] { return jobsSeen(*window); }));
     EXPECT_EQ(shown.stm_NoticesCount(), 0);
 
     table_.setHolding(false);
-    ASSERT_TRUE(turnWithTime(
+    ASSERT_TRUE(time_.turnWithTime(
         "the job completed in the job view", window->controller().worker(),
         [&] { return shownAs(shown, kJobCompleted); }, [&] { return jobsSeen(*window); }));
     EXPECT_TRUE(table_.published());
@@ -119,7 +119,7 @@ TEST_F(OlderJobsRoad, AJobPrintedWithLpEndsInOneNotice)
     // The notice window stands ready from the start; it shows once the
     // job's end is known.
     STM_CheckJobInfo& shown = window->views().shownJobs();
-    ASSERT_TRUE(turnWithTime(
+    ASSERT_TRUE(time_.turnWithTime(
         "the job's notice", window->controller().worker(),
         [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
         [&] { return jobsSeen(*window); }));
@@ -140,7 +140,7 @@ TEST_F(OlderJobsRoad, ATwoPageJobsNoticeCountsTwoSheets)
     table_.setHolding(false);
 
     STM_CheckJobInfo& shown = window->views().shownJobs();
-    ASSERT_TRUE(turnWithTime(
+    ASSERT_TRUE(time_.turnWithTime(
         "the job's notice", window->controller().worker(),
         [&] { return shown.stm_NoticesCount() == 1 && window->views().endJobWindowVisible(); },
         [&] { return jobsSeen(*window); }));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/os_version.h"
@@ -24,6 +25,7 @@
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
+#include "window_time.h"
 
 namespace {
 
@@ -41,6 +43,9 @@ protected:
     {
         root_.setOSVersion(osVersion());
         kernova::resetOSVersionCache();
+        if (asksThePrinter()) {
+            time_.emplace();
+        }
         ASSERT_TRUE(printer_.running()) << printer_.error();
         if (!scheduler_.running()) {
             VORNA_SKIP_OR_FAIL("no private scheduler: " << scheduler_.cupsd().error());
@@ -55,6 +60,11 @@ protected:
 
     // Before 10.6 the window asks the printer itself.
     virtual const char* osVersion() const { return "10.5.8"; }
+    // Then its time is simulated: its first read, which looks for the
+    // queue's status file a while before it asks the printer, comes within
+    // moments. From 10.6 its reads wait for the scheduler's command jobs, on
+    // the real clock.
+    virtual bool asksThePrinter() const { return true; }
 
     // The printer reports the sample model in the status.
     void printerSays(int16_t model, test_support::PrinterKind kind, int32_t status,
@@ -159,6 +169,7 @@ protected:
         return states.empty() ? "none" : states;
     }
 
+    std::optional<window_time::WindowTime> time_;
     test_support::TempRoot root_;
     statora3_test::OwnResources resources_{root_};
     test_support::PrinterSim printer_;
@@ -262,6 +273,7 @@ TEST_F(OlderMonitorRoad, TheRelaysEventOpensTheWindowOfAJammedPrinter)
 class OlderMonitorThroughTheCommandFilter : public OlderMonitorRoad {
 protected:
     const char* osVersion() const override { return "10.15.7"; }
+    bool asksThePrinter() const override { return false; }
 };
 
 TEST_F(OlderMonitorThroughTheCommandFilter, TheWindowShowsTheStatusAndAJamOfThePrinter)

@@ -6,7 +6,10 @@
 // out greys its roller at the next poll, a supply running low opens the
 // order window once that day, the unit-error status shows the
 // toner-collection panel once, and on a status-list model a supplies warning
-// turns the tab, as it is selected, to the warned part's page.
+// turns the tab, as it is selected, to the warned part's page. The window's
+// time is simulated: its first read, which looks for the queue's status
+// file a while before it asks the printer, comes within moments, and the
+// tab's slides step with the test.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,7 @@
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
+#include "window_time.h"
 
 namespace {
 
@@ -147,6 +151,7 @@ protected:
     }
     static bool shows(const char* window) { return ui_qt_testing::findView(window) != nullptr; }
 
+    window_time::WindowTime time_;
     int16_t sample_ = kSample;
     test_support::TempRoot root_;
     test_support::PrinterSim printer_;
@@ -253,7 +258,13 @@ TEST_F(StatusListConsumablesRoad, SelectingTheTabOnASuppliesWarningSlidesToThePa
     waitForStatus(*window, kSuppliesLow);
     STM_Tab2Main* tab = window->consumablesTab();
     ASSERT_NE(tab, nullptr);
-    waitUntil("the tab's opening slide", [&] { return !tab->slidePosition(); });
+    // A slide moves a step each time its timer comes.
+    const auto slideEnds = [&](const char* what) {
+        return time_.turnWithTime(
+            what, window->controller()->stm_worker(), [&] { return !tab->slidePosition(); },
+            [&] { return printer_.describe(); }, STM_Tab2Main::kSlideStepMillis);
+    };
+    ASSERT_TRUE(slideEnds("the tab's opening slide"));
     ASSERT_EQ(tab->stm_CurrentPageNum(), "1/4");
 
     ui::Element* tabs = ui_qt_testing::findView("details", "tabs");
@@ -261,7 +272,7 @@ TEST_F(StatusListConsumablesRoad, SelectingTheTabOnASuppliesWarningSlidesToThePa
     ASSERT_TRUE(ui_qt_testing::choose(*tabs, "Replacement Parts"));
     EXPECT_EQ(tab->stm_CurrentPageNum(), kDeveloperPage);
     EXPECT_TRUE(tab->slidePosition());
-    waitUntil("the slide to the developer page", [&] { return !tab->slidePosition(); });
+    ASSERT_TRUE(slideEnds("the slide to the developer page"));
     EXPECT_EQ(tab->stm_CurrentPageNum(), kDeveloperPage);
 }
 

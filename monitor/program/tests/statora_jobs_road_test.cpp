@@ -68,7 +68,7 @@ protected:
     ::testing::AssertionResult turnPolling(std::string_view what, const std::function<bool()>& done,
                                            const std::function<std::string()>& lastSeen)
     {
-        return turnWithTime(what, window_->controller()->stm_worker(), done, lastSeen);
+        return time_.turnWithTime(what, window_->controller()->stm_worker(), done, lastSeen);
     }
 
     // The jobs tab's table.

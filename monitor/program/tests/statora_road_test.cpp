@@ -10,7 +10,9 @@
 // printed with lp while it watches. On the HTML-guide sample a jam's
 // trouble button hands the guide's page to the desktop's opener; an
 // interval saved in the notice settings sets the rhythm of the polls the
-// printer sees, on the simulated clock.
+// printer sees. The window's time is simulated: its first read, which looks
+// for the queue's status file a while before it asks the printer, and its
+// polls come within moments.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,6 @@
 #include "monitor/app/stm_application.h"
 #include "monitor/app/stm_main_window.h"
 #include "pdf_files.h"
-#include "platform/core/clock.h"
 #include "platform/ui/text_field.h"
 #include "road_scheduler.h"
 #include "statora_road_app.h"
@@ -37,6 +38,7 @@
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
+#include "window_time.h"
 
 namespace {
 
@@ -107,13 +109,10 @@ protected:
     }
 
     // Turns the loop until the window's worker has done what was queued on
-    // it before: a marker queued behind comes back after those answers.
+    // it before.
     ::testing::AssertionResult workerCaughtUp(STM_Window& window) const
     {
-        bool answered = false;
-        window.controller()->stm_worker().run<int>([](const platform::ui::CancelFlag&) { return 0; },
-                                                   [&answered](int) { answered = true; });
-        return turnUntil("the window's worker", [&] { return answered; });
+        return window_time::workerCaughtUp(window.controller()->stm_worker(), [&] { return printer_.describe(); });
     }
 
     // The queue's details window as the program opens it for the user, its
@@ -130,6 +129,7 @@ protected:
         return shown ? window : nullptr;
     }
 
+    window_time::WindowTime time_;
     // The sample and its queue; a fixture may change them before SetUp.
     int16_t model_ = kSample;
     const char* queue_ = kQueue;
@@ -306,11 +306,8 @@ TEST_F(StatoraHtmlGuideRoad, AJamsTroubleButtonHandsTheGuidesPageToTheOpener)
                           root_.path("/Library/Printers/VORNA/ZavadEduzero/Guides/M4800/S4030.HTM").string()});
 }
 
-// The polls on the simulated clock, which the libraries share; the printer
-// simulator on this machine gets a moment of real time to answer each read.
 class StatoraNoticeRoad : public StatoraRoadBase {
 protected:
-    StatoraNoticeRoad() { clock_.setRealGraceMillis(2000); }
     void SetUp() override
     {
         languages_.set({"en"});
@@ -324,18 +321,13 @@ protected:
         std::vector<uint64_t> asked;
         for (int second = 0; second < seconds; ++second) {
             const size_t before = printer_.connections();
-            clock_.advance(1000);
-            ui_qt_testing::settle();
-            EXPECT_TRUE(workerCaughtUp(window));
+            EXPECT_TRUE(time_.step(window.controller()->stm_worker()));
             if (printer_.connections() != before) {
-                asked.push_back(clock_.nowMillis());
+                asked.push_back(time_.nowMillis());
             }
         }
         return asked;
     }
-
-    platform::core::SimulatedClock clock_{1'000'000};
-    platform::core::ScopedClock clockGuard_{clock_};
 };
 
 // Notice… saves 20 s for the network printer: the poll the old 15 s had set

@@ -132,15 +132,17 @@ void settle()
                                      const std::function<std::string()>& lastSeen)
 {
     const test_support::WaitBudget budget(test_support::WaitKind::Window);
-    while (!done() && !budget.ranOut()) {
+    for (;;) {
         settle();
+        // Asked after each settle: an answer it delivered needs no further wait.
+        if (done()) {
+            return ::testing::AssertionSuccess();
+        }
+        if (budget.ranOut()) {
+            return ::testing::AssertionFailure() << budget.ranOutMessage(what, lastSeen ? lastSeen() : std::string());
+        }
         application().loop().waitForWork(std::min(100, budget.leftMillis()));
     }
-    settle();
-    if (done()) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << budget.ranOutMessage(what, lastSeen ? lastSeen() : std::string());
 }
 
 bool click(const ui::Element& view, ui::Modifiers modifiers)
