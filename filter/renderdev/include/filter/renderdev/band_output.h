@@ -24,6 +24,9 @@ inline constexpr int32_t kBandSendFailed = -1;
 inline constexpr int32_t kDataOutMemoryErr = -41;
 // errCode of a record that could not be allocated in a callback.
 inline constexpr int32_t kBandAllocationErr = 1;
+// errCode of a colour band the callback has no conversion for: sent, its
+// planes would print blank.
+inline constexpr int32_t kBandNotColouredErr = 4;
 
 inline constexpr int kPlaneCount = 5;
 inline constexpr int kBandLines = 64;
