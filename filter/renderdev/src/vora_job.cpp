@@ -364,8 +364,10 @@ uint16_t VoraJob::VoraInit()
     if (!hostBased) {
         return vora::kVoraOk;
     }
-    const bool s0x = params_.isDependKLXPAGES02() != 0 || params_.isDependKLXPAGES03() != 0 || s04;
-    if (!s0x || (!colourModel && !s04)) {
+    // Every host-based colour model's library bands are colour matched, the
+    // classic set 00's too: without the module its colour pages would
+    // leave the printer blank.
+    if (!colourModel && !s04) {
         params_.setHBrasterByteTablePtr(nullptr);
         return vora::kVoraOk;
     }
@@ -405,8 +407,7 @@ int VoraJob::VoraEnd()
     // Every model that opened colour matching closes it, S04 mono ones too.
     const bool hostBased = params_.isDependHostbase() != 0;
     const bool s04 = params_.isDependKLXPAGES04() != 0;
-    const bool s0x = params_.isDependKLXPAGES02() != 0 || params_.isDependKLXPAGES03() != 0 || s04;
-    if (job_ != 0 && hostBased && s0x && (params_.isDependColor() != 0 || s04)) {
+    if (job_ != 0 && hostBased && (params_.isDependColor() != 0 || s04)) {
         closeColourMatching();
     }
     if (job_ != 0) {
