@@ -260,6 +260,9 @@ uint32_t VoraImgDataOutHB(uint16_t kind, uint16_t band, uint8_t* data, uint32_t 
             return refuse(*g, platform::core::kParamErr);
         }
         auto* pixels = reinterpret_cast<uint32_t*>(data);
+        if (g->runsMarked) {
+            unmarkRuns(pixels, static_cast<int32_t>(length / 4 / kBandLines), kBandLines);
+        }
         uint8_t* planes[kPlaneCount];
         for (int i = 0; i < kPlaneCount; ++i) {
             planes[i] = g->planes[i].data();
@@ -351,6 +354,11 @@ uint32_t hb2Planes(HBBandGlobals& g, HostBaseBandCoders& coders, uint16_t kind, 
         uint8_t* planes[kPlaneCount];
         for (int i = 0; i < kPlaneCount; ++i) {
             planes[i] = g.planes[i].data();
+        }
+        // Only the run-coded transform reads the library's run marks; any
+        // other would take a long run's count for its second pixel.
+        if (g.runsMarked && kind != vora::kVoraKindPseudoGrayBand && !convertsRunCoded(g.pcmd->cmProcTable(), kind)) {
+            unmarkRuns(reinterpret_cast<uint32_t*>(data), even, kBandLines);
         }
         const int32_t result = VoraCMRGBtoCMYK(static_cast<int32_t>(pixels), kBandLines,
                                                reinterpret_cast<const uint32_t*>(data), planes, flags, kind);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "band_globals.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagelang/page_command.h"
 #include "filter/renderdev/vora.h"
@@ -23,6 +24,10 @@ constexpr uint32_t kTintBlockKeep = 0xEF7F;
 constexpr uint32_t kTintBlockFlag = 0x1000;
 constexpr uint32_t kTonerSaveFlag = 0x10000;
 constexpr uint32_t kBrightnessFlag = 0x20000;
+// With the first and without the second, the library marks runs in its
+// colour bands.
+constexpr uint32_t kContinuityFlag = 0x20000;
+constexpr uint32_t kNoContinuityCountFlag = 0x200000;
 constexpr uint32_t kS04Clear = 0x20080;
 constexpr uint32_t kS04Flags = 0x180000;
 constexpr uint32_t kS04ColourFlags = 0x380000;
@@ -363,6 +368,10 @@ uint16_t VoraJob::VoraInit()
     }
     if (!hostBased) {
         return vora::kVoraOk;
+    }
+    if (HBBandGlobals* g = currentBandGlobals(); g != nullptr) {
+        const uint32_t caps = facade_.isUnified() ? capabilities() : 0;
+        g->runsMarked = (caps & kContinuityFlag) != 0 && (caps & kNoContinuityCountFlag) == 0;
     }
     // Every host-based colour model's library bands are colour matched, the
     // classic set 00's too: without the module its colour pages would

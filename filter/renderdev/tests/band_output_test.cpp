@@ -348,6 +348,26 @@ TEST_F(BandOutputTest, BitmapColourBandsAreConvertedWhicheverModule)
     }
 }
 
+// The library's run marks taken out of a band: a long run's count word is
+// its pixel again, short counts and the white-line mark leave the attribute
+// bytes, and a white line's other words are not read as marks.
+TEST(UnmarkRuns, BandsReadAsTheyWereBeforeTheirRunsWereMarked)
+{
+    constexpr uint32_t kWhite = 0x00FFFFFF;
+    constexpr uint32_t kRed = 0x010000FF;  // attribute bit 0 its own
+    const std::vector<uint32_t> before = {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kRed, kRed, kWhite, kWhite,
+                                          kWhite, kWhite, kWhite, 0x16FFFFFF, kWhite, kWhite, kWhite, kWhite, kWhite,
+                                          kWhite};
+    std::vector<uint32_t> marked = before;
+    marked[0] |= 0x10u << 24;  // a long run of 6 white
+    marked[1] = 6;
+    marked[6] |= 0x04u << 24;  // 2 red
+    marked[8] |= 0x04u << 24;  // 2 white
+    marked[10] |= 0x20u << 24;  // a white line; its fourth word keeps bits that are no marks
+    unmarkRuns(marked.data(), 10, 2);
+    EXPECT_EQ(marked, before);
+}
+
 // A pseudo-gray band holds one byte a dot in rows padded to 8: the whole of
 // it reaches the module's pseudo-gray entry, and a shorter one is refused.
 TEST_F(BandOutputTest, APseudoGrayBandOfOneByteADotGoesToThePseudoGrayTransform)
