@@ -365,33 +365,6 @@ TEST_F(PcodeRoadMarks, TheMonoSamplePrintsEachMarkAsThePassPaintsIt)
     expectMonoStampAsPainted(page, model, options, 3);
 }
 
-// The colour library's callback calls that made the blocks of a printer
-// stream: the announcement, then the block in chunks of the writer's
-// 2048-byte buffer, its last part as the block's end.
-std::vector<test_support::PcodeCall> colourCalls(const std::vector<test_support::PcodeCall>& blocks)
-{
-    constexpr uint16_t kChunk = 0x100;
-    constexpr uint16_t kAnnounce = 0x101;
-    constexpr uint16_t kEnd = 0x102;
-    constexpr size_t kBuffer = 2048;
-    std::vector<test_support::PcodeCall> calls;
-    for (const test_support::PcodeCall& block : blocks) {
-        if (!block.hasData) {
-            calls.push_back({kAnnounce, block.band, block.length, false, false, {}});
-            continue;
-        }
-        size_t at = 0;
-        for (; block.data.size() - at > kBuffer; at += kBuffer) {
-            calls.push_back({kChunk, 0, uint32_t(kBuffer), true, false,
-                             std::vector<uint8_t>(block.data.begin() + ptrdiff_t(at),
-                                                  block.data.begin() + ptrdiff_t(at + kBuffer))});
-        }
-        calls.push_back({kEnd, 0, uint32_t(block.data.size() - at), true, false,
-                         std::vector<uint8_t>(block.data.begin() + ptrdiff_t(at), block.data.end())});
-    }
-    return calls;
-}
-
 // The page a colour p-code stream prints, as R, G, B: its records checked
 // and read, compressed image data decoded, the image records painted (R,
 // G, B and a zero byte a pixel) over white.
@@ -399,7 +372,7 @@ mark_pixels::Dots colourPageOf(const std::string& out)
 {
     size_t skipped = 0;
     test_support::PcodeCapture capture;
-    capture.calls = colourCalls(mono_stream::callsOfPrinterStream(out, &skipped));
+    capture.calls = test_support::colourLibraryCalls(mono_stream::callsOfPrinterStream(out, &skipped));
     std::vector<test_support::PcodeRecord> records = test_support::replayRecords(capture, kColourPageMode);
     int32_t lastColumn = -1;
     int32_t bands = 0;
