@@ -131,12 +131,13 @@ const char* knownImageFault(const Row& row)
     }
 }
 
-test_support::CommandResult printAlone(const Row& row, const fs::path& pdf)
+test_support::CommandResult printAlone(const Row& row, const fs::path& pdf, const std::string& more = {})
 {
     test_support::RunOptions options;
     options.environment = {"PPD=" + ppdOf(row.model.id).string(), "DEVICE_URI=tcpipvorna://127.0.0.1/",
                            "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0"};
-    const std::string jobOptions = "KlxpagePrintingMode=" + std::to_string(row.mode) + " PageSize=A6";
+    const std::string jobOptions =
+        "KlxpagePrintingMode=" + std::to_string(row.mode) + " PageSize=A6" + (more.empty() ? "" : " " + more);
     return test_support::runCommand({VORNA_FILTER, "1", "tester", "job", "1", jobOptions, pdf.string()}, {}, options);
 }
 
@@ -238,6 +239,78 @@ std::string rowName(const testing::TestParamInfo<Row>& info)
 
 INSTANTIATE_TEST_SUITE_P(EveryOfferedMode, SampleRoad, testing::ValuesIn(rows()), rowName);
 
+// What a job's marks add to the sheet of the same job without them.
+struct AddedInk {
+    size_t added = 0;   // dots inked only with the marks
+    size_t lost = 0;    // dots inked only without them
+    size_t middle = 0;  // added dots outside the sheet's top and bottom tenths
+    int top = 0;        // added dots in the top tenth
+    int bottom = 0;     // added dots in the bottom tenth
+};
+
+AddedInk addedInk(const sample_roads::InkPage& plain, const sample_roads::InkPage& marked)
+{
+    AddedInk a;
+    const auto inked = [](const sample_roads::InkPage& page, int x, int y) {
+        return page.at(0, x, y) || page.at(1, x, y) || page.at(2, x, y) || page.at(3, x, y);
+    };
+    for (int y = 0; y < marked.height; ++y) {
+        for (int x = 0; x < marked.width; ++x) {
+            const bool before = inked(plain, x, y);
+            const bool after = inked(marked, x, y);
+            a.lost += before && !after ? 1 : 0;
+            if (after && !before) {
+                ++a.added;
+                a.top += y < marked.height / 10 ? 1 : 0;
+                a.bottom += y >= marked.height - marked.height / 10 ? 1 : 0;
+                a.middle += y >= marked.height / 10 && y < marked.height - marked.height / 10 ? 1 : 0;
+            }
+        }
+    }
+    return a;
+}
+
+// The marks asked for on the colour library road of the sample that prints
+// them (160 refuses them) reach the sheet: headers and footers in the
+// sheet's top and bottom tenths, a text stamp inside the page, and the
+// page's own ink stays (a header may overlap a dot or two).
+TEST(SampleRoads, HeadersAndAStampReachTheSheetOnTheColourLibraryRoad)
+{
+    test_support::TempRoot root;
+    const fs::path pdf = root.dir() / "page.pdf";
+    sample_roads::roadPage(true).write(pdf);
+    const std::string headers = "KlxpagePrintHeader=1 KlxpageHeaderLeft=2 KlxpageHeaderCenter=1 KlxpageHeaderRight=6 "
+                                "KlxpageFooterLeft=3 KlxpageFooterCenter=6 KlxpageFooterRight=1";
+    // "Vorna 76" in nibble text.
+    const std::string stamp = "KlxpageStampMarkSwitch=1 KlxpageStampType=3 KlxpageStampTextString=566f726e61203736 "
+                              "KlxpageStampTextFontName=LiberationSans KlxpageStampTextFontSize=24 "
+                              "KlxpageStampOriginX=72 KlxpageStampOriginY=150 KlxpageStampOnlyOne=1";
+    const auto m = std::find_if(std::begin(kModels), std::end(kModels), [](const SampleModel& s) { return s.id == 167; });
+    ASSERT_NE(m, std::end(kModels));
+    const Row row{*m, 2};
+    const auto read = [&](const std::string& marks) -> std::optional<sample_roads::InkPage> {
+        const test_support::CommandResult run = printAlone(row, pdf, marks);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string error;
+        auto page = readBack(m->road, true, run.out, &error);
+        EXPECT_TRUE(page) << error;
+        return page;
+    };
+    const auto plain = read("");
+    const auto withHeaders = read(headers);
+    const auto withStamp = read(stamp);
+    ASSERT_TRUE(plain && withHeaders && withStamp);
+    const AddedInk h = addedInk(*plain, *withHeaders);
+    EXPECT_GT(h.top, 0);
+    EXPECT_GT(h.bottom, 0);
+    EXPECT_EQ(h.middle, 0u);
+    EXPECT_LE(h.lost, 16u);
+    const AddedInk st = addedInk(*plain, *withStamp);
+    EXPECT_GT(st.middle, 1000u);
+    EXPECT_EQ(st.top + st.bottom, 0);
+    EXPECT_EQ(st.lost, 0u);
+}
+
 // Every sample model's PPD is in the table, offers at least one print mode
 // and offers its default: every row above stands for a choice a user meets.
 TEST(SampleRoads, EveryPPDIsInTheTableAndOffersItsDefaultMode)
@@ -266,3 +339,4 @@ TEST(SampleRoads, EveryPPDIsInTheTableAndOffersItsDefaultMode)
 }
 
 }  // namespace
+
