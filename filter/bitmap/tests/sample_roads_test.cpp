@@ -282,7 +282,7 @@ TEST(SampleRoads, HeadersAndAStampReachTheSheetOnTheColourLibraryRoad)
     const std::string headers = "KlxpagePrintHeader=1 KlxpageHeaderLeft=2 KlxpageHeaderCenter=1 KlxpageHeaderRight=6 "
                                 "KlxpageFooterLeft=3 KlxpageFooterCenter=6 KlxpageFooterRight=1";
     // "Vorna 76" in nibble text.
-    const std::string stamp = "KlxpageStampMarkSwitch=1 KlxpageStampType=3 KlxpageStampTextString=566f726e61203736 "
+    const std::string stamp = "KlxpageStampMarkSwitch=1 KlxpageStampType=3 KlxpageStampTextString=566?726>61203736 "
                               "KlxpageStampTextFontName=LiberationSans KlxpageStampTextFontSize=24 "
                               "KlxpageStampOriginX=72 KlxpageStampOriginY=150 KlxpageStampOnlyOne=1";
     const auto m = std::find_if(std::begin(kModels), std::end(kModels), [](const SampleModel& s) { return s.id == 167; });
