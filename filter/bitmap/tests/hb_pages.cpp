@@ -44,6 +44,28 @@ constexpr uint8_t kXPosition = 0;
 // Colour planes may differ this much away from edges.
 constexpr int kLevelTolerance = 2;
 
+// A white page of four planes.
+ColourPage blankColourPage(int width, int height)
+{
+    ColourPage page;
+    page.width = width;
+    page.height = height;
+    for (auto& plane : page.ink) {
+        plane.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    }
+    return page;
+}
+
+// A band's decoded lines of one plane into the page, cut at its last line.
+void putBand(ColourPage& page, size_t plane, size_t band, const std::vector<uint8_t>& lines)
+{
+    const auto W = static_cast<size_t>(page.width);
+    for (size_t y = 0; y < kBandLines && band * kBandLines + y < static_cast<size_t>(page.height); ++y) {
+        std::copy_n(lines.begin() + static_cast<std::ptrdiff_t>(y * W), W,
+                    page.ink[plane].begin() + static_cast<std::ptrdiff_t>((band * kBandLines + y) * W));
+    }
+}
+
 }  // namespace
 
 // The GS records of a stream, as the printer gets them or as the filter
@@ -399,13 +421,7 @@ std::vector<ColourPage> decodeColourPages(const std::vector<Record>& records, ui
         if (r.function() == kJobStart02 && r.body.size() > 9) {
             rep = r.body[9] == kPlaneREP;
         } else if (r.function() == startPage) {
-            ColourPage page;
-            page.width = static_cast<int>(r.be16(4));
-            page.height = static_cast<int>(r.be16(14));
-            for (auto& plane : page.ink) {
-                plane.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
-            }
-            pages.push_back(std::move(page));
+            pages.push_back(blankColourPage(static_cast<int>(r.be16(4)), static_cast<int>(r.be16(14))));
         } else if (r.function() == kBand02 && !pages.empty() && r.body.size() >= kBandHead02) {
             ColourPage& page = pages.back();
             const auto W = static_cast<uint32_t>(page.width);
@@ -419,11 +435,7 @@ std::vector<ColourPage> decodeColourPages(const std::vector<Record>& records, ui
                 *error = "band " + std::to_string(band) + " plane " + std::to_string(r.body[3]) + " does not decode";
                 return {};
             }
-            auto& out = page.ink[static_cast<size_t>(ink - kInkPositions.begin())];
-            for (size_t y = 0; y < kBandLines && band * kBandLines + y < static_cast<size_t>(page.height); ++y) {
-                std::copy_n(plane->begin() + static_cast<std::ptrdiff_t>(y * W), W,
-                            out.begin() + static_cast<std::ptrdiff_t>((band * kBandLines + y) * W));
-            }
+            putBand(page, static_cast<size_t>(ink - kInkPositions.begin()), band, *plane);
         }
     }
     return pages;
@@ -441,12 +453,7 @@ std::optional<ColourPage> decodeMonoPage04(const std::vector<Record>& records, s
                 *error = "more than one page";
                 return std::nullopt;
             }
-            page.emplace();
-            page->width = static_cast<int>(r.be16(4));
-            page->height = static_cast<int>(r.be16(14));
-            for (auto& plane : page->ink) {
-                plane.assign(static_cast<size_t>(page->width) * static_cast<size_t>(page->height), 0);
-            }
+            page = blankColourPage(static_cast<int>(r.be16(4)), static_cast<int>(r.be16(14)));
         } else if (r.function() == kBand02 && page && r.body.size() >= kBandHead02 &&
                    r.body[3] == kGrayPosition04) {
             const size_t band = r.be16(4);
@@ -571,13 +578,7 @@ std::vector<ColourPage> decodeColourPages00(std::string_view stream, std::string
         const Record r{std::vector<uint8_t>(bytes + at + 4, bytes + at + 4 + length)};
         at += 4 + length;
         if (r.function() == kStartPage00 && length == kStartPage00Size) {
-            ColourPage page;
-            page.width = static_cast<int>(r.be16(12));
-            page.height = static_cast<int>(r.be16(10));
-            for (auto& plane : page.ink) {
-                plane.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
-            }
-            pages.push_back(std::move(page));
+            pages.push_back(blankColourPage(static_cast<int>(r.be16(12)), static_cast<int>(r.be16(10))));
             planesInPage = 0;
         } else if (r.function() == kBand00 && length >= kBandHead00 && !pages.empty()) {
             const size_t band = planesInPage / kPlanesPerBand;
@@ -602,11 +603,7 @@ std::vector<ColourPage> decodeColourPages00(std::string_view stream, std::string
                          " does not decode";
                 return {};
             }
-            auto& out = page.ink[static_cast<size_t>(ink - kInkPositions.begin())];
-            for (size_t y = 0; y < kBandLines && band * kBandLines + y < static_cast<size_t>(page.height); ++y) {
-                std::copy_n(plane->begin() + static_cast<std::ptrdiff_t>(y * W), W,
-                            out.begin() + static_cast<std::ptrdiff_t>((band * kBandLines + y) * W));
-            }
+            putBand(page, static_cast<size_t>(ink - kInkPositions.begin()), band, *plane);
         }
     }
     return pages;

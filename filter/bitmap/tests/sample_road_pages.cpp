@@ -4,7 +4,6 @@
 #include "sample_road_pages.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +11,9 @@
 #include <string_view>
 
 #include "filter/params/print_parameter.h"
-#include "mono_stream/mono_stream.h"
 #include "platform/gfx/context.h"
 #include "test_codecs/run_length_decoder.h"
 #include "test_support/image_records.h"
-#include "test_support/pcode_capture.h"
 #include "test_support/pcode_replay.h"
 #include "test_support/klxpage_decoder.h"
 #include "test_support/klxpage_raster.h"
@@ -36,31 +33,19 @@ constexpr int kEdgeReach = 2;
 constexpr int32_t kSheetWidth = 2600;
 constexpr int32_t kSheetHeight = 3700;
 
-struct Box {
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = -1, y1 = -1;
-    bool empty() const { return x1 < 0; }
-};
-
-Box inkBox(const InkPage& page)
+// The box of the dots that carry any ink.
+hb_pages::Box inkBox(const InkPage& page)
 {
-    Box b;
-    for (int y = 0; y < page.height; ++y) {
-        for (int x = 0; x < page.width; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(page.width) + static_cast<size_t>(x);
-            if ((page.ink[0][i] | page.ink[1][i] | page.ink[2][i] | page.ink[3][i]) != 0) {
-                b.x0 = std::min(b.x0, x);
-                b.y0 = std::min(b.y0, y);
-                b.x1 = std::max(b.x1, x);
-                b.y1 = std::max(b.y1, y);
-            }
-        }
+    hb_pages::BitPage inked{page.width, page.height, std::vector<uint8_t>(page.ink[0].size())};
+    for (size_t i = 0; i < inked.ink.size(); ++i) {
+        inked.ink[i] = (page.ink[0][i] | page.ink[1][i] | page.ink[2][i] | page.ink[3][i]) != 0 ? 1 : 0;
     }
-    return b;
+    return hb_pages::inkBox(inked);
 }
 
-std::string boxText(const Box& b)
+std::string boxText(const hb_pages::Box& b)
 {
-    return b.empty() ? std::string("no ink")
+    return b.x1 < 0 ? std::string("no ink")
                      : std::to_string(b.x0) + "," + std::to_string(b.y0) + " to " + std::to_string(b.x1) + "," +
                            std::to_string(b.y1);
 }
@@ -399,37 +384,13 @@ std::optional<InkPage> readPageLanguage(const std::string& stream, bool colour, 
 
 std::optional<InkPage> readColourPcode(const std::string& stream, std::string* error)
 {
-    size_t skipped = 0;
-    test_support::PcodeCapture capture;
-    capture.calls = test_support::colourLibraryCalls(mono_stream::callsOfPrinterStream(stream, &skipped));
-    std::vector<test_support::PcodeRecord> records = test_support::replayRecords(capture, kColourPageMode);
-    int32_t lastColumn = -1;
-    int32_t bands = 0;
-    for (test_support::PcodeRecord& r : records) {
-        if (r.name == "PageWidth") {
-            lastColumn = static_cast<int32_t>(r.number("last-x"));
-        }
-        bands = std::max(bands, r.band + 1);
-        // A glyph cell's run-length code is read where it is placed.
-        if (r.opcode != kCellDownload && r.fields.count("compressed") != 0) {
-            const std::optional<std::vector<uint8_t>> data = test_support::plainImageData(r);
-            if (!data) {
-                *error = r.name + " in band " + std::to_string(r.band) + " does not decode";
-                return std::nullopt;
-            }
-            r.data = *data;
-            r.fields.erase("compressed");
-            char type[3];
-            std::snprintf(type, sizeof type, "%02X", static_cast<unsigned>(r.hexNumber("type") & 0xF0));
-            r.fields["type"] = type;
-        }
-    }
-    if (lastColumn < 0 || bands == 0) {
-        *error = "no page width or no band";
+    std::optional<test_support::ColourPcodePage> read = test_support::readColourPcodePage(stream, kColourPageMode, error);
+    if (!read) {
         return std::nullopt;
     }
-    const int32_t width = lastColumn + 1;
-    const int32_t height = bands * kPcodeBandHeight;
+    const std::vector<test_support::PcodeRecord>& records = read->records;
+    const int32_t width = read->width;
+    const int32_t height = read->bands * kPcodeBandHeight;
     sheet_render::Raster sheet{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, 0xFF), 3};
     const auto put = [&sheet](size_t i, const RGB& colour) {
         std::copy(colour.begin(), colour.end(), sheet.pixels.begin() + static_cast<std::ptrdiff_t>(i * 3));
@@ -496,13 +457,14 @@ Area imageArea(double dpi)
 Overlay overlay(const InkPage& printed, const InkPage& drawn, const std::optional<Area>& leftOut)
 {
     Overlay o;
-    const Box a = inkBox(printed);
-    const Box b = inkBox(drawn);
-    o.aligned = !a.empty() && !b.empty() && std::abs((a.x1 - a.x0) - (b.x1 - b.x0)) <= kEdgeReach &&
+    const hb_pages::Box a = inkBox(printed);
+    const hb_pages::Box b = inkBox(drawn);
+    const bool both = a.x1 >= 0 && b.x1 >= 0;
+    o.aligned = both && std::abs((a.x1 - a.x0) - (b.x1 - b.x0)) <= kEdgeReach &&
                 std::abs((a.y1 - a.y0) - (b.y1 - b.y0)) <= kEdgeReach;
     o.alignment = "printed ink " + boxText(a) + ", drawn ink " + boxText(b);
-    const int dx = a.empty() || b.empty() ? 0 : b.x0 - a.x0;
-    const int dy = a.empty() || b.empty() ? 0 : b.y0 - a.y0;
+    const int dx = both ? b.x0 - a.x0 : 0;
+    const int dy = both ? b.y0 - a.y0 : 0;
     const size_t planes = drawn.colour ? 4 : 1;
     for (size_t n = 0; n < planes; ++n) {
         const size_t p = drawn.colour ? n : kBlack;
