@@ -396,21 +396,32 @@ std::optional<InkPage> readColourPcode(const std::string& stream, std::string* e
         std::copy(colour.begin(), colour.end(), sheet.pixels.begin() + static_cast<std::ptrdiff_t>(i * 3));
     };
     // A band's fills, bitmaps and glyph cells take its fore colour, black at
-    // the band's start: the records between two changes of it are replayed
-    // together. Downloaded cells and each band's image phases (Mask2) stay
-    // for the rest of the page.
+    // the band's start. The drawing records are replayed colour by colour,
+    // each colour's over the page at once (the page's objects do not
+    // overlap); downloaded cells and each band's image phases (Mask2) go
+    // with every replay.
     std::vector<test_support::PcodeRecord> kept;
-    std::vector<test_support::PcodeRecord> run;
+    std::map<RGB, std::vector<test_support::PcodeRecord>> byColour;
     RGB fore{0, 0, 0};
     int32_t band = -1;
-    const auto paintRun = [&] {
-        if (run.empty()) {
-            return;
+    for (const test_support::PcodeRecord& r : records) {
+        if (r.band != band) {
+            band = r.band;
+            fore = {0, 0, 0};
         }
+        if (r.opcode == kPatternFore || r.opcode == kImageFore) {
+            fore = colourOfRecord(r);
+        } else if (r.opcode == kCellDownload || r.name == "Mask2") {
+            kept.push_back(r);
+        } else {
+            byColour[fore].push_back(r);
+        }
+    }
+    for (const auto& [colour, drawn] : byColour) {
         const render_standin::reference::PixelSet fills =
-            test_support::replayFills(run, width, height, kPcodeBandHeight);
+            test_support::replayFills(drawn, width, height, kPcodeBandHeight);
         std::vector<test_support::PcodeRecord> withKept = kept;
-        withKept.insert(withKept.end(), run.begin(), run.end());
+        withKept.insert(withKept.end(), drawn.begin(), drawn.end());
         const test_support::ReplayedImage images =
             test_support::replayImages(withKept, width, height, kPcodeBandHeight, cellRows);
         for (int32_t y = 0; y < height; ++y) {
@@ -418,30 +429,13 @@ std::optional<InkPage> readColourPcode(const std::string& stream, std::string* e
                 const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
                 const int64_t v = images.values[i];
                 if (fills.at(x, y) || v == 1) {
-                    put(i, fore);
+                    put(i, colour);
                 } else if (v != test_support::ReplayedImage::kUnpainted) {
                     put(i, {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8)});
                 }
             }
         }
-        run.clear();
-    };
-    for (const test_support::PcodeRecord& r : records) {
-        if (r.band != band) {
-            paintRun();
-            band = r.band;
-            fore = {0, 0, 0};
-        }
-        if (r.opcode == kPatternFore || r.opcode == kImageFore) {
-            paintRun();
-            fore = colourOfRecord(r);
-        } else if (r.opcode == kCellDownload || r.name == "Mask2") {
-            kept.push_back(r);
-        } else {
-            run.push_back(r);
-        }
     }
-    paintRun();
     return InkPage::fromPicture(sheet, true);
 }
 

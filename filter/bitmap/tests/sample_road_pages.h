@@ -61,7 +61,10 @@ std::optional<InkPage> readPageLanguage(const std::string& stream, bool colour, 
 // applied. False, with the reason, for a glyph block that does not decode
 // or a glyph drawn before it is registered.
 bool paintVectors(const test_support::KLXPageDecoded& decoded, sheet_render::Raster& sheet, std::string* error);
-// A colour p-code stream's page replayed.
+// A colour p-code stream's page replayed: fills, bitmaps and glyph cells in
+// their band's fore colour, images in their own. The records are replayed
+// colour by colour, not in stream order: a reader for pages whose objects do
+// not overlap.
 std::optional<InkPage> readColourPcode(const std::string& stream, std::string* error);
 
 struct PlaneOverlay {
