@@ -3,7 +3,6 @@
 #include "filter/renderdev/host_band_job.h"
 
 #include "band_globals.h"
-
 #include "filter/renderdev/band_output.h"
 
 namespace filter::renderdev {

@@ -24,9 +24,8 @@ constexpr uint32_t kTintBlockKeep = 0xEF7F;
 constexpr uint32_t kTintBlockFlag = 0x1000;
 constexpr uint32_t kTonerSaveFlag = 0x10000;
 constexpr uint32_t kBrightnessFlag = 0x20000;
-// With the first and without the second, the library marks runs in its
-// colour bands.
-constexpr uint32_t kContinuityFlag = 0x20000;
+// With the brightness flag and without this one the library marks runs in
+// its colour bands.
 constexpr uint32_t kNoContinuityCountFlag = 0x200000;
 constexpr uint32_t kS04Clear = 0x20080;
 constexpr uint32_t kS04Flags = 0x180000;
@@ -371,7 +370,7 @@ uint16_t VoraJob::VoraInit()
     }
     if (HBBandGlobals* g = currentBandGlobals(); g != nullptr) {
         const uint32_t caps = facade_.isUnified() ? capabilities() : 0;
-        g->runsMarked = (caps & kContinuityFlag) != 0 && (caps & kNoContinuityCountFlag) == 0;
+        g->runsMarked = (caps & kBrightnessFlag) != 0 && (caps & kNoContinuityCountFlag) == 0;
     }
     // Every host-based colour model's library bands are colour matched, the
     // classic set 00's too: without the module its colour pages would
