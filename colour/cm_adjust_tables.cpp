@@ -2,6 +2,7 @@
 // scaling, the output and gray-path curves, the combined curves.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "cm_adjust_math.h"
@@ -180,6 +181,29 @@ int32_t CMSettingEnable___(CMControl* h)
     }
     if (CMCalculateGamma2Table___(h) != kCMNoErr || CMCombineGamma2Table___(h) != kCMNoErr) {
         return kCMCalcErr;
+    }
+    return kCMNoErr;
+}
+
+int32_t CMSettingEnableForXNbit___(CMControl* text, CMControl* graphics, CMControl* image, CMControl* lineArt)
+{
+    const std::array<CMControl*, 4> handles{text, graphics, image, lineArt};
+    for (const CMControl* h : handles) {
+        if (h == nullptr) {
+            return kCMParamErr;
+        }
+    }
+    // Every LUT is checked before any handle changes, so a failure leaves
+    // all four as they were.
+    for (const CMControl* h : handles) {
+        if (!lutRecordWellFormed(lutSource(*h))) {
+            return kCMCalcErr;
+        }
+    }
+    for (CMControl* h : handles) {
+        if (const int32_t result = CMSettingEnable___(h); result != kCMNoErr) {
+            return result;
+        }
     }
     return kCMNoErr;
 }

@@ -62,6 +62,19 @@ CMMRV_EXPORT int32_t CMBlockTransformRGBXtoCMYKX64___(CMControl* handle0, CMCont
 CMMRV_EXPORT int32_t CMinteporatXRGBtoCMYKX___(CMControl* handle, int32_t rows, int32_t width, const uint32_t* pixels,
                                                uint8_t** planes, int32_t* emptyFlags);
 
+// A band of gray levels (a colour page's band that holds only black and
+// white) into the black plane as their complements: reads `gray` and writes
+// planes 3 and 4 (the latter with the byte `fill`) over rows × (width rounded
+// up to 8) bytes each; planes 0 to 2 are not touched. Flags: -1 for planes 0
+// to 2, 0 for black.
+CMMRV_EXPORT int32_t CMinteporatRGBXtoCMYKX_PSEUDO___(int32_t rows, int32_t width, const uint8_t* gray,
+                                                      uint8_t** planes, int32_t fill, int32_t* emptyFlags);
+// The four handles of a multi-level job made to take their settings, as
+// CMSettingEnable___ does for one: 3 when a handle is null, 2 when the LUT
+// one of them would use is malformed; either way no handle changes.
+CMMRV_EXPORT int32_t CMSettingEnableForXNbit___(CMControl* text, CMControl* graphics, CMControl* image,
+                                                CMControl* lineArt);
+
 // Not exported.
 int32_t CMSetDefault___(CMControl* handle);
 int32_t CMClearCMYKDefaultTable___(CMControl* handle);
@@ -102,12 +115,6 @@ int32_t CMinteporatRGBXtoCMYKX___(CMControl* handle, int32_t rows, int32_t width
 // bit 5 on a row's first word blanks the row. Runs stop at the row end.
 int32_t CMinteporatRGBXtoCMYKX_C___(CMControl* handle, int32_t rows, int32_t width, const uint32_t* pixels,
                                     uint8_t** planes, int32_t* emptyFlags);
-// Gray levels into the black plane as their complements: reads `gray` and
-// writes planes 3 and 4 (the latter with the byte `fill`) over rows × (width
-// rounded up to 8) bytes each; planes 0 to 2 are not touched. Flags: -1 for
-// planes 0 to 2, 0 for black.
-int32_t CMinteporatRGBXtoCMYKX_PSEUDO___(int32_t rows, int32_t width, const uint8_t* gray, uint8_t** planes,
-                                         int32_t fill, int32_t* emptyFlags);
 // black[j] = gray table[gray[j]] for `width` levels per row; both rows
 // advance by width rounded up to 8 and the padding is not written.
 // 3 for a null handle or pointer or a negative size.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "cm_adjust_math.h"
@@ -282,6 +283,79 @@ TEST(AdjustTables, ChangedLutIsKeptByIntent255)
     ASSERT_EQ(CMSettingEnable___(h.get()), kCMNoErr);
     EXPECT_EQ(h->lut.gridSize, 9);
     EXPECT_EQ(std::memcmp(h->lut.nodes, planes, 4 * 729), 0);
+}
+
+// The multi-level enable: each of the four handles takes its own settings
+// as CMSettingEnable___ would make it, colour and gray path alike.
+TEST(AdjustTables, MultiLevelEnableSetsUpEveryHandle)
+{
+    // Black ink falls along the gray diagonal from the black node to white.
+    const Bytes colourRecord = diagonalRecord({255, 252, 250, 248, 245, 240, 235, 230, 220, 190, 160, 130, 100, 70, 40,
+                                               10, 0});
+    const Bytes other = flatRecord(9);
+    const auto open = [&] {
+        std::vector<std::unique_ptr<OpenHandle>> out;
+        for (int i = 0; i < 4; ++i) {
+            out.push_back(std::make_unique<OpenHandle>(blockWith({colourRecord, other})));
+            EXPECT_EQ(out.back()->result(), kCMNoErr);
+        }
+        // Text and graphics on the colour path with different LUTs, the
+        // image with a brightness, line art on the gray path.
+        EXPECT_EQ(CMSetColorMatchIntent___(out[1]->get(), 1), kCMNoErr);
+        EXPECT_EQ(CMSetBrightness___(out[2]->get(), 20), kCMNoErr);
+        EXPECT_EQ(CMSetColorMatchIntent___(out[3]->get(), 0x80), kCMNoErr);
+        return out;
+    };
+    const auto handles = open();
+    const auto expected = open();
+    for (const auto& h : expected) {
+        ASSERT_EQ(CMSettingEnable___(h->get()), kCMNoErr);
+    }
+    ASSERT_EQ(CMSettingEnableForXNbit___(handles[0]->get(), handles[1]->get(), handles[2]->get(), handles[3]->get()),
+              kCMNoErr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const CMControl& got = **handles[i];
+        const CMControl& want = **expected[i];
+        EXPECT_EQ(std::memcmp(&got.lut, &want.lut, sizeof(colour::LutRecord)), 0);
+        EXPECT_EQ(got.inputTables, want.inputTables);
+        EXPECT_EQ(got.cmykControl, want.cmykControl);
+        EXPECT_EQ(got.cmykCombined, want.cmykCombined);
+    }
+    // The gray path's table follows the diagonal: no ink at white, full at black.
+    uint8_t gray[256];
+    ASSERT_EQ(CMGetGrayTable___(handles[3]->get(), gray), kCMNoErr);
+    EXPECT_EQ(gray[0], 0);
+    EXPECT_EQ(gray[255], 255);
+    EXPECT_EQ((*handles[1])->lut.nodes[0], 9);
+}
+
+// A null handle or one malformed LUT refuses the call and changes none of
+// the four.
+TEST(AdjustTables, MultiLevelEnableChangesNothingWhenOneHandleFails)
+{
+    Bytes broken = flatRecord(7);
+    broken[1] = 5;  // grid size 5
+    std::vector<std::unique_ptr<OpenHandle>> handles;
+    for (int i = 0; i < 4; ++i) {
+        handles.push_back(std::make_unique<OpenHandle>(blockWith({flatRecord(3), broken})));
+        ASSERT_EQ(handles.back()->result(), kCMNoErr);
+        ASSERT_EQ(CMSetBrightness___(handles.back()->get(), 10), kCMNoErr);
+    }
+    ASSERT_EQ(CMSetColorMatchIntent___(handles[2]->get(), 1), kCMNoErr);
+    std::vector<std::vector<uint8_t>> before;
+    for (const auto& h : handles) {
+        before.emplace_back(sizeof(CMControl));
+        std::memcpy(before.back().data(), h->get(), sizeof(CMControl));
+    }
+    EXPECT_EQ(CMSettingEnableForXNbit___(handles[0]->get(), handles[1]->get(), handles[2]->get(), handles[3]->get()),
+              kCMCalcErr);
+    EXPECT_EQ(CMSettingEnableForXNbit___(handles[0]->get(), nullptr, handles[2]->get(), handles[3]->get()),
+              kCMParamErr);
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::memcmp(before[i].data(), handles[i]->get(), sizeof(CMControl)), 0);
+    }
 }
 
 }  // namespace

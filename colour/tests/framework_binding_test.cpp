@@ -97,15 +97,17 @@ TEST(CMMRVFramework, LoadsByPathWithVersion210)
         EXPECT_EQ(bundle->function(name, &symbol), 0) << name;
     }
     void* symbol = nullptr;
-    EXPECT_EQ(bundle->function("CMinteporatXRGBtoCMYKX___", &symbol), 0);
-    for (const char* hidden :
-         {"CMinteporatRGBXtoCMYKX_C___", "CMinteporatRGBXtoCMYKX_PSEUDO___", "CMSettingEnableForXNbit___",
-          "CMSetLutOutRate___", "CMSetDefault___", "CMChangeLUT___", "CMCalculateGamma1Table___", "CMCMYKControl___"}) {
+    for (const char* optional :
+         {"CMinteporatXRGBtoCMYKX___", "CMinteporatRGBXtoCMYKX_PSEUDO___", "CMSettingEnableForXNbit___"}) {
+        EXPECT_EQ(bundle->function(optional, &symbol), 0) << optional;
+    }
+    for (const char* hidden : {"CMinteporatRGBXtoCMYKX_C___", "CMSetLutOutRate___", "CMSetDefault___",
+                               "CMChangeLUT___", "CMCalculateGamma1Table___", "CMCMYKControl___"}) {
         EXPECT_EQ(bundle->function(hidden, &symbol), platform::core::kCfragNoSymbolErr) << hidden;
     }
 }
 
-// The dynamic symbol table holds exactly the 21 names, nothing of ours besides.
+// The dynamic symbol table holds exactly the 23 names, nothing of ours besides.
 TEST(CMMRVFramework, ExportsExactlyTheBoundNames)
 {
     const auto listed = test_support::runCommand({"nm", "-D", "--defined-only", CMMRV_FRAMEWORK_FILE});
@@ -120,7 +122,7 @@ TEST(CMMRVFramework, ExportsExactlyTheBoundNames)
         }
     }
     std::set<std::string> expected(kRequired.begin(), kRequired.end());
-    expected.insert("CMinteporatXRGBtoCMYKX___");
+    expected.insert({"CMinteporatXRGBtoCMYKX___", "CMinteporatRGBXtoCMYKX_PSEUDO___", "CMSettingEnableForXNbit___"});
     EXPECT_EQ(exported, expected);
 }
 

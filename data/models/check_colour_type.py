@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Fails for a host-based colour or set 04 model file without a fitting colour type code.
 
-The rendering library selects the colour space only when the type code's
-flags ask for it, so a host-based colour model whose DriverPageSupportLevel
-is missing or 0 would print every page in the library's default RGBX space.
-Set 04 models (colour or mono) print colour library pages whose bands only
-the callback chosen by type flags with a low byte of 0xFF can read, so their
-type code must give such flags.
+The library's bands of a host-based colour page are colour matched only by
+the band callback that type flags with a low byte of 0xFF choose (the other
+callback converts colour only for pages drawn into bitmaps), so a host-based
+colour model with any other type code would print its library pages blank.
+Set 04 models (colour or mono) print colour library pages that only that
+callback reads, so their type code must give such flags too.
 Usage: check_colour_type.py Printer*.xml
 """
 import sys
@@ -30,10 +30,9 @@ def problem(model):
     if not flag(model, "HostbasedPrinter"):
         return None
     code = flag(model, "DriverPageSupportLevel")
-    if flag(model, "S04Printer") and type_flags(code) & 0xFF != 0xFF:
-        return "set 04 model whose colour type code (DriverPageSupportLevel) does not give type flags ending in 0xFF"
-    if flag(model, "ColorPrinter") and not code:
-        return "host-based colour model without a colour type code (DriverPageSupportLevel)"
+    if (flag(model, "S04Printer") or flag(model, "ColorPrinter")) and type_flags(code) & 0xFF != 0xFF:
+        return ("host-based colour or set 04 model whose colour type code (DriverPageSupportLevel) does not give "
+                "type flags ending in 0xFF")
     return None
 
 

@@ -81,13 +81,27 @@ def matrix_entry(index_matrix):
     return struct.pack(">HHBB", n, n, 0, 0) + data
 
 
+def multilevel_entry(index_matrix):
+    """A mono-mode-3 entry: three thresholds a dot (two bits of ink), so 3n wide.
+
+    Every dot's first level comes before any dot's second, so grays darken
+    evenly; the thresholds run 1..254 like the bi-level entries'.
+    """
+    n = len(index_matrix)
+    cells = n * n
+    levels = 3 * cells
+    data = bytes(1 + ((k * cells + v) * 253) // (levels - 1) for row in index_matrix for v in row for k in range(3))
+    return struct.pack(">HHBB", 3 * n, n, 0, 0) + data
+
+
 ABSENT_ENTRY = struct.pack(">HHBB", 0xFFFF, 0, 0, 0)
 
 
 def screen_table(colour):
-    # Mono-mode-3 (PGI) list, the normal list (four entries for each of the
-    # two dither kinds) and the 1200-dpi list.
-    pgi = [matrix_entry(clustered(n)) for n in (4, 6, 8, 10)] + [matrix_entry(bayer(n)) for n in (4, 8, 8, 16)]
+    # Mono-mode-3 (PGI) list, multi-level, the normal list (four entries for
+    # each of the two dither kinds) and the 1200-dpi list.
+    pgi = [multilevel_entry(clustered(n)) for n in (4, 6, 8, 10)]
+    pgi += [multilevel_entry(bayer(n)) for n in (4, 8, 8, 16)]
     normal = [matrix_entry(bayer(n)) for n in (4, 8, 16)] + [matrix_entry(clustered(6))]
     normal += [matrix_entry(clustered(n)) for n in (6, 8, 10)]
     normal += [matrix_entry(bayer(8)) if colour else ABSENT_ENTRY]

@@ -207,7 +207,8 @@ private:
             at_ += length;
         } else {
             const std::string mnemonic(in_.substr(mnemonicStart, at_ - mnemonicStart));
-            if (mnemonic == "scrI" || mnemonic == "srI") {
+            if (mnemonic == "scrI" || mnemonic == "srI" || mnemonic == "brI" || mnemonic == "bcrI" ||
+                mnemonic == "dcrI") {
                 header_ = integers;
                 headerMnemonic_ = mnemonic;
             }
@@ -244,6 +245,23 @@ private:
             take(test_codecs::decodeGlyphRuns(code));
         } else if (mnemonic == "r{I" && headerMnemonic_ == "srI") {
             take(test_codecs::decodeRepRows(code, at(1) / 8, lines));
+        } else if (mnemonic == "r{I" && headerMnemonic_ == "brI" && h.size() >= 3) {
+            // The bitmap path's bi-level band: 4;w;h;angle, rows of whole bytes.
+            take(test_codecs::decodeRepRows(code, (at(1) + 7) / 8, at(2)));
+        } else if (mnemonic == "cr{I" && headerMnemonic_ == "dcrI" && h.size() >= 8 && h[0] == 2) {
+            // The bitmap path's colour block in a band: 2;kind;0;form;x;y;w;h, pixels B, G, R.
+            if (h[3] == 20) {
+                take(test_codecs::decodeHufcl(code, at(6), lines));
+            } else if (h[3] == 30) {
+                take(test_codecs::decodeRephufPixels(code, at(6), lines, 3));
+            }
+        } else if (mnemonic == "cr{I" && headerMnemonic_ == "bcrI" && h.size() >= 6) {
+            // The bitmap path's multi-level band: 1;8;1;format;w;h;angle, gray ink.
+            if (h[3] == 10) {
+                take(test_codecs::decodeHuf(code, at(4), lines));
+            } else {
+                b.decoded = test_codecs::decodeDst2Blocks(code, at(4), lines).has_value();
+            }
         } else if (mnemonic == "cr{I" && headerMnemonic_ == "scrI" && h.size() >= 9) {
             if (h[0] == 1 && h.size() >= 10) {
                 const size_t w = at(5);
@@ -255,7 +273,7 @@ private:
             } else if (h[0] == 2 && h[1] >= 201 && h[1] <= 204) {
                 const size_t bits = size_t{1} << (h[1] - 201);
                 take(test_codecs::decodeForm5(code, (at(4) * bits + 7) / 8, lines));
-            } else if (h[0] == 2 && (h[1] == 102 || h[1] == 104)) {
+            } else if (h[0] == 2 && (h[1] == 101 || h[1] == 102 || h[1] == 104)) {
                 const long long form = h[3] + (h[1] == 104 ? 1 : 0);
                 const size_t w = at(4);
                 if (form == 20) {

@@ -50,14 +50,42 @@ struct Image {
     int channels = 0;   // 4 RGBA, 3 RGB, 1 ink or (bits 1) white bits
     int bits = 8;       // a channel's bits
     int indexBits = 0;  // an index-colour image's bits, 0 for the others
+    bool bgr = false;   // three channels in the order B, G, R
+    bool inkBits = false;  // one bit a pixel, set bits ink
 };
 
-// The image an "scrI" header describes; channels 0 when not painted here.
-Image imageOf(const std::vector<long long>& h)
+// The image a header ("scrI", "srI", "brI", "bcrI") describes; channels 0
+// when not painted here.
+Image imageOf(std::string_view mnemonic, const std::vector<long long>& h)
 {
     Image image;
-    if (h.size() >= 9 && h[0] == 2 && (h[1] == 104 || h[1] == 102)) {
+    if (mnemonic == "brI") {
+        // The bitmap path's bi-level band: 4;w;h;angle.
+        if (h.size() >= 3 && h[0] == 4) {
+            image = {int32_t(h[1]), int32_t(h[2]), int32_t(h[1]), int32_t(h[2]), 1, 1};
+            image.inkBits = true;
+        }
+        return image;
+    }
+    if (mnemonic == "dcrI") {
+        // A colour block of a band: 2;kind;0;form;x;y;w;h, B, G, R.
+        if (h.size() >= 8 && h[0] == 2 && (h[3] == 20 || h[3] == 30)) {
+            image = {int32_t(h[6]), int32_t(h[7]), int32_t(h[6]), int32_t(h[7]), 3};
+            image.bgr = true;
+        }
+        return image;
+    }
+    if (mnemonic == "bcrI") {
+        // The bitmap path's multi-level band in ink gray: 1;8;1;format;w;h;angle.
+        if (h.size() >= 6 && h[0] == 1 && h[1] == 8 && h[3] == 10) {
+            image = {int32_t(h[4]), int32_t(h[5]), int32_t(h[4]), int32_t(h[5]), 1};
+        }
+        return image;
+    }
+    if (h.size() >= 9 && h[0] == 2 && (h[1] == 104 || h[1] == 102 || h[1] == 101)) {
         image = {int32_t(h[4]), int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), h[1] == 104 ? 4 : 3};
+        // The bitmap path's colour bands carry B, G, R.
+        image.bgr = h[1] == 101;
     } else if (h.size() >= 10 && h[0] == 1 && h[1] == 1 && h[2] == 1 && h[4] == 10) {
         image = {int32_t(h[5]), int32_t(h[6]), int32_t(h[7]), int32_t(h[8]), 1};
     } else if (h.size() >= 9 && h[0] == 2 && h[1] >= 201 && h[1] <= 204) {
@@ -168,7 +196,8 @@ void paint(KLXPageSheet& sheet, const Clip& clip, const Image& image, const std:
             }
             if (image.bits == 1) {
                 const uint8_t byte = data[row * ((size_t(image.width) + 7) / 8) + col / 8];
-                const auto source = static_cast<uint8_t>((byte >> (7 - col % 8) & 1) != 0 ? 255 : 0);
+                const bool set = (byte >> (7 - col % 8) & 1) != 0;
+                const auto source = static_cast<uint8_t>(set != image.inkBits ? 255 : 0);
                 for (int c = 0; c < 3; ++c) {
                     d[c] = rop3(rop, kPattern, source, d[c]);
                 }
@@ -179,7 +208,8 @@ void paint(KLXPageSheet& sheet, const Clip& clip, const Image& image, const std:
                 if (image.channels == 4) {
                     d[c] = static_cast<uint8_t>((s[c] * s[3] + d[c] * (255 - s[3]) + 127) / 255);
                 } else {
-                    const auto source = static_cast<uint8_t>(image.channels == 1 ? 255 - s[0] : s[c]);
+                    const auto source =
+                        static_cast<uint8_t>(image.channels == 1 ? 255 - s[0] : image.bgr ? s[2 - c] : s[c]);
                     d[c] = rop3(rop, kPattern, source, d[c]);
                 }
             }
@@ -214,6 +244,9 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
         }
     };
     std::vector<long long> header;
+    std::string headerMnemonic;
+    // The band "lbaI" names: a block's place is inside it.
+    long long bandTop = 0;
     int at = 0;
     size_t block = 0;
     for (const std::string& line : decoded.lines) {
@@ -252,15 +285,18 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
             if (at != page) {
                 continue;
             }
-            const Image image = imageOf(header);
+            const Image image = imageOf(headerMnemonic, header);
             const size_t bytes = imageBytes(image);
             const bool oneBit = mnemonic == "r{I" || mnemonic == "u{I";
             const bool paletteHeld = palette.size() >= (size_t{4} << image.indexBits);
             if ((oneBit ? image.bits == 1 : (mnemonic == "cr{I" || mnemonic == "cu{I") && image.bits == 8) &&
                 (image.indexBits == 0 || paletteHeld) && b.decoded && image.channels != 0 && bytes != 0 &&
                 b.data.size() == bytes && image.shownWidth > 0 && image.shownHeight > 0) {
-                paint(sheet, clip, image, b.data, palette, x, y, rop);
-                sheet.images.push_back({x, y, image.shownWidth, image.shownHeight});
+                const bool inBand = headerMnemonic == "dcrI";
+                const long long ix = inBand ? header[4] : x;
+                const long long iy = inBand ? bandTop + header[5] : y;
+                paint(sheet, clip, image, b.data, palette, ix, iy, rop);
+                sheet.images.push_back({ix, iy, image.shownWidth, image.shownHeight});
             } else if (mnemonic == "cr{I" || mnemonic == "cu{I" || mnemonic == "r{I" || mnemonic == "u{I") {
                 sheet.skipped.push_back(std::string(mnemonic) + " " + std::string(rest.substr(0, rest.find(' '))));
             }
@@ -268,8 +304,13 @@ KLXPageSheet rasteriseKLXPage(const KLXPageDecoded& decoded, int32_t width, int3
             x = p[0];
         } else if (mnemonic == "Y" && !p.empty()) {
             y = p[0];
-        } else if (mnemonic == "scrI" || mnemonic == "srI") {
+        } else if (mnemonic == "scrI" || mnemonic == "srI" || mnemonic == "brI" || mnemonic == "bcrI" ||
+                   mnemonic == "dcrI") {
             header = p;
+            headerMnemonic = mnemonic;
+        } else if (mnemonic == "lbaI" && p.size() >= 2) {
+            // 0;band;1;1: bands of 64 lines from the sheet's top.
+            bandTop = p[1] * 64;
         } else if (mnemonic == "wfE" && p.size() >= 2) {
             // Kinds 1 and 2 are the fills', 3 and 5 the images'.
             (p[0] <= 2 ? fillRop : rop) = static_cast<uint8_t>(p[1]);

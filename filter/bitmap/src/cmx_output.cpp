@@ -228,8 +228,11 @@ CMXOutput::CMXOutput(CmxPath path, const char* outputName, void* writerContext, 
     if (hostWriter_ != nullptr) {
         const auto set = hostWriter_->commandSet();
         const bool s04 = set == ferlay::HostBaseSet::S04;
-        const bool needsColour =
-            set == ferlay::HostBaseSet::S03 || s04 || (set == ferlay::HostBaseSet::S02 && g.isDependColor() != 0);
+        // The classic set 00 takes colour pages too: its bands are colour
+        // matched like set 02's, or they would leave the printer blank.
+        const bool needsColour = set == ferlay::HostBaseSet::S03 || s04 ||
+                                 ((set == ferlay::HostBaseSet::S02 || set == ferlay::HostBaseSet::S00) &&
+                                  g.isDependColor() != 0);
         if (needsColour && hostWriter_->GetCMMProc(g.getPrinterID()) == 0) {
             const auto cm = filter::hostbase::cmEntriesOf(hostWriter_->cmmProcs());
             colourOpen_ = (s04 ? filter::renderdev::DCMOpenForXNbit(cm, g, g.getDCMcmtdTable())

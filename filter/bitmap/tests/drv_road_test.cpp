@@ -43,12 +43,6 @@ constexpr double kDpi = 600.0;
 constexpr char kGS = 0x1d;
 constexpr char kEscape = 0x1b;
 constexpr uint8_t kStartPage04 = 'H';
-constexpr uint8_t kJobStart04 = 'B';
-constexpr uint8_t kBand04 = 'L';
-constexpr size_t kBandHead04 = 12;
-constexpr uint8_t kPlaneREP = 4;
-// A mono page's band plane that carries the gray.
-constexpr uint8_t kGrayPosition = 4;
 constexpr size_t kBlack = 3;
 constexpr char kRedPlane[] = "1 0 0 rg 72 648 72 36 re f";
 // The red rectangle, 72 x 36 points, in dots at 600 dpi.
@@ -168,55 +162,6 @@ std::vector<hb_pages::Record> jobRecords(const std::string& bytes, std::string* 
     return out;
 }
 
-// The one mono page of set 04 records as black ink: band plane 4 holds the
-// band's gray (255 white), and a band sent empty is white.
-std::optional<hb_pages::ColourPage> monoPage04(const std::vector<hb_pages::Record>& records, std::string* error)
-{
-    std::optional<hb_pages::ColourPage> page;
-    bool rep = false;
-    for (const hb_pages::Record& r : records) {
-        if (r.function() == kJobStart04 && r.body.size() > 9) {
-            rep = r.body[9] == kPlaneREP;
-        } else if (r.function() == kStartPage04) {
-            if (page) {
-                *error = "more than one page";
-                return std::nullopt;
-            }
-            page.emplace();
-            page->width = static_cast<int>(r.be16(4));
-            page->height = static_cast<int>(r.be16(14));
-            for (auto& plane : page->ink) {
-                plane.assign(static_cast<size_t>(page->width) * static_cast<size_t>(page->height), 0);
-            }
-        } else if (r.function() == kBand04 && page && r.body.size() >= kBandHead04 && r.body[3] == kGrayPosition) {
-            const size_t band = r.be16(4);
-            if ((r.be16(8) | r.be16(10)) == 0) {
-                continue;
-            }
-            const auto W = static_cast<uint32_t>(page->width);
-            const auto plane = hb_pages::decodePlane02(r, W, rep);
-            if (!plane) {
-                *error = "band " + std::to_string(band) + " does not decode";
-                return std::nullopt;
-            }
-            for (size_t y = 0; y < hb_pages::kBandLines; ++y) {
-                const size_t row = band * hb_pages::kBandLines + y;
-                if (row >= static_cast<size_t>(page->height)) {
-                    break;
-                }
-                std::transform(plane->begin() + static_cast<std::ptrdiff_t>(y * W),
-                               plane->begin() + static_cast<std::ptrdiff_t>((y + 1) * W),
-                               page->ink[kBlack].begin() + static_cast<std::ptrdiff_t>(row * W),
-                               [](uint8_t g) { return static_cast<uint8_t>(255 - g); });
-            }
-        }
-    }
-    if (!page) {
-        *error = "no page";
-    }
-    return page;
-}
-
 TEST_F(DrvRoad, ThePageReachesTheBandsAsDrawn)
 {
     auto j = job();
@@ -262,7 +207,7 @@ TEST_F(DrvRoad, AMonoPageReachesTheBandsAsDrawn)
 
     std::string error;
     const auto records = jobRecords(p.bytes, &error);
-    const std::optional<hb_pages::ColourPage> printed = monoPage04(records, &error);
+    const std::optional<hb_pages::ColourPage> printed = hb_pages::decodeMonoPage04(records, &error);
     ASSERT_TRUE(printed) << error;
     sheet_render::RenderOptions options;
     options.params = params_.get();

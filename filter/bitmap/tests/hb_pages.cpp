@@ -9,6 +9,7 @@
 #include <span>
 
 #include "test_codecs/band_plane_decoders.h"
+#include "test_codecs/line_decoder.h"
 #include "test_codecs/rep3_decoder.h"
 
 namespace hb_pages {
@@ -28,11 +29,42 @@ constexpr uint8_t kBlackPlane03 = 4;
 constexpr uint8_t kRawBand03 = 0;
 constexpr uint8_t kRep3Band03 = 1;
 constexpr size_t kByteSizeTable = 2 * kBandLines;
+constexpr uint8_t kStartPage04 = 'H';
+constexpr uint8_t kGrayPosition04 = 4;
+constexpr size_t kBlack = 3;
+// Set 00: the bare records' kinds and sizes.
+constexpr uint8_t kStartPage00 = 0x02;
+constexpr size_t kStartPage00Size = 25;
+constexpr uint8_t kBand00 = 0x04;
+constexpr size_t kBandHead00 = 7;
+constexpr size_t kPlanesPerBand = 5;
 // The ink planes' positions in a colour band: cyan, magenta, yellow, black.
 constexpr std::array<uint8_t, 4> kInkPositions = {3, 2, 1, 4};
 constexpr uint8_t kXPosition = 0;
 // Colour planes may differ this much away from edges.
 constexpr int kLevelTolerance = 2;
+
+// A white page of four planes.
+ColourPage blankColourPage(int width, int height)
+{
+    ColourPage page;
+    page.width = width;
+    page.height = height;
+    for (auto& plane : page.ink) {
+        plane.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    }
+    return page;
+}
+
+// A band's decoded lines of one plane into the page, cut at its last line.
+void putBand(ColourPage& page, size_t plane, size_t band, const std::vector<uint8_t>& lines)
+{
+    const auto W = static_cast<size_t>(page.width);
+    for (size_t y = 0; y < kBandLines && band * kBandLines + y < static_cast<size_t>(page.height); ++y) {
+        std::copy_n(lines.begin() + static_cast<std::ptrdiff_t>(y * W), W,
+                    page.ink[plane].begin() + static_cast<std::ptrdiff_t>((band * kBandLines + y) * W));
+    }
+}
 
 }  // namespace
 
@@ -389,13 +421,7 @@ std::vector<ColourPage> decodeColourPages(const std::vector<Record>& records, ui
         if (r.function() == kJobStart02 && r.body.size() > 9) {
             rep = r.body[9] == kPlaneREP;
         } else if (r.function() == startPage) {
-            ColourPage page;
-            page.width = static_cast<int>(r.be16(4));
-            page.height = static_cast<int>(r.be16(14));
-            for (auto& plane : page.ink) {
-                plane.assign(static_cast<size_t>(page.width) * static_cast<size_t>(page.height), 0);
-            }
-            pages.push_back(std::move(page));
+            pages.push_back(blankColourPage(static_cast<int>(r.be16(4)), static_cast<int>(r.be16(14))));
         } else if (r.function() == kBand02 && !pages.empty() && r.body.size() >= kBandHead02) {
             ColourPage& page = pages.back();
             const auto W = static_cast<uint32_t>(page.width);
@@ -409,11 +435,175 @@ std::vector<ColourPage> decodeColourPages(const std::vector<Record>& records, ui
                 *error = "band " + std::to_string(band) + " plane " + std::to_string(r.body[3]) + " does not decode";
                 return {};
             }
-            auto& out = page.ink[static_cast<size_t>(ink - kInkPositions.begin())];
-            for (size_t y = 0; y < kBandLines && band * kBandLines + y < static_cast<size_t>(page.height); ++y) {
-                std::copy_n(plane->begin() + static_cast<std::ptrdiff_t>(y * W), W,
-                            out.begin() + static_cast<std::ptrdiff_t>((band * kBandLines + y) * W));
+            putBand(page, static_cast<size_t>(ink - kInkPositions.begin()), band, *plane);
+        }
+    }
+    return pages;
+}
+
+std::optional<ColourPage> decodeMonoPage04(const std::vector<Record>& records, std::string* error)
+{
+    std::optional<ColourPage> page;
+    bool rep = false;
+    for (const Record& r : records) {
+        if (r.function() == kJobStart02 && r.body.size() > 9) {
+            rep = r.body[9] == kPlaneREP;
+        } else if (r.function() == kStartPage04) {
+            if (page) {
+                *error = "more than one page";
+                return std::nullopt;
             }
+            page = blankColourPage(static_cast<int>(r.be16(4)), static_cast<int>(r.be16(14)));
+        } else if (r.function() == kBand02 && page && r.body.size() >= kBandHead02 &&
+                   r.body[3] == kGrayPosition04) {
+            const size_t band = r.be16(4);
+            if ((r.be16(8) | r.be16(10)) == 0) {
+                continue;
+            }
+            const auto W = static_cast<uint32_t>(page->width);
+            const auto plane = decodePlane02(r, W, rep);
+            if (!plane) {
+                *error = "band " + std::to_string(band) + " does not decode";
+                return std::nullopt;
+            }
+            for (size_t y = 0; y < kBandLines; ++y) {
+                const size_t row = band * kBandLines + y;
+                if (row >= static_cast<size_t>(page->height)) {
+                    break;
+                }
+                std::transform(plane->begin() + static_cast<std::ptrdiff_t>(y * W),
+                               plane->begin() + static_cast<std::ptrdiff_t>((y + 1) * W),
+                               page->ink[kBlack].begin() + static_cast<std::ptrdiff_t>(row * W),
+                               [](uint8_t g) { return static_cast<uint8_t>(255 - g); });
+            }
+        }
+    }
+    if (!page) {
+        *error = "no page";
+    }
+    return page;
+}
+
+namespace {
+
+size_t roundUp8(size_t n)
+{
+    return (n + 7) / 8 * 8;
+}
+
+// A REP-coded plane without its byte-size table: each line's code ends
+// where the shortest code that decodes to W samples, followed by zeros up
+// to an 8-byte boundary, ends.
+std::optional<std::vector<uint8_t>> decodeRepUntabled(std::span<const uint8_t> out, uint32_t W)
+{
+    std::vector<uint8_t> samples(size_t{W} * kBandLines);
+    test_codecs::LineState st;
+    size_t pos = 0;
+    for (size_t i = 0; i < kBandLines; ++i) {
+        const auto kind = i == 0 ? test_codecs::LineKind::RepFirst : test_codecs::LineKind::RepLater;
+        std::span<const uint8_t> above;
+        if (i > 0) {
+            above = std::span<const uint8_t>(samples.data() + (i - 1) * W, W);
+        }
+        bool found = false;
+        for (size_t boundary = roundUp8(pos + 1); boundary <= out.size() && !found; boundary += 8) {
+            for (size_t length = boundary > pos + 8 ? boundary - 7 : pos + 1; length <= boundary; ++length) {
+                if (!std::all_of(out.begin() + static_cast<std::ptrdiff_t>(length),
+                                 out.begin() + static_cast<std::ptrdiff_t>(boundary),
+                                 [](uint8_t b) { return b == 0; })) {
+                    continue;
+                }
+                test_codecs::LineState tried = st;
+                if (test_codecs::decodeLine(out.subspan(pos, length - pos), W, kind, above, tried,
+                                            samples.data() + i * W)) {
+                    st = tried;
+                    pos = boundary;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            return std::nullopt;
+        }
+    }
+    if (pos != out.size()) {
+        return std::nullopt;
+    }
+    return samples;
+}
+
+// One plane of a set-00 band: REP coded (mode 1), or raw (mode 0): the X
+// plane packed to one bit a dot in lines of a multiple of 8 bytes, another
+// plane whole.
+std::optional<std::vector<uint8_t>> decodePlane00(uint8_t mode, uint8_t position, std::span<const uint8_t> data,
+                                                  uint32_t W)
+{
+    if (mode == 1) {
+        return decodeRepUntabled(data, W);
+    }
+    if (position == kXPosition) {
+        const size_t lineRoom = roundUp8(W / 8);
+        if (W % 8 != 0 || data.size() != lineRoom * kBandLines) {
+            return std::nullopt;
+        }
+        std::vector<uint8_t> samples(size_t{W} * kBandLines);
+        for (size_t line = 0; line < kBandLines; ++line) {
+            for (size_t k = 0; k < W; ++k) {
+                samples[line * W + k] = (data[line * lineRoom + k / 8] >> (7 - k % 8)) & 1;
+            }
+        }
+        return samples;
+    }
+    if (data.size() != size_t{W} * kBandLines) {
+        return std::nullopt;
+    }
+    return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+}  // namespace
+
+std::vector<ColourPage> decodeColourPages00(std::string_view stream, std::string* error)
+{
+    std::vector<ColourPage> pages;
+    size_t planesInPage = 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
+    for (size_t at = 0; at + 4 <= stream.size();) {
+        const size_t length = size_t{bytes[at]} | size_t{bytes[at + 1]} << 8 | size_t{bytes[at + 2]} << 16 |
+                              size_t{bytes[at + 3]} << 24;
+        if (length > stream.size() - at - 4) {
+            *error = "a record's length runs past the stream at " + std::to_string(at);
+            return {};
+        }
+        const Record r{std::vector<uint8_t>(bytes + at + 4, bytes + at + 4 + length)};
+        at += 4 + length;
+        if (r.function() == kStartPage00 && length == kStartPage00Size) {
+            pages.push_back(blankColourPage(static_cast<int>(r.be16(12)), static_cast<int>(r.be16(10))));
+            planesInPage = 0;
+        } else if (r.function() == kBand00 && length >= kBandHead00 && !pages.empty()) {
+            const size_t band = planesInPage / kPlanesPerBand;
+            const auto position = static_cast<uint8_t>(planesInPage % kPlanesPerBand);
+            ++planesInPage;
+            const uint32_t size = r.be16(3) << 16 | r.be16(5);
+            if (size != length - kBandHead00) {
+                *error = "band " + std::to_string(band) + " carries " + std::to_string(length - kBandHead00) +
+                         " bytes, not the " + std::to_string(size) + " it names";
+                return {};
+            }
+            const auto ink = std::find(kInkPositions.begin(), kInkPositions.end(), position);
+            if (size == 0 || ink == kInkPositions.end()) {
+                continue;
+            }
+            ColourPage& page = pages.back();
+            const auto W = static_cast<uint32_t>(page.width);
+            const auto plane =
+                decodePlane00(r.body[2], position, std::span<const uint8_t>(r.body).subspan(kBandHead00), W);
+            if (!plane) {
+                *error = "band " + std::to_string(band) + " position " + std::to_string(position) +
+                         " does not decode";
+                return {};
+            }
+            putBand(page, static_cast<size_t>(ink - kInkPositions.begin()), band, *plane);
         }
     }
     return pages;

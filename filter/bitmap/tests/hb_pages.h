@@ -104,6 +104,16 @@ std::optional<std::vector<uint8_t>> decodePlane02(const Record& r, uint32_t W, b
 // The colour pages of a job's records: startPage is the page start record's
 // function (its width at 4, its lines at 14).
 std::vector<ColourPage> decodeColourPages(const std::vector<Record>& records, uint8_t startPage, std::string* error);
+// The one mono page of set 04 records ('H' page start) as black ink: band
+// plane 4 holds the band's gray (255 white), and a band sent empty is white.
+std::optional<ColourPage> decodeMonoPage04(const std::vector<Record>& records, std::string* error);
+// The colour pages of set 00, whose bare records come each behind its
+// 4-byte length and carry no plane numbers or byte-size tables: a page
+// start (kind 2) gives the planes' dots a line (its band dot width) and the
+// page's lines; each band then sends its five planes in position order,
+// coded lines each starting on an 8-byte boundary of the plane's data.
+// Chunks that are no set-00 record (job-language lines) are passed over.
+std::vector<ColourPage> decodeColourPages00(std::string_view stream, std::string* error);
 // The stand-in colour module's formula on one RGB pixel: C, M, Y, K.
 std::array<uint8_t, 4> standInInk(const uint8_t* rgb);
 // The drawn page through the formula.

@@ -132,19 +132,20 @@ TEST(MonoPcodeRoad, AGrayPageGoesOutWithItsHalftonesAndReadsWhole)
     EXPECT_LT(inked, size_t(box.x1 - box.x0 + 1) * size_t(box.y1 - box.y0 + 1) / 2);
 }
 
-TEST(MonoPcodeRoad, MonoModeThreeWithoutAMultiLevelScreenEndsWithOneError)
+TEST(MonoPcodeRoad, MonoModeThreePrintsThePageThroughTheMultiLevelScreen)
 {
-    // The sample's mono-mode-3 screen is 8 thresholds wide, not three a
-    // dot: the library could paint nothing with it, so the job says so
-    // instead of printing blank pages.
+    // The sample's mono-mode-3 screen holds three thresholds a dot, the
+    // form the library screens with in that mode.
     test_support::TempRoot root;
     const fs::path pdf = root.dir() / "blackandwhite.pdf";
-    road_document::blackAndWhiteDocument().write(pdf);
-    const test_support::CommandResult run = runAlone(pdf, "KlxpageModeMono=3");
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_EQ(run.err, "ERROR: The printer model ZE M3100 has an unusable multi-level dither record; the job is not "
-                       "printed\n");
-    EXPECT_EQ(run.out.find("lbaI"), std::string::npos);
+    road_document::blackAndWhiteDocument(kClippedShape).write(pdf);
+    const auto drawn = hb_pages::drawnThresholdPage(pdf, 1, kDpi);
+    ASSERT_TRUE(drawn);
+    const PrintedPage printed = printAlone(pdf, "KlxpageModeMono=3");
+    ASSERT_FALSE(printed.page.ink.empty());
+    const hb_pages::Comparison c = hb_pages::compare(printed.page, *drawn);
+    EXPECT_LE(c.differing, 0.002);
+    EXPECT_EQ(c.farFromEdge, 0);
 }
 
 TEST(MonoPcodeRoad, ATrustMarkTheLibraryCannotLayIsRefusedBeforeAnyPage)

@@ -28,6 +28,10 @@ public:
     std::unique_ptr<PageCommand> makeWriter();
     // The library's bands go to writer from now on.
     void attach(PageCommand& writer);
+    // Non-zero once a band could not be made (refused, not coloured, no
+    // memory): the conversion's or allocation's result. A band the writer
+    // failed to send is the relay's to report and gives 0.
+    int32_t unmadeBandError() const { return globals_.isSendErr ? globals_.errCode : 0; }
 
 private:
     filter::job::GlobalVPParams& params_;

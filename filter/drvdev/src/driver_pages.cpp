@@ -2,7 +2,9 @@
 // blank sides, the page-accounting line, manual-duplex passes and the library restart of collate-separate units.
 
 #include <cmath>
+#include <cstdio>
 
+#include "driver_host_band.h"
 #include "driver_vora_job.h"
 #include "filter/drvdev/driver_page_output_dev.h"
 #include "filter/glyphs/font_cache.h"
@@ -206,6 +208,16 @@ void DriverPageOutputDev::endPage(GfxState* state)
         doSecurityFunctions(state, filter::pagedev::kMarkPassTrust, 0);
     }
     libraryJob->VoraClosePage();
+    if (const int32_t unmade = hostBand_ ? hostBand_->unmadeBandError() : 0; unmade != 0 && !g.isCancelJob()) {
+        // The side would leave the printer without the page's ink: it is
+        // not counted, and the job stops failed.
+        std::fprintf(stderr,
+                     "ERROR: The bands of a page could not be made for the printer (error %d); the job is stopped\n",
+                     static_cast<int>(unmade));
+        reportedError_ = true;
+        sideFailed_ = true;
+        return;
+    }
     ++sidesInUnit;
     ++sidesPrinted;
     filter::pagedev::logPageLine(g, sidesInUnit, sidesPrinted);

@@ -93,7 +93,9 @@ private:
 };
 
 // Sets of the made-up model by its capability flags.
-enum class Set { S01Mono, S02Mono, S03Colour };
+// S03Uncoloured: a colour model whose type code does not end its flags in
+// 0xFF, whose library bands no callback colours.
+enum class Set { S01Mono, S02Mono, S03Colour, S03Uncoloured };
 
 renderdev_test::ModelEdit modelOf(Set set)
 {
@@ -101,9 +103,13 @@ renderdev_test::ModelEdit modelOf(Set set)
         env.mPaperRecord.ivDPI = 600;
         env.mPaperRecord.ihDPI = 600;
         env.mHostbasedPrinter = 1;
-        env.mColorPrinter = set == Set::S03Colour ? 1 : 0;
+        const bool colour = set == Set::S03Colour || set == Set::S03Uncoloured;
+        env.mColorPrinter = colour ? 1 : 0;
+        // A colour model's type flags end in 0xFF: its bands reach the
+        // callback that colours them.
+        env.mDriverPageSupportLevel = set == Set::S03Colour ? 0x8008 : 0;
         env.mKLXPAGES02Support = set == Set::S02Mono ? 1 : 0;
-        env.mKLXPAGES03Support = set == Set::S03Colour ? 1 : 0;
+        env.mKLXPAGES03Support = colour ? 1 : 0;
     };
 }
 
@@ -122,7 +128,7 @@ protected:
                const char* options = "media=Custom.595x842 KlxpageResolution=2")
     {
         device_.reset();
-        const bool colour = set == Set::S03Colour;
+        const bool colour = set == Set::S03Colour || set == Set::S03Uncoloured;
         vora_standin::stageStandin(root_, "vora_standin", colour ? "TessaHB4.framework" : "TessaHB2.framework", "2.0");
         job_ = renderdev_test::makeModelJob(modelOf(set), options);
         job_->printParams().setCurrentPrintMode(2);
@@ -139,6 +145,7 @@ protected:
             }
             auto writer = std::make_unique<EventWriter>(job_.get());
             writer_ = writer.get();
+            test_support::RecordingColourModule::fill(writer->cmProcTable());
             return writer;
         };
         testing::internal::CaptureStderr();
@@ -166,13 +173,18 @@ protected:
         device_->setPageController(controller_.get());
     }
 
-    // The stand-in sends bands 0 to count - 1 except those in gaps.
+    // The stand-in sends bands 0 to count - 1 except those in gaps; a
+    // colour page's bands whole, as the callback that colours them reads.
     void script(uint32_t count, uint64_t gaps)
     {
         auto* set = reinterpret_cast<void (*)(uint32_t, uint64_t)>(
             device_->library()->getFunctionPointerForName("VoraStandinSetBands"));
+        auto* whole = reinterpret_cast<void (*)(uint32_t)>(
+            device_->library()->getFunctionPointerForName("VoraStandinSetWholeBands"));
         ASSERT_NE(set, nullptr);
+        ASSERT_NE(whole, nullptr);
         set(count, gaps);
+        whole(job_->isDependColor() != 0 ? 1 : 0);
     }
 
     // One page from start to end; the "PAGE:" line is kept out of the test's output.
@@ -199,6 +211,7 @@ protected:
     std::string pageStderr_;
     bool expectFailure_ = false;
     GfxState state_{72, 72, 0, 0, 1000, 1000, 0, 1};
+    test_support::RecordingColourModule colourModule_;
 };
 
 TEST_F(HostBandTest, AColourPageSendsItsStartEveryBandWithGapsFilledAndItsEnd)
@@ -226,6 +239,18 @@ TEST_F(HostBandTest, AColourPageSendsItsStartEveryBandWithGapsFilledAndItsEnd)
             EXPECT_EQ(line.ends_with(" empty"), !drawn) << line;
         }
     }
+}
+
+// Bands the callback cannot colour would leave the printer blank: the side
+// is not counted, one "ERROR:" line says why and the job stops failed.
+TEST_F(HostBandTest, AColourPageWhoseBandsNoCallbackColoursFailsTheJob)
+{
+    ASSERT_NO_FATAL_FAILURE(build(Set::S03Uncoloured));
+    script(4, 0);
+    printPage();
+    EXPECT_EQ(pageStderr_, "ERROR: The bands of a page could not be made for the printer (error 4); the job is stopped\n");
+    EXPECT_TRUE(device_->jobFailed());
+    EXPECT_TRUE(writer_->sent.empty());
 }
 
 TEST_F(HostBandTest, AMonoPageSendsItsStartEveryBandAndItsEnd)

@@ -139,12 +139,14 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
     filter::jobrun::setCurrentCommandWriter(made.writer);
     request.doc->ProcessingPages(made.device.get(), firstPage, lastPage, g.getResolution(), 0);
     filter::jobrun::setCurrentCommandWriter(nullptr);
+    // The device has written the "ERROR:" line of a side it could not print.
+    const bool deviceFailed = made.device->jobFailed();
     // Ending the device joins its relay thread, which leaves its verdict.
     made.device.reset();
     if (g.isCIOErr()) {
         return relayFailed(g);
     }
-    return filter::jobrun::kJobDone;
+    return deviceFailed ? filter::jobrun::kJobFailed : filter::jobrun::kJobDone;
 }
 
 }  // namespace

@@ -179,10 +179,10 @@ void PDFReference::ProcessingPages(OutputDev* out, int32_t first, int32_t last, 
                 out->dummyEndPage();
             }
         }
-        // Checked once per side: a cancelled job or a dead printer ends the
-        // pass after the side in hand.
+        // Checked once per side: a cancelled job, a dead printer or a side
+        // the device could not print ends the pass after the side in hand.
         const bool relayFailed = g.isCreateThread() && (relay.ioOpenAndStatusError() & 0xFF) != 0;
-        if (relayFailed || g.isCancelJob()) {
+        if (relayFailed || g.isCancelJob() || out->jobFailed()) {
             if (g.isCancelJob() && g.isCreateThread()) {
                 relay.cancelJob();
             }

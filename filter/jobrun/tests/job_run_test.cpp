@@ -532,6 +532,41 @@ TEST_F(JobRun, ARelayFailureIsAnErrorWithThePrinterNotRespondingPair)
     EXPECT_EQ(clock.nowMillis(), filter::jobrun::kNotRespondingMillis);
 }
 
+TEST_F(JobRun, ADeviceThatFailsASideStopsThePagesAndFailsTheJob)
+{
+    FilterSetup s = setup("", 3, {});
+    // A device that cannot print its second side: it says so once and
+    // answers failed from then on.
+    class SideFailingDev : public test_support::RecordingOutputDev {
+    public:
+        SideFailingDev(filter::job::TwoPass* t, int* sides) : RecordingOutputDev(t), sides_(sides) {}
+        void endPage(GfxState* state) override
+        {
+            RecordingOutputDev::endPage(state);
+            if (++*sides_ == 2) {
+                std::fputs("ERROR: a side could not be printed\n", stderr);
+                failed_ = true;
+            }
+        }
+        bool jobFailed() const override { return failed_; }
+
+    private:
+        int* sides_;
+        bool failed_ = false;
+    };
+    int sides = 0;
+    s.devices.registerOutputDevice(3, [&sides](const filter::jobrun::DeviceRequest& r) {
+        return filter::jobrun::MadeOutputDevice{std::make_unique<SideFailingDev>(r.twoPass, &sides), true};
+    });
+    const Outcome r = run({"q", "7", "user", "title", "1", "", fixture(4)}, s);
+    EXPECT_EQ(r.exitCode, filter::jobrun::kExitFailed);
+    EXPECT_EQ(sides, 2);
+    // The device's own line, and no second one from the job.
+    const std::string line = "ERROR: a side could not be printed\n";
+    ASSERT_NE(r.err.find(line), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.ends_with(line)) << r.err;
+}
+
 TEST(JobCancel, OnlyMarksTheJobCancelled)
 {
     auto job = filter::job::testing::makeOfflineJob();

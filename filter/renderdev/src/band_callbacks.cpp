@@ -106,6 +106,17 @@ bool planesHold(const HBBandGlobals& g, int count, size_t bytes)
     return true;
 }
 
+// The bytes the colour module reads of a colour page's band of the even
+// width: one byte a dot in rows padded to 8 for a pseudo-gray band, one
+// word a dot otherwise.
+uint64_t colourBandBytes(uint16_t kind, int32_t even)
+{
+    if (kind == vora::kVoraKindPseudoGrayBand) {
+        return planeGroupBytes(static_cast<uint64_t>(even));
+    }
+    return uint64_t{4} * static_cast<uint64_t>(even) * kBandLines;
+}
+
 enum class Coding { Plain, REP };
 
 // One page's plane sending: the coded output, its tables and the choices.
@@ -249,6 +260,9 @@ uint32_t VoraImgDataOutHB(uint16_t kind, uint16_t band, uint8_t* data, uint32_t 
             return refuse(*g, platform::core::kParamErr);
         }
         auto* pixels = reinterpret_cast<uint32_t*>(data);
+        if (g->runsMarked) {
+            unmarkRuns(pixels, static_cast<int32_t>(length / 4 / kBandLines), kBandLines);
+        }
         uint8_t* planes[kPlaneCount];
         for (int i = 0; i < kPlaneCount; ++i) {
             planes[i] = g->planes[i].data();
@@ -275,6 +289,10 @@ uint32_t VoraImgDataOutHB(uint16_t kind, uint16_t band, uint8_t* data, uint32_t 
             g->isSendErr = true;
             return 0;
         }
+    } else {
+        // Library bands of a colour page come here only with type flags
+        // that do not end in 0xFF; this callback colours none of them.
+        return refuse(*g, kBandNotColouredErr);
     }
     std::vector<uint8_t> out;
     std::vector<uint8_t> lineTable;
@@ -323,7 +341,7 @@ uint32_t hb2Planes(HBBandGlobals& g, HostBaseBandCoders& coders, uint16_t kind, 
     DataOutParam* record = g.mDataOutParam_p.get();
     // The colour module reads rows of the even width: the band must hold
     // them, as the buffers must hold the planes.
-    const uint64_t needed = colour ? uint64_t{4} * static_cast<uint64_t>(even) * kBandLines : uint64_t{W} * kBandLines;
+    const uint64_t needed = colour ? colourBandBytes(kind, even) : uint64_t{W} * kBandLines;
     if (record == nullptr || bytes == 0 || length < needed || record->data.size() < bytes ||
         !planesHold(g, colour ? kPlaneCount : 1, bytes)) {
         return refuse(g, platform::core::kParamErr);
@@ -336,6 +354,11 @@ uint32_t hb2Planes(HBBandGlobals& g, HostBaseBandCoders& coders, uint16_t kind, 
         uint8_t* planes[kPlaneCount];
         for (int i = 0; i < kPlaneCount; ++i) {
             planes[i] = g.planes[i].data();
+        }
+        // Only the run-coded transform reads the library's run marks; any
+        // other would take a long run's count for its second pixel.
+        if (g.runsMarked && kind != vora::kVoraKindPseudoGrayBand && !convertsRunCoded(g.pcmd->cmProcTable(), kind)) {
+            unmarkRuns(reinterpret_cast<uint32_t*>(data), even, kBandLines);
         }
         const int32_t result = VoraCMRGBtoCMYK(static_cast<int32_t>(pixels), kBandLines,
                                                reinterpret_cast<const uint32_t*>(data), planes, flags, kind);
@@ -375,8 +398,9 @@ uint32_t hb2S04Planes(HBBandGlobals& g, HostBaseBandCoders& coders, uint16_t kin
     const size_t bytes = planeGroupBytes(pixels);
     DataOutParam* record = g.mDataOutParam_p.get();
     const int32_t even = static_cast<int32_t>(pixels + (pixels & 1));
-    if (record == nullptr || bytes == 0 || length < uint64_t{4} * static_cast<uint64_t>(even) * kBandLines ||
-        record->data.size() < bytes || (colour && !planesHold(g, kPlaneCount, bytes))) {
+    const uint64_t needed = colour ? colourBandBytes(kind, even) : uint64_t{4} * static_cast<uint64_t>(even) * kBandLines;
+    if (record == nullptr || bytes == 0 || length < needed || record->data.size() < bytes ||
+        (colour && !planesHold(g, kPlaneCount, bytes))) {
         return refuse(g, platform::core::kParamErr);
     }
     auto* rgbx = reinterpret_cast<uint32_t*>(data);

@@ -1,6 +1,7 @@
 // Sending bands through the job's host-based writer: one plane, empty
 // bands for skipped band numbers, and the colour conversion into planes.
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 
@@ -91,6 +92,38 @@ int32_t VoraDummyColorSendBand(uint8_t plane)
         return kBandSendFailed;
     }
     return sendEmpty(*g, {plane}) == 0 ? 0 : kBandSendFailed;
+}
+
+void unmarkRuns(uint32_t* pixels, int32_t rowWords, int32_t lines)
+{
+    constexpr uint32_t kMarkBits = 0x3Eu << 24;
+    constexpr uint32_t kLongRun = 0x10u << 24;
+    constexpr uint32_t kShortCount = 0x06u << 24;
+    constexpr uint32_t kWhiteLine = 0x20u << 24;
+    if (pixels == nullptr || rowWords <= 0 || lines <= 0) {
+        return;
+    }
+    const auto width = static_cast<size_t>(rowWords);
+    for (int32_t line = 0; line < lines; ++line) {
+        uint32_t* row = pixels + static_cast<size_t>(line) * width;
+        // A white line carries its mark on its first pixel alone.
+        if ((row[0] & kWhiteLine) != 0) {
+            row[0] &= ~kMarkBits;
+            continue;
+        }
+        for (size_t j = 0; j < width;) {
+            const uint32_t word = row[j];
+            size_t run = ((word & kShortCount) >> 25);
+            if ((word & kLongRun) != 0) {
+                run = j + 1 < width ? row[j + 1] : 1;
+                if (j + 1 < width) {
+                    row[j + 1] = word & ~kMarkBits;
+                }
+            }
+            row[j] = word & ~kMarkBits;
+            j += std::clamp<size_t>(run, 1, width - j);
+        }
+    }
 }
 
 bool convertsRunCoded(const CMProcTable& cm, uint16_t kind, short* handleNumber)

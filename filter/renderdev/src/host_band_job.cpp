@@ -2,6 +2,7 @@
 
 #include "filter/renderdev/host_band_job.h"
 
+#include "band_globals.h"
 #include "filter/renderdev/band_output.h"
 
 namespace filter::renderdev {
@@ -29,6 +30,10 @@ void HostBandVoraJob::freeBandBuffers()
 
 void HostBandVoraJob::sendEmptyBand()
 {
+    // A page whose band output failed is not filled up with empty bands.
+    if (const HBBandGlobals* g = currentBandGlobals(); g != nullptr && g->isSendErr) {
+        return;
+    }
     VoraDummySendBand();
 }
 

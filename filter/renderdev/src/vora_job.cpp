@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "band_globals.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagelang/page_command.h"
 #include "filter/renderdev/vora.h"
@@ -23,6 +24,9 @@ constexpr uint32_t kTintBlockKeep = 0xEF7F;
 constexpr uint32_t kTintBlockFlag = 0x1000;
 constexpr uint32_t kTonerSaveFlag = 0x10000;
 constexpr uint32_t kBrightnessFlag = 0x20000;
+// With the brightness flag and without this one the library marks runs in
+// its colour bands.
+constexpr uint32_t kNoContinuityCountFlag = 0x200000;
 constexpr uint32_t kS04Clear = 0x20080;
 constexpr uint32_t kS04Flags = 0x180000;
 constexpr uint32_t kS04ColourFlags = 0x380000;
@@ -364,8 +368,14 @@ uint16_t VoraJob::VoraInit()
     if (!hostBased) {
         return vora::kVoraOk;
     }
-    const bool s0x = params_.isDependKLXPAGES02() != 0 || params_.isDependKLXPAGES03() != 0 || s04;
-    if (!s0x || (!colourModel && !s04)) {
+    if (HBBandGlobals* g = currentBandGlobals(); g != nullptr) {
+        const uint32_t caps = facade_.isUnified() ? capabilities() : 0;
+        g->runsMarked = (caps & kBrightnessFlag) != 0 && (caps & kNoContinuityCountFlag) == 0;
+    }
+    // Every host-based colour model's library bands are colour matched, the
+    // classic set 00's too: without the module its colour pages would
+    // leave the printer blank.
+    if (!colourModel && !s04) {
         params_.setHBrasterByteTablePtr(nullptr);
         return vora::kVoraOk;
     }
@@ -405,8 +415,7 @@ int VoraJob::VoraEnd()
     // Every model that opened colour matching closes it, S04 mono ones too.
     const bool hostBased = params_.isDependHostbase() != 0;
     const bool s04 = params_.isDependKLXPAGES04() != 0;
-    const bool s0x = params_.isDependKLXPAGES02() != 0 || params_.isDependKLXPAGES03() != 0 || s04;
-    if (job_ != 0 && hostBased && s0x && (params_.isDependColor() != 0 || s04)) {
+    if (job_ != 0 && hostBased && (params_.isDependColor() != 0 || s04)) {
         closeColourMatching();
     }
     if (job_ != 0) {

@@ -320,25 +320,73 @@ TEST_F(BandOutputTest, AnXPlaneThatDoesNotCodeIsPackedToOneBit)
 }
 
 // Bitmap-path colour bands are converted on the common module as on a
-// model's own (a common-module model's pages were sent blank); the
-// library's bands of other print modes are not converted here.
+// model's own (a common-module model's pages were sent blank). The
+// library's colour bands of other print modes have no conversion here:
+// they are refused, not sent blank.
 TEST_F(BandOutputTest, BitmapColourBandsAreConvertedWhicheverModule)
 {
     for (const bool own : {false, true}) {
-        for (const int16_t mode : {4, 3}) {
+        for (const int16_t mode : {4, 2}) {
             SCOPED_TRACE(std::to_string(own) + " mode " + std::to_string(mode));
             module_.calls.clear();
             build({.colour = true, .ownColourModule = own});
             job_->setCurrentPrintMode(mode);
             auto data = bandData();
-            ASSERT_EQ(hb(0, data), 0u);
-            ASSERT_EQ(writer_->sent.size(), 5u);
             if (mode == 4) {
+                ASSERT_EQ(hb(0, data), 0u);
+                ASSERT_EQ(writer_->sent.size(), 5u);
                 ASSERT_EQ(module_.calls.size(), 1u);
                 EXPECT_EQ(module_.calls[0].name, "CMBlockTransformRGBXtoCMYKX64___");
             } else {
+                EXPECT_EQ(hb(0, data), vora::kVoraCallbackFailure);
+                EXPECT_TRUE(writer_->sent.empty());
                 EXPECT_TRUE(module_.calls.empty());
+                EXPECT_TRUE(globals_.isSendErr);
+                EXPECT_EQ(globals_.errCode, kBandNotColouredErr);
             }
+        }
+    }
+}
+
+// The library's run marks taken out of a band: a long run's count word is
+// its pixel again, short counts and the white-line mark leave the attribute
+// bytes, and a white line's other words are not read as marks.
+TEST(UnmarkRuns, BandsReadAsTheyWereBeforeTheirRunsWereMarked)
+{
+    constexpr uint32_t kWhite = 0x00FFFFFF;
+    constexpr uint32_t kRed = 0x010000FF;  // attribute bit 0 its own
+    const std::vector<uint32_t> before = {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kRed, kRed, kWhite, kWhite,
+                                          kWhite, kWhite, kWhite, 0x16FFFFFF, kWhite, kWhite, kWhite, kWhite, kWhite,
+                                          kWhite};
+    std::vector<uint32_t> marked = before;
+    marked[0] |= 0x10u << 24;  // a long run of 6 white
+    marked[1] = 6;
+    marked[6] |= 0x04u << 24;  // 2 red
+    marked[8] |= 0x04u << 24;  // 2 white
+    marked[10] |= 0x20u << 24;  // a white line; its fourth word keeps bits that are no marks
+    unmarkRuns(marked.data(), 10, 2);
+    EXPECT_EQ(marked, before);
+}
+
+// A pseudo-gray band holds one byte a dot in rows padded to 8: the whole of
+// it reaches the module's pseudo-gray entry, and a shorter one is refused.
+TEST_F(BandOutputTest, APseudoGrayBandOfOneByteADotGoesToThePseudoGrayTransform)
+{
+    for (const size_t cut : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(cut);
+        build({.colour = true});
+        module_.calls.clear();
+        const size_t rowBytes = (kPixels + 1) / 2 * 2;
+        std::vector<uint8_t> gray((rowBytes + 7) / 8 * 8 * kBandLines - cut, 0x40);
+        if (cut == 0) {
+            ASSERT_EQ(hb2(0, gray, vora::kVoraKindPseudoGrayBand), 0u);
+            ASSERT_EQ(module_.calls.size(), 1u);
+            EXPECT_EQ(module_.calls[0].name, "CMinteporatRGBXtoCMYKX_PSEUDO___");
+            EXPECT_EQ(writer_->sent.size(), 5u);
+        } else {
+            EXPECT_EQ(hb2(0, gray, vora::kVoraKindPseudoGrayBand), vora::kVoraCallbackFailure);
+            EXPECT_TRUE(module_.calls.empty());
+            EXPECT_TRUE(writer_->sent.empty());
         }
     }
 }

@@ -365,65 +365,20 @@ TEST_F(PcodeRoadMarks, TheMonoSamplePrintsEachMarkAsThePassPaintsIt)
     expectMonoStampAsPainted(page, model, options, 3);
 }
 
-// The colour library's callback calls that made the blocks of a printer
-// stream: the announcement, then the block in chunks of the writer's
-// 2048-byte buffer, its last part as the block's end.
-std::vector<test_support::PcodeCall> colourCalls(const std::vector<test_support::PcodeCall>& blocks)
-{
-    constexpr uint16_t kChunk = 0x100;
-    constexpr uint16_t kAnnounce = 0x101;
-    constexpr uint16_t kEnd = 0x102;
-    constexpr size_t kBuffer = 2048;
-    std::vector<test_support::PcodeCall> calls;
-    for (const test_support::PcodeCall& block : blocks) {
-        if (!block.hasData) {
-            calls.push_back({kAnnounce, block.band, block.length, false, false, {}});
-            continue;
-        }
-        size_t at = 0;
-        for (; block.data.size() - at > kBuffer; at += kBuffer) {
-            calls.push_back({kChunk, 0, uint32_t(kBuffer), true, false,
-                             std::vector<uint8_t>(block.data.begin() + ptrdiff_t(at),
-                                                  block.data.begin() + ptrdiff_t(at + kBuffer))});
-        }
-        calls.push_back({kEnd, 0, uint32_t(block.data.size() - at), true, false,
-                         std::vector<uint8_t>(block.data.begin() + ptrdiff_t(at), block.data.end())});
-    }
-    return calls;
-}
-
 // The page a colour p-code stream prints, as R, G, B: its records checked
 // and read, compressed image data decoded, the image records painted (R,
 // G, B and a zero byte a pixel) over white.
 mark_pixels::Dots colourPageOf(const std::string& out)
 {
-    size_t skipped = 0;
-    test_support::PcodeCapture capture;
-    capture.calls = colourCalls(mono_stream::callsOfPrinterStream(out, &skipped));
-    std::vector<test_support::PcodeRecord> records = test_support::replayRecords(capture, kColourPageMode);
-    int32_t lastColumn = -1;
-    int32_t bands = 0;
-    for (test_support::PcodeRecord& r : records) {
-        if (r.name == "PageWidth") {
-            lastColumn = int32_t(r.number("last-x"));
-        }
-        bands = std::max(bands, r.band + 1);
-        if (r.fields.count("compressed") != 0) {
-            const std::optional<std::vector<uint8_t>> data = test_support::plainImageData(r);
-            EXPECT_TRUE(data.has_value()) << r.name << " in band " << r.band << " does not decode";
-            r.data = data.value_or(std::vector<uint8_t>{});
-            r.fields.erase("compressed");
-            char type[3];
-            std::snprintf(type, sizeof type, "%02X", unsigned(r.hexNumber("type") & 0xF0));
-            r.fields["type"] = type;
-        }
-    }
-    if (lastColumn < 0) {
-        ADD_FAILURE() << "no page width";
+    std::string error;
+    const std::optional<test_support::ColourPcodePage> read =
+        test_support::readColourPcodePage(out, kColourPageMode, &error);
+    if (!read) {
+        ADD_FAILURE() << error;
         return {};
     }
     const test_support::ReplayedImage painted =
-        test_support::replayImages(records, lastColumn + 1, bands * kBandHeight, kBandHeight);
+        test_support::replayImages(read->records, read->width, read->bands * kBandHeight, kBandHeight);
     mark_pixels::Dots page{painted.width, painted.height, std::vector<uint8_t>(painted.values.size() * 3, 0xFF)};
     for (size_t i = 0; i < painted.values.size(); ++i) {
         const int64_t v = painted.values[i];

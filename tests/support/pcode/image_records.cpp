@@ -3,14 +3,18 @@
 
 #include "test_support/image_records.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <tuple>
 
 #include "codec/rep_mode.h"
+#include "mono_stream/mono_stream.h"
 #include "render/image/image_forms.h"
 #include "render/image/results.h"
 #include "render/image/rgbx.h"
 #include "render/image/run_length.h"
+#include "test_support/pcode_capture.h"
 
 namespace test_support {
 
@@ -122,6 +126,42 @@ std::optional<std::vector<uint8_t>> plainImageData(const PcodeRecord& record)
         return std::nullopt;
     }
     return decodeImageCode(form, record.data, static_cast<size_t>(width), static_cast<size_t>(rows));
+}
+
+std::optional<ColourPcodePage> readColourPcodePage(std::string_view stream, int32_t mode, std::string* error)
+{
+    constexpr uint8_t kCellDownload = 0xC0;
+    size_t skipped = 0;
+    PcodeCapture capture;
+    capture.calls = colourLibraryCalls(mono_stream::callsOfPrinterStream(stream, &skipped));
+    ColourPcodePage page;
+    page.records = replayRecords(capture, mode);
+    int32_t lastColumn = -1;
+    for (PcodeRecord& r : page.records) {
+        if (r.name == "PageWidth") {
+            lastColumn = static_cast<int32_t>(r.number("last-x"));
+        }
+        page.bands = std::max(page.bands, r.band + 1);
+        if (r.opcode == kCellDownload || r.fields.count("compressed") == 0) {
+            continue;
+        }
+        std::optional<std::vector<uint8_t>> data = plainImageData(r);
+        if (!data) {
+            *error = r.name + " in band " + std::to_string(r.band) + " does not decode";
+            return std::nullopt;
+        }
+        r.data = std::move(*data);
+        r.fields.erase("compressed");
+        char type[3];
+        std::snprintf(type, sizeof type, "%02X", static_cast<unsigned>(r.hexNumber("type") & 0xF0));
+        r.fields["type"] = type;
+    }
+    if (lastColumn < 0 || page.bands == 0) {
+        *error = "the page names no width or has no band";
+        return std::nullopt;
+    }
+    page.width = lastColumn + 1;
+    return page;
 }
 
 }  // namespace test_support

@@ -195,4 +195,28 @@ CommandResult PcodeCapture::dump(const std::vector<std::string>& arguments) cons
     return dumpCapture(captured(), arguments);
 }
 
+std::vector<PcodeCall> colourLibraryCalls(const std::vector<PcodeCall>& blocks)
+{
+    constexpr uint16_t kChunk = 0x100;
+    constexpr uint16_t kAnnounce = 0x101;
+    constexpr uint16_t kEnd = 0x102;
+    constexpr size_t kBuffer = 2048;
+    std::vector<PcodeCall> calls;
+    for (const PcodeCall& block : blocks) {
+        if (!block.hasData) {
+            calls.push_back({kAnnounce, block.band, block.length, false, false, {}});
+            continue;
+        }
+        size_t at = 0;
+        for (; block.data.size() - at > kBuffer; at += kBuffer) {
+            calls.push_back({kChunk, 0, uint32_t(kBuffer), true, false,
+                             std::vector<uint8_t>(block.data.begin() + ptrdiff_t(at),
+                                                  block.data.begin() + ptrdiff_t(at + kBuffer))});
+        }
+        calls.push_back({kEnd, 0, uint32_t(block.data.size() - at), true, false,
+                         std::vector<uint8_t>(block.data.begin() + ptrdiff_t(at), block.data.end())});
+    }
+    return calls;
+}
+
 }  // namespace test_support

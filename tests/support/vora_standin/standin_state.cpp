@@ -74,7 +74,8 @@ void sendBands(Job& job, vora::VORAOutputProc callback, uint64_t userValue)
     constexpr uint16_t kBand = vora::kVoraKindColourBand;
 #endif
     const State& script = state();
-    std::vector<uint8_t> data(16);
+    // Whole bands hold rows of an even number of dots, as a library's do.
+    std::vector<uint8_t> data(script.wholeBands ? (size_t(job.width) * 4 + 7) / 8 * 8 * size_t(job.bandHeight) : 16);
     auto send = [&](uint16_t kind, uint16_t band) {
         const int32_t top = band * job.bandHeight;
         vora::Rect bandRect{static_cast<int16_t>(top), 0, static_cast<int16_t>(top + job.bandHeight - 1),
@@ -123,5 +124,10 @@ __attribute__((visibility("default"))) void VoraStandinSetBands(uint32_t count, 
 {
     vora_standin::state().bandCount = count;
     vora_standin::state().gapMask = gapMask;
+}
+
+__attribute__((visibility("default"))) void VoraStandinSetWholeBands(uint32_t on)
+{
+    vora_standin::state().wholeBands = on != 0;
 }
 }

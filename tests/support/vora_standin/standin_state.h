@@ -33,6 +33,7 @@ struct State {
     std::string log;
     uint32_t bandCount = 2;
     uint64_t gapMask = 0;  // bit n set: band n is not sent
+    bool wholeBands = false;  // bands of 4 bytes a dot over the page's width, not 16 bytes
 };
 
 State& state();

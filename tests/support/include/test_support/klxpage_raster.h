@@ -6,7 +6,11 @@
 // go through the images' write function last set, a raster operation of
 // pattern, source and destination on R, G and B (an 8-bit mono image's ink
 // i as 255 - i, a one-bit image's set bits white, an index-colour image's
-// entries of the last "plr{E" palette), with the pattern black.
+// entries of the last "plr{E" palette), with the pattern black. The bitmap
+// path's bands paint too: colour bands ("scrI" kind 101, or "dcrI" blocks
+// placed in the 64-line band "lbaI" names) in B, G, R order,
+// bi-level bands ("brI") with their set bits ink, multi-level ones ("bcrI")
+// in ink gray.
 // A pattern fill paints the box of the path's points with the pattern tiled
 // from the sheet's origin (set bits in the "fpE" colour, black without one,
 // clear bits white) through the fills' write function; an "awmG" area is

@@ -73,6 +73,7 @@ public:
     int isOk() const { return ok; }
     // A refusal or failure already reported on an "ERROR:" line.
     bool reportedError() const { return reportedError_; }
+    bool jobFailed() const override { return sideFailed_; }
 
     int upsideDown() override { return 0; }
     int useDrawChar() override { return 0; }
@@ -240,6 +241,8 @@ private:
     std::unique_ptr<EmbeddedFont> embeddedFonts;
     std::unique_ptr<DriverTextOutput> text_;
     bool reportedError_ = false;
+    // A side could not be printed; its "ERROR:" line is written.
+    bool sideFailed_ = false;
     // Host-based models: the writer's link and band output; it outlives the writer.
     std::unique_ptr<DriverHostBand> hostBand_;
 };

@@ -132,6 +132,9 @@ public:
                                      unsigned long /*height*/, short /*id*/)
     {}
     virtual void postRegistrationPattern(GfxState* /*state*/, short /*id*/) {}
+    // True once the device has ended the job on its own "ERROR:" line (a
+    // side it could not print): the page loop stops and the job fails.
+    virtual bool jobFailed() const { return false; }
     virtual int writePreCommands() { return 0; }
     virtual int writeDummyPageCommand() { return 0; }
     virtual int writeMDuplexPassCommand() { return 0; }

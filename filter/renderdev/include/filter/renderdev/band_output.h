@@ -24,6 +24,9 @@ inline constexpr int32_t kBandSendFailed = -1;
 inline constexpr int32_t kDataOutMemoryErr = -41;
 // errCode of a record that could not be allocated in a callback.
 inline constexpr int32_t kBandAllocationErr = 1;
+// errCode of a colour band the callback has no conversion for: sent, its
+// planes would print blank.
+inline constexpr int32_t kBandNotColouredErr = 4;
 
 inline constexpr int kPlaneCount = 5;
 inline constexpr int kBandLines = 64;
@@ -45,6 +48,10 @@ struct HBBandGlobals {
     int32_t errStatus = 0;   // result of the last failed send
     int32_t errCode = 0;     // result of a failed conversion or allocation
     bool isSendErr = false;  // a send failed: later bands return at once
+    // The library writes its run marks into colour bands (job flag 0x20000
+    // without 0x200000): set by the job, read before a conversion that does
+    // not take them.
+    bool runsMarked = false;
     // The plane buffers; their addresses are also in the job parameters.
     std::array<std::vector<uint8_t>, kPlaneCount> planes;
     std::unique_ptr<DataOutParam> mDataOutParam_p;
@@ -76,6 +83,11 @@ int32_t VoraSendBand(uint16_t kind, int16_t band, uint8_t* data, int32_t size, u
 // advances the band number) or for one plane: 0 or kBandSendFailed.
 int32_t VoraDummySendBand();
 int32_t VoraDummyColorSendBand(uint8_t plane);
+// The pixels of a colour band whose runs the library marked, as they were
+// before: each run's long-count word (the run's second pixel) takes the
+// run's pixel again and the mark bits (1 to 5) leave the attribute bytes.
+// rowWords is the band's row length in words.
+void unmarkRuns(uint32_t* pixels, int32_t rowWords, int32_t lines);
 // RGBX rows into planes through the writer's colour module, chosen by band
 // kind; the module's result (0 = success). flags receive one entry a plane,
 // -1 for a plane left empty.

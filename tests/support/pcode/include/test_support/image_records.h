@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support/pcode_replay.h"
@@ -27,5 +29,19 @@ std::optional<std::vector<uint8_t>> decodeImageCode(int32_t form, std::span<cons
 // in its type byte's low nibble (3 for a Bitmap's 0x0F). Nothing as
 // decodeImageCode.
 std::optional<std::vector<uint8_t>> plainImageData(const PcodeRecord& record);
+
+// A colour p-code printer stream's page as its printer reads it: the
+// records of every block (replayRecords in page mode `mode`), the image
+// records' compressed data decoded into plain samples (their type's form
+// nibble cleared; glyph cells keep their code, read where they are
+// placed), and the page's width (its PageWidth record's last x plus one)
+// and bands. Nothing, with the reason, for a record that does not decode
+// or a page without a width or a band.
+struct ColourPcodePage {
+    std::vector<PcodeRecord> records;
+    int32_t width = 0;
+    int32_t bands = 0;
+};
+std::optional<ColourPcodePage> readColourPcodePage(std::string_view stream, int32_t mode, std::string* error);
 
 }  // namespace test_support

@@ -46,4 +46,10 @@ public:
 // Runs pcode_dump.py on a capture in its input form.
 CommandResult dumpCapture(const std::string& capture, const std::vector<std::string>& arguments = {});
 
+// The colour library's callback calls that made the blocks of a printer
+// stream (announcements and whole blocks, as mono_stream::callsOfPrinterStream
+// reads them): the announcement, then the block in chunks of the writer's
+// 2048-byte buffer, its last part as the block's end.
+std::vector<PcodeCall> colourLibraryCalls(const std::vector<PcodeCall>& blocks);
+
 }  // namespace test_support
