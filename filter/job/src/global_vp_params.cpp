@@ -43,6 +43,9 @@ GlobalVPParams::GlobalVPParams(const char* queue, const char* jobId, const char*
     // Set-up, paper sizes and installable options all read the PPD: the
     // scheduler is asked for it once.
     services_.ppd = filter::params::rememberedPpdSource(std::move(services_.ppd));
+    if (services_.cancelFlag != nullptr) {
+        cancelJob_ = services_.cancelFlag;
+    }
     construct(queue != nullptr ? queue : "", jobId, copies, options, file);
 }
 
@@ -140,7 +143,7 @@ void GlobalVPParams::askPrinterStatus(const char* queue)
     addZRKStatusDF(status.get(), queue, ioType_);
     const bool newer = checkKernovaFunc("getPrinterStatusForModuleType");
     const int32_t asked = services_.statusRequest
-                              ? services_.statusRequest(env.get(), status.get(), queue, newer, &cancelJob_)
+                              ? services_.statusRequest(env.get(), status.get(), queue, newer, cancelJob_)
                               : kStatusNotAsked;
     status->isPMRunning = 0;
     addZRKStatusDF(status.get(), queue, ioType_);

@@ -6,6 +6,7 @@
 
 #include "filter/interp/output_dev.h"
 #include "filter/job/global_vp_params.h"
+#include "filter/job/job_signals.h"
 #include "filter/job/two_pass.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
@@ -225,7 +226,10 @@ void execOutputDev(GString* fileName, GString* outputName, void* stream, filter:
 
 void JobCancel(int)
 {
+    // Before the job's parameters exist the process keeps the cancel for them.
     if (GlobalVPParams* g = globalVPParams; g != nullptr) {
         g->setCancelJob();
+    } else {
+        filter::job::processCancelFlag().store(1, std::memory_order_relaxed);
     }
 }

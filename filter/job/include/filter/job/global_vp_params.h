@@ -75,6 +75,10 @@ struct JobServices {
     std::string debugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
     // The program's entry sets it: the process runs with CUPS arguments.
     bool filterArguments = false;
+    // The cancel flag the process's signal handlers set, so that a cancel
+    // that came before the parameters, or during their status request, is
+    // kept; the parameters' own flag when null.
+    std::atomic<int32_t>* cancelFlag = nullptr;
 };
 
 // The real services (the defaults of JobServices with every member set).
@@ -202,7 +206,8 @@ private:
     int32_t dcmVersion_ = 210;
     uint64_t cmdtOffset_ = 0;
     // Written by the signal handler: lock-free.
-    std::atomic<int32_t> cancelJob_ = 0;
+    std::atomic<int32_t> ownCancel_ = 0;
+    std::atomic<int32_t>* cancelJob_ = &ownCancel_;
     int32_t cioErr_ = 0;
     int32_t cupsJobID_ = 1;
     int32_t createThread_ = 0;
