@@ -81,9 +81,20 @@ bool applyGeneral(std::span<const uint8_t> raw, const std::vector<FilterSpec>& s
         return true;
     case Collected::Damaged:
         return !out.empty();
-    default:
+    case Collected::OverLimit:
+        if (hold.budget() != nullptr) {
+            hold.budget()->streamCut("an inline image's decoded data pass the largest size or ratio a stream may have");
+        }
+        return false;
+    case Collected::OverBudget:
+        if (hold.budget() != nullptr) {
+            hold.budget()->streamCut("an inline image's decoded data pass the memory budget");
+        }
+        return false;
+    case Collected::Cancelled:
         return false;
     }
+    return false;
 }
 
 // The row buffers the predictors keep while they decode.

@@ -140,8 +140,8 @@ private:
 };
 
 // The stream's raw bytes; false when qpdf cannot read them or they pass
-// the hold's budget.
-bool rawBytes(const Value::Impl& impl, std::vector<uint8_t>& out, MemoryHold& hold)
+// the hold's budget (then *refused is set).
+bool rawBytes(const Value::Impl& impl, std::vector<uint8_t>& out, MemoryHold& hold, bool* refused)
 {
     RawPipeline sink(out, hold);
     bool piped = false;
@@ -152,6 +152,7 @@ bool rawBytes(const Value::Impl& impl, std::vector<uint8_t>& out, MemoryHold& ho
     if (sink.refused) {
         out.clear();
         hold.release();
+        *refused = true;
         return false;
     }
     return piped || !out.empty();
@@ -211,8 +212,7 @@ void openDecoding(const Value::Impl& impl, const Value& dict, const std::vector<
         *cut = true;
         return;
     }
-    if (!rawBytes(impl, d.raw, d.rawHold)) {
-        *cut = d.rawHold.budget() != nullptr && d.raw.empty();
+    if (!rawBytes(impl, d.raw, d.rawHold, cut)) {
         return;
     }
     d.source = decodingSource(d.raw, specs);
@@ -235,7 +235,7 @@ bool decodeGeneral(const Value::Impl& impl, const Value& dict, const std::vector
     openDecoding(impl, dict, names, general, d, &cut);
     if (d.source == nullptr) {
         if (cut) {
-            tellCut(impl, "its decoding buffers pass the job's memory budget");
+            tellCut(impl, "a stream's decoding buffers pass the memory budget");
         }
         return false;
     }
@@ -254,10 +254,10 @@ bool decodeGeneral(const Value::Impl& impl, const Value& dict, const std::vector
         // What came before the damage stands.
         return !data.bytes.empty();
     case Collected::OverLimit:
-        tellCut(impl, "its decoded data pass the largest size or ratio a stream may have");
+        tellCut(impl, "a stream's decoded data pass the largest size or ratio a stream may have");
         return false;
     case Collected::OverBudget:
-        tellCut(impl, "its decoded data pass the job's memory budget");
+        tellCut(impl, "a stream's decoded data pass the memory budget");
         return false;
     case Collected::Cancelled:
         return false;
@@ -429,7 +429,7 @@ StreamReader Value::streamReader() const
     }
     if (state->decoding.source == nullptr) {
         if (cut) {
-            tellCut(*impl(), "its decoding buffers pass the job's memory budget");
+            tellCut(*impl(), "a stream's decoding buffers pass the memory budget");
         }
         rememberFailure(*impl());
         return reader;
@@ -462,7 +462,7 @@ size_t StreamReader::read(uint8_t* out, size_t n)
             s->doc->failedStreams.insert(s->id);
         }
         if (MemoryBudget* budget = s->doc->memory.load()) {
-            budget->streamCut("its decoded data pass the largest size or ratio a stream may have");
+            budget->streamCut("a stream's decoded data pass the largest size or ratio a stream may have");
         }
         return 0;
     }
@@ -470,6 +470,11 @@ size_t StreamReader::read(uint8_t* out, size_t n)
         s->stop = ReadStop::Damaged;
     }
     return got;
+}
+
+MemoryBudget* StreamReader::budget() const
+{
+    return state_ != nullptr ? state_->doc->memory.load() : nullptr;
 }
 
 ReadStop StreamReader::stop() const

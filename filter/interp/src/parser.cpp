@@ -2,6 +2,7 @@
 
 #include "filter/interp/parser.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "filter/core/gmem.h"
@@ -69,9 +70,15 @@ Object* Parser::getObj(Object* obj, int depth)
     if (isArray) {
         shift();
         obj->initArray();
+        int entries = 0;
         while (!cmdIs(buf1, "]") && !buf1.isEOF()) {
             Object elem;
-            obj->arrayAdd(getObj(&elem, depth + 1));
+            getObj(&elem, depth + 1);
+            if (entries++ < maxEntries) {
+                obj->arrayAdd(&elem);
+            } else {
+                dropEntry(&elem);
+            }
         }
         if (cmdIs(buf1, "]")) {
             shift();
@@ -82,6 +89,7 @@ Object* Parser::getObj(Object* obj, int depth)
     if (isDict) {
         shift();
         obj->initDict();
+        int entries = 0;
         while (!cmdIs(buf1, ">>") && !buf1.isEOF()) {
             if (!buf1.isName()) {
                 shift();
@@ -97,6 +105,11 @@ Object* Parser::getObj(Object* obj, int depth)
             getObj(&val, depth + 1);
             if (key == nullptr) {
                 val.free();
+                continue;
+            }
+            if (entries++ >= maxEntries) {
+                gfree(key);
+                dropEntry(&val);
                 continue;
             }
             obj->dictAdd(key, &val);
@@ -140,6 +153,15 @@ Object* Parser::getObj(Object* obj, int depth)
     buf1.initNull();
     shift();
     return obj;
+}
+
+void Parser::dropEntry(Object* entry)
+{
+    entry->free();
+    if (!entriesDropped) {
+        entriesDropped = true;
+        std::fprintf(stderr, "DEBUG: an operand of more than %d entries keeps its first %d\n", maxEntries, maxEntries);
+    }
 }
 
 void Parser::skipContainer()

@@ -64,6 +64,17 @@ void JobMemory::giveBack(uint64_t bytes)
     held_ -= bytes;
 }
 
+void JobMemory::streamCut(const char* why)
+{
+    const char* none = nullptr;
+    cut_.compare_exchange_strong(none, why);
+}
+
+const char* JobMemory::takeStreamCut()
+{
+    return cut_.exchange(nullptr);
+}
+
 JobMemory::Hold::Hold(Hold&& other) noexcept : owner_(other.owner_), bytes_(other.bytes_)
 {
     other.owner_ = nullptr;

@@ -112,7 +112,7 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
             return fail(text);
         }
         path->doPrint();
-        const bool failed = path->failed();
+        const bool failed = path->failed() || g.isJobFailed();
         // Ending the path joins its relay thread, which leaves its verdict.
         path.reset();
         if (failed) {
@@ -142,6 +142,9 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
     filter::jobrun::setCurrentCommandWriter(nullptr);
     // Ending the device joins its relay thread, which leaves its verdict.
     made.device.reset();
+    if (g.isJobFailed()) {
+        return filter::jobrun::kJobFailed;
+    }
     if (g.isCIOErr()) {
         return relayFailed(g);
     }

@@ -12,6 +12,10 @@ public:
     // Arrays and dictionaries nested deeper than this parse as one error
     // object (their tokens are consumed up to the matching end).
     static constexpr int maxNesting = 64;
+    // Arrays and dictionaries keep at most this many entries: the rest are
+    // read and dropped, so that one operand cannot hold the page's memory
+    // or time (one "DEBUG:" line a parser).
+    static constexpr int maxEntries = 1 << 17;
 
     // Takes the lexer and reads the first two tokens.
     explicit Parser(Lexer* lexer);
@@ -35,7 +39,11 @@ private:
     void skipContainer();
     void shift();
 
+    // Drops an entry past maxEntries; says so once.
+    void dropEntry(Object* entry);
+
     Lexer* lexer;
+    bool entriesDropped = false;
     Object buf1;
     Object buf2;
     int inlineImg = 0;  // 0 normal, 1 just after ID, 2 inside the image data

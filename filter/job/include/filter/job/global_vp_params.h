@@ -120,6 +120,11 @@ public:
     size_t getPageInfoListLength() const { return pageInfoList_.size(); }
     // The job's memory budget, which large buffers are held against.
     JobMemory& memory() { return memory_; }
+    // Ends the job on a page it cannot print: one "ERROR:" line naming the
+    // page and why (the first call only), and the job cancelled, so that
+    // every loop stops at its next check.
+    void failJob(int page, const char* why);
+    bool isJobFailed() const { return jobFailed_.load(); }
     // Keeps the last RGB profile among the document's output intents.
     void getICCProfileFromOutputIntent(const platform::pdf::Value& catalog);
     // The kept profile as a space sharing it; nullopt when there is none.
@@ -209,6 +214,7 @@ private:
     std::atomic<int32_t> ownCancel_ = 0;
     std::atomic<int32_t>* cancelJob_ = &ownCancel_;
     int32_t cioErr_ = 0;
+    std::atomic<bool> jobFailed_ = false;
     int32_t cupsJobID_ = 1;
     int32_t createThread_ = 0;
     int32_t coverPage_ = 0;

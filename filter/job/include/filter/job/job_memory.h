@@ -48,6 +48,12 @@ public:
     bool take(uint64_t bytes, const char* what) override;
     void giveBack(uint64_t bytes) override;
 
+    // A stream's data were cut: the first reason is kept until taken, for
+    // the page that read them to end the job.
+    void streamCut(const char* why) override;
+    // The reason of a cut since the last take, or null; clears it.
+    const char* takeStreamCut();
+
     // A new budget, at most the machine's memory; holds already made stay.
     void setBudget(uint64_t bytes);
     uint64_t budget() const { return budget_.load(); }
@@ -57,6 +63,7 @@ public:
 private:
     std::atomic<uint64_t> budget_;
     std::atomic<uint64_t> held_{0};
+    std::atomic<const char*> cut_{nullptr};
 };
 
 // The machine's physical memory in bytes; 0 when it cannot be told.

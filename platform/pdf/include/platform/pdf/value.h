@@ -154,6 +154,9 @@ public:
     // the end.
     size_t read(uint8_t* out, size_t n);
     ReadStop stop() const;
+    // The document's budget, which a reader that keeps the bytes holds
+    // them on; null without one.
+    MemoryBudget* budget() const;
 
     struct State;
 
