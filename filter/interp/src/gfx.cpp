@@ -38,6 +38,9 @@ Gfx::Gfx(OutputDev* device, int pageNum, GfxResources* pageRes, double resolutio
 void Gfx::startPage(int pageNum, double resolution, const GfxBox& box, int crop, const GfxBox& cropBox, int rotation)
 {
     pageNumber = pageNum;
+    if (jobParams != nullptr) {
+        jobParams->setPageInWork(pageNum);
+    }
     state = new GfxState(resolution, resolution, box.x1, box.y1, box.x2, box.y2, rotation, out->upsideDown());
     out->startPage(pageNum, state);
     out->setDefaultCTM(state->getCTM());

@@ -107,7 +107,7 @@ public:
     // real pages need: past either the page ends the job with one
     // "ERROR:" line.
     static constexpr uint64_t maxOpsPerPage = uint64_t{1} << 24;
-    static constexpr uint64_t maxNestedRunsPerPage = uint64_t{1} << 20;
+    static constexpr uint64_t maxNestedRunsPerPage = uint64_t{1} << 18;
     // Side of a registration cell in pixels at most (8 units at scale 16).
     static constexpr int maxPatternCellSide = 128;
 

@@ -125,6 +125,10 @@ public:
     // every loop stops at its next check.
     void failJob(int page, const char* why);
     bool isJobFailed() const { return jobFailed_.load(); }
+    // The page the interpreter is drawing (or last drew), for failJob from
+    // code that does not know it.
+    void setPageInWork(int page) { pageInWork_ = page; }
+    int pageInWork() const { return pageInWork_.load(); }
     // Keeps the last RGB profile among the document's output intents.
     void getICCProfileFromOutputIntent(const platform::pdf::Value& catalog);
     // The kept profile as a space sharing it; nullopt when there is none.
@@ -215,6 +219,7 @@ private:
     std::atomic<int32_t>* cancelJob_ = &ownCancel_;
     int32_t cioErr_ = 0;
     std::atomic<bool> jobFailed_ = false;
+    std::atomic<int> pageInWork_ = 0;
     int32_t cupsJobID_ = 1;
     int32_t createThread_ = 0;
     int32_t coverPage_ = 0;

@@ -46,6 +46,12 @@ public:
     Hold hold(uint64_t bytes, const char* what);
     // The same without a hold: bytes taken stay taken until given back.
     bool take(uint64_t bytes, const char* what) override;
+    // The same without a line, for a caller that reports its own refusal.
+    bool takeQuietly(uint64_t bytes);
+    // Bytes that are held already (a heap's rounding): counted even past
+    // the budget.
+    void takeAnyway(uint64_t bytes) { held_ += bytes; }
+    // Never below nothing held, whatever a caller gives back.
     void giveBack(uint64_t bytes) override;
 
     // A stream's data were cut: the first reason is kept until taken, for
