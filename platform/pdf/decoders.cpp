@@ -55,15 +55,31 @@ protected:
         }
         return inBuf_[inPos_++];
     }
-    // Input bytes at hand, or a new piece of them; empty at the end.
-    std::span<const uint8_t> nextPiece()
+    // Up to n next input bytes into out; fewer only at the end.
+    size_t nextBytes(uint8_t* out, size_t n)
+    {
+        size_t done = 0;
+        while (done < n) {
+            const std::span<const uint8_t> piece = nextPiece(n - done);
+            if (piece.empty()) {
+                break;
+            }
+            std::memcpy(out + done, piece.data(), piece.size());
+            done += piece.size();
+        }
+        return done;
+    }
+    // Input bytes at hand (at most `most` of them), or a new piece of them;
+    // empty at the end.
+    std::span<const uint8_t> nextPiece(size_t most = kPiece)
     {
         if (inPos_ == inLen_) {
             inLen_ = in_->read(inBuf_.data(), inBuf_.size());
             inPos_ = 0;
         }
-        std::span<const uint8_t> piece(inBuf_.data() + inPos_, inLen_ - inPos_);
-        inPos_ = inLen_;
+        const size_t take = std::min(most, inLen_ - inPos_);
+        std::span<const uint8_t> piece(inBuf_.data() + inPos_, take);
+        inPos_ += take;
         return piece;
     }
 
@@ -433,26 +449,21 @@ private:
             }
         }
         out_.resize(rowBytes_);
-        size_t got = 0;
-        while (got < rowBytes_) {
-            const int c = nextByte();
-            if (c < 0) {
-                break;
-            }
-            out_[got++] = static_cast<uint8_t>(c);
-        }
+        const size_t got = nextBytes(out_.data(), rowBytes_);
         if (got == 0) {
             out_.clear();
             return false;
         }
-        // A row cut short is finished with zeros, as a whole row.
+        // A row cut short is worked out as a whole row with zeros after it,
+        // and gives only the bytes that came: nothing is made from nothing.
         std::fill(out_.begin() + static_cast<ptrdiff_t>(got), out_.end(), 0);
         if (png_ ? !unfilterPng(tag) : !unfilterTiff()) {
             out_.clear();
             bad_ = true;
             return false;
         }
-        prev_ = out_;
+        prev_.swap(out_);
+        out_.assign(prev_.begin(), prev_.begin() + static_cast<ptrdiff_t>(got));
         return true;
     }
     bool unfilterPng(int tag)

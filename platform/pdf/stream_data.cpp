@@ -385,7 +385,9 @@ StreamData Value::streamDataPrefix(size_t wanted) const
         return data;
     }
     data = decodeStream(*this, wanted);
-    if (!data.ok) {
+    // A decode stopped by a cancel says nothing of the stream.
+    const std::atomic<int32_t>* cancel = impl()->doc->cancel.load();
+    if (!data.ok && (cancel == nullptr || cancel->load(std::memory_order_relaxed) == 0)) {
         rememberFailure(*impl());
     }
     return data;
