@@ -2,6 +2,8 @@
 
 #include "decoders.h"
 
+#include "platform/base/hex_digit.h"
+#include "platform/pdf/filters.h"
 #include "platform/pdf/value.h"
 
 #include <zlib.h>
@@ -347,19 +349,6 @@ public:
     using BufferedStage::BufferedStage;
 
 private:
-    static int value(int c)
-    {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    }
     bool produce() override
     {
         int high = -1;
@@ -371,8 +360,8 @@ private:
             if (isPdfSpace(c)) {
                 continue;
             }
-            const int v = value(c);
-            if (v < 0) {
+            const int v = platform::base::hexDigitValue(static_cast<char>(c));
+            if (v == platform::base::kNotHexDigit) {
                 bad_ = true;
                 break;
             }
@@ -620,6 +609,27 @@ std::unique_ptr<ByteSource> decodingSource(std::span<const uint8_t> raw, const s
         source = makeStage(std::move(source), used);
     }
     return source;
+}
+
+FilterSpec filterSpec(GeneralFilter filter, const std::function<std::optional<int64_t>(const char* key)>& entry)
+{
+    FilterSpec spec;
+    spec.filter = filter;
+    spec.predictor = entry("Predictor").value_or(spec.predictor);
+    spec.colors = entry("Colors").value_or(spec.colors);
+    spec.bitsPerComponent = entry("BitsPerComponent").value_or(spec.bitsPerComponent);
+    spec.columns = entry("Columns").value_or(spec.columns);
+    spec.earlyChange = entry("EarlyChange").value_or(spec.earlyChange);
+    return spec;
+}
+
+uint64_t predictorRows(const std::vector<FilterSpec>& specs)
+{
+    uint64_t total = 0;
+    for (const FilterSpec& spec : specs) {
+        total += predictorRowBytes(spec.predictor, spec.columns, spec.colors, spec.bitsPerComponent);
+    }
+    return total;
 }
 
 uint64_t decodedLimit(uint64_t rawBytes)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,6 +46,13 @@ struct FilterSpec {
 // The general filter of a name, full or abbreviated as inline images write
 // it; nullopt for any other name.
 std::optional<GeneralFilter> generalFilter(std::string_view name);
+
+// A filter's spec from its decode parameters: entry(key) is the integer a
+// key holds, nullopt for the default.
+FilterSpec filterSpec(GeneralFilter filter, const std::function<std::optional<int64_t>(const char* key)>& entry);
+
+// The row buffers the filters' predictors keep while they decode.
+uint64_t predictorRows(const std::vector<FilterSpec>& specs);
 
 // raw through the filters in order, decoded as it is read; raw must outlive
 // the source. Null when a filter's parameters cannot be served (a predictor

@@ -37,22 +37,15 @@ std::vector<FilterSpec> filterSpecs(const std::vector<InlineFilter>& filters, si
 {
     std::vector<FilterSpec> specs;
     for (size_t i = 0; i < count; ++i) {
-        const auto entry = [&f = filters[i]](std::string_view key, int64_t fallback) {
-            for (const auto& [k, value] : f.integers) {
-                if (k == key) {
-                    return int64_t{value};
-                }
-            }
-            return fallback;
-        };
-        FilterSpec spec;
-        spec.filter = *generalFilter(filters[i].name);
-        spec.predictor = entry("Predictor", 1);
-        spec.colors = entry("Colors", 1);
-        spec.bitsPerComponent = entry("BitsPerComponent", 8);
-        spec.columns = entry("Columns", 1);
-        spec.earlyChange = entry("EarlyChange", 1);
-        specs.push_back(spec);
+        specs.push_back(filterSpec(*generalFilter(filters[i].name),
+                                   [&f = filters[i]](const char* key) -> std::optional<int64_t> {
+                                       for (const auto& [k, value] : f.integers) {
+                                           if (k == key) {
+                                               return value;
+                                           }
+                                       }
+                                       return std::nullopt;
+                                   }));
     }
     return specs;
 }
@@ -95,16 +88,6 @@ bool applyGeneral(std::span<const uint8_t> raw, const std::vector<FilterSpec>& s
         return false;
     }
     return false;
-}
-
-// The row buffers the predictors keep while they decode.
-uint64_t predictorRows(const std::vector<FilterSpec>& specs)
-{
-    uint64_t total = 0;
-    for (const FilterSpec& spec : specs) {
-        total += predictorRowBytes(spec.predictor, spec.columns, spec.colors, spec.bitsPerComponent);
-    }
-    return total;
 }
 
 CcittParams ccittParams(const InlineFilter& f, int height)

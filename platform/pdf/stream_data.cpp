@@ -164,29 +164,11 @@ std::vector<FilterSpec> filterSpecs(const Value& dict, const std::vector<std::st
     std::vector<FilterSpec> specs;
     for (size_t i = 0; i < general; ++i) {
         const Value parms = decodeParmsAt(dict, i, names.size());
-        const auto entry = [&parms](const char* key, int64_t fallback) {
-            return int64_t{parms.get(key).integer().value_or(static_cast<int32_t>(fallback))};
-        };
-        FilterSpec spec;
-        spec.filter = *generalFilter(names[i]);
-        spec.predictor = entry("Predictor", 1);
-        spec.colors = entry("Colors", 1);
-        spec.bitsPerComponent = entry("BitsPerComponent", 8);
-        spec.columns = entry("Columns", 1);
-        spec.earlyChange = entry("EarlyChange", 1);
-        specs.push_back(spec);
+        specs.push_back(filterSpec(*generalFilter(names[i]), [&parms](const char* key) -> std::optional<int64_t> {
+            return parms.get(key).integer();
+        }));
     }
     return specs;
-}
-
-// The row buffers the predictors of the filters keep while they decode.
-uint64_t predictorRows(const std::vector<FilterSpec>& specs)
-{
-    uint64_t total = 0;
-    for (const FilterSpec& spec : specs) {
-        total += predictorRowBytes(spec.predictor, spec.columns, spec.colors, spec.bitsPerComponent);
-    }
-    return total;
 }
 
 // A stream's decoding through its general filters: the raw bytes and the

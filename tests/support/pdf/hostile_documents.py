@@ -90,17 +90,22 @@ class Pdf:
             f.write(b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, at))
 
 
-def zeros_deflated(count):
-    """Flate data of count zero bytes, made a megabyte at a time."""
+def repeated_deflated(unit, total):
+    """Flate data of unit repeated up to total bytes, a megabyte at a time."""
     z = zlib.compressobj(9)
-    block = bytes(1 << 20)
+    block = unit * ((1 << 20) // len(unit))
     parts = []
-    while count > 0:
-        n = min(count, len(block))
+    while total > 0:
+        n = min(total, len(block))
         parts.append(z.compress(block[:n]))
-        count -= n
+        total -= n
     parts.append(z.flush())
     return b"".join(parts)
+
+
+def zeros_deflated(count):
+    """Flate data of count zero bytes."""
+    return repeated_deflated(b"\0", count)
 
 
 HELVETICA = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>"
@@ -211,19 +216,6 @@ def strokes(pdf, scale):
 def tj_many(pdf, scale):
     count = 5_000_000 // scale
     return [pdf.page(b"BT /F1 12 Tf 10 400 Td [" + b"(A)-1 " * (count // 2) + b"] TJ ET", HELVETICA)]
-
-
-def repeated_deflated(unit, total):
-    """Flate data of unit repeated up to total bytes, a megabyte at a time."""
-    z = zlib.compressobj(9)
-    block = unit * ((1 << 20) // len(unit))
-    parts = []
-    while total > 0:
-        n = min(total, len(block))
-        parts.append(z.compress(block[:n]))
-        total -= n
-    parts.append(z.flush())
-    return b"".join(parts)
 
 
 def content_bomb(pdf, data, entries="/Filter /FlateDecode"):
