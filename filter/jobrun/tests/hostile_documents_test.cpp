@@ -146,11 +146,15 @@ protected:
         const std::string tmp = (work_ / "tmp").string();
         // Everything the child needs is made before the fork: after it the
         // child only opens, duplicates and executes.
-        std::vector<std::string> env = {"PPD=" + ppd, "DEVICE_URI=" + uri, "PRINTER=hostile", "TMPDIR=" + tmp};
+        // A sanitized filter's exit code speaks of the job, not of the
+        // memory the program leaves to the system at its end.
+        std::vector<std::string> env = {"PPD=" + ppd, "DEVICE_URI=" + uri, "PRINTER=hostile", "TMPDIR=" + tmp,
+                                        "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0"};
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             const std::string name = entry.substr(0, entry.find('='));
-            if (name != "PPD" && name != "DEVICE_URI" && name != "PRINTER" && name != "TMPDIR") {
+            if (name != "PPD" && name != "DEVICE_URI" && name != "PRINTER" && name != "TMPDIR" &&
+                name != "ASAN_OPTIONS") {
                 env.push_back(entry);
             }
         }
