@@ -101,6 +101,9 @@ void Gfx::display(PDFStream* str, int topLevel)
     ++displayDepth;
 
     contentParser = new Parser(new Lexer(str));
+    if (jobParams != nullptr) {
+        contentParser->setCancelFlag(jobParams->cancelFlag());
+    }
     go(topLevel);
     delete contentParser;
     // A stream cut before its first operator ends the page too.

@@ -71,7 +71,10 @@ Object* Parser::getObj(Object* obj, int depth)
         shift();
         obj->initArray();
         int entries = 0;
-        while (!cmdIs(buf1, "]") && !buf1.isEOF()) {
+        for (uint32_t steps = 1; !cmdIs(buf1, "]") && !buf1.isEOF(); ++steps) {
+            if (steps % 4096 == 0 && cancelled()) {
+                break;
+            }
             Object elem;
             getObj(&elem, depth + 1);
             if (entries++ < maxEntries) {
@@ -90,7 +93,10 @@ Object* Parser::getObj(Object* obj, int depth)
         shift();
         obj->initDict();
         int entries = 0;
-        while (!cmdIs(buf1, ">>") && !buf1.isEOF()) {
+        for (uint32_t steps = 1; !cmdIs(buf1, ">>") && !buf1.isEOF(); ++steps) {
+            if (steps % 4096 == 0 && cancelled()) {
+                break;
+            }
             if (!buf1.isName()) {
                 shift();
                 continue;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,24 @@ TEST(Parser, ContainersKeepTheirFirstEntriesUpToTheCap)
     EXPECT_EQ(rest, "cmd:BDC [1 2] cmd:TJ ");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "DEBUG: an operand of more than 131072 entries keeps its first 131072\n");
+}
+
+// Once the cancel flag is set, a long array ends where the parser stands.
+TEST(Parser, ACancelEndsALongArray)
+{
+    std::string text = "[";
+    for (int i = 0; i < 100000; ++i) {
+        text += "1 ";
+    }
+    ContentStream str(text + "] TJ");
+    Parser parser(new Lexer(&str));
+    std::atomic<int32_t> cancel{1};
+    parser.setCancelFlag(&cancel);
+    Object o;
+    parser.getObj(&o);
+    ASSERT_TRUE(o.isArray());
+    EXPECT_LT(o.arrayGetLength(), 4096);
+    o.free();
 }
 
 TEST(Parser, MixedDictionaryAndArrayNestingIsCapped)

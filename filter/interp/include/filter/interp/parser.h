@@ -2,6 +2,9 @@
 // Parser: the operand and operator objects of a content stream, built from
 // the lexer's tokens with arrays, dictionaries and references assembled.
 
+#include <atomic>
+#include <cstdint>
+
 #include "filter/pdf/object.h"
 
 class Lexer;
@@ -32,6 +35,10 @@ public:
     // right after the ID operator.
     PDFStream* getStream();
 
+    // A flag that, once set, ends a long array or dictionary where it
+    // stands (read every few thousand entries); none by default.
+    void setCancelFlag(const std::atomic<int32_t>* flag) { cancel = flag; }
+
 private:
     Object* getObj(Object* obj, int depth);
     // Consumes a container whose opening token is in the look-ahead,
@@ -42,7 +49,10 @@ private:
     // Drops an entry past maxEntries; says so once.
     void dropEntry(Object* entry);
 
+    bool cancelled() const { return cancel != nullptr && cancel->load(std::memory_order_relaxed) != 0; }
+
     Lexer* lexer;
+    const std::atomic<int32_t>* cancel = nullptr;
     bool entriesDropped = false;
     Object buf1;
     Object buf2;
