@@ -143,6 +143,13 @@ void Document::setMemoryBudget(MemoryBudget* budget)
     }
 }
 
+void Document::setCancelFlag(const std::atomic<int32_t>* cancel)
+{
+    if (state_ != nullptr) {
+        state_->cancel = cancel;
+    }
+}
+
 std::vector<Value> Document::pages() const
 {
     PageWalk walk;

@@ -41,6 +41,8 @@ public:
     std::set<QPDFObjGen> failedStreams;
     // What decoded stream data draw from; none counts nothing.
     std::atomic<MemoryBudget*> memory{nullptr};
+    // Decoding stops once it is set; none never stops.
+    std::atomic<const std::atomic<int32_t>*> cancel{nullptr};
     // Decodes run on the document's streams, for tests.
     std::atomic<uint64_t> streamDecodes{0};
 };

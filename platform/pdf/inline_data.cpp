@@ -1,14 +1,12 @@
 // Inline image data: the filters of an inline image dictionary applied
-// through a scratch qpdf stream, CCITT through libtiff.
-
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
+// through the general decoders, CCITT through libtiff.
 
 #include <exception>
+#include <limits>
 #include <string>
 #include <string_view>
 
+#include "decoders.h"
 #include "platform/pdf/filters.h"
 
 namespace platform::pdf {
@@ -34,95 +32,62 @@ std::string_view fullName(std::string_view name)
     return {};
 }
 
-// Collects decoded bytes up to kMaxStreamBytes, taking them from the
-// hold's budget as they come.
-class Collect : public Pipeline {
-public:
-    Collect(std::vector<uint8_t>& out, MemoryHold& hold) : Pipeline("inline", nullptr), out_(out), hold_(hold) {}
-    void write(unsigned char const* data, size_t len) override
-    {
-        if (len > kMaxStreamBytes - out_.size() || !hold_.grow(len, "more inline image data")) {
-            refused = true;
-            throw std::length_error("inline data over the limit");
-        }
-        out_.insert(out_.end(), data, data + len);
-    }
-    void finish() override {}
-    bool refused = false;
-
-private:
-    std::vector<uint8_t>& out_;
-    MemoryHold& hold_;
-};
-
-// The general filters [0, count) over raw; false when qpdf cannot apply
-// them. Bytes decoded before damaged data stand.
-bool applyGeneral(std::span<const uint8_t> raw, const std::vector<InlineFilter>& filters, size_t count,
-                  std::vector<uint8_t>& out, MemoryHold& hold)
+// The decode parameters of the first `count` filters.
+std::vector<FilterSpec> filterSpecs(const std::vector<InlineFilter>& filters, size_t count)
 {
-    if (count == 0) {
+    std::vector<FilterSpec> specs;
+    for (size_t i = 0; i < count; ++i) {
+        specs.push_back(filterSpec(*generalFilter(filters[i].name),
+                                   [&f = filters[i]](const char* key) -> std::optional<int64_t> {
+                                       for (const auto& [k, value] : f.integers) {
+                                           if (k == key) {
+                                               return value;
+                                           }
+                                       }
+                                       return std::nullopt;
+                                   }));
+    }
+    return specs;
+}
+
+// The general filters [0, count) over raw; false when they cannot be
+// applied or the data pass the limit or the hold's budget. Bytes decoded
+// before damaged data stand.
+bool applyGeneral(std::span<const uint8_t> raw, const std::vector<FilterSpec>& specs, std::vector<uint8_t>& out,
+                  MemoryHold& hold)
+{
+    if (specs.empty()) {
         if (!hold.grow(raw.size(), "inline image data")) {
             return false;
         }
         out.assign(raw.begin(), raw.end());
         return true;
     }
-    QPDF scratch;
-    scratch.emptyPDF();
-    QPDFObjectHandle names = QPDFObjectHandle::newArray();
-    QPDFObjectHandle parms = QPDFObjectHandle::newArray();
-    for (size_t i = 0; i < count; ++i) {
-        names.appendItem(QPDFObjectHandle::newName("/" + std::string(fullName(filters[i].name))));
-        // qpdf refuses parameters, even empty ones, on filters that take none.
-        QPDFObjectHandle p = QPDFObjectHandle::newNull();
-        if (!filters[i].integers.empty()) {
-            p = QPDFObjectHandle::newDictionary();
-            for (const auto& [key, value] : filters[i].integers) {
-                p.replaceKey("/" + key, QPDFObjectHandle::newInteger(value));
-            }
+    const std::unique_ptr<ByteSource> source = decodingSource(raw, specs);
+    if (source == nullptr) {
+        return false;
+    }
+    switch (collect(*source, decodedLimit(raw.size()), std::numeric_limits<size_t>::max(), out, hold,
+                    "more inline image data", nullptr)) {
+    case Collected::End:
+    case Collected::Wanted:
+        return true;
+    case Collected::Damaged:
+        return !out.empty();
+    case Collected::OverLimit:
+        if (hold.budget() != nullptr) {
+            hold.budget()->streamCut("an inline image's decoded data pass the largest size or ratio a stream may have");
         }
-        parms.appendItem(p);
-    }
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch);
-    stream.replaceStreamData(std::string(raw.begin(), raw.end()), names, parms);
-    Collect sink(out, hold);
-    bool attempted = false;
-    bool piped = false;
-    try {
-        piped = stream.pipeStreamData(&sink, &attempted, 0, qpdf_dl_specialized, true, false);
-    } catch (const std::exception&) {
-    }
-    if (sink.refused) {
-        // qpdf may swallow the stop like damage: refused, never cut.
-        out.clear();
-        hold.release();
+        return false;
+    case Collected::OverBudget:
+        if (hold.budget() != nullptr) {
+            hold.budget()->streamCut("an inline image's decoded data pass the memory budget");
+        }
+        return false;
+    case Collected::Cancelled:
         return false;
     }
-    if (!attempted) {
-        out.clear();
-        return false;
-    }
-    return piped || !out.empty();
-}
-
-// The row buffers the predictors of the first `general` filters keep while
-// they decode.
-uint64_t predictorRows(const std::vector<InlineFilter>& filters, size_t general)
-{
-    uint64_t total = 0;
-    for (size_t i = 0; i < general; ++i) {
-        const auto entry = [&f = filters[i]](std::string_view key, int64_t fallback) {
-            for (const auto& [k, value] : f.integers) {
-                if (k == key) {
-                    return int64_t{value};
-                }
-            }
-            return fallback;
-        };
-        total += predictorRowBytes(entry("Predictor", 1), entry("Columns", 1), entry("Colors", 1),
-                                   entry("BitsPerComponent", 8));
-    }
-    return total;
+    return false;
 }
 
 CcittParams ccittParams(const InlineFilter& f, int height)
@@ -173,12 +138,13 @@ StreamData decodeInlineData(std::span<const uint8_t> raw, const std::vector<Inli
     if (general != filters.size() && !lastSpecial) {
         return data;
     }
+    const std::vector<FilterSpec> specs = filterSpecs(filters, general);
     MemoryHold rows(budget);
-    if (!rows.grow(predictorRows(filters, general), "inline predictor rows")) {
+    if (!rows.grow(predictorRows(specs), "inline predictor rows")) {
         return data;
     }
     try {
-        if (!applyGeneral(raw, filters, general, data.bytes, data.hold)) {
+        if (!applyGeneral(raw, specs, data.bytes, data.hold)) {
             data.bytes.clear();
             return data;
         }

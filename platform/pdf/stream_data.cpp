@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "decoders.h"
 #include "document_state.h"
 #include "platform/pdf/filters.h"
 #include "platform/pdf/value.h"
@@ -23,14 +24,8 @@ enum class FilterKind { General, DCT, JPX, CCITT, JBIG2, Unknown };
 
 FilterKind filterKind(const std::string& name)
 {
-    // Full names and the abbreviations that inline images use.
-    static constexpr const char* kGeneral[] = {"FlateDecode",     "Fl",  "LZWDecode",      "LZW",
-                                               "ASCII85Decode",   "A85", "ASCIIHexDecode", "AHx",
-                                               "RunLengthDecode", "RL"};
-    for (const char* g : kGeneral) {
-        if (name == g) {
-            return FilterKind::General;
-        }
+    if (generalFilter(name)) {
+        return FilterKind::General;
     }
     if (name == "DCTDecode" || name == "DCT") {
         return FilterKind::DCT;
@@ -123,142 +118,133 @@ Value decodeParmsAt(const Value& dict, size_t i, size_t count)
     return count == 1 ? parms : Value{};
 }
 
-// A stop unwinds through qpdf, which costs about as much as reading a few
-// tens of kilobytes more.
-constexpr size_t kPrefixFromBytes = 32 * 1024;
-// Buffer reserved from an unfiltered stream's Length at most.
-constexpr size_t kReserveAtMost = size_t{1} << 20;
-
-// How a decode ends once the wanted bytes are at hand.
-enum class Stop {
-    // Throw through qpdf: its decoders read and decode nothing further.
-    Unwind,
-    // Let qpdf finish and drop the rest: for short data, cheaper than the
-    // unwinding.
-    Drop,
-};
-
-// Collects piped bytes up to kMaxStreamBytes, taking them from the hold's
-// budget as they come; past either the decode stops. With a wanted size it
-// also stops once that many bytes are at hand: the decoders upstream are
-// driven by these writes, so nothing further is read or decoded.
-class CollectPipeline : public Pipeline {
+// Collects a stream's raw bytes (after decryption, before its filters),
+// taking them from the hold's budget as they come.
+class RawPipeline : public Pipeline {
 public:
-    CollectPipeline(std::vector<uint8_t>& out, MemoryHold& hold, size_t wanted, Stop stop)
-        : Pipeline("collect", nullptr), out_(out), hold_(hold), wanted_(wanted), stop_(stop)
-    {}
+    RawPipeline(std::vector<uint8_t>& out, MemoryHold& hold) : Pipeline("raw", nullptr), out_(out), hold_(hold) {}
     void write(unsigned char const* data, size_t len) override
     {
-        if (stopped) {
-            return;
-        }
-        if (stop_ == Stop::Drop && len >= wanted_ - out_.size()) {
-            len = wanted_ - out_.size();
-            stopped = true;
-        } else if (len > kMaxStreamBytes - out_.size()) {
-            overflowed = true;
-            throw std::length_error("stream data over the limit");
-        }
-        if (!hold_.grow(len, "more stream data")) {
-            overflowed = true;
-            throw std::length_error("stream data past the memory budget");
+        if (!hold_.grow(len, "a stream's encoded data")) {
+            refused = true;
+            throw std::length_error("raw stream data past the memory budget");
         }
         out_.insert(out_.end(), data, data + len);
-        if (!stopped && out_.size() >= wanted_) {
-            stopped = true;
-            throw std::runtime_error("enough stream data");
-        }
     }
     void finish() override {}
-    bool overflowed = false;
-    bool stopped = false;
+    bool refused = false;
 
 private:
     std::vector<uint8_t>& out_;
     MemoryHold& hold_;
-    size_t wanted_;
-    Stop stop_;
 };
 
-// Pipes a stream through qpdf's decoders; the bytes that arrived before a
-// damaged spot are kept. false when qpdf could not apply its filters at
-// all or the data is over the limit or past the hold's budget. A decode
-// stopped at `wanted` bytes clears *complete.
-bool pipeDecoded(QPDFObjectHandle& stream, std::vector<uint8_t>& out, MemoryHold& hold, bool decode,
-                 size_t wanted = std::numeric_limits<size_t>::max(), bool* complete = nullptr, Stop stop = Stop::Unwind)
+// The stream's raw bytes; false when qpdf cannot read them or they pass
+// the hold's budget (then *refused is set).
+bool rawBytes(const Value::Impl& impl, std::vector<uint8_t>& out, MemoryHold& hold, bool* refused)
 {
-    CollectPipeline sink(out, hold, wanted, stop);
-    bool attempted = false;
+    RawPipeline sink(out, hold);
     bool piped = false;
     try {
-        piped = stream.pipeStreamData(&sink, &attempted, 0, decode ? qpdf_dl_specialized : qpdf_dl_none, true, false);
+        piped = impl.handle.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, true, false);
     } catch (const std::exception&) {
     }
-    if (sink.overflowed) {
-        // qpdf may swallow the stop like damage: data over the limit are
-        // refused, never cut.
+    if (sink.refused) {
         out.clear();
         hold.release();
+        *refused = true;
         return false;
     }
-    if (sink.stopped) {
-        // qpdf swallows the stop like a decoding error, and a dropped rest
-        // may hold one; the bytes kept are good.
-        if (complete != nullptr) {
-            *complete = false;
-        }
-        return true;
-    }
-    if (!piped) {
-        // Damaged data: what came before the damage stands.
-        return !out.empty();
-    }
-    if (decode && !attempted) {
-        // qpdf knows the filters but not their parameters; it piped raw bytes.
-        out.clear();
-        return false;
-    }
-    return true;
+    return piped || !out.empty();
 }
 
-// The stream's data through its first `general` filters only: a scratch
-// stream carries the raw bytes with just those filters and their parameters.
-bool decodePrefix(const Value::Impl& impl, const Value& dict, size_t general, size_t count, std::vector<uint8_t>& out,
-                  MemoryHold& hold)
+// The decode parameters of the first `general` filters.
+std::vector<FilterSpec> filterSpecs(const Value& dict, const std::vector<std::string>& names, size_t general)
 {
-    MemoryHold raw(impl.doc->memory.load());
-    if (!pipeDecoded(impl.handle, out, raw, false)) {
+    std::vector<FilterSpec> specs;
+    for (size_t i = 0; i < general; ++i) {
+        const Value parms = decodeParmsAt(dict, i, names.size());
+        specs.push_back(filterSpec(*generalFilter(names[i]), [&parms](const char* key) -> std::optional<int64_t> {
+            return parms.get(key).integer();
+        }));
+    }
+    return specs;
+}
+
+// A stream's decoding through its general filters: the raw bytes and the
+// predictors' rows held on the document's budget while it lives.
+struct Decoding {
+    std::vector<uint8_t> raw;
+    MemoryHold rawHold;
+    MemoryHold rowsHold;
+    std::unique_ptr<ByteSource> source;
+};
+
+// Opens the decoding of a stream's first `general` filters; no source when
+// the raw bytes cannot be read, the parameters cannot be served or the
+// buffers do not fit the budget (then *cut is set).
+void openDecoding(const Value::Impl& impl, const Value& dict, const std::vector<std::string>& names, size_t general,
+                  Decoding& d, bool* cut)
+{
+    MemoryBudget* budget = impl.doc->memory.load();
+    d.rawHold = MemoryHold(budget);
+    d.rowsHold = MemoryHold(budget);
+    const std::vector<FilterSpec> specs = filterSpecs(dict, names, general);
+    if (!d.rowsHold.grow(predictorRows(specs), "predictor rows")) {
+        *cut = true;
+        return;
+    }
+    if (!rawBytes(impl, d.raw, d.rawHold, cut)) {
+        return;
+    }
+    d.source = decodingSource(d.raw, specs);
+}
+
+void tellCut(const Value::Impl& impl, const char* why)
+{
+    if (MemoryBudget* budget = impl.doc->memory.load()) {
+        budget->streamCut(why);
+    }
+}
+
+// The general filters' output of a stream into data, up to wanted bytes;
+// false when it fails (the failure told to the budget when it is a cut).
+bool decodeGeneral(const Value::Impl& impl, const Value& dict, const std::vector<std::string>& names, size_t general,
+                   size_t wanted, StreamData& data)
+{
+    Decoding d;
+    bool cut = false;
+    openDecoding(impl, dict, names, general, d, &cut);
+    if (d.source == nullptr) {
+        if (cut) {
+            tellCut(impl, "a stream's decoding buffers pass the memory budget");
+        }
         return false;
     }
-    if (general == 0) {
+    if (general == 0 && wanted == std::numeric_limits<size_t>::max()) {
+        // Unfiltered data: one buffer for them all.
+        data.bytes.reserve(d.raw.size());
+    }
+    switch (collect(*d.source, decodedLimit(d.raw.size()), wanted, data.bytes, data.hold, "more stream data",
+                    impl.doc->cancel.load())) {
+    case Collected::End:
         return true;
+    case Collected::Wanted:
+        data.complete = false;
+        return true;
+    case Collected::Damaged:
+        // What came before the damage stands.
+        return !data.bytes.empty();
+    case Collected::OverLimit:
+        tellCut(impl, "a stream's decoded data pass the largest size or ratio a stream may have");
+        return false;
+    case Collected::OverBudget:
+        tellCut(impl, "a stream's decoded data pass the memory budget");
+        return false;
+    case Collected::Cancelled:
+        return false;
     }
-    QPDF scratch;
-    scratch.emptyPDF();
-    QPDFObjectHandle filters = QPDFObjectHandle::newArray();
-    QPDFObjectHandle parms = QPDFObjectHandle::newArray();
-    const std::vector<std::string> names = filterNames(dict);
-    for (size_t i = 0; i < general; ++i) {
-        filters.appendItem(QPDFObjectHandle::newName("/" + names[i]));
-        // Only the direct numbers of the decode parameters travel: the
-        // scratch document cannot hold the original's references. Filters
-        // without parameters get null, since qpdf refuses even an empty
-        // dictionary on ASCIIHex and ASCII85.
-        QPDFObjectHandle p = QPDFObjectHandle::newNull();
-        for (auto& [key, value] : decodeParmsAt(dict, i, count).entries()) {
-            if (auto n = value.integer()) {
-                if (p.isNull()) {
-                    p = QPDFObjectHandle::newDictionary();
-                }
-                p.replaceKey("/" + key, QPDFObjectHandle::newInteger(*n));
-            }
-        }
-        parms.appendItem(p);
-    }
-    QPDFObjectHandle stream = QPDFObjectHandle::newStream(&scratch);
-    stream.replaceStreamData(std::string(out.begin(), out.end()), filters, parms);
-    out.clear();
-    return pipeDecoded(stream, out, hold, true);
+    return false;
 }
 
 CcittParams ccittParams(const Value& parms, const Value& dict)
@@ -278,51 +264,26 @@ CcittParams ccittParams(const Value& parms, const Value& dict)
     return p;
 }
 
-// The row buffers the predictors of the first `general` filters keep while
-// they decode.
-uint64_t predictorRows(const Value& dict, size_t general, size_t count)
-{
-    uint64_t total = 0;
-    for (size_t i = 0; i < general; ++i) {
-        const Value parms = decodeParmsAt(dict, i, count);
-        const auto entry = [&parms](const char* key, int64_t fallback) {
-            return parms.get(key).integer().value_or(fallback);
-        };
-        total += predictorRowBytes(entry("Predictor", 1), entry("Columns", 1), entry("Colors", 1),
-                                   entry("BitsPerComponent", 8));
-    }
-    return total;
-}
-
 // The stream's data through its filters, counted as one decode. The
-// decoded bytes and the predictors' rows are taken from the document's
-// memory budget; what does not fit fails the stream.
+// decoded bytes, the raw bytes and the predictors' rows are taken from the
+// document's memory budget; what does not fit fails the stream.
 StreamData decodeStream(const Value& stream, size_t wanted)
 {
     ++stream.impl()->doc->streamDecodes;
     StreamData data;
-    MemoryBudget* budget = stream.impl()->doc->memory.load();
-    data.hold = MemoryHold(budget);
+    data.hold = MemoryHold(stream.impl()->doc->memory.load());
     const Value dict = stream.streamDict();
-    const auto [length, names] = streamEntries(*stream.impl(), dict);
-    const Stop stop = length < static_cast<int32_t>(kPrefixFromBytes) ? Stop::Drop : Stop::Unwind;
+    const std::vector<std::string> names = streamEntries(*stream.impl(), dict).filters;
     size_t general = 0;
-    while (general < names.size() && filterKind(names[general]) == FilterKind::General) {
+    while (general < names.size() && generalFilter(names[general])) {
         ++general;
-    }
-    MemoryHold rows(budget);
-    if (!rows.grow(predictorRows(dict, general, names.size()), "predictor rows")) {
-        return data;
     }
     try {
         if (general == names.size()) {
-            if (names.empty() && length > 0) {
-                // Unfiltered data comes in pieces: one buffer for them all,
-                // within reason, since the Length entry is the file's word.
-                data.bytes.reserve(std::min({static_cast<size_t>(length), wanted, kReserveAtMost}));
+            data.ok = decodeGeneral(*stream.impl(), dict, names, general, wanted, data);
+            if (!data.ok) {
+                data.bytes.clear();
             }
-            data.ok =
-                pipeDecoded(stream.impl()->handle, data.bytes, data.hold, !names.empty(), wanted, &data.complete, stop);
             return data;
         }
         // Anything past the general filters must be one last filter.
@@ -340,8 +301,9 @@ StreamData decodeStream(const Value& stream, size_t wanted)
             data.ok = true;
             return data;
         }
-        if (!decodePrefix(*stream.impl(), dict, general, names.size(), data.bytes, data.hold)) {
+        if (!decodeGeneral(*stream.impl(), dict, names, general, std::numeric_limits<size_t>::max(), data)) {
             data.bytes.clear();
+            data.hold.release();
             return data;
         }
         if (last == FilterKind::CCITT) {
@@ -405,10 +367,103 @@ StreamData Value::streamDataPrefix(size_t wanted) const
         return data;
     }
     data = decodeStream(*this, wanted);
-    if (!data.ok) {
+    // A decode stopped by a cancel says nothing of the stream.
+    const std::atomic<int32_t>* cancel = impl()->doc->cancel.load();
+    if (!data.ok && (cancel == nullptr || cancel->load(std::memory_order_relaxed) == 0)) {
         rememberFailure(*impl());
     }
     return data;
+}
+
+struct StreamReader::State {
+    std::shared_ptr<DocumentState> doc;
+    QPDFObjGen id;
+    bool recorded = false;
+    Decoding decoding;
+    uint64_t limit = 0;
+    uint64_t decoded = 0;
+    ReadStop stop = ReadStop::None;
+};
+
+StreamReader::StreamReader() = default;
+StreamReader::~StreamReader() = default;
+StreamReader::StreamReader(StreamReader&&) noexcept = default;
+StreamReader& StreamReader::operator=(StreamReader&&) noexcept = default;
+
+StreamReader Value::streamReader() const
+{
+    StreamReader reader;
+    if (type() != ValueType::Stream || failedBefore(*impl())) {
+        return reader;
+    }
+    const Value dict = streamDict();
+    const std::vector<std::string> names = streamEntries(*impl(), dict).filters;
+    for (const std::string& name : names) {
+        if (!generalFilter(name)) {
+            return reader;
+        }
+    }
+    ++impl()->doc->streamDecodes;
+    auto state = std::make_unique<StreamReader::State>();
+    bool cut = false;
+    try {
+        openDecoding(*impl(), dict, names, names.size(), state->decoding, &cut);
+    } catch (const std::exception&) {
+        state->decoding.source.reset();
+    }
+    if (state->decoding.source == nullptr) {
+        if (cut) {
+            tellCut(*impl(), "a stream's decoding buffers pass the memory budget");
+        }
+        rememberFailure(*impl());
+        return reader;
+    }
+    state->doc = impl()->doc;
+    state->id = impl()->handle.getObjGen();
+    state->recorded = recorded(*impl());
+    state->limit = decodedLimit(state->decoding.raw.size());
+    reader.state_ = std::move(state);
+    return reader;
+}
+
+size_t StreamReader::read(uint8_t* out, size_t n)
+{
+    State* s = state_.get();
+    if (s == nullptr || s->stop != ReadStop::None || n == 0) {
+        return 0;
+    }
+    if (const std::atomic<int32_t>* cancel = s->doc->cancel.load();
+        cancel != nullptr && cancel->load(std::memory_order_relaxed) != 0) {
+        s->stop = ReadStop::Cancelled;
+        return 0;
+    }
+    const size_t got = s->decoding.source->read(out, n);
+    s->decoded += got;
+    if (s->decoded > s->limit) {
+        s->stop = ReadStop::OverLimit;
+        if (s->recorded) {
+            const std::lock_guard lock(s->doc->streamEntriesLock);
+            s->doc->failedStreams.insert(s->id);
+        }
+        if (MemoryBudget* budget = s->doc->memory.load()) {
+            budget->streamCut("a stream's decoded data pass the largest size or ratio a stream may have");
+        }
+        return 0;
+    }
+    if (got == 0 && s->decoding.source->damaged()) {
+        s->stop = ReadStop::Damaged;
+    }
+    return got;
+}
+
+MemoryBudget* StreamReader::budget() const
+{
+    return state_ != nullptr ? state_->doc->memory.load() : nullptr;
+}
+
+ReadStop StreamReader::stop() const
+{
+    return state_ != nullptr ? state_->stop : ReadStop::None;
 }
 
 }  // namespace platform::pdf

@@ -74,7 +74,7 @@ int HostBaseCommand::sendGrayTable()
         return kHBNoErr;
     }
     uint8_t table[kGrayTableBytes];
-    if (get(params().getDCMParamCMControlPtr(kGrayHandle), table) != 0) {
+    if (get(static_cast<CMControl*>(params().getDCMParamCMControlPtr(kGrayHandle)), table) != 0) {
         return kHBNoErr;
     }
     return hostBaseSendTableData(reinterpret_cast<char*>(table), kGrayTableBytes);
@@ -83,15 +83,15 @@ int HostBaseCommand::sendGrayTable()
 uint16_t HostBaseCommand::colourDataVersion()
 {
     auto& p = params();
-    void* table = p.getDCMdecisionTablePtr();
+    const auto* table = static_cast<const char*>(p.getDCMdecisionTablePtr());
     if (table == nullptr) {
         // Colour matching was never opened.
         return 0;
     }
     uint32_t version = 0;
     if (p.getDCMversion() > 209) {
-        if (auto get = reinterpret_cast<CMGetDataVersionNewProc>(cmmProcs().entry(kGetDataVersionNew))) {
-            get(&version, table, static_cast<int32_t>(p.getCMDTOffset()));
+        if (auto get = reinterpret_cast<CMGetDataVersionProc>(cmmProcs().entry(kGetDataVersionNew))) {
+            get(&version, table, static_cast<uint32_t>(p.getCMDTOffset()));
         }
     } else if (auto get = reinterpret_cast<CMGetDataVersionOldProc>(cmmProcs().entry(kGetDataVersionOld))) {
         get(&version, table);

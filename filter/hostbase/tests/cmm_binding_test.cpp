@@ -76,7 +76,7 @@ TEST_F(CMMBindingTest, BoundEntriesCallIntoTheModule)
     auto gray = reinterpret_cast<CMGetGrayTableProc>(writer_->cmmProcs().entry(kGetGrayTable));
     uint8_t table[256]{};
     int handle = 0;
-    ASSERT_EQ(gray(&handle, table), 0);
+    ASSERT_EQ(gray(reinterpret_cast<CMControl*>(&handle), table), 0);
     EXPECT_EQ(table[0], 255);
     EXPECT_EQ(table[255], 0);
 }

@@ -37,6 +37,10 @@ Gfx::Gfx(OutputDev* device, int pageNum, GfxResources* pageRes, double resolutio
 
 void Gfx::startPage(int pageNum, double resolution, const GfxBox& box, int crop, const GfxBox& cropBox, int rotation)
 {
+    pageNumber = pageNum;
+    if (jobParams != nullptr) {
+        jobParams->setPageInWork(pageNum);
+    }
     state = new GfxState(resolution, resolution, box.x1, box.y1, box.x2, box.y2, rotation, out->upsideDown());
     out->startPage(pageNum, state);
     out->setDefaultCTM(state->getCTM());
@@ -97,8 +101,13 @@ void Gfx::display(PDFStream* str, int topLevel)
     ++displayDepth;
 
     contentParser = new Parser(new Lexer(str));
+    if (jobParams != nullptr) {
+        contentParser->setCancelFlag(jobParams->cancelFlag());
+    }
     go(topLevel);
     delete contentParser;
+    // A stream cut before its first operator ends the page too.
+    pageStopped();
 
     // A nested stream that left states saved gives them back, so the
     // content after it sees the state it had before.
@@ -130,7 +139,10 @@ void Gfx::go(int /*topLevel*/)
                 args[i].free();
             }
             numArgs = 0;
-            if (isCancelled()) {
+            if (++pageOps > maxOpsPerPage) {
+                failPage("its content passes the operators a page may have");
+            }
+            if (pageStopped()) {
                 return;
             }
         } else if (numArgs < maxArgs) {
@@ -162,6 +174,24 @@ bool Gfx::preScanBreak()
 bool Gfx::isCancelled() const
 {
     return jobParams != nullptr && jobParams->isCancelJob() != 0;
+}
+
+bool Gfx::pageStopped()
+{
+    if (jobParams == nullptr) {
+        return false;
+    }
+    if (const char* why = jobParams->memory().takeStreamCut()) {
+        failPage(why);
+    }
+    return jobParams->isCancelJob() != 0;
+}
+
+void Gfx::failPage(const char* why)
+{
+    if (jobParams != nullptr) {
+        jobParams->failJob(pageNumber, why);
+    }
 }
 
 void Gfx::execOp(Object* cmd, Object args[], int numArgs)

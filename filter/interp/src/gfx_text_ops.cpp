@@ -210,6 +210,9 @@ void Gfx::opShowSpaceText(Object args[], int /*numArgs*/)
     Object* array = &args[0];
     const int n = array->arrayGetLength();
     for (int i = 0; i < n; ++i) {
+        if (i % 1024 == 1023 && isCancelled()) {
+            return;
+        }
         Object elem;
         array->arrayGet(i, &elem);
         if (elem.isNum()) {

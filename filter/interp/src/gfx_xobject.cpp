@@ -117,7 +117,11 @@ void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* /*bbox*/, 
         return;
     }
     PDFStream* stream = str->getStream();
-    if (std::find(runningForms.begin(), runningForms.end(), stream) != runningForms.end()) {
+    if (std::find(runningForms.begin(), runningForms.end(), stream) != runningForms.end() || pageStopped()) {
+        return;
+    }
+    if (++nestedRuns > maxNestedRunsPerPage) {
+        failPage("its nested content (forms, pattern cells, glyph procedures) runs too many times");
         return;
     }
     runningForms.push_back(stream);

@@ -2,6 +2,7 @@
 
 #include "filter/interp/parser.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "filter/core/gmem.h"
@@ -69,9 +70,18 @@ Object* Parser::getObj(Object* obj, int depth)
     if (isArray) {
         shift();
         obj->initArray();
-        while (!cmdIs(buf1, "]") && !buf1.isEOF()) {
+        int entries = 0;
+        for (uint32_t steps = 1; !cmdIs(buf1, "]") && !buf1.isEOF(); ++steps) {
+            if (steps % 4096 == 0 && cancelled()) {
+                break;
+            }
             Object elem;
-            obj->arrayAdd(getObj(&elem, depth + 1));
+            getObj(&elem, depth + 1);
+            if (entries++ < maxEntries) {
+                obj->arrayAdd(&elem);
+            } else {
+                dropEntry(&elem);
+            }
         }
         if (cmdIs(buf1, "]")) {
             shift();
@@ -82,7 +92,11 @@ Object* Parser::getObj(Object* obj, int depth)
     if (isDict) {
         shift();
         obj->initDict();
-        while (!cmdIs(buf1, ">>") && !buf1.isEOF()) {
+        int entries = 0;
+        for (uint32_t steps = 1; !cmdIs(buf1, ">>") && !buf1.isEOF(); ++steps) {
+            if (steps % 4096 == 0 && cancelled()) {
+                break;
+            }
             if (!buf1.isName()) {
                 shift();
                 continue;
@@ -97,6 +111,11 @@ Object* Parser::getObj(Object* obj, int depth)
             getObj(&val, depth + 1);
             if (key == nullptr) {
                 val.free();
+                continue;
+            }
+            if (entries++ >= maxEntries) {
+                gfree(key);
+                dropEntry(&val);
                 continue;
             }
             obj->dictAdd(key, &val);
@@ -140,6 +159,15 @@ Object* Parser::getObj(Object* obj, int depth)
     buf1.initNull();
     shift();
     return obj;
+}
+
+void Parser::dropEntry(Object* entry)
+{
+    entry->free();
+    if (!entriesDropped) {
+        entriesDropped = true;
+        std::fprintf(stderr, "DEBUG: an operand of more than %d entries keeps its first %d\n", maxEntries, maxEntries);
+    }
 }
 
 void Parser::skipContainer()

@@ -4,6 +4,7 @@
 
 #include "filter/job/global_vp_params.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -43,7 +44,19 @@ GlobalVPParams::GlobalVPParams(const char* queue, const char* jobId, const char*
     // Set-up, paper sizes and installable options all read the PPD: the
     // scheduler is asked for it once.
     services_.ppd = filter::params::rememberedPpdSource(std::move(services_.ppd));
+    if (services_.cancelFlag != nullptr) {
+        cancelJob_ = services_.cancelFlag;
+    }
     construct(queue != nullptr ? queue : "", jobId, copies, options, file);
+}
+
+void GlobalVPParams::failJob(int page, const char* why)
+{
+    if (jobFailed_.exchange(true)) {
+        return;
+    }
+    std::fprintf(stderr, "ERROR: Page %d cannot be printed: %s; the job is stopped\n", page, why);
+    setCancelJob();
 }
 
 GlobalVPParams::~GlobalVPParams()
@@ -140,7 +153,7 @@ void GlobalVPParams::askPrinterStatus(const char* queue)
     addZRKStatusDF(status.get(), queue, ioType_);
     const bool newer = checkKernovaFunc("getPrinterStatusForModuleType");
     const int32_t asked = services_.statusRequest
-                              ? services_.statusRequest(env.get(), status.get(), queue, newer, &cancelJob_)
+                              ? services_.statusRequest(env.get(), status.get(), queue, newer, cancelJob_)
                               : kStatusNotAsked;
     status->isPMRunning = 0;
     addZRKStatusDF(status.get(), queue, ioType_);

@@ -46,13 +46,21 @@ JobMemory::Hold JobMemory::hold(uint64_t bytes, const char* what)
 
 bool JobMemory::take(uint64_t bytes, const char* what)
 {
+    if (takeQuietly(bytes)) {
+        return true;
+    }
+    std::fprintf(stderr, "DEBUG: %s of %llu bytes left out: the job's memory budget of %llu bytes would pass\n",
+                 what != nullptr ? what : "a buffer", static_cast<unsigned long long>(bytes),
+                 static_cast<unsigned long long>(budget_.load()));
+    return false;
+}
+
+bool JobMemory::takeQuietly(uint64_t bytes)
+{
     const uint64_t budget = budget_.load();
     uint64_t held = held_.load();
     do {
         if (bytes > budget || held > budget - bytes) {
-            std::fprintf(stderr, "DEBUG: %s of %llu bytes left out: the job's memory budget of %llu bytes would pass\n",
-                         what != nullptr ? what : "a buffer", static_cast<unsigned long long>(bytes),
-                         static_cast<unsigned long long>(budget));
             return false;
         }
     } while (!held_.compare_exchange_weak(held, held + bytes));
@@ -61,7 +69,20 @@ bool JobMemory::take(uint64_t bytes, const char* what)
 
 void JobMemory::giveBack(uint64_t bytes)
 {
-    held_ -= bytes;
+    uint64_t held = held_.load();
+    while (!held_.compare_exchange_weak(held, held > bytes ? held - bytes : 0)) {
+    }
+}
+
+void JobMemory::streamCut(const char* why)
+{
+    const char* none = nullptr;
+    cut_.compare_exchange_strong(none, why);
+}
+
+const char* JobMemory::takeStreamCut()
+{
+    return cut_.exchange(nullptr);
 }
 
 JobMemory::Hold::Hold(Hold&& other) noexcept : owner_(other.owner_), bytes_(other.bytes_)

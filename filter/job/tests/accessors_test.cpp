@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -148,6 +149,29 @@ TEST(GlobalVPAccessors, OwnFieldsAndFlags)
     EXPECT_EQ(job->getCUPSJobID(), 77);
     job->setDCMversion(300);
     EXPECT_EQ(job->getDCMversion(), 300);
+}
+
+// A failed job says so once, naming the page, and is cancelled; a job on
+// the process's cancel flag sees a cancel that came before it was made.
+TEST(GlobalVPAccessors, AFailedJobSaysSoOnceAndACancelBeforeTheJobIsKept)
+{
+    auto job = testing::makeOfflineJob();
+    ::testing::internal::CaptureStderr();
+    job->failJob(3, "its content passes the operators a page may have");
+    job->failJob(4, "another reason");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERROR: Page 3 cannot be printed: its content passes the operators a page may have; the job is "
+              "stopped\n");
+    EXPECT_TRUE(job->isJobFailed());
+    EXPECT_EQ(job->isCancelJob(), 1);
+
+    std::atomic<int32_t> processFlag{1};
+    JobServices services = testing::offlineServices();
+    services.cancelFlag = &processFlag;
+    auto shared = testing::makeOfflineJob({}, std::move(services));
+    EXPECT_EQ(shared->isCancelJob(), 1);
+    EXPECT_EQ(shared->cancelFlag(), &processFlag);
+    EXPECT_FALSE(shared->isJobFailed());
 }
 
 TEST(GlobalVPAccessors, HostBasedRowsAnswerZeroWithoutHostBasedModel)

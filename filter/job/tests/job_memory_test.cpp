@@ -52,6 +52,29 @@ TEST(JobMemory, BytesComeBackWhenAHoldEndsOrIsReplaced)
     EXPECT_TRUE(memory.hold(1000, "all"));
 }
 
+// The rendering libraries' heap takes quietly and counts its rounding even
+// past the budget; nothing given back takes the count below zero; the
+// first stream cut is kept until it is taken.
+TEST(JobMemory, HeapCountsAndStreamCutsKeepTheBudgetTrue)
+{
+    JobMemory memory(1000);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(memory.takeQuietly(900));
+    EXPECT_FALSE(memory.takeQuietly(101));
+    memory.takeAnyway(200);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(memory.held(), 1100u);
+    memory.giveBack(2000);
+    EXPECT_EQ(memory.held(), 0u);
+    EXPECT_TRUE(memory.takeQuietly(1000));
+
+    EXPECT_EQ(memory.takeStreamCut(), nullptr);
+    memory.streamCut("first");
+    memory.streamCut("second");
+    EXPECT_STREQ(memory.takeStreamCut(), "first");
+    EXPECT_EQ(memory.takeStreamCut(), nullptr);
+}
+
 TEST(JobMemory, TheBudgetIsNeverAboveTheMachinesMemory)
 {
     const uint64_t machine = filter::job::machineMemory();

@@ -23,6 +23,7 @@
 #include "common/system_queries.h"
 #include "filter/fonts/cfont.h"
 #include "filter/job/global_vp_params.h"
+#include "filter/job/job_signals.h"
 #include "filter/jobrun/config_file.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
@@ -35,8 +36,6 @@
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
 
-static_assert(std::atomic<int32_t>::is_always_lock_free, "the cancel flag is set from a signal handler");
-
 namespace filter::jobrun {
 
 namespace {
@@ -48,11 +47,15 @@ constexpr uint64_t kWaitStepMillis = 100;
 constexpr const char* kDebugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
 constexpr const char* kOldDebugFolder = "/Users/Shared";
 
-// Copies everything from in to out; false on a read or write error.
-bool copyAll(int in, int out)
+// Copies everything from in to out; false on a read or write error, and
+// once cancel (when given) is set.
+bool copyAll(int in, int out, const std::atomic<int32_t>* cancel = nullptr)
 {
     char buf[kCopyBlock];
     for (;;) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed) != 0) {
+            return false;
+        }
         const ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR) {
             continue;
@@ -70,8 +73,9 @@ bool copyAll(int in, int out)
 }
 
 // Standard input into a new private temporary file; its name, or empty
-// with an "ERROR:" line written.
-std::string copyInputToTemporaryFile(int inputFd, bool* noFile)
+// with an "ERROR:" line written, or empty and no line once the job is
+// cancelled (the file is gone in both cases).
+std::string copyInputToTemporaryFile(int inputFd, bool* noFile, const std::atomic<int32_t>& cancel)
 {
     char name[1024];
     const int fd = cupsTempFd(name, sizeof name);
@@ -80,8 +84,12 @@ std::string copyInputToTemporaryFile(int inputFd, bool* noFile)
         *noFile = true;
         return {};
     }
-    const bool copied = copyAll(inputFd, fd);
+    const bool copied = copyAll(inputFd, fd, &cancel);
     const bool closed = ::close(fd) == 0;
+    if (cancel.load(std::memory_order_relaxed) != 0) {
+        ::unlink(name);
+        return {};
+    }
     if (!copied || !closed) {
         std::fprintf(stderr, "ERROR: cannot copy the job from standard input: %s\n", std::strerror(errno));
         ::unlink(name);
@@ -155,15 +163,6 @@ void writeReplayCopy(const std::string& input)
     }
 }
 
-void installCancelHandler()
-{
-    struct sigaction action {};
-    action.sa_handler = JobCancel;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGPIPE, &action, nullptr);
-}
-
 // The job parameters with the real services; the PPD text the scheduler
 // named in the environment, when it named one, instead of asking it.
 std::unique_ptr<filter::job::GlobalVPParams> realParams(const std::optional<std::string>& ppd, const char* queue,
@@ -175,6 +174,7 @@ std::unique_ptr<filter::job::GlobalVPParams> realParams(const std::optional<std:
         services.ppd = filter::params::fixedPpdSource(*ppd);
     }
     services.filterArguments = true;
+    services.cancelFlag = &filter::job::processCancelFlag();
     return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file, std::move(services));
 }
 
@@ -202,6 +202,10 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         std::fflush(stdout);
         return kExitOk;
     }
+    // Before any other work: the copy of standard input and the status
+    // request of the parameters take time, and a cancel in them is kept.
+    filter::job::installCancelHandlers(JobCancel);
+    const std::atomic<int32_t>& cancel = filter::job::processCancelFlag();
 
     // A PPD named but unfit ends the job here: without its model the job
     // would run in another print mode.
@@ -216,8 +220,11 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
     const bool temporary = argc == 6;
     if (temporary) {
         bool noFile = false;
-        input = copyInputToTemporaryFile(setup.inputFd, &noFile);
+        input = copyInputToTemporaryFile(setup.inputFd, &noFile, cancel);
         if (input.empty()) {
+            if (cancel.load(std::memory_order_relaxed) != 0) {
+                return kExitOk;
+            }
             return noFile ? kExitNoTemporaryFile : kExitFailed;
         }
     } else {
@@ -232,6 +239,9 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
     auto params = setup.makeParams ? setup.makeParams(argv[0], argv[1], argv[4], argv[5], file)
                                    : realParams(ppd, argv[0], argv[1], argv[4], argv[5], file);
     globalVPParams = params.get();
+    if (cancel.load(std::memory_order_relaxed) != 0) {
+        params->setCancelJob();
+    }
     auto printParameter = std::make_unique<filter::params::PrintParameter>(configFile().c_str());
     if (const CFont* font = printParameter->GetFont(); font != nullptr && font->getJobMemoryBudgetMB() != 0) {
         params->memory().setBudget(font->getJobMemoryBudgetMB() << 20);
@@ -248,13 +258,12 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
     if (replay) {
         writeReplayCopy(input);
     }
-    installCancelHandler();
     // PDF pages inside marks (stamp files, preset watermarks) are drawn by
     // the job's own interpreter.
     registerSheetPageDrawer();
 
     int exitCode = kExitOk;
-    if (!replay) {
+    if (!replay && !params->isCancelJob()) {
         if (execOutputDev(&fileName, &outputName, nullptr, printParameter.get(), setup.devices) != kJobDone) {
             exitCode = kExitFailed;
         }

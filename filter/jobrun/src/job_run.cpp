@@ -6,6 +6,7 @@
 
 #include "filter/interp/output_dev.h"
 #include "filter/job/global_vp_params.h"
+#include "filter/job/job_signals.h"
 #include "filter/job/two_pass.h"
 #include "filter/jobrun/job_globals.h"
 #include "filter/jobrun/job_run.h"
@@ -111,7 +112,7 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
             return fail(text);
         }
         path->doPrint();
-        const bool failed = path->failed();
+        const bool failed = path->failed() || g.isJobFailed();
         // Ending the path joins its relay thread, which leaves its verdict.
         path.reset();
         if (failed) {
@@ -143,6 +144,9 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
     const bool deviceFailed = made.device->jobFailed();
     // Ending the device joins its relay thread, which leaves its verdict.
     made.device.reset();
+    if (g.isJobFailed()) {
+        return filter::jobrun::kJobFailed;
+    }
     if (g.isCIOErr()) {
         return relayFailed(g);
     }
@@ -227,7 +231,10 @@ void execOutputDev(GString* fileName, GString* outputName, void* stream, filter:
 
 void JobCancel(int)
 {
+    // Before the job's parameters exist the process keeps the cancel for them.
     if (GlobalVPParams* g = globalVPParams; g != nullptr) {
         g->setCancelJob();
+    } else {
+        filter::job::processCancelFlag().store(1, std::memory_order_relaxed);
     }
 }

@@ -17,6 +17,7 @@ OpenedDocument::OpenedDocument(const char* fileName, filter::params::PrintParame
     }
     if (globalVPParams != nullptr) {
         doc_.setMemoryBudget(&globalVPParams->memory());
+        doc_.setCancelFlag(globalVPParams->cancelFlag());
     }
     catalog_ = std::make_unique<PDFCatalog>(&doc_, param, cache_.get());
 }

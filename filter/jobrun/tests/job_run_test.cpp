@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "fake_models.h"
+#include "filter/job/job_signals.h"
 #include "filter/job/testing/offline_job.h"
 #include "filter/jobrun/device_factory.h"
 #include "filter/jobrun/job_globals.h"
@@ -574,7 +575,9 @@ TEST(JobCancel, OnlyMarksTheJobCancelled)
     JobCancel(SIGTERM);
     EXPECT_TRUE(job->isCancelJob());
     globalVPParams = nullptr;
-    JobCancel(SIGPIPE);  // outside a job: nothing to mark
+    // Before the job has parameters the process keeps the cancel.
+    JobCancel(SIGPIPE);
+    EXPECT_EQ(filter::job::processCancelFlag().exchange(0), 1);
 }
 
 TEST(NotResponding, TheWaitRunsOnThePlatformClockAndEndsOnCancel)

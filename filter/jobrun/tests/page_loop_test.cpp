@@ -109,25 +109,31 @@ TEST_F(PageLoop, ReverseOrderAndRangeComeFromTheController)
     EXPECT_EQ(started(dev), "4 3 2 ");
 }
 
-// A content stream past the job's memory budget is left out with one debug
-// line: its page starts and ends with nothing drawn, and the bytes come back.
-TEST_F(PageLoop, AContentStreamPastTheJobsMemoryIsLeftOut)
+// A content stream past the job's memory budget ends the job with one
+// "ERROR:" line naming the page: the page starts and ends with nothing
+// drawn, and the bytes come back.
+TEST_F(PageLoop, AContentStreamPastTheJobsMemoryEndsTheJob)
 {
     job_->memory().setBudget(8);
     RecordingOutputDev dev;
     testing::internal::CaptureStderr();
     doc_->ProcessingPages(&dev, 2, 2, 600, 0);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.find("DEBUG: more stream data of "), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find("DEBUG: a stream's encoded data of "), 0u) << err;
+    EXPECT_NE(err.find("\nERROR: Page 2 cannot be printed: a stream's decoding buffers pass the memory budget; the job "
+                       "is stopped\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_TRUE(job_->isJobFailed());
     EXPECT_EQ(dev.text().find("fill"), std::string::npos);
     EXPECT_EQ(sides(dev), "writePreCommands\nstartPage 2 state\nendPage state\n");
     EXPECT_EQ(job_->memory().held(), 0u);
 }
 
-// An inline image whose data inflate past the job's memory is left out
-// with one debug line; the page around it is drawn.
-TEST_F(PageLoop, AnInlineImagePastTheJobsMemoryIsLeftOut)
+// An inline image whose data inflate past the job's memory ends the job on
+// its page: what came before it is drawn, nothing after it.
+TEST_F(PageLoop, AnInlineImagePastTheJobsMemoryEndsTheJob)
 {
     pdf_files::PdfBuilder b =
         pdf_files::onePage("q 10 0 0 10 0 0 cm BI /W 100 /H 100 /CS /G /BPC 8 /F /Fl ID " +
@@ -137,15 +143,20 @@ TEST_F(PageLoop, AnInlineImagePastTheJobsMemoryIsLeftOut)
     GString name(path.c_str());
     auto doc = std::make_unique<PDFReference>(&name, nullptr, nullptr, nullptr);
     ASSERT_TRUE(doc->isOk());
-    job_->memory().setBudget(4000);
+    // The content stream's first piece fits, the image's data do not.
+    job_->memory().setBudget(8000);
     RecordingOutputDev dev;
     testing::internal::CaptureStderr();
     doc->ProcessingPages(&dev, 1, 1, 600, 0);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("DEBUG: more inline image data of "), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("\nERROR: Page 1 cannot be printed: an inline image's decoded data pass the memory budget; the "
+                       "job is stopped\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
     EXPECT_EQ(dev.text().find("drawImage"), std::string::npos) << dev.text();
-    EXPECT_NE(dev.text().find("fill [DeviceRGB 0 0 1"), std::string::npos) << dev.text();
+    EXPECT_EQ(dev.text().find("fill [DeviceRGB 0 0 1"), std::string::npos) << dev.text();
     // The content stream's bytes stay held while the document keeps them.
     doc.reset();
     EXPECT_EQ(job_->memory().held(), 0u);

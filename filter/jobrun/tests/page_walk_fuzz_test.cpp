@@ -13,12 +13,13 @@
 #include "image_files.h"
 #include "page_tree_fixtures.h"
 #include "test_support/fuzz_run.h"
+#include "test_support/run_command.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
 
 namespace {
 
-void exercise(const std::string& path)
+void exercise(const std::string& path, int32_t maxPages = 64)
 {
     GString name(path.c_str());
     PDFReference doc(&name, nullptr, nullptr, nullptr);
@@ -26,7 +27,7 @@ void exercise(const std::string& path)
         return;
     }
     const int32_t pages = doc.GetNumPages();
-    for (int32_t n = 0; n <= pages + 1 && n < 64; ++n) {
+    for (int32_t n = 0; n <= pages + 1 && n < maxPages; ++n) {
         doc.getPageWidth(n);
         doc.getPageHeight(n);
         doc.getPageRotate(n);
@@ -36,7 +37,7 @@ void exercise(const std::string& path)
         }
     }
     test_support::RecordingOutputDev dev(nullptr, test_support::RecordingOutputDev::Mode::Count);
-    doc.ProcessingPages(&dev, 1, std::min(pages, int32_t{64}), 300, 0);
+    doc.ProcessingPages(&dev, 1, std::min(pages, maxPages), 300, 0);
 }
 
 TEST(PageWalkFuzz, MutatedTreesNeverCrashTheWalkOrThePageLoop)
@@ -66,4 +67,39 @@ TEST(PageWalkFuzz, MutatedTreesNeverCrashTheWalkOrThePageLoop)
     globalVPParams = nullptr;
 }
 
+// Mutations of a real document, as it came and with its streams
+// uncompressed, through the whole interpreter: damaged streams, operands
+// and page trees never crash it, never read outside memory and always end.
+TEST(PageWalkFuzz, MutatedRealDocumentsNeverCrashOrHang)
+{
+    test_support::TempRoot root;
+    const auto documents = page_tree_fixtures::debianDocuments(root.dir());
+    ASSERT_FALSE(documents.empty()) << "bootstrap installs the Debian documentation PDFs";
+    const auto& manual = documents.front();
+    const auto plain = root.dir() / "plain.pdf";
+    const auto unpacked = test_support::runCommand(
+        {"qpdf", "--stream-data=uncompress", "--object-streams=disable", manual.path.string(), plain.string()});
+    ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;
+    const std::vector<std::string> seeds = {image_files::readAll(manual.path), image_files::readAll(plain)};
+    auto job = filter::job::testing::makeOfflineJob();
+    globalVPParams = job.get();
+    const auto path = root.dir() / "mutant.pdf";
+    test_support::FuzzRun fuzz("real_document", 157,
+                               {.maxEdits = 8,
+                                .tokens = {"/Filter /FlateDecode", "/Filter [/FlateDecode /FlateDecode]",
+                                           "/DecodeParms << /Predictor 15 /Columns 16777216 /Colors 4 >>", "/Length 0",
+                                           "[", "]", "<<", ">>", "TJ", "Tj", "q", "Q", "BT", "ET", "Do", "sh", "cm",
+                                           "1e308", "-2147483648", " R "}});
+    testing::internal::CaptureStderr();
+    fuzz.rounds(
+        200, [&](int round) { return fuzz.mutator().mutate(seeds[static_cast<size_t>(round) % seeds.size()]); },
+        [&](const std::string& bytes) {
+            image_files::writeAll(path, bytes);
+            exercise(path.string(), 4);
+        });
+    testing::internal::GetCapturedStderr();
+    globalVPParams = nullptr;
+}
+
 }  // namespace
+

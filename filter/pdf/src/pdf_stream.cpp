@@ -30,6 +30,10 @@ void release(Dict* dict)
 // What resetPartial decodes first: a few rows of most images. The decoders
 // hand their output over in pieces, so a little more usually comes.
 constexpr size_t kPartialStart = 4096;
+// A stream read on demand comes in pieces of this size, and keeps at least
+// this many bytes read before the position: a reader may step back over
+// as many (the look-ahead for an inline image's end).
+constexpr size_t kReadPiece = size_t{1} << 18;
 
 }  // namespace
 
@@ -118,7 +122,9 @@ int PDFStream::GetKind()
 
 void PDFStream::releaseData()
 {
+    decoded = 0;
     heldWhole = false;
+    reader = platform::pdf::StreamReader();
     data.clear();
     data.shrink_to_fit();
     dataHold.release();
@@ -144,15 +150,66 @@ void PDFStream::reset(int gray)
         // JPEG data inside a contents array is read as it is.
         nextIndex = 1;
         current = array.at(0);
-        StreamData sd = current.streamData();
-        if (sd.ok) {
-            data = std::move(sd.bytes);
+        reader = current.streamReader();
+        dataHold = platform::pdf::MemoryHold(reader.budget());
+        if (!reader.ok()) {
+            StreamData sd = current.streamData();
+            if (sd.ok) {
+                data = std::move(sd.bytes);
+                dataHold = std::move(sd.hold);
+            }
         }
-    } else if (kind == kPDFStreamKindStream || inlineData) {
+    } else if (inlineData) {
         readCurrent(gray, std::numeric_limits<size_t>::max());
-        heldWhole = holds > 0 && !inlineData && !partial;
+    } else if (kind == kPDFStreamKindStream) {
+        startCurrent(gray, std::numeric_limits<size_t>::max());
+        heldWhole = holds > 0 && !partial && !reader.ok();
         heldGray = gray;
     }
+}
+
+void PDFStream::startCurrent(int gray, size_t wanted)
+{
+    if (current.streamFormat() == StreamFormat::Raw) {
+        reader = current.streamReader();
+        if (reader.ok()) {
+            dataHold = platform::pdf::MemoryHold(reader.budget());
+            return;
+        }
+    }
+    readCurrent(gray, wanted);
+}
+
+// The next piece of the stream read on demand; false at its end. Held, the
+// stream keeps every byte, so that it rewinds once read whole.
+bool PDFStream::readMore()
+{
+    if (holds == 0 && pos > 2 * kReadPiece) {
+        const size_t drop = pos - kReadPiece;
+        data.erase(data.begin(), data.begin() + static_cast<ptrdiff_t>(drop));
+        pos -= drop;
+    }
+    const size_t at = data.size();
+    // Pieces grow from a few rows of an image to kReadPiece.
+    const size_t piece = std::clamp(decoded, kPartialStart, kReadPiece);
+    if (dataHold.bytes() < at + piece && !dataHold.grow(at + piece - dataHold.bytes(), "more stream data")) {
+        if (platform::pdf::MemoryBudget* budget = dataHold.budget()) {
+            budget->streamCut("a stream's decoded data pass the memory budget");
+        }
+        reader = platform::pdf::StreamReader();
+        return false;
+    }
+    data.resize(at + piece);
+    const size_t got = reader.read(data.data() + at, piece);
+    data.resize(at + got);
+    decoded += got;
+    if (got == 0) {
+        const bool whole = reader.stop() == platform::pdf::ReadStop::None;
+        reader = platform::pdf::StreamReader();
+        heldWhole = holds > 0 && kind == kPDFStreamKindStream && whole;
+        return false;
+    }
+    return true;
 }
 
 void PDFStream::unhold()
@@ -170,7 +227,7 @@ void PDFStream::resetPartial(int gray)
         return;
     }
     releaseData();
-    readCurrent(gray, kPartialStart);
+    startCurrent(gray, kPartialStart);
 }
 
 void PDFStream::readCurrent(int gray, size_t wanted)
@@ -214,6 +271,18 @@ bool PDFStream::nextElement()
             nextIndex = count;
             return false;
         }
+        current = elem;
+        data.clear();
+        dataHold.release();
+        pos = 0;
+        reader = elem.streamReader();
+        if (reader.ok()) {
+            dataHold = platform::pdf::MemoryHold(reader.budget());
+            if (readMore()) {
+                return true;
+            }
+            continue;
+        }
         StreamData sd = elem.streamData();
         if (!sd.ok) {
             nextIndex = count;
@@ -222,10 +291,8 @@ bool PDFStream::nextElement()
         if (sd.bytes.empty()) {
             continue;
         }
-        current = elem;
         data = std::move(sd.bytes);
         dataHold = std::move(sd.hold);
-        pos = 0;
         return true;
     }
     return false;
@@ -247,6 +314,9 @@ bool PDFStream::readRest()
 bool PDFStream::fill()
 {
     if (pos < data.size()) {
+        return true;
+    }
+    if (reader.ok() && readMore()) {
         return true;
     }
     if (partial) {

@@ -189,7 +189,7 @@ TEST(PDFStream, APartialResetDecodesTheStartThenTheRestAsReadOn)
         ASSERT_EQ(s.getChars(first, sizeof first), sizeof first);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(first), sizeof first), whole.substr(0, sizeof first));
         if (whole.size() > 100) {
-            EXPECT_GE(s.decodedLength(), 4096u);
+            EXPECT_GE(s.decodedLength(), sizeof first);
             EXPECT_LT(s.decodedLength(), whole.size() / 4);
         } else {
             EXPECT_EQ(s.decodedLength(), whole.size());
@@ -206,9 +206,10 @@ TEST(PDFStream, APartialResetDecodesTheStartThenTheRestAsReadOn)
         EXPECT_EQ(s.getChar(), -1);
         EXPECT_EQ(rest, whole.substr(sizeof first));
         EXPECT_EQ(s.decodedLength(), whole.size());
+        // A reset starts again at the front, decoding as it is read.
         s.reset();
-        EXPECT_EQ(s.decodedLength(), whole.size());
         EXPECT_EQ(readAll(s), whole);
+        EXPECT_EQ(s.decodedLength(), whole.size());
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -282,8 +284,10 @@ public:
         return true;
     }
     void giveBack(uint64_t bytes) override { held -= bytes; }
+    void streamCut(const char* why) override { cuts.emplace_back(why); }
     uint64_t held = 0;
     std::vector<std::string> refused;
+    std::vector<std::string> cuts;
 
 private:
     uint64_t limit_;
@@ -380,3 +384,172 @@ TEST(InlineDataBudget, InlineDataDrawFromTheBudgetHandedIn)
 
 }  // namespace
 }  // namespace platform::pdf
+
+namespace platform::pdf {
+namespace {
+
+std::string readAll(StreamReader& reader, size_t piece = 65536)
+{
+    std::string out;
+    std::string buf(piece, '\0');
+    for (size_t got; (got = reader.read(reinterpret_cast<uint8_t*>(buf.data()), piece)) > 0;) {
+        out.append(buf.data(), got);
+    }
+    return out;
+}
+
+// PNG rows filtered with each of the five kinds, as an encoder writes them:
+// the predictor gives the rows back.
+std::string pngFiltered(const std::string& rows, size_t rowBytes, size_t bpp)
+{
+    std::string out;
+    std::string prev(rowBytes, '\0');
+    for (size_t r = 0; r * rowBytes < rows.size(); ++r) {
+        const std::string row = rows.substr(r * rowBytes, rowBytes);
+        const int kind = static_cast<int>(r % 5);
+        out += static_cast<char>(kind);
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= bpp ? static_cast<uint8_t>(row[i - bpp]) : 0;
+            const int b = static_cast<uint8_t>(prev[i]);
+            const int c = i >= bpp ? static_cast<uint8_t>(prev[i - bpp]) : 0;
+            const int p = a + b - c;
+            const int paeth = std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c) ? a
+                              : std::abs(p - b) <= std::abs(p - c)                                    ? b
+                                                                                                      : c;
+            const int predicted[] = {0, a, b, (a + b) / 2, paeth};
+            out += static_cast<char>(static_cast<uint8_t>(row[i]) - predicted[kind]);
+        }
+        prev = row;
+    }
+    return out;
+}
+
+// TIFF rows of samples of `bits` bits: each sample less the one a pixel
+// before it.
+std::string tiffDifferenced(const std::string& rows, size_t rowBytes, int colors, int bits)
+{
+    std::string out = rows;
+    const size_t samples = rowBytes * 8 / static_cast<size_t>(bits);
+    const unsigned mask = (1u << bits) - 1;
+    for (size_t r = 0; r * rowBytes < rows.size(); ++r) {
+        const auto* in = reinterpret_cast<const uint8_t*>(rows.data() + r * rowBytes);
+        auto* o = reinterpret_cast<uint8_t*>(out.data() + r * rowBytes);
+        const auto get = [&](const uint8_t* row, size_t s) -> unsigned {
+            if (bits == 16) {
+                return unsigned{row[2 * s]} << 8 | row[2 * s + 1];
+            }
+            const size_t bit = s * static_cast<size_t>(bits);
+            return (unsigned{row[bit / 8]} >> (8 - bits - bit % 8)) & mask;
+        };
+        for (size_t s = static_cast<size_t>(colors); s < samples; ++s) {
+            const unsigned v = (get(in, s) - get(in, s - static_cast<size_t>(colors))) & mask;
+            if (bits == 16) {
+                o[2 * s] = static_cast<uint8_t>(v >> 8);
+                o[2 * s + 1] = static_cast<uint8_t>(v);
+            } else {
+                const size_t bit = s * static_cast<size_t>(bits);
+                const unsigned shift = static_cast<unsigned>(8 - bits - static_cast<int>(bit % 8));
+                o[bit / 8] = static_cast<uint8_t>((o[bit / 8] & ~(mask << shift)) | (v << shift));
+            }
+        }
+    }
+    return out;
+}
+
+// Every PNG filter kind and the TIFF predictor at 1, 4, 8 and 16 bits give
+// back the rows, read whole or on demand in odd pieces.
+TEST_F(StreamDataTest, PredictorsGiveBackTheRowsOnEveryRoad)
+{
+    std::string rows;
+    for (uint32_t seed = 11; rows.size() < 12 * 60;) {
+        seed = seed * 1103515245u + 12345u;
+        rows += static_cast<char>(seed >> 24);
+    }
+    const struct {
+        const char* what;
+        std::string parms;
+        std::string encoded;
+    } cases[] = {
+        {"PNG, 3 bytes a pixel", "/Predictor 15 /Colors 3 /Columns 20", pngFiltered(rows, 60, 3)},
+        {"PNG, 2 bits", "/Predictor 10 /Colors 1 /BitsPerComponent 2 /Columns 240", pngFiltered(rows, 60, 1)},
+        {"TIFF, 8 bits", "/Predictor 2 /Colors 3 /Columns 20", tiffDifferenced(rows, 60, 3, 8)},
+        {"TIFF, 16 bits", "/Predictor 2 /Colors 2 /BitsPerComponent 16 /Columns 15", tiffDifferenced(rows, 60, 2, 16)},
+        {"TIFF, 4 bits", "/Predictor 2 /Colors 3 /BitsPerComponent 4 /Columns 40", tiffDifferenced(rows, 60, 3, 4)},
+        {"TIFF, 1 bit", "/Predictor 2 /Colors 1 /BitsPerComponent 1 /Columns 480", tiffDifferenced(rows, 60, 1, 1)},
+    };
+    std::vector<std::pair<std::string, std::string>> streams;
+    for (const auto& c : cases) {
+        streams.emplace_back("/Filter /FlateDecode /DecodeParms << " + c.parms + " >>", deflate(c.encoded));
+    }
+    const Value probe = load(streams);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(text(probe.at(i).streamData()), rows);
+        StreamReader reader = probe.at(i).streamReader();
+        ASSERT_TRUE(reader.ok());
+        EXPECT_EQ(readAll(reader, 7), rows);
+        EXPECT_EQ(reader.stop(), ReadStop::None);
+    }
+}
+
+// A reader decodes no further than it reads and holds only its encoded
+// bytes; a bomb inside a bomb stops at the ratio bound, the budget is told,
+// and the document does not decode it again. Streams with a specialised
+// filter have no reader.
+TEST_F(StreamDataTest, AReaderDecodesAsItReadsAndStopsAtTheRatioBound)
+{
+    std::string original;
+    for (int i = 0; original.size() < (size_t{4} << 20); ++i) {
+        original += "line " + std::to_string(i) + " of a long content stream\n";
+    }
+    const std::string encoded = deflate(original);
+    const Value probe = load({{"/Filter /FlateDecode", encoded},
+                              {"/Filter [/FlateDecode /FlateDecode]", pdf_files::deflateBomb(size_t{64} << 20)},
+                              {"/Filter /DCTDecode", image_files::makeJpeg(8, 8, 10, 20, 30)}});
+    CountingBudget budget(uint64_t{1} << 30);
+    doc.setMemoryBudget(&budget);
+
+    StreamReader reader = probe.at(0).streamReader();
+    ASSERT_TRUE(reader.ok());
+    std::string start(1000, '\0');
+    ASSERT_EQ(reader.read(reinterpret_cast<uint8_t*>(start.data()), start.size()), start.size());
+    EXPECT_EQ(start, original.substr(0, start.size()));
+    EXPECT_LT(budget.held, encoded.size() + (size_t{1} << 16));
+    EXPECT_TRUE(start + readAll(reader) == original);
+
+    StreamReader bomb = probe.at(1).streamReader();
+    ASSERT_TRUE(bomb.ok());
+    const std::string decoded = readAll(bomb);
+    EXPECT_LE(decoded.size(), kRatioFloor);
+    EXPECT_GT(decoded.size(), kRatioFloor / 2);
+    EXPECT_EQ(bomb.stop(), ReadStop::OverLimit);
+    ASSERT_EQ(budget.cuts.size(), 1u);
+    EXPECT_FALSE(probe.at(1).streamReader().ok());
+    EXPECT_FALSE(probe.at(1).streamData().ok);
+
+    EXPECT_FALSE(probe.at(2).streamReader().ok());
+    EXPECT_TRUE(budget.refused.empty());
+}
+
+// Once the document's cancel flag is set, reads and decodes stop.
+TEST_F(StreamDataTest, TheCancelFlagStopsDecoding)
+{
+    const std::string original(size_t{2} << 20, 'c');
+    const Value probe = load({{"/Filter /FlateDecode", deflate(original)}});
+    std::atomic<int32_t> cancel{0};
+    doc.setCancelFlag(&cancel);
+    StreamReader reader = probe.at(0).streamReader();
+    uint8_t buf[100];
+    EXPECT_EQ(reader.read(buf, sizeof buf), sizeof buf);
+    cancel = 1;
+    EXPECT_EQ(reader.read(buf, sizeof buf), 0u);
+    EXPECT_EQ(reader.stop(), ReadStop::Cancelled);
+    EXPECT_FALSE(probe.at(0).streamData().ok);
+    // A cancelled decode is not remembered as a failed stream.
+    cancel = 0;
+    EXPECT_TRUE(text(probe.at(0).streamData()) == original);
+}
+
+}  // namespace
+}  // namespace platform::pdf
+

@@ -23,6 +23,16 @@ dash-million    a dash array of a million entries over a long stroke
 mesh-huge       a free-form triangle mesh of 200,000 triangles, each with
                 three colours, over the page
 pages-20000     20,000 pages, each a line of text
+strokes-333k    one page of 333,334 separate strokes (2.5 MB of content)
+tj-5m           one TJ of 5 million entries (a few tens of KB on disk)
+bomb-spaces     a content stream that inflates to 1 GB of spaces
+bomb-ops        a content stream that inflates to 1 GB of q Q operators
+bomb-image      a 100 x 100 image whose data inflate to 1 GB
+bomb-nested     a content stream of 1 GB of spaces under two Flate filters
+bomb-predictor  a content stream of 1 GB through a PNG predictor of
+                1,000-byte rows
+patterns-2000   2,000 tiling patterns, each cell filled with the next
+pages-10000     10,000 pages sharing one content stream object
 """
 
 import struct
@@ -80,17 +90,22 @@ class Pdf:
             f.write(b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, at))
 
 
-def zeros_deflated(count):
-    """Flate data of count zero bytes, made a megabyte at a time."""
+def repeated_deflated(unit, total):
+    """Flate data of unit repeated up to total bytes, a megabyte at a time."""
     z = zlib.compressobj(9)
-    block = bytes(1 << 20)
+    block = unit * ((1 << 20) // len(unit))
     parts = []
-    while count > 0:
-        n = min(count, len(block))
+    while total > 0:
+        n = min(total, len(block))
         parts.append(z.compress(block[:n]))
-        count -= n
+        total -= n
     parts.append(z.flush())
     return b"".join(parts)
+
+
+def zeros_deflated(count):
+    """Flate data of count zero bytes."""
+    return repeated_deflated(b"\0", count)
 
 
 HELVETICA = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>"
@@ -188,6 +203,79 @@ def pages_many(pdf, scale):
             for n in range(1, count + 1)]
 
 
+def strokes(pdf, scale):
+    count = 333_334 // scale
+    parts = [b"0.2 w"]
+    for i in range(count):
+        x = 20 + (i * 37) % 550
+        y = 20 + (i * 91) % 800
+        parts.append(b"%d %d m %d %d l S" % (x, y, x + 5, y + 3))
+    return [pdf.page(b"\n".join(parts))]
+
+
+def tj_many(pdf, scale):
+    count = 5_000_000 // scale
+    return [pdf.page(b"BT /F1 12 Tf 10 400 Td [" + b"(A)-1 " * (count // 2) + b"] TJ ET", HELVETICA)]
+
+
+def content_bomb(pdf, data, entries="/Filter /FlateDecode"):
+    contents = pdf.add(b"<< /Length %d %s >>\nstream\n" % (len(data), entries.encode("latin-1")) + data +
+                       b"\nendstream")
+    return [pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents %d 0 R >>" % contents)]
+
+
+def bomb_spaces(pdf, scale):
+    return content_bomb(pdf, repeated_deflated(b" ", (1 << 30) // scale))
+
+
+def bomb_ops(pdf, scale):
+    return content_bomb(pdf, repeated_deflated(b"q Q\n", (1 << 30) // scale))
+
+
+def bomb_image(pdf, scale):
+    img = pdf.stream(repeated_deflated(b"\x80", (1 << 30) // scale),
+                     "/Type /XObject /Subtype /Image /Width 100 /Height 100 /ColorSpace /DeviceRGB "
+                     "/BitsPerComponent 8 /Filter /FlateDecode")
+    return [pdf.page(b"q 500 0 0 700 40 60 cm /Im1 Do Q 0 g 100 100 m 200 200 l S", "/XObject << /Im1 %d 0 R >>" % img)]
+
+
+def bomb_nested(pdf, scale):
+    inner = repeated_deflated(b" ", (1 << 30) // scale)
+    return content_bomb(pdf, zlib.compress(inner, 9), "/Filter [/FlateDecode /FlateDecode]")
+
+
+def bomb_predictor(pdf, scale):
+    row = b"\x00" + b" " * 1000
+    return content_bomb(pdf, repeated_deflated(row, (1 << 30) // scale),
+                        "/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 1000 >>")
+
+
+def patterns_nested(pdf, scale):
+    count = max(2000 // scale, 2)
+    first = pdf.next
+    ids = list(range(first, first + count))
+    pdf.next += count
+    for i, num in enumerate(ids):
+        if i + 1 < count:
+            content = b"/Pattern cs /P scn 0 0 10 10 re f"
+            res = "/Pattern << /P %d 0 R >>" % ids[i + 1]
+        else:
+            content = b"0 g 0 0 10 10 re f"
+            res = ""
+        pdf.add(b"<< /Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 2 "
+                b"/YStep 2 /Resources << %s >> /Length %d >>\nstream\n" % (res.encode("latin-1"), len(content)) +
+                content + b"\nendstream", num)
+    return [pdf.page(b"/Pattern cs /P scn 0 0 595 842 re f", "/Pattern << /P %d 0 R >>" % ids[0])]
+
+
+def pages_shared(pdf, scale):
+    count = 10000 // scale
+    font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    contents = pdf.stream(b"0 0 1 rg 72 600 300 100 re f BT /F1 24 Tf 72 500 Td (The same page) Tj ET", compress=True)
+    return [pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents %d 0 R "
+                    "/Resources << /Font << /F1 %d 0 R >> >> >>" % (contents, font)) for _ in range(count)]
+
+
 CASES = {
     "image-huge": image_huge,
     "image-over": image_over,
@@ -199,6 +287,15 @@ CASES = {
     "dash-million": dash_million,
     "mesh-huge": mesh_huge,
     "pages-20000": pages_many,
+    "strokes-333k": strokes,
+    "tj-5m": tj_many,
+    "bomb-spaces": bomb_spaces,
+    "bomb-ops": bomb_ops,
+    "bomb-image": bomb_image,
+    "bomb-nested": bomb_nested,
+    "bomb-predictor": bomb_predictor,
+    "patterns-2000": patterns_nested,
+    "pages-10000": pages_shared,
 }
 
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,61 @@ TEST(Parser, NestingBeyondTheCapIsOneErrorObject)
     o.free();
     parser.getObj(&o);
     EXPECT_EQ(describe(o), "cmd:S");
+    o.free();
+}
+
+// An array or dictionary past the entry cap keeps its first entries, the
+// rest are read and dropped with one debug line, and parsing goes on after it.
+TEST(Parser, ContainersKeepTheirFirstEntriesUpToTheCap)
+{
+    const int count = Parser::maxEntries + 1000;
+    std::string array = "[";
+    std::string dict = "<<";
+    for (int i = 0; i < count; ++i) {
+        array += std::to_string(i % 7) + " ";
+        dict += "/K" + std::to_string(i) + " 1 ";
+    }
+    const std::string text = array + "] TJ " + dict + ">> BDC [1 2] TJ";
+    ContentStream str(text);
+    Parser parser(new Lexer(&str));
+    testing::internal::CaptureStderr();
+    Object o;
+    parser.getObj(&o);
+    ASSERT_TRUE(o.isArray());
+    EXPECT_EQ(o.arrayGetLength(), Parser::maxEntries);
+    o.free();
+    parser.getObj(&o);
+    EXPECT_EQ(describe(o), "cmd:TJ");
+    o.free();
+    parser.getObj(&o);
+    ASSERT_TRUE(o.isDict());
+    EXPECT_EQ(o.dictGetLength(), Parser::maxEntries);
+    o.free();
+    std::string rest;
+    for (parser.getObj(&o); !o.isEOF(); parser.getObj(&o)) {
+        rest += describe(o) + " ";
+        o.free();
+    }
+    EXPECT_EQ(rest, "cmd:BDC [1 2] cmd:TJ ");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "DEBUG: an operand of more than 131072 entries keeps its first 131072\n");
+}
+
+// Once the cancel flag is set, a long array ends where the parser stands.
+TEST(Parser, ACancelEndsALongArray)
+{
+    std::string text = "[";
+    for (int i = 0; i < 100000; ++i) {
+        text += "1 ";
+    }
+    ContentStream str(text + "] TJ");
+    Parser parser(new Lexer(&str));
+    std::atomic<int32_t> cancel{1};
+    parser.setCancelFlag(&cancel);
+    Object o;
+    parser.getObj(&o);
+    ASSERT_TRUE(o.isArray());
+    EXPECT_LT(o.arrayGetLength(), 4096);
     o.free();
 }
 

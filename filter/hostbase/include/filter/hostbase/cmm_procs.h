@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "colour/cm_api.h"
 #include "filter/pagelang/cm_proc_table.h"
 #include "platform/bundle/bundle.h"
 
@@ -55,10 +56,9 @@ static_assert(kSettingEnableForXNbit == kCMMEntryCount);
 // The first module version with the newer calling forms.
 inline constexpr int32_t kCMMNewFormVersion = 210;
 
-// The entry points' calling forms.
-using CMGetGrayTableProc = int32_t (*)(void* handle, uint8_t* table);
-using CMGetDataVersionOldProc = int32_t (*)(uint32_t* version, void* data);
-using CMGetDataVersionNewProc = int32_t (*)(uint32_t* version, void* data, int32_t offset);
+// The older modules' form of the data version entry; every other entry is
+// called through the module's own type (colour/cm_api.h), never another.
+using CMGetDataVersionOldProc = int32_t (*)(uint32_t* version, const char* data);
 
 class CMMProcTable {
 public:

@@ -103,6 +103,11 @@ public:
     static constexpr double maxPathPages = 4;
     // Tile positions one pattern fill interprets; the rest are not drawn.
     static constexpr long maxTilesPerFill = 1 << 16;
+    // Work a page may take, its nested content included, far above what
+    // real pages need: past either the page ends the job with one
+    // "ERROR:" line.
+    static constexpr uint64_t maxOpsPerPage = uint64_t{1} << 24;
+    static constexpr uint64_t maxNestedRunsPerPage = uint64_t{1} << 18;
     // Side of a registration cell in pixels at most (8 units at scale 16).
     static constexpr int maxPatternCellSide = 128;
 
@@ -182,6 +187,10 @@ private:
     void go(int topLevel);
     void execOp(Object* cmd, Object args[], int numArgs);
     bool isCancelled() const;
+    // Whether the page's work stops: the job cancelled, or ended here by a
+    // bound the page passed (a stream cut short, too much work).
+    bool pageStopped();
+    void failPage(const char* why);
     bool preScanBreak();
     // The pre-scan marking report of a painted object.
     void reportMarking();
@@ -427,4 +436,8 @@ private:
     std::array<double, 4> pageBox{};
     // The nested streams running now, outermost first.
     std::vector<PDFStream*> runningForms;
+    // The page's number, and the work done on it so far.
+    int pageNumber = 0;
+    uint64_t pageOps = 0;
+    uint64_t nestedRuns = 0;
 };

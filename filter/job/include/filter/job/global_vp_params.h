@@ -75,6 +75,10 @@ struct JobServices {
     std::string debugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
     // The program's entry sets it: the process runs with CUPS arguments.
     bool filterArguments = false;
+    // The cancel flag the process's signal handlers set, so that a cancel
+    // that came before the parameters, or during their status request, is
+    // kept; the parameters' own flag when null.
+    std::atomic<int32_t>* cancelFlag = nullptr;
 };
 
 // The real services (the defaults of JobServices with every member set).
@@ -116,6 +120,15 @@ public:
     size_t getPageInfoListLength() const { return pageInfoList_.size(); }
     // The job's memory budget, which large buffers are held against.
     JobMemory& memory() { return memory_; }
+    // Ends the job on a page it cannot print: one "ERROR:" line naming the
+    // page and why (the first call only), and the job cancelled, so that
+    // every loop stops at its next check.
+    void failJob(int page, const char* why);
+    bool isJobFailed() const { return jobFailed_.load(); }
+    // The page the interpreter is drawing (or last drew), for failJob from
+    // code that does not know it.
+    void setPageInWork(int page) { pageInWork_ = page; }
+    int pageInWork() const { return pageInWork_.load(); }
     // Keeps the last RGB profile among the document's output intents.
     void getICCProfileFromOutputIntent(const platform::pdf::Value& catalog);
     // The kept profile as a space sharing it; nullopt when there is none.
@@ -202,8 +215,11 @@ private:
     int32_t dcmVersion_ = 210;
     uint64_t cmdtOffset_ = 0;
     // Written by the signal handler: lock-free.
-    std::atomic<int32_t> cancelJob_ = 0;
+    std::atomic<int32_t> ownCancel_ = 0;
+    std::atomic<int32_t>* cancelJob_ = &ownCancel_;
     int32_t cioErr_ = 0;
+    std::atomic<bool> jobFailed_ = false;
+    std::atomic<int> pageInWork_ = 0;
     int32_t cupsJobID_ = 1;
     int32_t createThread_ = 0;
     int32_t coverPage_ = 0;

@@ -46,7 +46,19 @@ public:
     Hold hold(uint64_t bytes, const char* what);
     // The same without a hold: bytes taken stay taken until given back.
     bool take(uint64_t bytes, const char* what) override;
+    // The same without a line, for a caller that reports its own refusal.
+    bool takeQuietly(uint64_t bytes);
+    // Bytes that are held already (a heap's rounding): counted even past
+    // the budget.
+    void takeAnyway(uint64_t bytes) { held_ += bytes; }
+    // Never below nothing held, whatever a caller gives back.
     void giveBack(uint64_t bytes) override;
+
+    // A stream's data were cut: the first reason is kept until taken, for
+    // the page that read them to end the job.
+    void streamCut(const char* why) override;
+    // The reason of a cut since the last take, or null; clears it.
+    const char* takeStreamCut();
 
     // A new budget, at most the machine's memory; holds already made stay.
     void setBudget(uint64_t bytes);
@@ -57,6 +69,7 @@ public:
 private:
     std::atomic<uint64_t> budget_;
     std::atomic<uint64_t> held_{0};
+    std::atomic<const char*> cut_{nullptr};
 };
 
 // The machine's physical memory in bytes; 0 when it cannot be told.

@@ -24,7 +24,8 @@ int32_t execOutputDev(GString* fileName, GString* outputName, void* stream, filt
 void execOutputDev(GString* fileName, GString* outputName, void* stream, filter::params::PrintParameter* param);
 
 // For SIGTERM and SIGPIPE: only marks the job cancelled (a lock-free atomic
-// store); the page loop stops after the current side and tells the relay.
+// store), or the process before the job has parameters; the page loop stops
+// after the current side and tells the relay.
 void JobCancel(int signal);
 
 namespace filter::jobrun {

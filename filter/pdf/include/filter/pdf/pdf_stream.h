@@ -91,9 +91,9 @@ public:
     // Decoded JPEG size (0 when the data was not decoded JPEG).
     int getImageWidth() const { return width; }
     int getImageHeight() const { return height; }
-    // Bytes decoded so far: the whole data after reset, possibly only its
-    // start after resetPartial.
-    size_t decodedLength() const { return data.size(); }
+    // Bytes decoded so far: a stream whose filters are all general ones is
+    // decoded as it is read, any other whole at its reset.
+    size_t decodedLength() const { return reader.ok() || decoded != 0 ? decoded : data.size(); }
     // An answer about the image these bytes hold that a reader keeps for the
     // next reader of the same stream (the image colour check): none until
     // set, dropped when the dictionary is replaced.
@@ -105,8 +105,12 @@ private:
     // Over an already converted dictionary (taken).
     PDFStream(const platform::pdf::Value& stream, Dict* dict, ObjectCache* cache);
     void releaseData();
+    // Starts reading current: on demand when its filters allow it, else
+    // decoded (up to wanted bytes) at once.
+    void startCurrent(int gray, size_t wanted);
     void readCurrent(int gray, size_t wanted);
     bool readRest();
+    bool readMore();
     bool nextElement();
     bool fill();
 
@@ -121,6 +125,10 @@ private:
     std::vector<uint8_t> data;
     // The decoded data's bytes on the job's memory budget while they live.
     platform::pdf::MemoryHold dataHold;
+    // The current stream read on demand: data holds the bytes read lately
+    // (all of them while the stream is held, so that it can rewind).
+    platform::pdf::StreamReader reader;
+    size_t decoded = 0;  // bytes the reader gave since the reset
     size_t pos = 0;
     bool partial = false;  // data holds only the current stream's start
     int knownKind = -1;    // GetKind's answer for a single stream, once asked

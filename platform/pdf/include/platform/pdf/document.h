@@ -2,6 +2,7 @@
 // A PDF document opened from a file: its catalog, trailer, objects by
 // identity and the pages of its page tree.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +49,10 @@ public:
     // live; the caller keeps it alive as long as the document. Decoded data
     // past it fail their stream.
     void setMemoryBudget(MemoryBudget* budget);
+    // The flag that stops decoding once set (a cancelled job): every read of
+    // stream data checks it. The caller keeps it alive as long as the
+    // document.
+    void setCancelFlag(const std::atomic<int32_t>* cancel);
 
     static constexpr int kMaxPageTreeDepth = 256;
 

@@ -15,6 +15,10 @@ public:
     virtual bool take(uint64_t bytes, const char* what) = 0;
     // Gives back bytes taken before.
     virtual void giveBack(uint64_t bytes) = 0;
+    // Told when a stream's decoded data were cut at a bound (this budget,
+    // the ratio of decoded to encoded bytes or kMaxStreamBytes): the owner
+    // decides what that means for the work that read them.
+    virtual void streamCut(const char* why) { (void)why; }
 };
 
 // Bytes taken from a budget, given back when the hold ends. Without a

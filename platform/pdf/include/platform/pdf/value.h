@@ -50,6 +50,21 @@ struct StreamData {
 // Decoded data larger than this is refused: a small compressed stream can
 // claim gigabytes.
 constexpr size_t kMaxStreamBytes = size_t{512} << 20;
+// Past kRatioFloor decoded bytes, a stream may decode to at most kMaxRatio
+// times its encoded size: above what one Flate or LZW filter can reach, so
+// that only stacked filters (a bomb inside a bomb) meet it.
+constexpr uint64_t kRatioFloor = uint64_t{16} << 20;
+constexpr uint64_t kMaxRatio = 2048;
+
+// Why a StreamReader stopped before the end of the data.
+enum class ReadStop {
+    None,       // reading, or at the end of the data
+    Damaged,    // damaged data: the bytes before the damage were read
+    OverLimit,  // past kMaxStreamBytes or the ratio bound, or its buffers past the budget
+    Cancelled,  // the document's cancel flag was set
+};
+
+class StreamReader;
 
 class DocumentState;
 
@@ -102,10 +117,13 @@ public:
     // The same data's start: decoding stops once at least `wanted` bytes are
     // at hand (a little more may come, as the decoders hand bytes over in
     // pieces), so a reader that needs only the first rows of a large image
-    // does not pay for the rest. Data under 32 KB before decoding is decoded
-    // to its end and cut at `wanted` bytes. Data behind a DCT, JPX, CCITT or
-    // JBIG2 filter always comes whole.
+    // does not pay for the rest. Data behind a DCT, JPX, CCITT or JBIG2
+    // filter always comes whole.
     StreamData streamDataPrefix(size_t wanted) const;
+    // The same data decoded only as far as they are read, for a stream
+    // whose filters are all general ones (no DCT, JPX, CCITT or JBIG2); an
+    // empty reader otherwise.
+    StreamReader streamReader() const;
 
     // The same object of the same document.
     bool sameObject(const Value& other) const;
@@ -116,6 +134,35 @@ public:
 
 private:
     std::shared_ptr<const Impl> impl_;
+};
+
+// A stream's data decoded as they are read: the decoders hold a few pieces
+// at a time, whatever the stream's size. Reading stops early at damaged
+// data, at kMaxStreamBytes or the ratio bound (the document's budget is
+// told, through streamCut), and once the document's cancel flag is set,
+// which is checked at every read.
+class StreamReader {
+public:
+    StreamReader();
+    ~StreamReader();
+    StreamReader(StreamReader&&) noexcept;
+    StreamReader& operator=(StreamReader&&) noexcept;
+
+    // Whether the stream's filters are served; an empty reader reads nothing.
+    bool ok() const { return state_ != nullptr; }
+    // Up to n next bytes into out (fewer only at the end or a stop); 0 at
+    // the end.
+    size_t read(uint8_t* out, size_t n);
+    ReadStop stop() const;
+    // The document's budget, which a reader that keeps the bytes holds
+    // them on; null without one.
+    MemoryBudget* budget() const;
+
+    struct State;
+
+private:
+    friend class Value;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace platform::pdf
