@@ -198,8 +198,8 @@ TEST_F(MarkPass, EachStampTypeTakesItsBranchAndPlace)
              s.stamp.markRect = platform::gfx::Rect::make(0, 100, 2379, 600);
          },
          // Each strip's y runs up from its last row: the mark's top first.
-         {"stamp info", "adjust text 0,0 0x0", "watermark 0,-344 2379x600 in 0,0 2379x256",
-          "watermark 0,-88 2379x600 in 0,0 2379x256", "watermark 0,0 2379x600 in 0,0 2379x88"},
+         {"stamp info", "adjust text 0,0 0x0", "watermark 0,0 2379x600 in 0,0 2379x600 moved 0,-344",
+          "watermark 0,0 2379x600 in 0,0 2379x600 moved 0,-88", "watermark 0,0 2379x600 in 0,0 2379x600"},
          {"X 0 Y 100 scrI 2;104;0;30;2379;256;2379;256;0", "X 0 Y 356 scrI 2;104;0;30;2379;256;2379;256;0",
           "X 0 Y 612 scrI 2;104;0;30;2379;88;2379;88;0"}},
     };
@@ -620,7 +620,8 @@ TEST_F(MarkPass, FourUpCellsTakeTheirHeadersAndTheSideOneTrustPattern)
         job->calcLayoutParam(static_cast<int16_t>(page), job->getResolution(), &x, &y, &w, &h, &dpi, &cell);
         frames.push_back("X " + std::to_string(static_cast<int>(cell.left + 10)) + " Y " +
                          std::to_string(static_cast<int>(cell.top + 10)) + " scrI 1;1;1;0;10;40;10;40;10;0");
-        state_.setCTM(0.5, 0, 0, 0.5, x, -y);
+        // The cell's corner is the logical page's, which clips its marks.
+        state_.setCTM(0.5, 0, 0, 0.5, cell.left, -cell.top);
         dev->startPage(page, &state_);
         dev->endPage(&state_);
     }
