@@ -191,6 +191,16 @@ TEST_F(MarkPass, EachStampTypeTakesItsBranchAndPlace)
          [&](filter::job::GlobalVPParams&, RecordingSecurity& s) { rect(s); },
          {"stamp info", "adjust text 0,0 0x0", "watermark 0.5,0.5 100x40 in 0,0 101x41"},
          {"X 500 Y 600 scrI 2;104;0;30;101;41;101;41;0"}},
+        {"picture larger than the page: its part on the page, in strips of at most 16 MB",
+         5,
+         [](filter::job::GlobalVPParams&, RecordingSecurity& s) {
+             s.stamp.markRect = platform::gfx::Rect::make(-100, -50, 3000, 4000);
+         },
+         // The page is 2379 dots wide: 1763 rows a strip. Each strip is the
+         // mark moved so that its rows land in it.
+         {"stamp info", "watermark 0,0 3000x4000 in 0,0 3001x4001 moved -100,-2188",
+          "watermark 0,0 3000x4000 in 0,0 3001x4001 moved -100,-543"},
+         {"X 0 Y 0 scrI 2;104;0;30;2379;1763;2379;1763;0", "X 0 Y 1763 scrI 2;104;0;30;2379;1645;2379;1645;0"}},
         {"second-generation text stamp, tiled: page-wide strips of 256 rows",
          8,
          [](filter::job::GlobalVPParams& g, RecordingSecurity& s) {

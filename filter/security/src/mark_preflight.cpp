@@ -488,13 +488,13 @@ bool Security::checkStampRect(const Rect& stamp, std::optional<double> mostDots)
     const auto meets = [](double at, double size, double length) {
         return std::isfinite(at) && at < length && at + size > 0;
     };
-    const std::string paper = " (" + std::to_string(static_cast<int>(page.size.width)) + " x " +
-                              std::to_string(static_cast<int>(page.size.height)) + " points)";
+    char paper[64];
+    std::snprintf(paper, sizeof paper, " (%.0f x %.0f points)", page.size.width, page.size.height);
     if (!meets(stamp.origin.x, stamp.size.width, page.size.width)) {
-        return refuseStamp(kStampOriginX, "the stamp lies beside the paper" + paper);
+        return refuseStamp(kStampOriginX, std::string("the stamp lies beside the paper") + paper);
     }
     if (!meets(stamp.origin.y, stamp.size.height, page.size.height)) {
-        return refuseStamp(kStampOriginY, "the stamp lies above or below the paper" + paper);
+        return refuseStamp(kStampOriginY, std::string("the stamp lies above or below the paper") + paper);
     }
     return true;
 }
