@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/value_code.h"
 #include "documents.h"
 #include "fake_models.h"
 #include "filter/job/global_vp_params.h"
@@ -192,6 +193,14 @@ void lastPageBlocks(const std::string& stream, Job* job)
 // image commands, into the writer.
 void codeBlocks(KLXPageCommand& writer, std::vector<Block>& blocks, std::vector<uint8_t>& scratch)
 {
+    // The device's formats: its value-code table for the colour images.
+    static const codec::HuffmanTable table = [] {
+        codec::HuffmanTable t{};
+        PageCommand::MakeHufmanTable30(&t);
+        return t;
+    }();
+    klxpage::ImageFormats formats;
+    formats.huffman = &table;
     for (Block& b : blocks) {
         if (b.glyph) {
             const int byteWidth = b.height > 0 ? static_cast<int>(b.rows.size()) / b.height : 0;
@@ -201,8 +210,8 @@ void codeBlocks(KLXPageCommand& writer, std::vector<Block>& blocks, std::vector<
                                          scratch.data(), scratch.size(), &length);
             benchmark::DoNotOptimize(length);
         } else {
-            klxpage::doImageKLXPageCommand(writer, klxpage::ImageFormats{}, b.rows.data(), b.width, b.height,
-                                           b.shownWidth, b.shownHeight, 0, 0, 0);
+            klxpage::doImageKLXPageCommand(writer, formats, b.rows.data(), b.width, b.height, b.shownWidth,
+                                           b.shownHeight, 0, 0, 0);
         }
     }
 }

@@ -699,8 +699,9 @@ TEST_F(MarksRoad, EveryStampTypePrintsOnTheFirstPage)
         {8,
          {"KlxpageStampMarkNo=31", "KlxpageStampTextFontName=LiberationSans", "KlxpageStampTextFontSize=36",
           "KlxpageStampMarkTextEncoding=134217984", "KlxpageStampStringCount=1", "KlxpageStampDrawStringNum1=1",
-          "KlxpageStampDrawString1=" + nibbles("MMMM"), "KlxpageStampUserTextRectW=200",
-          "KlxpageStampUserTextRectH=50"}},
+          "KlxpageStampDrawString1=" + nibbles("MMMM"), "KlxpageStampUserTextRectW=200", "KlxpageStampUserTextRectH=50",
+          "KlxpageStampOriginX=72", "KlxpageStampOriginY=150", "KlxpageStampSizeWidth=200",
+          "KlxpageStampSizeHeight=50"}},
     };
     std::string error;
     for (const int model : {169, 167}) {

@@ -84,8 +84,9 @@ bool largerThanPrintable(int64_t bw, int64_t bh, const ImagePage& page)
 }  // namespace
 
 KLXImageOutput::KLXImageOutput(KLXPageCommand& command, filter::clip::DeviceGState& gstate, Clip& clip,
-                               PrinterCStatus& stateCache, filter::job::GlobalVPParams& params)
-    : command_(command), gstate_(gstate), clip_(clip), stateCache_(stateCache), params_(params)
+                               PrinterCStatus& stateCache, filter::job::GlobalVPParams& params,
+                               const codec::HuffmanTable* huffman)
+    : command_(command), gstate_(gstate), clip_(clip), stateCache_(stateCache), params_(params), huffman_(huffman)
 {}
 
 void KLXImageOutput::setColorSpace(const std::optional<platform::gfx::ColorSpace>& space)
@@ -440,6 +441,7 @@ void KLXImageOutput::drawImage(GfxState* state, Object* /*ref*/, PDFStream* str,
     formats.colorFormat = params_.getColorFormat();
     formats.monoFormat = params_.getMonoFormat();
     formats.pgiQuality = params_.getPDEPGIQuality();
+    formats.huffman = huffman_;
     if (colourJob) {
         klxpage::ImageDrawState draw;
         draw.alphaBlend = gstate_.alphaBlend;

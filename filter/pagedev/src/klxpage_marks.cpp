@@ -76,6 +76,7 @@ klxpage::ImageFormats KLXPageOutputDev::imageFormats() const
     formats.colorFormat = params_.getColorFormat();
     formats.monoFormat = params_.getMonoFormat();
     formats.pgiQuality = params_.getPDEPGIQuality();
+    formats.huffman = huffmanTable.get();
     return formats;
 }
 

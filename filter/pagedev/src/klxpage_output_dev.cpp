@@ -101,7 +101,7 @@ KLXPageOutputDev::KLXPageOutputDev(const KLXPageDeviceSetup& setup)
         }
     }
 
-    images_ = std::make_unique<KLXImageOutput>(*command, *gstate_, *clipEngine, *stateCache, g);
+    images_ = std::make_unique<KLXImageOutput>(*command, *gstate_, *clipEngine, *stateCache, g, huffmanTable.get());
     images_->setColorSpace(colorSpace);
     images_->setPhotoCorrection(setup.photoCorrection);
     text_ = std::make_unique<KLXTextOutput>(*command, *gstate_, *stateCache, g, *fontCache, embeddedFonts.get(),

@@ -18,7 +18,6 @@
 #include "filter/security/trust_roads.h"
 #include "platform/base/saturate.h"
 #include "platform/gfx/context.h"
-#include "platform/gfx/image.h"
 
 namespace filter::pagedev {
 namespace {
@@ -194,42 +193,38 @@ void PageMarkPass::stamp(const MarkPassPage& page, GfxState* state)
     }
     const double* ctm = state->getCTM();
     const int clip = device_.doSecurityClip();
-    Made made(spares_);
     switch (type) {
     case kPresetWatermark: {
         const TabrixDoubleRect r = g.getPDEstampMarkRect();
         const int angle = static_cast<int16_t>(g.getPDEstampRotateAngle());
-        turnedMark(made, page, ctm, Rect::make(r.origin.x, r.origin.y, r.size.width, r.size.height),
+        turnedMark(page, state, ctm, Rect::make(r.origin.x, r.origin.y, r.size.width, r.size.height),
                    angle != 0 ? 360 - angle : 0, false);
         break;
     }
     case kPdfPicture:
     case kPngPicture:
     case kJpegPicture:
-        turnedMark(made, page, ctm, record.markRect, record.angle, false);
+        turnedMark(page, state, ctm, record.markRect, record.angle, false);
         break;
     case kPdfStamp:
-        upright(made, page, ctm, record.markRect);
+        upright(page, state, ctm, record.markRect);
         break;
     case kUserText:
-        userText(made, page, ctm, record);
+        userText(page, state, ctm, record);
         break;
     case kTextStamp:
         // As the bitmap path draws it: the text fitted to the job's text
         // rectangle, drawn by the watermark drawing.
         adjustTextStamp();
         if (static_cast<int16_t>(g.getPDEstampMarkPosition()) == 0) {
-            turnedMark(made, page, ctm, record.markRect, record.angle, true);
+            turnedMark(page, state, ctm, record.markRect, record.angle, true);
         } else {
             tiledTextStamp(page, state, ctm, record);
         }
         break;
     default:
-        presetText(made, page);
+        presetText(page, state);
         break;
-    }
-    if (made.context) {
-        hand(state, made, kMarkPassStamp);
     }
     if (clip == 1) {
         device_.popSecurityClip();
@@ -303,7 +298,46 @@ bool PageMarkPass::bitmap(Made& made, double width, double height)
     return made.context != nullptr;
 }
 
-void PageMarkPass::turnedMark(Made& made, const MarkPassPage& page, const double ctm[6], const Rect& r, int angle,
+void PageMarkPass::lay(const MarkPassPage& page, GfxState* state, int16_t mode, const MarkPlace& at, int32_t stripRows,
+                       const MarkDrawing& draw)
+{
+    const int64_t width = markSide(at.width);
+    const int64_t height = markSide(at.height);
+    // The part on the page rectangle (the clip the mark is drawn under),
+    // whole dots that the rectangle touches.
+    const CGRect& r = page.pageRect;
+    const auto floorOf = [](double v) { return static_cast<int64_t>(std::clamp(std::floor(v), -1e15, 1e15)); };
+    const auto ceilOf = [](double v) { return static_cast<int64_t>(std::clamp(std::ceil(v), -1e15, 1e15)); };
+    const int64_t left = std::max(at.x, floorOf(r.origin.x));
+    const int64_t top = std::max(at.y, floorOf(r.origin.y));
+    const int64_t right = std::min(at.x + width, ceilOf(r.origin.x + std::max(r.size.width, 0.0)));
+    const int64_t bottom = std::min(at.y + height, ceilOf(r.origin.y + std::max(r.size.height, 0.0)));
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    const int64_t partWidth = right - left;
+    int64_t rows = stripRows;
+    if (rows <= 0) {
+        const int64_t most = std::max<int64_t>(1, static_cast<int64_t>(kMarkBitmapBytes / 4) / partWidth);
+        rows = std::min(bottom - top, most);
+    }
+    for (int64_t row = top; row < bottom; row += rows) {
+        const int64_t n = std::min(rows, bottom - row);
+        Made made(spares_);
+        made.x = static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+        made.y = static_cast<int32_t>(std::clamp<int64_t>(row, INT32_MIN, INT32_MAX));
+        if (!bitmap(made, static_cast<double>(partWidth), static_cast<double>(n))) {
+            return;
+        }
+        // The whole mark's space: its bottom edge is (at.y + height - row
+        // - n) rows below the strip's.
+        made.context->translateCTM(static_cast<double>(at.x - left), -static_cast<double>(at.y + height - (row + n)));
+        draw(*made.context);
+        hand(state, made, mode);
+    }
+}
+
+void PageMarkPass::turnedMark(const MarkPassPage& page, GfxState* state, const double ctm[6], const Rect& r, int angle,
                               bool centred)
 {
     const Placed p = place(page, ctm, r);
@@ -311,36 +345,39 @@ void PageMarkPass::turnedMark(Made& made, const MarkPassPage& page, const double
     const int32_t bw = markSide(box.size.width);
     const int32_t bh = markSide(box.size.height);
     // The turned mark stays centred where the upright one would be.
-    made.x = sum(p.xi, -truncSaturated((bw - p.w) * 0.5));
-    made.y = sum(p.yi, -truncSaturated((bh - p.h) * 0.5));
-    if (!bitmap(made, box.size.width, box.size.height)) {
-        return;
-    }
+    MarkPlace at;
+    at.x = sum(p.xi, -truncSaturated((bw - p.w) * 0.5));
+    at.y = sum(p.yi, -truncSaturated((bh - p.h) * 0.5));
+    at.width = box.size.width;
+    at.height = box.size.height;
     // A second-generation stamp turns itself about its rectangle's centre.
     const Rect mark = centred ? Rect::make((bw - p.w) / 2, (bh - p.h) / 2, p.w, p.h) : Rect::make(0, 0, p.w, p.h);
-    drawer_.drawWaterMark(*made.context, Rect::make(0, 0, box.size.width, box.size.height), mark);
+    lay(page, state, kMarkPassStamp, at, 0, [&](platform::gfx::Context& ctx) {
+        drawer_.drawWaterMark(ctx, Rect::make(0, 0, box.size.width, box.size.height), mark);
+    });
 }
 
-void PageMarkPass::upright(Made& made, const MarkPassPage& page, const double ctm[6], const Rect& r)
+void PageMarkPass::upright(const MarkPassPage& page, GfxState* state, const double ctm[6], const Rect& r)
 {
     const filter::job::GlobalVPParams& g = params_;
     const Placed p = place(page, ctm, r);
+    MarkPlace at;
     if (static_cast<int16_t>(g.getPDEstampMarkPosition()) == 0) {
-        made.x = p.xi;
-        made.y = p.yi;
+        at.x = p.xi;
+        at.y = p.yi;
     } else {
-        const filter::job::FloatPoint at = g.getPrintPoint();
-        made.x = truncSaturated(at.x);
-        made.y = truncSaturated(at.y);
+        const filter::job::FloatPoint point = g.getPrintPoint();
+        at.x = truncSaturated(point.x);
+        at.y = truncSaturated(point.y);
     }
-    if (!bitmap(made, p.w, p.h)) {
-        return;
-    }
+    at.width = p.w;
+    at.height = p.h;
     const Rect whole = Rect::make(0, 0, p.w, p.h);
-    drawer_.drawWaterMark(*made.context, whole, whole);
+    lay(page, state, kMarkPassStamp, at, 0,
+        [&](platform::gfx::Context& ctx) { drawer_.drawWaterMark(ctx, whole, whole); });
 }
 
-void PageMarkPass::userText(Made& made, const MarkPassPage& page, const double ctm[6], _UserStampInfo& record)
+void PageMarkPass::userText(const MarkPassPage& page, GfxState* state, const double ctm[6], _UserStampInfo& record)
 {
     const filter::job::GlobalVPParams& g = params_;
     double size = 0;
@@ -393,44 +430,42 @@ void PageMarkPass::userText(Made& made, const MarkPassPage& page, const double c
     }
     const int32_t frameX = truncSaturated(frame.origin.x);
     const int32_t frameY = truncSaturated(frame.origin.y);
-    Made text(spares_);
-    if (!bitmap(text, textBox.size.width, textBox.size.height)) {
-        return;
-    }
-    drawer_.drawTextCTFont(*text.context, &record, static_cast<float>(dx), static_cast<float>(dy), 1);
-    if (record.isFrame != 0) {
-        drawer_.drawStyleFrame(*text.context, &record, static_cast<float>(frameX), static_cast<float>(frameY));
-    }
+    // The text and its frame in their box.
+    const auto text = [&](platform::gfx::Context& ctx) {
+        drawer_.drawTextCTFont(ctx, &record, static_cast<float>(dx), static_cast<float>(dy), 1);
+        if (record.isFrame != 0) {
+            drawer_.drawStyleFrame(ctx, &record, static_cast<float>(frameX), static_cast<float>(frameY));
+        }
+    };
     if (record.isCircle == 0) {
-        made = std::move(text);
-        made.x = sum(x, -int64_t{dx});
-        made.y = sum(y, -int64_t{dy});
+        MarkPlace at{sum(x, -int64_t{dx}), sum(y, -int64_t{dy}), textBox.size.width, textBox.size.height};
+        lay(page, state, kMarkPassStamp, at, 0, text);
         return;
     }
 
-    // The circle needs a square round the text.
+    // The circle needs a square round the text, whose box sits in its
+    // middle, whole dots in; the box is drawn as into a bitmap of its own
+    // (clipped to it, over white), the circle without smoothing.
     const double diagonal = std::sqrt(frame.size.width * frame.size.width + frame.size.height * frame.size.height);
     const int32_t d = markSide(diagonal) + markSide(resolution / 72.0);
-    made.x = x;
-    made.y = y;
-    if (!bitmap(made, d, d)) {
-        return;
-    }
-    const auto image =
-        platform::gfx::Image::fromPixels(text.pixels.data(), text.width, text.height,
-                                         static_cast<size_t>(text.width) * 4, platform::gfx::PixelLayout::RGBX, false);
-    platform::gfx::Context& square = *made.context;
-    filter::security::drawImagesUnsmoothed(square);
-    if (image) {
-        const auto half = [](int32_t v) { return static_cast<uint32_t>(v) / 2; };
-        square.drawImage(Rect::make(static_cast<double>(half(d)) - half(text.width),
-                                    static_cast<double>(half(d)) - half(text.height), text.width, text.height),
-                         image);
-    }
-    drawer_.drawStyleCircle(square, &record, static_cast<float>(frameX), static_cast<float>(frameY));
+    const int32_t tw = markSide(textBox.size.width);
+    const int32_t th = markSide(textBox.size.height);
+    const auto half = [](int32_t v) { return static_cast<uint32_t>(v) / 2; };
+    const double tx = static_cast<double>(half(d)) - half(tw);
+    const double ty = static_cast<double>(half(d)) - half(th);
+    lay(page, state, kMarkPassStamp, MarkPlace{x, y, static_cast<double>(d), static_cast<double>(d)}, 0,
+        [&](platform::gfx::Context& square) {
+            square.saveGState();
+            square.translateCTM(tx, ty);
+            square.clipToRect(Rect::make(0, 0, tw, th));
+            text(square);
+            square.restoreGState();
+            filter::security::drawImagesUnsmoothed(square);
+            drawer_.drawStyleCircle(square, &record, static_cast<float>(frameX), static_cast<float>(frameY));
+        });
 }
 
-void PageMarkPass::presetText(Made& made, const MarkPassPage& page)
+void PageMarkPass::presetText(const MarkPassPage& page, GfxState* state)
 {
     const filter::job::GlobalVPParams& g = params_;
     const Rect pageRect = rectOf(page.pageRect);
@@ -445,12 +480,13 @@ void PageMarkPass::presetText(Made& made, const MarkPassPage& page)
     // Centred in the page rectangle.
     const auto bw = static_cast<uint32_t>(markSide(frame.size.width));
     const auto bh = static_cast<uint32_t>(markSide(frame.size.height));
-    made.x = truncSaturated(pageRect.size.width * 0.5 - (bw / 2) + pageRect.origin.x);
-    made.y = truncSaturated(pageRect.size.height * 0.5 - (bh / 2) + pageRect.origin.y);
-    if (!bitmap(made, frame.size.width, frame.size.height)) {
-        return;
-    }
-    drawer_.drawTextCTFont(*made.context, &preset, 0, 0, 1);
+    MarkPlace at;
+    at.x = truncSaturated(pageRect.size.width * 0.5 - (bw / 2) + pageRect.origin.x);
+    at.y = truncSaturated(pageRect.size.height * 0.5 - (bh / 2) + pageRect.origin.y);
+    at.width = frame.size.width;
+    at.height = frame.size.height;
+    lay(page, state, kMarkPassStamp, at, 0,
+        [&](platform::gfx::Context& ctx) { drawer_.drawTextCTFont(ctx, &preset, 0, 0, 1); });
 }
 
 void PageMarkPass::adjustTextStamp()
@@ -473,19 +509,14 @@ void PageMarkPass::tiledTextStamp(const MarkPassPage& page, GfxState* state, con
     const int64_t first = std::max<int64_t>(top, static_cast<int64_t>(std::floor(p.y)));
     const int64_t end = std::min<int64_t>(int64_t{top} + markSide(page.pageRect.size.height),
                                           static_cast<int64_t>(std::ceil(p.y + p.h)));
-    for (int64_t row = first; row < end; row += kMarkStripRows) {
-        const int64_t rows = std::min<int64_t>(kMarkStripRows, end - row);
-        Made strip(spares_);
-        strip.x = left;
-        strip.y = static_cast<int32_t>(row);
-        if (!bitmap(strip, width, static_cast<double>(rows))) {
-            return;
-        }
-        // The strip's y runs up from its last row.
-        const Rect mark = Rect::make(p.x - left, static_cast<double>(row + rows) - (p.y + p.h), p.w, p.h);
-        drawer_.drawWaterMark(*strip.context, Rect::make(0, 0, width, static_cast<double>(rows)), mark);
-        hand(state, strip, kMarkPassStamp);
+    if (end <= first) {
+        return;
     }
+    // Its y runs up from the last row.
+    const auto rows = static_cast<double>(end - first);
+    const Rect mark = Rect::make(p.x - left, static_cast<double>(end) - (p.y + p.h), p.w, p.h);
+    lay(page, state, kMarkPassStamp, MarkPlace{left, first, static_cast<double>(width), rows}, kMarkStripRows,
+        [&](platform::gfx::Context& ctx) { drawer_.drawWaterMark(ctx, Rect::make(0, 0, width, rows), mark); });
 }
 
 void PageMarkPass::header(const MarkPassPage& page, GfxState* state, int16_t position)
@@ -521,17 +552,15 @@ void PageMarkPass::header(const MarkPassPage& page, GfxState* state, int16_t pos
     record.measureRect = Rect::make(0, 0, std::max(page.pageWidth, page.pageHeight), record.fontSize);
     Rect frame;
     if (drawer_.getCTFontStringFrameRect(&record, &frame, 1.0f) == 0) {
-        Made made(spares_);
-        if (bitmap(made, frame.size.width, frame.size.height)) {
-            drawer_.drawTextCTFont(*made.context, &record, static_cast<float>(truncSaturated(frame.origin.x)),
-                                   static_cast<float>(truncSaturated(frame.origin.y)), 0);
-            float x = 0;
-            float y = 0;
-            Security::getHeaderPoint(&page.headerFrame, &frame, position, &x, &y);
-            made.x = truncSaturated(x);
-            made.y = truncSaturated(y);
-            hand(state, made, kMarkPassHeader);
-        }
+        float x = 0;
+        float y = 0;
+        Security::getHeaderPoint(&page.headerFrame, &frame, position, &x, &y);
+        lay(page, state, kMarkPassHeader,
+            MarkPlace{truncSaturated(x), truncSaturated(y), frame.size.width, frame.size.height}, 0,
+            [&](platform::gfx::Context& ctx) {
+                drawer_.drawTextCTFont(ctx, &record, static_cast<float>(truncSaturated(frame.origin.x)),
+                                       static_cast<float>(truncSaturated(frame.origin.y)), 0);
+            });
     }
     if (clip == 1) {
         device_.popSecurityClip();

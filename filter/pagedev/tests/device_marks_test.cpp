@@ -191,6 +191,16 @@ TEST_F(MarkPass, EachStampTypeTakesItsBranchAndPlace)
          [&](filter::job::GlobalVPParams&, RecordingSecurity& s) { rect(s); },
          {"stamp info", "adjust text 0,0 0x0", "watermark 0.5,0.5 100x40 in 0,0 101x41"},
          {"X 500 Y 600 scrI 2;104;0;30;101;41;101;41;0"}},
+        {"picture larger than the page: its part on the page, in strips of at most 16 MB",
+         5,
+         [](filter::job::GlobalVPParams&, RecordingSecurity& s) {
+             s.stamp.markRect = platform::gfx::Rect::make(-100, -50, 3000, 4000);
+         },
+         // The page is 2379 dots wide: 1763 rows a strip. Each strip is the
+         // mark moved so that its rows land in it.
+         {"stamp info", "watermark 0,0 3000x4000 in 0,0 3001x4001 moved -100,-2188",
+          "watermark 0,0 3000x4000 in 0,0 3001x4001 moved -100,-543"},
+         {"X 0 Y 0 scrI 2;104;0;30;2379;1763;2379;1763;0", "X 0 Y 1763 scrI 2;104;0;30;2379;1645;2379;1645;0"}},
         {"second-generation text stamp, tiled: page-wide strips of 256 rows",
          8,
          [](filter::job::GlobalVPParams& g, RecordingSecurity& s) {
@@ -198,8 +208,8 @@ TEST_F(MarkPass, EachStampTypeTakesItsBranchAndPlace)
              s.stamp.markRect = platform::gfx::Rect::make(0, 100, 2379, 600);
          },
          // Each strip's y runs up from its last row: the mark's top first.
-         {"stamp info", "adjust text 0,0 0x0", "watermark 0,-344 2379x600 in 0,0 2379x256",
-          "watermark 0,-88 2379x600 in 0,0 2379x256", "watermark 0,0 2379x600 in 0,0 2379x88"},
+         {"stamp info", "adjust text 0,0 0x0", "watermark 0,0 2379x600 in 0,0 2379x600 moved 0,-344",
+          "watermark 0,0 2379x600 in 0,0 2379x600 moved 0,-88", "watermark 0,0 2379x600 in 0,0 2379x600"},
          {"X 0 Y 100 scrI 2;104;0;30;2379;256;2379;256;0", "X 0 Y 356 scrI 2;104;0;30;2379;256;2379;256;0",
           "X 0 Y 612 scrI 2;104;0;30;2379;88;2379;88;0"}},
     };
@@ -620,7 +630,8 @@ TEST_F(MarkPass, FourUpCellsTakeTheirHeadersAndTheSideOneTrustPattern)
         job->calcLayoutParam(static_cast<int16_t>(page), job->getResolution(), &x, &y, &w, &h, &dpi, &cell);
         frames.push_back("X " + std::to_string(static_cast<int>(cell.left + 10)) + " Y " +
                          std::to_string(static_cast<int>(cell.top + 10)) + " scrI 1;1;1;0;10;40;10;40;10;0");
-        state_.setCTM(0.5, 0, 0, 0.5, x, -y);
+        // The cell's corner is the logical page's, which clips its marks.
+        state_.setCTM(0.5, 0, 0, 0.5, cell.left, -cell.top);
         dev->startPage(page, &state_);
         dev->endPage(&state_);
     }

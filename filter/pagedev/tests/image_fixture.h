@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/value_code.h"
 #include "filter/clip/clip.h"
 #include "filter/clip/device_gstate.h"
 #include "filter/interp/gfx_color_space.h"
@@ -46,13 +47,21 @@ inline GfxImageColorMap* grayMap(int bits = 8)
     return new GfxImageColorMap(bits, nullptr, new GfxDeviceGrayColorSpace());
 }
 
+// The device's value-code table of colour images.
+inline codec::HuffmanTable valueCodeTable()
+{
+    codec::HuffmanTable table{};
+    PageCommand::MakeHufmanTable30(&table);
+    return table;
+}
+
 // The component over a page of 1000 x 1000 dots, printable 900 x 900.
 struct Bench {
     explicit Bench(bool colour = true, bool alphaBlend = false, bool printerIntersect = false,
                    std::unique_ptr<filter::job::GlobalVPParams> job = nullptr)
         : params(job ? std::move(job) : filter::job::testing::makeOfflineJob()), writer(params.get()),
           gstate(&writer, &clip, printerIntersect, 1000, 1000), cache(&writer, *params, alphaBlend ? 1 : 0),
-          images(writer, gstate, clip, cache, *params), state(72, 72, 0, 0, 1000, 1000, 0, 1)
+          images(writer, gstate, clip, cache, *params, &huffman), state(72, 72, 0, 0, 1000, 1000, 0, 1)
     {
         params->userParams().record().printCommon.colorMode = colour ? 1 : 0;
         gstate.alphaBlend = alphaBlend ? 1 : 0;
@@ -77,6 +86,7 @@ struct Bench {
     Clip clip;
     filter::clip::DeviceGState gstate;
     PrinterCStatus cache;
+    codec::HuffmanTable huffman = valueCodeTable();
     filter::pagedev::KLXImageOutput images;
     GfxState state;
 };

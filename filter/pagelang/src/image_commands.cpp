@@ -113,7 +113,7 @@ CodedColourImage::CodedColourImage(KLXPageCommand& writer, const ImageFormats& f
     }
     end_ = source == nullptr ? nullptr
                              : writer.compressData(source, form, w, h, 0, code_.get(), static_cast<int32_t>(codeBytes),
-                                                   writer.getHuffmanTablePtr());
+                                                   formats.huffman);
 }
 
 void CodedColourImage::send(KLXPageCommand& writer, int dw, int dh, int x, int y) const

@@ -34,28 +34,28 @@ public:
     int createThread = 0;
 };
 
-// A writer of a colour job: it holds the value-code table.
-class ColourWriter : public KLXPageCommand {
-public:
-    ColourWriter(const PageCommandJob& job, PageCommandJobLink& link, bool withTable) : KLXPageCommand(job, link)
-    {
-        if (withTable) {
-            huffmanTable_ = std::make_unique<HuffmanTable>();
-            MakeHufmanTable30(huffmanTable_.get());
-        }
-    }
-};
-
 class ImageCommandsTest : public ::testing::Test {
 protected:
-    ImageCommandsTest() { job_.queueName = "klx_queue"; }
+    ImageCommandsTest()
+    {
+        job_.queueName = "klx_queue";
+        PageCommand::MakeHufmanTable30(&table_);
+    }
+
+    // The formats of a colour job, with the device's value-code table.
+    klxpage::ImageFormats colourFormats() const
+    {
+        klxpage::ImageFormats formats;
+        formats.huffman = &table_;
+        return formats;
+    }
 
     template <typename Body>
-    test_support::KLXPageDecoded written(Body body, bool withTable = true)
+    test_support::KLXPageDecoded written(Body body)
     {
         std::filesystem::remove(out_);
         {
-            ColourWriter writer(job_, link_, withTable);
+            KLXPageCommand writer(job_, link_);
             EXPECT_FALSE(writer.failed());
             body(writer);
             writer.flushBuffer();
@@ -89,6 +89,7 @@ protected:
     ScopedEnv device_{"DEVICE_URI", "file://" + out_.string()};
     PageCommandJob job_;
     Link link_;
+    codec::HuffmanTable table_{};
     std::string stream_;
 };
 
@@ -116,7 +117,7 @@ TEST_F(ImageCommandsTest, ColourImagesGoOutInTheJobsFormAndDecodeBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes data = sample(static_cast<size_t>(c.width) * 5 * (c.alpha ? 4 : 3), 7);
-        klxpage::ImageFormats formats;
+        klxpage::ImageFormats formats = colourFormats();
         formats.colorFormat = c.colorFormat;
         const auto d = written([&](KLXPageCommand& w) {
             klxpage::doImageKLXPageCommand(w, formats, data.data(), c.width, 5, 2 * c.width, 10, 100, 200, c.alpha);
@@ -141,15 +142,13 @@ TEST_F(ImageCommandsTest, DirectKindZeroImagesKeepThePlainFormOnBlendingDevices)
     state.alphaBlend = 1;
     state.directImage = true;
     state.imageKind = 0;
-    const auto d = written([&](KLXPageCommand& w) {
-        klxpage::doImageKLXPage(w, klxpage::ImageFormats{}, state, data.data(), 4, 2, 4, 2, 0, 0);
-    });
+    const auto d = written(
+        [&](KLXPageCommand& w) { klxpage::doImageKLXPage(w, colourFormats(), state, data.data(), 4, 2, 4, 2, 0, 0); });
     EXPECT_EQ(commands(d)[2], "scrI 2;102;0;30;4;2;4;2;0");
     state.imageKind = 2;
     const Bytes rgba = sample(4 * 2 * 4, 3);
-    const auto e = written([&](KLXPageCommand& w) {
-        klxpage::doImageKLXPage(w, klxpage::ImageFormats{}, state, rgba.data(), 4, 2, 4, 2, 0, 0);
-    });
+    const auto e = written(
+        [&](KLXPageCommand& w) { klxpage::doImageKLXPage(w, colourFormats(), state, rgba.data(), 4, 2, 4, 2, 0, 0); });
     EXPECT_EQ(commands(e)[2], "scrI 2;104;0;30;4;2;4;2;0");
     ASSERT_EQ(e.blocks.size(), 1u);
     EXPECT_EQ(e.blocks[0].data, rgba);
@@ -160,11 +159,9 @@ TEST_F(ImageCommandsTest, DirectKindZeroImagesKeepThePlainFormOnBlendingDevices)
 TEST_F(ImageCommandsTest, AFailedCoderSendsTheRowsUncoded)
 {
     const Bytes data = sample(6 * 3 * 3, 11);
-    const auto d = written(
-        [&](KLXPageCommand& w) {
-            klxpage::doImageKLXPageCommand(w, klxpage::ImageFormats{}, data.data(), 6, 3, 6, 3, 0, 0, 0);
-        },
-        false);
+    const auto d = written([&](KLXPageCommand& w) {
+        klxpage::doImageKLXPageCommand(w, klxpage::ImageFormats{}, data.data(), 6, 3, 6, 3, 0, 0, 0);
+    });
     const auto got = commands(d);
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[3], "cu{I 54;3");

@@ -118,6 +118,19 @@ void Security::getHeaderInfo(_UserStampInfo* info, int16_t item)
     filter::params::copyField(info->stampText, text.c_str());
 }
 
+_UserStampInfo Security::headerRecord() const
+{
+    const filter::job::GlobalVPParams& g = params_;
+    _UserStampInfo record{};
+    filter::params::copyField(record.fontName, kHeaderFont);
+    record.fontID = kHeaderFontID;
+    record.fontSize = static_cast<float>(truncSaturated(g.getResolution() * kHeaderPoints / 72.0));
+    record.encoding = static_cast<uint32_t>(g.getSystemEncoding());
+    // Room for one header line across the paper.
+    record.measureRect = Rect::make(0, 0, markBitmapLimit(), record.fontSize);
+    return record;
+}
+
 void Security::drawHeader(Context& ctx, const Rect& headerRect)
 {
     const filter::job::GlobalVPParams& g = params_;
@@ -129,13 +142,7 @@ void Security::drawHeader(Context& ctx, const Rect& headerRect)
         static_cast<int16_t>(g.getPDEheaderRight()),  static_cast<int16_t>(g.getPDEfooterLeft()),
         static_cast<int16_t>(g.getPDEfooterCenter()), static_cast<int16_t>(g.getPDEfooterRight()),
     };
-    _UserStampInfo record{};
-    filter::params::copyField(record.fontName, kHeaderFont);
-    record.fontID = kHeaderFontID;
-    record.fontSize = static_cast<float>(truncSaturated(g.getResolution() * kHeaderPoints / 72.0));
-    record.encoding = static_cast<uint32_t>(g.getSystemEncoding());
-    // Room for one header line across the paper.
-    record.measureRect = Rect::make(0, 0, markBitmapLimit(), record.fontSize);
+    _UserStampInfo record = headerRecord();
     for (int16_t pos = 0; pos < kPositions; ++pos) {
         if (items[pos] == kNoItem) {
             continue;

@@ -1,7 +1,8 @@
 #pragma once
 // Mark files named by job options (stamp pictures and PDFs): where they may
-// lie and how they are opened.
+// lie, how they are opened and how large they may be.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace filter::security {
 // The folders below the root that the print dialog writes its mark files
 // into: the temporary one, and from OS 10.7 on the caches one too.
 std::vector<std::string> markFolders();
+
+// The largest stamp file the filter reads: a picture or PDF the print dialog
+// wrote is far smaller, and a larger one would hold the job for minutes.
+inline constexpr uint64_t kMostStampFileBytes = uint64_t{64} << 20;
 
 // The stamp backup folder of OS versions below 10.7, below the root.
 std::string stampBackupFolder();

@@ -3,6 +3,9 @@
 // device cannot make ends the job with one "ERROR:" line naming the option;
 // no page is ever printed without a mark that was asked for.
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +15,7 @@
 
 #include "common/mark_helpers.h"
 #include "common/mem_alloc.h"
+#include "common/pdf_picture.h"
 #include "common/text_units.h"
 #include "filter/job/global_vp_params.h"
 #include "filter/pagelang/raster_coders.h"
@@ -39,6 +43,8 @@ constexpr const char* kStampText = "KlxpageStampTextString";
 constexpr const char* kStampFont = "KlxpageStampTextFontName";
 constexpr const char* kStampWidth = "KlxpageStampSizeWidth";
 constexpr const char* kStampHeight = "KlxpageStampSizeHeight";
+constexpr const char* kStampOriginX = "KlxpageStampOriginX";
+constexpr const char* kStampOriginY = "KlxpageStampOriginY";
 constexpr const char* kStampAngle = "KlxpageStampRotateAngle";
 constexpr const char* kStampFontSize = "KlxpageStampTextFontSize";
 constexpr const char* kStampPosition = "KlxpageStampPosition";
@@ -60,7 +66,11 @@ constexpr uint32_t kTwoColourPalette = 8;
 constexpr size_t kSecurityStrings = 3;
 constexpr int kLastPresetWatermark = 30;
 constexpr int kFirstHeaderItem = 1;
+constexpr int kNoHeaderItem = 1;
 constexpr int kLastHeaderItem = 6;
+constexpr int kUserNameStamp = 23;
+constexpr int16_t kPrintModeBitmap = 4;
+constexpr int16_t kLandscapePages = 2;
 
 enum StampType : int {
     kPresetWatermark = 1,
@@ -96,15 +106,47 @@ bool pdfWithPages(const std::string& path)
     return document.ok() && !document.pages().empty();
 }
 
-bool readablePicture(int type, const std::string& path)
+// Why a stamp file cannot be drawn as its type: nullopt when it can. A PDF's
+// first page must have the box the drawing fits to the mark (the media box
+// of a PDF picture on the bitmap path, else the art box) of some size.
+std::optional<std::string> unreadablePicture(int type, const std::string& path, bool bitmapPath)
 {
     switch (type) {
     case kPngPicture:
-        return platform::gfx::Image::fromPNGFile(path, false) != nullptr;
+        if (platform::gfx::Image::fromPNGFile(path, false) == nullptr) {
+            return "its file is not a PNG picture";
+        }
+        return std::nullopt;
     case kJpegPicture:
-        return platform::gfx::Image::fromJPEGFile(path, false) != nullptr;
+        if (platform::gfx::Image::fromJPEGFile(path, false) == nullptr) {
+            return "its file is not a JPEG picture";
+        }
+        return std::nullopt;
     default:
-        return pdfWithPages(path);
+        if (!pdfWithPages(path)) {
+            return "its file is not a PDF document with a page";
+        }
+        const auto box =
+            bitmapPath && type == kPdfPicture ? kernova::marks::PageBoxKind::Media : kernova::marks::PageBoxKind::Art;
+        if (!kernova::marks::openPdfPicture(path, box)) {
+            return "the box of its first page is empty";
+        }
+        return std::nullopt;
+    }
+}
+
+// What a header item shows, for the "ERROR:" line.
+std::string headerItemText(int item)
+{
+    switch (item) {
+    case 2:
+        return "the user name";
+    case 3:
+        return "the host name";
+    case 6:
+        return "the copy number";
+    default:
+        return "the date";
     }
 }
 
@@ -224,25 +266,32 @@ bool Security::resolveStamp(const MarkRoads& roads)
         int width = 0;
         int height = 0;
         g.getPageSize(&width, &height);
-        Rect frame;
-        if (createStampInfo(&stamp, number, Rect::make(0, 0, width, height)) != 0 ||
-            getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0)) {
-            return stamp.stampText[0] == '\0'
-                       ? refuseStamp(kStampNumber, "the job has no user or host name to stamp")
-                       : refuseStamp(kStampFont, "no size of its font fits the stamp to the page");
+        const int fitted = createStampInfo(&stamp, number, Rect::make(0, 0, width, height));
+        // The stamp's text is the user's or the host's name.
+        if (const auto why = unsetText(stamp, number == kUserNameStamp ? "the user name" : "the host name")) {
+            return refuseStamp(kStampNumber, *why);
+        }
+        if (fitted != 0) {
+            return refuseStamp(kStampFont, "no size of its font fits the stamp to the page");
         }
         break;
     }
     case kUserText: {
         setUserStampInfo(&stamp);
-        if (stamp.stampText[0] == '\0') {
-            return refuseStamp(kStampText, "the stamp text is empty");
+        const std::string_view text = kernova::marks::fieldText(stamp.stampText, sizeof stamp.stampText);
+        if (text.empty() || !kernova::marks::toUTF16(text, stamp.encoding)) {
+            return refuseStamp(kStampText, "the stamp text is empty or not UTF-8 text");
         }
         Rect frame;
-        if (getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0 || !(frame.size.width > 0) ||
-            !(frame.size.height > 0)) {
+        if (unsetText(stamp, "the stamp text") || getCTFontStringFrameRect(&stamp, &frame, 1.0f) != 0) {
             return refuseStamp(kStampFont,
                                std::string("the text cannot be set in the font \"") + stamp.fontName + "\"");
+        }
+        // Drawn from the stamp's origin, as large as its text.
+        if (!checkStampRect(
+                Rect::make(stamp.markRect.origin.x, stamp.markRect.origin.y, frame.size.width, frame.size.height),
+                std::nullopt)) {
+            return false;
         }
         break;
     }
@@ -255,10 +304,13 @@ bool Security::resolveStamp(const MarkRoads& roads)
         if (!file) {
             return refuseStamp(kStampFile, "its file is not a file in a stamp-mark folder");
         }
-        if (!readablePicture(type, openedPath(*file))) {
-            return refuseStamp(kStampFile, type == kPngPicture    ? "its file is not a PNG picture"
-                                           : type == kJpegPicture ? "its file is not a JPEG picture"
-                                                                  : "its file is not a PDF document with a page");
+        struct stat info {};
+        if (::fstat(file->file.get(), &info) != 0 || static_cast<uint64_t>(info.st_size) > kMostStampFileBytes) {
+            return refuseStamp(kStampFile,
+                               "its file is larger than " + std::to_string(kMostStampFileBytes >> 20) + " MiB");
+        }
+        if (const auto why = unreadablePicture(type, openedPath(*file), g.getCurrentPrintMode() == kPrintModeBitmap)) {
+            return refuseStamp(kStampFile, *why);
         }
         break;
     }
@@ -277,16 +329,13 @@ bool Security::resolveStamp(const MarkRoads& roads)
                                              " is a preset watermark's, not one of a stamp of its own (above " +
                                              std::to_string(kLastPresetWatermark) + ")");
     }
-    if (type == kPresetWatermark || (type >= kPdfPicture && type <= kPdfStamp)) {
+    if (type == kPresetWatermark || (type >= kPdfPicture && type <= kTextStamp)) {
+        // Pictures are drawn through bitmaps of their size; text stamps are
+        // laid in strips, tiles over any area.
         const TabrixDoubleRect rect = g.getPDEstampMarkRect();
-        const double limit = markBitmapLimit();
-        const double dots = g.getResolution() / 72.0;
-        const auto fits = [&](double points) { return std::isfinite(points) && points * dots <= limit; };
-        if (!fits(rect.size.width)) {
-            return refuseStamp(kStampWidth, "the stamp is wider than the paper");
-        }
-        if (!fits(rect.size.height)) {
-            return refuseStamp(kStampHeight, "the stamp is higher than the paper");
+        const double most = type == kTextStamp ? std::numeric_limits<double>::infinity() : markBitmapLimit();
+        if (!checkStampRect(Rect::make(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height), most)) {
+            return false;
         }
     }
     if (type >= 16 || (roads.stampTypes & (1u << type)) == 0) {
@@ -367,6 +416,85 @@ bool Security::resolveHeaders(const MarkRoads& roads)
     }
     if (!roads.headers) {
         return refuse("header and footer", kHeaderSwitch, "this print mode cannot draw them in this build");
+    }
+    // Each text as the bitmap path and the page pass set it.
+    _UserStampInfo record = headerRecord();
+    for (size_t i = 0; i < std::size(items); ++i) {
+        if (items[i] == kNoHeaderItem) {
+            continue;
+        }
+        std::memset(record.stampText, 0, sizeof record.stampText);
+        getHeaderInfo(&record, static_cast<int16_t>(items[i]));
+        if (const auto why = unsetText(record, headerItemText(items[i]))) {
+            return refuse("header and footer", kHeaderItems[i], *why);
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> Security::unsetText(const _UserStampInfo& record, const std::string& what)
+{
+    const std::string_view text = kernova::marks::fieldText(record.stampText, sizeof record.stampText);
+    if (text.empty()) {
+        return what + " is empty";
+    }
+    if (!kernova::marks::toUTF16(text, record.encoding)) {
+        return what + " is not UTF-8 text";
+    }
+    Rect frame;
+    if (!textHasGlyphs(record) || getCTFontStringFrameRect(&record, &frame, 1.0f) != 0 || !(frame.size.width > 0) ||
+        !(frame.size.height > 0)) {
+        return "no installed font has the characters of " + what;
+    }
+    return std::nullopt;
+}
+
+Rect Security::pagePoints() const
+{
+    const filter::job::GlobalVPParams& g = params_;
+    int length = 0;
+    int width = 0;
+    g.getPaperSizeCalc(&length, &width);
+    const double points = 72.0 / g.getResolution();
+    // The pages' own orientation, which the job settled from its first page;
+    // two and six pages a sheet turn the sheet, not the pages.
+    const bool landscape = g.getPDEorientation() == kLandscapePages;
+    const double w = (landscape ? length : width) * points;
+    const double h = (landscape ? width : length) * points;
+    return Rect::make(0, 0, w, h);
+}
+
+bool Security::checkStampRect(const Rect& stamp, std::optional<double> mostDots)
+{
+    const filter::job::GlobalVPParams& g = params_;
+    if (mostDots) {
+        const double dots = g.getResolution() / 72.0;
+        const auto fits = [&](double points) { return std::isfinite(points) && points * dots <= *mostDots; };
+        if (!fits(stamp.size.width)) {
+            return refuseStamp(kStampWidth, "the stamp is wider than the paper");
+        }
+        if (!fits(stamp.size.height)) {
+            return refuseStamp(kStampHeight, "the stamp is higher than the paper");
+        }
+        // Less than a dot draws nothing.
+        if (!(stamp.size.width * dots >= 1)) {
+            return refuseStamp(kStampWidth, "the stamp has no width");
+        }
+        if (!(stamp.size.height * dots >= 1)) {
+            return refuseStamp(kStampHeight, "the stamp has no height");
+        }
+    }
+    const Rect page = pagePoints();
+    const auto meets = [](double at, double size, double length) {
+        return std::isfinite(at) && at < length && at + size > 0;
+    };
+    char paper[64];
+    std::snprintf(paper, sizeof paper, " (%.0f x %.0f points)", page.size.width, page.size.height);
+    if (!meets(stamp.origin.x, stamp.size.width, page.size.width)) {
+        return refuseStamp(kStampOriginX, std::string("the stamp lies beside the paper") + paper);
+    }
+    if (!meets(stamp.origin.y, stamp.size.height, page.size.height)) {
+        return refuseStamp(kStampOriginY, std::string("the stamp lies above or below the paper") + paper);
     }
     return true;
 }

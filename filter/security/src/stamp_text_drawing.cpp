@@ -65,6 +65,23 @@ _UserStampInfo Security::withDrawableFont(const _UserStampInfo& record) const
     return copy;
 }
 
+bool Security::textHasGlyphs(const _UserStampInfo& record) const
+{
+    const std::optional<platform::text::Line> line = stampLine(withDrawableFont(record), {0, 0, 0, 1});
+    if (!line) {
+        return false;
+    }
+    // Glyph 0 is the missing-glyph shape a font draws for what it lacks.
+    for (const platform::text::Line::Run& run : line->runs()) {
+        for (const platform::gfx::Glyph& glyph : run.glyphs) {
+            if (glyph.id != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int Security::getCTFontStringFrameRect(const _UserStampInfo* info, Rect* frame, float scale)
 {
     const _UserStampInfo drawable = withDrawableFont(*info);

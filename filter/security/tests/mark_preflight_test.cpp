@@ -12,6 +12,7 @@
 
 #include "filter/security/security.h"
 #include "image_files.h"
+#include "mark_files.h"
 #include "pdf_files.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/image.h"
@@ -51,6 +52,10 @@ public:
         r.writeFile(std::string(kMarks) + "/stamp.jpg", image_files::makeJpeg(8, 8, 200, 10, 10));
         r.writeFile(std::string(kMarks) + "/stamp.pdf", pdf_files::onePage("0 g 0 0 10 10 re f").bytes());
         r.writeFile(std::string(kMarks) + "/broken.png", "not a picture");
+        r.writeFile(std::string(kMarks) + "/nobox.pdf", pdf_files::onePage("0 g 0 0 10 10 re f", "0 0 0 0").bytes());
+        // A PDF past the largest stamp file, its tail a hole.
+        r.writeFile(std::string(kMarks) + "/huge.pdf", pdf_files::onePage("0 g 0 0 10 10 re f").bytes());
+        std::filesystem::resize_file(r.path(std::string(kMarks) + "/huge.pdf"), kMostStampFileBytes + 1);
         r.writeFile("/elsewhere/outside.png", r.readFile(std::string(kMarks) + "/stamp.png"));
         // A one-bit pattern for string kind 2, an eight-bit one for kind 1.
         const auto table = tintblock_test::ContainerBuilder().add(patternEntry(2, 1)).add(patternEntry(1, 8)).build();
@@ -84,12 +89,15 @@ public:
         job_.reset();
     }
     _LayoutParam& layout() { return job_->layout(); }
-    // A stamp of its own (mark number 40); rows of preset stamps set theirs.
+    // A stamp of its own (mark number 40) two inches wide and one high,
+    // an inch from the paper's left and two from its top; rows of preset
+    // stamps set their number.
     void stamp(int16_t type, const std::string& file = "")
     {
         layout().stampMark = 1;
         layout().stampType = type;
         layout().stampMarkNo = 40;
+        layout().stampMarkRect = {{72, 144}, {144, 72}};
         std::strncpy(layout().stampName, file.c_str(), sizeof layout().stampName - 1);
     }
     void headers(int16_t item = 1)
@@ -142,6 +150,16 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
         std::function<void(MarkPreflight&)> choose;
         MarkRoads roads;
         const char* option;  // null: printed
+        std::string options = "KlxpageResolution=2";
+    };
+    const std::string userName = "KlxpageResolution=2 KlxpageUserName=" + test_support::nibbleText("\xFF\xFEuser");
+    // Private-use characters, which no installed font has.
+    const std::string hostName = "KlxpageResolution=2 KlxpageMachineName=" + test_support::nibbleText("\uE000\uE001");
+    const auto picture = [](double x, double y, double w, double h) {
+        return [=](MarkPreflight& t) {
+            t.stamp(5, url(std::string(kMarks) + "/stamp.png"));
+            t.layout().stampMarkRect = {{x, y}, {w, h}};
+        };
     };
     const Row rows[] = {
         // The model's road.
@@ -240,6 +258,38 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
              t.layout().stampMarkRect.size = {100, std::nan("")};
          },
          all, "KlxpageStampSizeHeight"},
+        // Every stamp prints something on the paper.
+        {"a picture of no width", 1, picture(72, 144, 0, 72), all, "KlxpageStampSizeWidth"},
+        {"a picture less than a dot high", 1, picture(72, 144, 72, 0.1), all, "KlxpageStampSizeHeight"},
+        {"a text stamp of no size", 1,
+         [](MarkPreflight& t) {
+             t.textStamp("Vertraulich");
+             t.layout().stampMarkRect.size = {0, 0};
+         },
+         all, "KlxpageStampSizeWidth"},
+        {"a PDF stamp whose page has no box", 1,
+         [](MarkPreflight& t) { t.stamp(7, url(std::string(kMarks) + "/nobox.pdf")); }, all, "KlxpageStampMarkFile"},
+        {"a PDF picture whose page has no box", 1,
+         [](MarkPreflight& t) { t.stamp(4, url(std::string(kMarks) + "/nobox.pdf")); }, all, "KlxpageStampMarkFile"},
+        {"a PDF stamp file past the largest", 1,
+         [](MarkPreflight& t) { t.stamp(7, url(std::string(kMarks) + "/huge.pdf")); }, all, "KlxpageStampMarkFile"},
+        {"a picture right of the paper", 1, picture(600, 144, 72, 72), all, "KlxpageStampOriginX"},
+        {"a picture above the paper", 1, picture(72, -100, 72, 72), all, "KlxpageStampOriginY"},
+        {"a picture reaching onto the paper", 1, picture(-100, 800, 144, 144), all, nullptr},
+        {"a picture right of a portrait page, on a landscape one", 1, picture(600, 144, 72, 72), all, nullptr,
+         "KlxpageResolution=2 orientation-requested=4"},
+        {"a user text below the paper", 1,
+         [](MarkPreflight& t) {
+             t.stamp(3, "Entwurf");
+             t.layout().stampMarkRect.origin = {72, 850};
+         },
+         all, "KlxpageStampOriginY"},
+        {"a user text of 2000 points, larger than the paper", 1,
+         [](MarkPreflight& t) {
+             t.stamp(3, "Entwurf");
+             t.layout().fontInformation.fontValue2 = 2000;
+         },
+         all, nullptr},
         {"a text stamp without strings", 1, [](MarkPreflight& t) { t.stamp(8); }, all, "KlxpageStampStringCount"},
         {"a text stamp", 1, [](MarkPreflight& t) { t.textStamp("Vertraulich"); }, all, nullptr},
         {"a text stamp in an unknown font", 1,
@@ -300,6 +350,32 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
          },
          all, nullptr},
         {"a header item of 0", 1, [](MarkPreflight& t) { t.headers(0); }, all, "KlxpageHeaderLeft"},
+        // Each header text is set in a face.
+        {"a user name that is not UTF-8 in a header", 1,
+         [](MarkPreflight& t) {
+             t.headers();
+             t.layout().headerCenter = 2;
+         },
+         all, "KlxpageHeaderCenter", userName},
+        {"a host name no installed font has in a footer", 1,
+         [](MarkPreflight& t) {
+             t.headers();
+             t.layout().footerRight = 3;
+         },
+         all, "KlxpageFooterRight", hostName},
+        {"the same names where no position shows them", 1,
+         [](MarkPreflight& t) {
+             t.headers();
+             t.layout().headerLeft = 4;
+             t.layout().footerLeft = 3;
+         },
+         all, nullptr, userName},
+        {"a preset text stamp of a user name that is not UTF-8", 1,
+         [](MarkPreflight& t) {
+             t.stamp(2);
+             t.layout().stampMarkNo = 23;
+         },
+         all, "KlxpageStampMarkNo", userName},
         {"a footer item of 7", 1,
          [](MarkPreflight& t) {
              t.headers();
@@ -333,7 +409,7 @@ TEST_F(MarkPreflight, EachMarkThatCannotBePrintedNamesItsOption)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        build(row.support);
+        build(row.support, row.options);
         row.choose(*this);
         const auto [ok, err] = run(row.roads);
         if (row.option == nullptr) {

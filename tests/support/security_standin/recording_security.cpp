@@ -140,7 +140,10 @@ void RecordingSecurity::drawStyleCircle(platform::gfx::Context&, const _UserStam
 void RecordingSecurity::drawWaterMark(platform::gfx::Context& ctx, const platform::gfx::Rect& frame,
                                       const platform::gfx::Rect& r)
 {
-    lines.push_back("watermark " + rect(r) + " in " + rect(frame));
+    // A context moved under the mark (a strip of it) says how far.
+    const platform::gfx::AffineTransform& m = ctx.ctm();
+    lines.push_back("watermark " + rect(r) + " in " + rect(frame) +
+                    (m.tx != 0 || m.ty != 0 ? " moved " + at(static_cast<float>(m.tx), static_cast<float>(m.ty)) : ""));
     fill(ctx, r);
 }
 

@@ -16,6 +16,9 @@
 #include "platform/gfx/color_match.h"
 
 class Clip;
+namespace codec {
+struct HuffmanTable;
+}
 class GfxImageColorMap;
 class GfxState;
 class KLXPageCommand;
@@ -46,9 +49,10 @@ struct ImagePage {
 
 class KLXImageOutput {
 public:
-    // Every reference is the device's and outlives this object.
+    // Every reference is the device's and outlives this object, as does
+    // huffman, its code table of colour images.
     KLXImageOutput(KLXPageCommand& command, filter::clip::DeviceGState& gstate, Clip& clip, PrinterCStatus& stateCache,
-                   filter::job::GlobalVPParams& params);
+                   filter::job::GlobalVPParams& params, const codec::HuffmanTable* huffman);
     KLXImageOutput(const KLXImageOutput&) = delete;
     KLXImageOutput& operator=(const KLXImageOutput&) = delete;
 
@@ -116,6 +120,7 @@ private:
     Clip& clip_;
     PrinterCStatus& stateCache_;
     filter::job::GlobalVPParams& params_;
+    const codec::HuffmanTable* huffman_;
     ImagePage page_;
     PhotoCorrection photo_;
     std::optional<platform::gfx::RGBMatcher> matcher_;

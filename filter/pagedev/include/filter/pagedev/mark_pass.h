@@ -38,6 +38,9 @@ inline constexpr int16_t kMarkPassTrust = 3;
 
 // A stamp covering many rows goes to the printer in strips of this many.
 inline constexpr int32_t kMarkStripRows = 256;
+// The most bytes a mark's bitmap takes: the part of a larger mark on the
+// page is drawn and sent in strips of whole rows.
+inline constexpr size_t kMarkBitmapBytes = size_t{16} << 20;
 
 // Raster operations of pattern P, source S and destination D: the page
 // language's write functions and the library's logical functions alike.
@@ -135,6 +138,18 @@ private:
         int32_t y = 0;
     };
 
+    // A mark drawn in its own space: y up from its bottom edge, its
+    // bitmap's size as the pass makes it.
+    using MarkDrawing = std::function<void(platform::gfx::Context&)>;
+    // Where a mark goes: width x height dots, its top-left corner at (x, y)
+    // on the sheet.
+    struct MarkPlace {
+        int64_t x = 0;
+        int64_t y = 0;
+        double width = 0;
+        double height = 0;
+    };
+
     void stamp(const MarkPassPage& page, GfxState* state);
     void header(const MarkPassPage& page, GfxState* state, int16_t position);
     // B0: the rectangle's size and place through the page matrix, the N-up
@@ -145,11 +160,17 @@ private:
     };
     Placed place(const MarkPassPage& page, const double ctm[6], const platform::gfx::Rect& r) const;
     bool bitmap(Made& made, double width, double height);
-    void turnedMark(Made& made, const MarkPassPage& page, const double ctm[6], const platform::gfx::Rect& r, int angle,
-                    bool centred);
-    void upright(Made& made, const MarkPassPage& page, const double ctm[6], const platform::gfx::Rect& r);
-    void userText(Made& made, const MarkPassPage& page, const double ctm[6], _UserStampInfo& record);
-    void presetText(Made& made, const MarkPassPage& page);
+    // The part of the mark on the page rectangle, drawn into bitmaps of at
+    // most stripRows rows each (0: of at most kMarkBitmapBytes) and handed
+    // to the device in mode; nothing off the page is drawn or sent, so a
+    // mark larger than the sheet costs no more than the sheet.
+    void lay(const MarkPassPage& page, GfxState* state, int16_t mode, const MarkPlace& at, int32_t stripRows,
+             const MarkDrawing& draw);
+    void turnedMark(const MarkPassPage& page, GfxState* state, const double ctm[6], const platform::gfx::Rect& r,
+                    int angle, bool centred);
+    void upright(const MarkPassPage& page, GfxState* state, const double ctm[6], const platform::gfx::Rect& r);
+    void userText(const MarkPassPage& page, GfxState* state, const double ctm[6], _UserStampInfo& record);
+    void presetText(const MarkPassPage& page, GfxState* state);
     void tiledTextStamp(const MarkPassPage& page, GfxState* state, const double ctm[6], const _UserStampInfo& record);
     void adjustTextStamp();
     void hand(GfxState* state, const Made& made, int16_t mode);

@@ -8,14 +8,21 @@
 #include <memory>
 
 class KLXPageCommand;
+namespace codec {
+struct HuffmanTable;
+}
 
 namespace klxpage {
 
-// The job's formats, as the job parameters give them.
+// The job's formats, as the job parameters give them, and the device's code
+// table of colour images.
 struct ImageFormats {
     int16_t colorFormat = 30;  // compression form of colour images
     int16_t monoFormat = 10;   // 10: difference coder, else the 4x4 transform coder
     int16_t pgiQuality = 0;    // 3 selects the coarser transform level
+    // The value code of the rephuf forms (30, 31); without it those rows go
+    // out uncoded.
+    const codec::HuffmanTable* huffman = nullptr;
 };
 
 // What the device knows of the image being drawn.

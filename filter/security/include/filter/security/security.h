@@ -260,6 +260,24 @@ private:
     // The loaded pattern against the device's road: its record, the
     // alignments the road draws and the coded form the road sends.
     bool settleTrustRoad(const MarkRoads& roads);
+    // Why the record's text (what names it) cannot be set in a face: empty,
+    // not text of its encoding, or of characters no installed font holds;
+    // nullopt when it can.
+    std::optional<std::string> unsetText(const _UserStampInfo& record, const std::string& what);
+    // Whether an installed font holds some character of the record's text,
+    // which is drawn in its font or a fallback; a text of nothing else
+    // shows only missing-glyph shapes.
+    bool textHasGlyphs(const _UserStampInfo& record) const;
+    // The record drawHeader sets each header and footer text in, its text
+    // not yet written.
+    _UserStampInfo headerRecord() const;
+    // The logical page in points, in the orientation its pages are laid in.
+    platform::gfx::Rect pagePoints() const;
+    // The stamp's rectangle (points) against the paper: with mostDots, each
+    // side at least a dot and at most mostDots at the job's resolution; and
+    // some of it on the logical page. True, or false after the "ERROR:"
+    // line.
+    bool checkStampRect(const platform::gfx::Rect& stamp, std::optional<double> mostDots);
     // The record with a font name that draws (an unknown one becomes the
     // default face's), measured as the common library measures it.
     _UserStampInfo withDrawableFont(const _UserStampInfo& record) const;
