@@ -8,6 +8,9 @@
 
 #include "dialog/model/job_text.h"
 #include "dialog/program/print_request.h"
+#include "optiontexts/model_texts.h"
+#include "platform/locale/preferred_languages.h"
+#include "platform/printcore/job_ppd.h"
 
 namespace dialog::program {
 
@@ -414,9 +417,24 @@ void PrintWindow::saveAsDefaults()
 void PrintWindow::fillPapers()
 {
     std::vector<ui::MenuItem> papers;
-    if (const auto option = host_->ppdFile()->option("PageSize")) {
+    const platform::printcore::JobPpd& ppd = *host_->ppdFile();
+    if (const auto option = ppd.option("PageSize")) {
+        std::vector<std::string> choices;
         for (const auto& each : option->choices) {
-            papers.push_back({.title = each.text, .represented = each.choice});
+            choices.push_back(each.choice);
+        }
+        // The PPD's names, in the user's language where the PPD has it; the
+        // option texts' words where it gives the paper's keyword alone.
+        const std::string language = platform::locale::preferredLanguages().front();
+        const std::string base = language.substr(0, language.find('_'));
+        const std::optional<optiontexts::ModelTexts> texts = optiontexts::ModelTexts::open(ppd.modelNumber(), language);
+        const std::vector<std::string> words = texts ? texts->choices("PageSize", choices) : choices;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            const char* choice = choices[i].c_str();
+            std::optional<std::string> title = ppd.translation(language, "PageSize", choice);
+            title = title ? title : ppd.translation(base, "PageSize", choice);
+            const std::string& text = option->choices[i].text;
+            papers.push_back({.title = title.value_or(text != choices[i] ? text : words[i]), .represented = choices[i]});
         }
     }
     paper_->setItems(std::move(papers));

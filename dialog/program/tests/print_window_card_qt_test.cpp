@@ -253,7 +253,7 @@ TEST_P(WindowCard, AnotherPaperReachesTheCard)
 
 // Env10 chosen in the "Paper" popup. The mono model turns the paper type to
 // envelope, which no cassette feeds, so the source moves to the tray and an
-// alert says so (the sample PPDs name the choices by their codes); the
+// alert says so, in the option texts' words; the
 // colour model, with a list of inactive sizes, takes the first type left
 // for envelopes without an alert. Either card then shows the envelope, far
 // narrower than A4.
@@ -262,8 +262,8 @@ TEST_P(WindowCard, AnEnvelopeChosenInThePopupReachesTheCard)
     ASSERT_NE(window_, nullptr);
     const bool mono = GetParam() == kMonoModel;
     const std::vector<std::string> alerts =
-        mono ? std::vector<std::string>{"Paper source\n15 cannot be fed from a cassette. The paper source has been "
-                                        "changed to 2."}
+        mono ? std::vector<std::string>{"Paper source\nHeavy long paper cannot be fed from a cassette. The paper "
+                                        "source has been changed to Multipurpose tray."}
              : std::vector<std::string>{};
     const QImage before = cardPicture();
     const std::string source = program_test::choice(window_->jobOptions(), "KlxpagePaperSource");
@@ -271,7 +271,7 @@ TEST_P(WindowCard, AnEnvelopeChosenInThePopupReachesTheCard)
     ASSERT_NE(paper, nullptr);
     {
         const qt_testing::AlertAnswers ok({0});
-        ASSERT_TRUE(qt_testing::choose(*paper, "Env10"));
+        ASSERT_TRUE(qt_testing::choose(*paper, "Com10 envelope"));
         EXPECT_EQ(ok.shown(), alerts);
     }
     const auto options = window_->jobOptions();
