@@ -11,6 +11,7 @@
 #include "optiontexts/model_texts.h"
 #include "platform/locale/preferred_languages.h"
 #include "platform/printcore/job_ppd.h"
+#include "platform/ui/window_geometry.h"
 
 namespace dialog::program {
 
@@ -189,7 +190,9 @@ void PrintWindow::build(const std::vector<std::string>& queues)
                                                 labels_[6],
                                                 scaling_,
                                             }));
-    panelArea_ = views_.box("PanelArea", ui::BoxStyle::Plain);
+    // The panes scroll where the screen is too low for them, so the
+    // window's least height is the same for every queue.
+    panelArea_ = views_.box("PanelArea", ui::BoxStyle::Scrolling);
     summary_ = views_.label("Summary");
     summary_->setWraps(true);
     saveDefaults_ = views_.button("SaveAsDefaults", *this);
@@ -203,13 +206,36 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     window_->setContent(ui::column({
         ui::row({labels_[0], printer_}),
         ui::row({presetsLabel_, presetsPopup_, presetName_, savePreset_, deletePreset_}),
-        copiesAndPages_,
-        panelArea_,
+        // Side by side, so that a laptop screen's height is left to the panes.
+        ui::row({ui::column({copiesAndPages_, ui::stretch()}), panelArea_}),
         summary_,
         ui::row({help_, saveDefaults_, ui::stretch(), cancel_, printButton_}),
     }));
     window_->setDefaultButton(printButton_.get());
     window_->setCancelButton(cancel_.get());
+}
+
+void PrintWindow::show()
+{
+    window_->show();
+    ui::WindowGeometry* geometry = ui::windowGeometry(*window_);
+    if (geometry == nullptr) {
+        return;
+    }
+    // The title bar and borders a window manager adds stand outside the
+    // content area.
+    constexpr double kDecoration = 48;
+    const platform::gfx::Rect area = geometry->availableArea();
+    const platform::gfx::Size wanted = geometry->preferredSize();
+    platform::gfx::Rect frame = geometry->frame();
+    const platform::gfx::Size size{std::min(wanted.width, area.size.width),
+                                   std::min(wanted.height, area.size.height - kDecoration)};
+    // The top edge stays where the window opened, as far as the area lets.
+    const double top = frame.origin.y + frame.size.height;
+    frame.size = size;
+    frame.origin.x = std::clamp(frame.origin.x, area.origin.x, area.origin.x + area.size.width - size.width);
+    frame.origin.y = std::clamp(top - size.height, area.origin.y, area.origin.y + area.size.height - kDecoration - size.height);
+    geometry->setFrame(frame, false);
 }
 
 bool PrintWindow::choose(const std::string& queue, std::string& error)

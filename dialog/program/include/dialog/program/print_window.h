@@ -53,6 +53,9 @@ public:
     PrintWindow& operator=(const PrintWindow&) = delete;
 
     platform::ui::Window& window() { return *window_; }
+    // Shows the window inside the screen's area for windows: a window taller
+    // or wider than the area is made to fit, its panes scrolling.
+    void show();
     const std::string& queue() const { return queue_; }
     // The program's exit status once the window is done (Print went out: 0,
     // Cancel: 0, a job the scheduler refused: 1); none while it is open.
