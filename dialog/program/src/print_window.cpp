@@ -250,6 +250,7 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
     queue_ = queue;
     host_ = host;
     markStartingOptions();
+    setLayout();
     // The old panel's view leaves the window before the plug-in ends it.
     panelArea_->setContent(ui::column({}));
     panel_ = plugIn_.openPanel(std::move(host), error);
@@ -302,6 +303,7 @@ bool PrintWindow::switchQueue(const std::string& queue, std::string& error)
     }
     queue_ = queue;
     markStartingOptions();
+    setLayout();
     fillPapers();
     if (panel_->isListeningForDestination()) {
         panel_->printInfoDidChange();
@@ -666,8 +668,27 @@ void PrintWindow::popupChose(ui::Popup& sender)
         if (panel_ != nullptr && panel_->isListeningForDestination()) {
             panel_->printInfoDidChange();
         }
+    } else if (&sender == pagesPerSheet_.get()) {
+        setLayout();
+        if (panel_ != nullptr && panel_->isListeningForDestination()) {
+            panel_->printInfoDidChange();
+        }
     }
     refreshSummary();
+}
+
+void PrintWindow::setLayout()
+{
+    // The pages per sheet as the print settings' rows and columns, which
+    // the panel reads (its preview shows them).
+    const int pages = number(pagesPerSheet_->selectedRepresented(), 1, 16).value_or(1);
+    int columns = 1;
+    while (columns * columns < pages) {
+        ++columns;
+    }
+    const int rows = (pages + columns - 1) / columns;
+    host_->printSettings()->setValue("com.apple.print.PrintSettings.PMLayoutColumns", platform::cf::Value(columns));
+    host_->printSettings()->setValue("com.apple.print.PrintSettings.PMLayoutRows", platform::cf::Value(rows));
 }
 
 void PrintWindow::checkBoxToggled(ui::CheckBox& sender)

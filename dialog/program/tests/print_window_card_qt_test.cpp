@@ -317,6 +317,42 @@ TEST_P(WindowCard, TheDirectionArrowShowsOnlyOnTheModelsDirectionSizes)
     }
 }
 
+// Pages per sheet reach the card: the sheet shows that many pages, each in
+// a framed cell, and one page again when set back.
+TEST_P(WindowCard, PagesPerSheetReachTheCard)
+{
+    ASSERT_NE(window_, nullptr);
+    ui::Element* pages = qt_testing::findView(kWindow, "PagesPerSheet");
+    ASSERT_NE(pages, nullptr);
+    advance(5000);
+    const QImage one = cardPicture();
+    ASSERT_TRUE(qt_testing::choose(*pages, "4"));
+    advance(5000);
+    const QImage four = cardPicture();
+    EXPECT_NE(four, one);
+    ASSERT_TRUE(qt_testing::choose(*pages, "1"));
+    advance(5000);
+    EXPECT_EQ(cardPicture(), one);
+}
+
+// A mark page shows the mark views in the card's place, the whole frame of
+// them: the paper stands in it before any mark is chosen.
+TEST_P(WindowCard, AMarkPageShowsItsPaperInTheCardsPlace)
+{
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(showPane("Security") && chooseTab("SecurityItemTab", "Stamp Mark"));
+    advance(5000);
+    QWidget* marks = platform::ui::qt::widgetOf(qt_testing::findView(kWindow, "MarkViews"));
+    ASSERT_NE(marks, nullptr);
+    EXPECT_TRUE(marks->isVisible());
+    EXPECT_EQ(marks->size(), QSize(250, 180));
+    const QImage picture = marks->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(125, 90), QColor(Qt::white));
+    ASSERT_TRUE(showPane("Basic Settings"));
+    advance(5000);
+    EXPECT_TRUE(platform::ui::qt::widgetOf(card())->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, WindowCard, ::testing::Values(179, kMonoModel),
                          [](const auto& info) { return "Printer" + std::to_string(info.param); });
 

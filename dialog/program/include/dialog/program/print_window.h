@@ -70,6 +70,8 @@ public:
     std::vector<platform::printcore::JobOption> jobOptions() const;
 
 private:
+    // The print settings' layout from the pages-per-sheet popup.
+    void setLayout();
     PrintWindow(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop, platform::printcore::PrintCore& core,
                 BoundPlugIn& plugIn, CommandLine command);
     bool choose(const std::string& queue, std::string& error);
