@@ -847,7 +847,8 @@ int32_t PDEWatermarkSetting2::updateUI()
         o_.iStampMarkOriginYStep->setValue(0);
     } else if (info != nullptr) {
         const platform::gfx::Rect rect = info->getCurrentStampmarkforPaperCenterFrameRect();
-        o_.iStampMarkSizeText->setStringValue(wholeNumber(rect.size.width));
+        // A mark not yet laid out has no width to show.
+        o_.iStampMarkSizeText->setStringValue(rect.size.width > 0 ? wholeNumber(rect.size.width) : std::string());
         o_.iStampMarkSizeStep->setValue(static_cast<int>(std::trunc(rect.size.width)));
         o_.iStampMarkOriginXText->setStringValue(wholeNumber(rect.origin.x));
         o_.iStampMarkOriginXStep->setValue(static_cast<int>(std::trunc(rect.origin.x)));
