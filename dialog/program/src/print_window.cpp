@@ -31,7 +31,7 @@ std::optional<int> number(std::string_view text, int low, int high)
     return value;
 }
 
-std::vector<ui::MenuItem> items(std::initializer_list<std::pair<const char*, const char*>> entries)
+std::vector<ui::MenuItem> items(std::initializer_list<std::pair<std::string, const char*>> entries)
 {
     std::vector<ui::MenuItem> made;
     for (const auto& [title, represented] : entries) {
@@ -83,7 +83,8 @@ std::vector<std::string> driverQueues(platform::printcore::PrintCore& core)
 
 PrintWindow::PrintWindow(ui::ViewFactory& views, ui::MainLoop& loop, platform::printcore::PrintCore& core,
                          BoundPlugIn& plugIn, CommandLine command)
-    : views_(views), core_(core), plugIn_(plugIn), command_(std::move(command)), worker_(loop, views, "PrintProgress")
+    : views_(views), core_(core), plugIn_(plugIn),
+      strings_(platform::locale::LocalizedStrings::load(plugIn.bundle())), command_(std::move(command)), worker_(loop, views, "PrintProgress")
 {}
 
 PrintWindow::~PrintWindow()
@@ -128,10 +129,15 @@ std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, ui::MainL
     return made;
 }
 
+std::string PrintWindow::text(std::string_view key) const
+{
+    return strings_.lookup(key);
+}
+
 void PrintWindow::build(const std::vector<std::string>& queues)
 {
     window_ = views_.window("Print", ui::WindowKind::Normal, *this);
-    window_->setTitle("Print");
+    window_->setTitle(text("Print Window_Title"));
     printer_ = views_.popup("Printer", *this);
     std::vector<ui::MenuItem> queueItems;
     for (const std::string& name : queues) {
@@ -140,21 +146,21 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     }
     printer_->setItems(std::move(queueItems));
     presetsLabel_ = views_.label("PresetsLabel");
-    presetsLabel_->setText("Presets:");
+    presetsLabel_->setText(text("Print Window_Presets"));
     presetsPopup_ = views_.popup("Presets", *this);
     presetName_ = views_.textField("PresetName", *this);
     savePreset_ = views_.button("SavePreset", *this);
-    savePreset_->setTitle("Save Preset");
+    savePreset_->setTitle(text("Print Window_Save Preset"));
     deletePreset_ = views_.button("DeletePreset", *this);
-    deletePreset_->setTitle("Delete Preset");
+    deletePreset_->setTitle(text("Print Window_Delete Preset"));
 
     copies_ = views_.textField("Copies", *this);
     copies_->setText("1");
     collated_ = views_.checkBox("Collated", *this);
-    collated_->setTitle("Collated");
+    collated_->setTitle(text("Print Window_Collated"));
     collated_->setChecked(true);
     pages_ = views_.radioGroup("Pages", *this);
-    pages_->setItems(items({{"All", "all"}, {"From", "range"}}));
+    pages_->setItems(items({{text("Print Window_All"), "all"}, {text("Print Window_From"), "range"}}));
     from_ = views_.textField("From", *this);
     to_ = views_.textField("To", *this);
     from_->setText("1");
@@ -162,20 +168,21 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     from_->setEnabled(false);
     to_->setEnabled(false);
     orientation_ = views_.popup("Orientation", *this);
-    orientation_->setItems(items({{"Portrait", "3"}, {"Landscape", "4"}}));
+    orientation_->setItems(items({{text("Page Orientation 1"), "3"}, {text("Page Orientation 2"), "4"}}));
     pagesPerSheet_ = views_.popup("PagesPerSheet", *this);
     pagesPerSheet_->setItems(items({{"1", "1"}, {"2", "2"}, {"4", "4"}, {"6", "6"}, {"9", "9"}, {"16", "16"}}));
     paper_ = views_.popup("Paper", *this);
     scaling_ = views_.textField("Scaling", *this);
     scaling_->setText("100");
-    const char* titles[] = {
-        "Printer:", "Copies:", "Pages:", "Orientation:", "Pages per Sheet:", "Paper:", "Scale (%):"};
+    const char* titles[] = {"Print Window_Printer",         "Print Window_Copies", "Print Window_Pages",
+                            "Print Window_Orientation",     "Print Window_Pages per Sheet",
+                            "Print Window_Paper",           "Print Window_Scale"};
     for (size_t i = 0; i < std::size(titles); ++i) {
         labels_[i] = views_.label(std::string("Label") + std::to_string(i));
-        labels_[i]->setText(titles[i]);
+        labels_[i]->setText(text(titles[i]));
     }
     copiesAndPages_ = views_.box("CopiesAndPages", ui::BoxStyle::Titled);
-    copiesAndPages_->setTitle("Copies & Pages");
+    copiesAndPages_->setTitle(text("Print Window_Copies and Pages"));
     copiesAndPages_->setContent(ui::grid(2, {
                                                 labels_[1],
                                                 ui::row({copies_, collated_}),
@@ -196,13 +203,13 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     summary_ = views_.label("Summary");
     summary_->setWraps(true);
     saveDefaults_ = views_.button("SaveAsDefaults", *this);
-    saveDefaults_->setTitle("Save as Defaults");
+    saveDefaults_->setTitle(text("Print Window_Save as Defaults"));
     help_ = views_.button("HelpButton", *this);
     help_->setTitle("?");
     cancel_ = views_.button("Cancel", *this);
-    cancel_->setTitle("Cancel");
+    cancel_->setTitle(text("Cancel Button"));
     printButton_ = views_.button("PrintButton", *this);
-    printButton_->setTitle("Print");
+    printButton_->setTitle(text("Print Window_Print"));
     window_->setContent(ui::column({
         ui::row({labels_[0], printer_}),
         ui::row({presetsLabel_, presetsPopup_, presetName_, savePreset_, deletePreset_}),

@@ -15,6 +15,7 @@
 #include "dialog/program/preset_store.h"
 #include "dialog/program/printer_id_store.h"
 #include "dialog/program/queue_host.h"
+#include "platform/locale/localized_strings.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/view_factory.h"
@@ -72,6 +73,9 @@ public:
 private:
     // The print settings' layout from the pages-per-sheet popup.
     void setLayout();
+    // The window's own texts, from the plug-in's strings table in the
+    // user's language.
+    std::string text(std::string_view key) const;
     PrintWindow(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop, platform::printcore::PrintCore& core,
                 BoundPlugIn& plugIn, CommandLine command);
     bool choose(const std::string& queue, std::string& error);
@@ -103,6 +107,7 @@ private:
     platform::ui::ViewFactory& views_;
     platform::printcore::PrintCore& core_;
     BoundPlugIn& plugIn_;
+    platform::locale::LocalizedStrings strings_;
     CommandLine command_;
     std::string queue_;
     std::shared_ptr<QueueHost> host_;
