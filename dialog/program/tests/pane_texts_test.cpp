@@ -18,6 +18,7 @@
 #include "platform/ui/main_loop.h"
 #include "program_samples.h"
 #include "test_support/model_files.h"
+#include "test_support/word_check.h"
 #include "test_support/preferred_languages.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
@@ -77,34 +78,6 @@ std::vector<std::string> itemTitles(std::string list)
     return titles;
 }
 
-bool isNumber(std::string_view text)
-{
-    if (text.starts_with('-')) {
-        text.remove_prefix(1);
-    }
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// What makes a shown text no word: one run of letters in camel case (a
-// keyword), a key of the strings tables; empty when it is a word.
-std::string fault(std::string_view text)
-{
-    if (text == ":") {
-        return "a title without its text";
-    }
-    const bool oneRun = text.find(' ') == std::string_view::npos;
-    for (size_t i = 1; oneRun && i < text.size(); ++i) {
-        if (std::islower(static_cast<unsigned char>(text[i - 1])) != 0 &&
-            std::isupper(static_cast<unsigned char>(text[i])) != 0) {
-            return "a keyword";
-        }
-    }
-    if (text.find('_') != std::string_view::npos || text.find("%@") != std::string_view::npos) {
-        return "a key";
-    }
-    return {};
-}
-
 class PaneTexts : public ::testing::Test {
 protected:
     // Opens the model's window, shows every pane and every tab of it, and
@@ -148,12 +121,15 @@ protected:
                     texts = itemTitles(p->value);
                 }
                 for (const std::string& text : texts) {
+                    if (text.empty() || text == "\"\"") {
+                        continue;
+                    }
                     // Kana and kanji start with E3 to E9 in UTF-8.
                     kana = kana || std::any_of(text.begin(), text.end(), [](char c) {
                                return static_cast<unsigned char>(c) >= 0xE3 && static_cast<unsigned char>(c) <= 0xE9;
                            });
-                    std::string f = fault(text);
-                    if (f.empty() && (p->kind == "popup" || p->kind == "radio") && isNumber(text) &&
+                    std::string f = test_support::notAWord(text);
+                    if (f.empty() && (p->kind == "popup" || p->kind == "radio") && test_support::isBareNumber(text) &&
                         !kNumberPopups.contains(p->name)) {
                         f = "a bare code";
                     }
