@@ -284,8 +284,7 @@ std::optional<std::string> JobPpd::attribute(const char* keyword) const
     return text(attr->value);
 }
 
-std::optional<std::string> JobPpd::translation(std::string_view language, const char* option,
-                                               const char* choice) const
+std::optional<std::string> JobPpd::translation(std::string_view language, const char* option, const char* choice) const
 {
     if (language.empty() || option == nullptr) {
         return std::nullopt;

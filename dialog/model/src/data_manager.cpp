@@ -447,9 +447,8 @@ std::optional<std::string> PDEDataManager::ppdChoiceText(std::string_view keywor
     }
     const platform::printcore::JobPpd* ppd = iPPDAccess->getPPDFile();
     if (std::optional<std::string> translated =
-            ppd != nullptr
-                ? ppd->translation(language(), std::string(keyword).c_str(), std::string(choice).c_str())
-                : std::nullopt) {
+            ppd != nullptr ? ppd->translation(language(), std::string(keyword).c_str(), std::string(choice).c_str())
+                           : std::nullopt) {
         return translated;
     }
     return *text == choice ? std::nullopt : text;

@@ -331,7 +331,8 @@ TEST_F(DisplayStrings, ALocalizedPPDSpeaksTheDialogsLanguage)
         const auto m = model(kReference, {}, ppd);
         ASSERT_NE(m, nullptr);
         const bool japanese = std::string_view(language) == "ja_JP";
-        EXPECT_EQ(m->stringFromKeyword("KlxpageDuplex"), japanese ? "\u4E21\u9762\u306B\u5370\u5237" : "Print on both sides");
+        EXPECT_EQ(m->stringFromKeyword("KlxpageDuplex"),
+                  japanese ? "\u4E21\u9762\u306B\u5370\u5237" : "Print on both sides");
         EXPECT_EQ(m->dataStringFromKeyword("KlxpageDuplex", "1"), japanese ? "\u3059\u308B" : "On");
         EXPECT_EQ(m->dataStringFromKeyword("KlxpageDuplex", "0"), m->getLocalizedString("ON_OFF_0"));
         EXPECT_EQ(m->stringFromKeyword("KlxpagePaperSource"), m->getLocalizedString("Summary Title_2"));

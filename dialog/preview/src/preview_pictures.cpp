@@ -361,9 +361,9 @@ Picture makeResourcePicture(const Picture& image, const std::string& name, bool 
                 if (row * static_cast<int>(grid.width) + column >= settings.layoutPages)
                     continue;
                 // Rows from the top of the paper, which is y-up.
-                const Rect cell = Rect::make(paper.origin.x + column * w + 2 * s,
-                                             paper.origin.y + (grid.height - 1 - row) * h + 2 * s, w - 4 * s,
-                                             h - 4 * s);
+                const Rect cell =
+                    Rect::make(paper.origin.x + column * w + 2 * s,
+                               paper.origin.y + (grid.height - 1 - row) * h + 2 * s, w - 4 * s, h - 4 * s);
                 ctx.drawImage(fitPicture(size, cell, true), image);
                 ctx.strokeRect(cell);
             }

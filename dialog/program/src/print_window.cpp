@@ -83,8 +83,8 @@ std::vector<std::string> driverQueues(platform::printcore::PrintCore& core)
 
 PrintWindow::PrintWindow(ui::ViewFactory& views, ui::MainLoop& loop, platform::printcore::PrintCore& core,
                          BoundPlugIn& plugIn, CommandLine command)
-    : views_(views), core_(core), plugIn_(plugIn),
-      strings_(platform::locale::LocalizedStrings::load(plugIn.bundle())), command_(std::move(command)), worker_(loop, views, "PrintProgress")
+    : views_(views), core_(core), plugIn_(plugIn), strings_(platform::locale::LocalizedStrings::load(plugIn.bundle())),
+      command_(std::move(command)), worker_(loop, views, "PrintProgress")
 {}
 
 PrintWindow::~PrintWindow()
@@ -174,9 +174,9 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     paper_ = views_.popup("Paper", *this);
     scaling_ = views_.textField("Scaling", *this);
     scaling_->setText("100");
-    const char* titles[] = {"Print Window_Printer",         "Print Window_Copies", "Print Window_Pages",
-                            "Print Window_Orientation",     "Print Window_Pages per Sheet",
-                            "Print Window_Paper",           "Print Window_Scale"};
+    const char* titles[] = {"Print Window_Printer",     "Print Window_Copies",          "Print Window_Pages",
+                            "Print Window_Orientation", "Print Window_Pages per Sheet", "Print Window_Paper",
+                            "Print Window_Scale"};
     for (size_t i = 0; i < std::size(titles); ++i) {
         labels_[i] = views_.label(std::string("Label") + std::to_string(i));
         labels_[i]->setText(text(titles[i]));
@@ -241,7 +241,8 @@ void PrintWindow::show()
     const double top = frame.origin.y + frame.size.height;
     frame.size = size;
     frame.origin.x = std::clamp(frame.origin.x, area.origin.x, area.origin.x + area.size.width - size.width);
-    frame.origin.y = std::clamp(top - size.height, area.origin.y, area.origin.y + area.size.height - kDecoration - size.height);
+    frame.origin.y =
+        std::clamp(top - size.height, area.origin.y, area.origin.y + area.size.height - kDecoration - size.height);
     geometry->setFrame(frame, false);
 }
 
@@ -469,7 +470,8 @@ void PrintWindow::fillPapers()
             std::optional<std::string> title = ppd.translation(language, "PageSize", choice);
             title = title ? title : ppd.translation(base, "PageSize", choice);
             const std::string& text = option->choices[i].text;
-            papers.push_back({.title = title.value_or(text != choices[i] ? text : words[i]), .represented = choices[i]});
+            papers.push_back(
+                {.title = title.value_or(text != choices[i] ? text : words[i]), .represented = choices[i]});
         }
     }
     paper_->setItems(std::move(papers));

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cctype>
 #include <map>
 #include <set>
@@ -18,10 +16,10 @@
 #include "platform/ui/main_loop.h"
 #include "program_samples.h"
 #include "test_support/model_files.h"
-#include "test_support/word_check.h"
 #include "test_support/preferred_languages.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
+#include "test_support/word_check.h"
 
 namespace {
 
@@ -30,7 +28,10 @@ using dialog::program::PrintWindow;
 
 // Popups whose choices are amounts or counts, shown as numbers.
 const std::set<std::string, std::less<>> kNumberPopups = {
-    "PagesPerSheet", "BindingFThread", "BindingBThread", "BookletSeparateSheet",
+    "PagesPerSheet",
+    "BindingFThread",
+    "BindingBThread",
+    "BookletSeparateSheet",
 };
 
 // One logged view property: "<kind> <name>: <property> <value>".
@@ -92,9 +93,9 @@ protected:
         if (bound == nullptr) {
             return error;
         }
-        const auto window = PrintWindow::open(
-            views, loop_, core, *bound, {.queue = "q", .options = {}, .files = {root_.path("/doc.pdf").string()}},
-            error);
+        const auto window =
+            PrintWindow::open(views, loop_, core, *bound,
+                              {.queue = "q", .options = {}, .files = {root_.path("/doc.pdf").string()}}, error);
         if (window == nullptr) {
             return error;
         }
@@ -104,9 +105,6 @@ protected:
         bool kana = false;
         const auto read = [&] {
             for (const std::string& line : views.takeLines()) {
-                if (std::getenv("DUMP") != nullptr) {
-                    std::printf("%s\n", line.c_str());
-                }
                 const std::optional<Property> p = propertyOf(line);
                 if (!p) {
                     continue;

@@ -124,8 +124,8 @@ TEST(JobPpd, AttributesAndNamesAreAsWritten)
 TEST(JobPpd, TranslationsComeByLanguageOptionAndChoice)
 {
     const auto ppd = JobPpd::fromText(kPpd + "*cupsLanguages: \"ja\"\n"
-                                              "*ja.Translation KlxpageDuplex/\u4E21\u9762: \"\"\n"
-                                              "*ja.KlxpageDuplex 1/\u30AA\u30F3: \"\"\n");
+                                             "*ja.Translation KlxpageDuplex/\u4E21\u9762: \"\"\n"
+                                             "*ja.KlxpageDuplex 1/\u30AA\u30F3: \"\"\n");
     ASSERT_NE(ppd, nullptr);
     EXPECT_EQ(ppd->translation("ja", "KlxpageDuplex", nullptr), "\u4E21\u9762");
     EXPECT_EQ(ppd->translation("ja", "KlxpageDuplex", "1"), "\u30AA\u30F3");

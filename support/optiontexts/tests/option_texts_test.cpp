@@ -12,8 +12,8 @@
 #include "optiontexts/option_texts.h"
 #include "platform/printcore/job_ppd.h"
 #include "test_support/model_files.h"
-#include "test_support/word_check.h"
 #include "test_support/temp_root.h"
+#include "test_support/word_check.h"
 
 namespace {
 

@@ -123,7 +123,7 @@ struct PreviewSettings {
     int32_t duplexOption = 0;  // 0 left, 1 top, else right
     int32_t orientation = 1;   // 1 portrait, 2 landscape
     bool isColor = true;
-    int32_t document = 2;  // the colour preset; 0 and 1 user-defined
+    int32_t document = 2;     // the colour preset; 0 and 1 user-defined
     int32_t layoutPages = 1;  // pages per sheet
     bool isStamp = false;
     bool isTrustMark = false;
