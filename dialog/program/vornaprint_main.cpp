@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         return 1;
     }
     window->setDoneHandler([&app](int status) { app.quit(status); });
-    window->window().show();
+    window->show();
     const int status = app.exec();
     window.reset();  // before the plug-in
     return status;

@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -77,6 +79,9 @@ struct JobPpd::File {
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ppd_file_t* ppd;
+    // "<language>.Translation <option>" or "<language>.<option> <choice>"
+    // to the text; CUPS keeps only the process locale's.
+    std::map<std::string, std::string, std::less<>> translations;
 };
 
 JobPpd::JobPpd(std::unique_ptr<File> file) : file_(std::move(file))
@@ -89,6 +94,62 @@ namespace {
 std::string text(const char* s)
 {
     return s != nullptr ? std::string(s) : std::string();
+}
+
+// A translation string: bytes as written, "<hex>" runs decoded.
+std::optional<std::string> decodedTranslation(std::string_view written)
+{
+    constexpr size_t kMostBytes = 255;
+    std::string out;
+    for (size_t i = 0; i < written.size() && out.size() < kMostBytes; ++i) {
+        if (written[i] != '<') {
+            out.push_back(written[i]);
+            continue;
+        }
+        const size_t end = written.find('>', i);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::string_view hex = written.substr(i + 1, end - i - 1);
+        for (size_t h = 0; h + 1 < hex.size(); h += 2) {
+            unsigned value = 0;
+            if (std::from_chars(hex.data() + h, hex.data() + h + 2, value, 16).ec != std::errc()) {
+                return std::nullopt;
+            }
+            out.push_back(static_cast<char>(value));
+        }
+        i = end;
+    }
+    return out;
+}
+
+// The localized lines of a PPD ("*ja.Translation Option/text: ..." and
+// "*ja.Option Choice/text: ..."), keyed "ja.Translation Option" and
+// "ja.Option Choice".
+std::map<std::string, std::string, std::less<>> translationsOf(std::string_view ppd)
+{
+    std::map<std::string, std::string, std::less<>> found;
+    size_t at = 0;
+    while (at < ppd.size()) {
+        size_t end = ppd.find_first_of("\r\n", at);
+        end = end == std::string_view::npos ? ppd.size() : end;
+        const std::string_view line = ppd.substr(at, end - at);
+        at = end + 1;
+        const size_t space = line.find(' ');
+        const size_t slash = line.find('/');
+        if (line.size() < 2 || line[0] != '*' || space == std::string_view::npos || slash == std::string_view::npos ||
+            slash < space || line.substr(1, space - 1).find('.') == std::string_view::npos) {
+            continue;
+        }
+        const size_t colon = line.find(':', slash);
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        if (std::optional<std::string> decoded = decodedTranslation(line.substr(slash + 1, colon - slash - 1))) {
+            found.emplace(std::string(line.substr(1, slash - 1)), std::move(*decoded));
+        }
+    }
+    return found;
 }
 
 PpdOption optionOf(const ppd_option_t& o)
@@ -128,7 +189,9 @@ std::unique_ptr<JobPpd> JobPpd::fromText(std::string_view text)
     if (ppd == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<JobPpd>(new JobPpd(std::make_unique<File>(ppd)));
+    auto file = std::make_unique<File>(ppd);
+    file->translations = translationsOf(text);
+    return std::unique_ptr<JobPpd>(new JobPpd(std::move(file)));
 }
 
 std::unique_ptr<JobPpd> JobPpd::fromFile(const char* path)
@@ -148,13 +211,30 @@ std::unique_ptr<JobPpd> JobPpd::fromFile(const char* path)
         errno = why;
         return nullptr;
     }
-    // CUPS closes the descriptor.
-    ppd_file_t* ppd = ppdOpenFd(fd);
-    if (ppd == nullptr) {
-        errno = EINVAL;
-        return nullptr;
+    // Read whole, so that the localized lines CUPS leaves out are kept too.
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0 || text.size() + static_cast<size_t>(n) > kMaxPPDBytes) {
+            const bool failed = n != 0;
+            close(fd);
+            if (failed) {
+                errno = n < 0 ? errno : EFBIG;
+                return nullptr;
+            }
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
     }
-    return std::unique_ptr<JobPpd>(new JobPpd(std::make_unique<File>(ppd)));
+    std::unique_ptr<JobPpd> ppd = fromText(text);
+    if (!ppd) {
+        errno = EINVAL;
+    }
+    return ppd;
 }
 
 std::optional<std::string> JobPpd::defaultChoice(const char* keyword) const
@@ -202,6 +282,20 @@ std::optional<std::string> JobPpd::attribute(const char* keyword) const
         return std::nullopt;
     }
     return text(attr->value);
+}
+
+std::optional<std::string> JobPpd::translation(std::string_view language, const char* option, const char* choice) const
+{
+    if (language.empty() || option == nullptr) {
+        return std::nullopt;
+    }
+    const std::string key = choice != nullptr ? std::string(language) + "." + option + " " + choice
+                                              : std::string(language) + ".Translation " + option;
+    const auto found = file_->translations.find(key);
+    if (found == file_->translations.end() || found->second.empty()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 std::vector<PpdGroup> JobPpd::groups() const

@@ -47,7 +47,7 @@ struct DisplayRow {
 // Options whose choices are amounts, counts or positions, shown as numbers;
 // and three installed defaults that hold the filter's own values, whose
 // lists run past the values that have names.
-constexpr std::array<std::string_view, 40> kNumberOptions = {
+constexpr std::array<std::string_view, 39> kNumberOptions = {
     "copies",
     "KlxpageLayoutPage",
     "KlxpagePrinterID",
@@ -73,7 +73,6 @@ constexpr std::array<std::string_view, 40> kNumberOptions = {
     "KlxpageTrustMarkOriginY",
     "KlxpageTrustMarkSizeWidth",
     "KlxpageTrustMarkSizeHeight",
-    "KlxpageStampDensity",
     "KlxpageStampRotateAngle",
     "KlxpageStampOriginX",
     "KlxpageStampOriginY",
@@ -276,6 +275,13 @@ Choices stringsBookletOpenForm(const TextModel& model, const Choices& choices, c
     return texts;
 }
 
+// Stamp densities: percentages with the tiled marks, levels otherwise.
+Choices stringsStampDensity(const TextModel& model, const Choices& choices, const KeyLookup& lookUp)
+{
+    const bool tiling = (model.getTrustMarkSupportMode() & kTilingMarkBit) != 0;
+    return formatted(choices, tiling ? "Percent_%@" : "Level_%@", lookUp);
+}
+
 std::string_view monitorLabel(const TextModel& model)
 {
     return model.getVPWVersion() >= kFirstSTMVersion ? "STM" : "VPW";
@@ -301,7 +307,7 @@ std::optional<std::string> titlePaperType(const TextModel& model, const KeyLooku
 
 std::optional<std::string> titleDotCorrection(const TextModel& model, const KeyLookup& lookUp)
 {
-    return lookUp(model.isLineClearDiapray() ? "Summary Title_108" : "Summary Title_106");
+    return lookUp(model.isLineClearDiapray() ? "Summary Title_108" : "Summary Title_DotCorrection");
 }
 
 std::optional<std::string> titleVersionVPW(const TextModel& model, const KeyLookup&)

@@ -52,4 +52,13 @@ void setupMarkFontMenu(bool& isStart, platform::ui::Popup& popup, const std::vec
     popup.setItems(markFontMenu(families));
 }
 
+bool selectMarkFont(platform::ui::Popup& popup, std::string_view fontName)
+{
+    if (popup.selectRepresented(fontName)) {
+        return true;
+    }
+    const std::shared_ptr<const platform::text::Font> font = platform::text::Font::create(fontName, 0);
+    return font != nullptr && popup.selectRepresented(font->postScriptName());
+}
+
 }  // namespace dialog::markpanes

@@ -186,7 +186,7 @@ panes::LayoutFunction tintBlockFunctionLayout()
         PDETintBlockFunction::Outlets& o = pane->outlets();
         panes::PaneChoices& choices = pane->dataManager();
         const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string(keyword));
+            return choices.keywordTitle(keyword).value_or(std::string());
         };
         const auto label = [&](const char* name, std::string_view keyword) {
             auto made = views.label(name);

@@ -189,9 +189,24 @@ int32_t PDETintBlockFunction2::setupControlRange()
     return 0;
 }
 
+void PDETintBlockFunction2::showMarkFont()
+{
+    security::PDETilingSecurityInfo* info = tiling();
+    if (info != nullptr) {
+        if (const std::optional<std::string> font = info->getCurrentStampmarkforFontName()) {
+            selectMarkFont(*o_.iTintBlockFontMenu, *font);
+        }
+    }
+}
+
 void PDETintBlockFunction2::setupFontMenu(const std::vector<std::string>& families)
 {
+    // A menu filled after the pane last showed its mark shows the font now.
+    const bool filling = iIsStart;
     setupMarkFontMenu(iIsStart, *o_.iTintBlockFontMenu, families);
+    if (filling) {
+        showMarkFont();
+    }
 }
 
 // The action chain.
@@ -667,11 +682,7 @@ int32_t PDETintBlockFunction2::updateUI()
     const Choice size = info != nullptr ? info->getCurrentStampmarkforFontSize() : std::nullopt;
     setUIValueToEditText(*o_.iTintBlockFontSizeText, size);
     o_.iTintBlockFontSizeStep->setValue(static_cast<int>(model::choiceInteger(size.value_or("0"))));
-    if (info != nullptr) {
-        if (const std::optional<std::string> font = info->getCurrentStampmarkforFontName()) {
-            o_.iTintBlockFontMenu->selectRepresented(*font);
-        }
-    }
+    showMarkFont();
     validateTextOrderChange();
     constraintCheckBox(*o_.iTintBlockTextOrderChange, kOrderChange);
     setUIValueToCheckBox(*o_.iTintBlockTextOrderChange, settings.choiceFromKeyword(kOrderChange));
@@ -767,7 +778,7 @@ panes::LayoutFunction tintBlockFunction2Layout()
         PDETintBlockFunction2::Outlets& o = pane->outlets();
         panes::PaneChoices& choices = pane->dataManager();
         const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string(keyword));
+            return choices.keywordTitle(keyword).value_or(std::string());
         };
         const auto label = [&](const char* name, const std::string& text) {
             auto made = views.label(name);

@@ -576,9 +576,24 @@ void PDEWatermarkSetting::setUserStampMarkItem()
     o_.iStampMarkName->setItems(std::move(items));
 }
 
+void PDEWatermarkSetting::showMarkFont()
+{
+    const model::PDEStampMarkInfo* info = stamps();
+    if (info != nullptr) {
+        if (const std::optional<std::string> font = info->getCurrentStampmarkforFontName()) {
+            selectMarkFont(*o_.iFontMenu, *font);
+        }
+    }
+}
+
 void PDEWatermarkSetting::setupFontMenu(const std::vector<std::string>& families)
 {
+    // A menu filled after the pane last showed its mark shows the font now.
+    const bool filling = iIsStart;
     setupMarkFontMenu(iIsStart, *o_.iFontMenu, families);
+    if (filling) {
+        showMarkFont();
+    }
 }
 
 void PDEWatermarkSetting::updateStampTextStyleMenu()
@@ -619,11 +634,7 @@ int32_t PDEWatermarkSetting::updateUI()
     constraintRadioButton(*o_.iAddModeRadioButton, kTypeInd);
     setUIValueToRadioButton(*o_.iAddModeRadioButton, settings.choiceFromKeyword(kTypeInd));
     setUIStringToEditText(*o_.iTextStamp, info != nullptr ? info->getCurrentStampmarkforTextStamp() : std::nullopt);
-    if (info != nullptr) {
-        if (const std::optional<std::string> font = info->getCurrentStampmarkforFontName(); font) {
-            o_.iFontMenu->selectRepresented(*font);
-        }
-    }
+    showMarkFont();
     updateStampTextStyleMenu();
     constraintCheckBox(*o_.iStampOnlyOne, kOnlyOne);
     setUIValueToCheckBox(*o_.iStampOnlyOne, settings.choiceFromKeyword(kOnlyOne));
@@ -675,7 +686,7 @@ panes::LayoutFunction watermarkSettingLayout()
         PDEWatermarkSetting::Outlets& o = pane->outlets();
         panes::PaneChoices& choices = pane->dataManager();
         const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string(keyword));
+            return choices.keywordTitle(keyword).value_or(std::string());
         };
         const auto label = [&](const char* name, const std::string& text) {
             auto made = views.label(name);

@@ -181,6 +181,8 @@ void PDEWatermarkSetting2::setSizeRange()
     const bool page = info != nullptr && info->getCurrentStampmarkforTilingType().value_or("0") != "0";
     setupNumberEditTextRange(*o_.iStampMarkSizeText, page ? kFontSize : kSizeWidth);
     setupNumberStepperRange(*o_.iStampMarkSizeStep, page ? kFontSize : kSizeWidth);
+    // The field is the text's size over the page, the mark's width else.
+    setupTitleString(*o_.iStampMarkSizeTitle, page ? kFontSize : kSizeWidth, true);
 }
 
 int32_t PDEWatermarkSetting2::setupControlRange()
@@ -218,9 +220,24 @@ int32_t PDEWatermarkSetting2::setupControlRange()
     return 0;
 }
 
+void PDEWatermarkSetting2::showMarkFont()
+{
+    security::PDETilingSecurityInfo* info = tiling();
+    if (info != nullptr) {
+        if (const std::optional<std::string> font = info->getCurrentStampmarkforFontName()) {
+            selectMarkFont(*o_.iFontMenu, *font);
+        }
+    }
+}
+
 void PDEWatermarkSetting2::setupFontMenu(const std::vector<std::string>& families)
 {
+    // A menu filled after the pane last showed its mark shows the font now.
+    const bool filling = iIsStart;
     setupMarkFontMenu(iIsStart, *o_.iFontMenu, families);
+    if (filling) {
+        showMarkFont();
+    }
 }
 
 // The action chain.
@@ -830,7 +847,8 @@ int32_t PDEWatermarkSetting2::updateUI()
         o_.iStampMarkOriginYStep->setValue(0);
     } else if (info != nullptr) {
         const platform::gfx::Rect rect = info->getCurrentStampmarkforPaperCenterFrameRect();
-        o_.iStampMarkSizeText->setStringValue(wholeNumber(rect.size.width));
+        // A mark not yet laid out has no width to show.
+        o_.iStampMarkSizeText->setStringValue(rect.size.width > 0 ? wholeNumber(rect.size.width) : std::string());
         o_.iStampMarkSizeStep->setValue(static_cast<int>(std::trunc(rect.size.width)));
         o_.iStampMarkOriginXText->setStringValue(wholeNumber(rect.origin.x));
         o_.iStampMarkOriginXStep->setValue(static_cast<int>(std::trunc(rect.origin.x)));
@@ -839,11 +857,7 @@ int32_t PDEWatermarkSetting2::updateUI()
     }
     constraintRadioButton(*o_.iAddModeRadioButton, kTypeInd);
     setUIValueToRadioButton(*o_.iAddModeRadioButton, settings.choiceFromKeyword(kTypeInd));
-    if (info != nullptr) {
-        if (const std::optional<std::string> font = info->getCurrentStampmarkforFontName()) {
-            o_.iFontMenu->selectRepresented(*font);
-        }
-    }
+    showMarkFont();
     validateTextOrderChange();
     constraintCheckBox(*o_.iTextOrderChange, kOrderChange);
     setUIValueToCheckBox(*o_.iTextOrderChange, settings.choiceFromKeyword(kOrderChange));
@@ -929,7 +943,7 @@ panes::LayoutFunction watermarkSetting2Layout()
         PDEWatermarkSetting2::Outlets& o = pane->outlets();
         panes::PaneChoices& choices = pane->dataManager();
         const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string(keyword));
+            return choices.keywordTitle(keyword).value_or(std::string());
         };
         const auto label = [&](const char* name, const std::string& text) {
             auto made = views.label(name);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/os_version.h"
+#include "dialog/markpanes/font_menu.h"
 #include "dialog/markpanes/pde_watermark_setting.h"
 #include "dialog/model/mark_models.h"
 #include "mark_pane_fixture.h"
@@ -460,6 +461,23 @@ TEST_F(StampPane, TheFontMenuListsFamiliesWithTheirFaces)
     EXPECT_EQ(bold->title, "DejaVu Sans Bold");
     views().choose("FontMenu", "DejaVu Sans Bold");
     EXPECT_EQ(stamps()->getCurrentStampmarkforFontName(), "DejaVuSans-Bold");
+}
+
+// A mark keeps the original platform's font names ("LucidaGrande"): the
+// menu shows the installed font the filter draws it with, not whichever
+// family happens to come first.
+TEST_F(StampPane, TheFontMenuShowsTheInstalledFontAMarksFontNameStandsFor)
+{
+    make(165);
+    switchOn();
+    pane->setupFontMenu({"D050000L", "DejaVu Sans"});
+    auto* menu = views().find<platform::ui::Popup>("FontMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(selectMarkFont(*menu, "LucidaGrande"));
+    EXPECT_EQ(menu->selectedRepresented(), "DejaVuSans");
+    EXPECT_TRUE(selectMarkFont(*menu, "DejaVuSans-Bold"));
+    EXPECT_EQ(menu->selectedRepresented(), "DejaVuSans-Bold");
+    EXPECT_FALSE(selectMarkFont(*menu, "NoSuchFont"));
 }
 
 }  // namespace

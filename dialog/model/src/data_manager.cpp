@@ -13,7 +13,9 @@
 #include "dialog/model/pde_log.h"
 #include "display_strings.h"
 #include "lexwrin/dialog_strings.h"
+#include "platform/locale/localization.h"
 #include "platform/locale/localized_strings.h"
+#include "platform/locale/preferred_languages.h"
 #include "platform/locale/string_format.h"
 #include "platform/printcore/job_ppd.h"
 
@@ -422,12 +424,58 @@ std::vector<std::string> PDEDataManager::constraintValuesArrayFromKeyword(std::s
     return excluded;
 }
 
+std::optional<std::string> PDEDataManager::ppdTitle(std::string_view keyword)
+{
+    const std::optional<std::string> text = iPPDAccess->getPPDString(keyword);
+    if (!text) {
+        return std::nullopt;
+    }
+    const platform::printcore::JobPpd* ppd = iPPDAccess->getPPDFile();
+    if (std::optional<std::string> translated =
+            ppd != nullptr ? ppd->translation(language(), std::string(keyword).c_str(), nullptr) : std::nullopt) {
+        return translated;
+    }
+    const std::string_view bare = keyword.starts_with("Klxpage") ? keyword.substr(7) : std::string_view();
+    return *text == keyword || *text == bare ? std::nullopt : text;
+}
+
+std::optional<std::string> PDEDataManager::ppdChoiceText(std::string_view keyword, std::string_view choice)
+{
+    const std::optional<std::string> text = iPPDAccess->getPPDDataString(keyword, choice);
+    if (!text) {
+        return std::nullopt;
+    }
+    const platform::printcore::JobPpd* ppd = iPPDAccess->getPPDFile();
+    if (std::optional<std::string> translated =
+            ppd != nullptr ? ppd->translation(language(), std::string(keyword).c_str(), std::string(choice).c_str())
+                           : std::nullopt) {
+        return translated;
+    }
+    return *text == choice ? std::nullopt : text;
+}
+
+std::vector<std::string> PDEDataManager::choiceWords(std::string_view keyword, const std::vector<std::string>& choices)
+{
+    if (!iDependAccess) {
+        return choices;
+    }
+    std::vector<std::string> words =
+        choiceTextsFor(*this, keyword, choices, [this](std::string_view key) { return getLocalizedString(key); });
+    return words.size() == choices.size() ? words : choices;
+}
+
 std::optional<std::string> PDEDataManager::stringFromKeyword(std::string_view keyword)
 {
-    if (std::optional<std::string> text = iPPDAccess->getPPDString(keyword)) {
+    if (std::optional<std::string> text = ppdTitle(keyword)) {
         return text;
     }
-    return getDependParamTitleString(keyword);
+    if (std::optional<std::string> title = getDependParamTitleString(keyword)) {
+        return title;
+    }
+    if (!iDependAccess) {
+        return std::nullopt;
+    }
+    return optionTitleOf(*this, keyword, [this](std::string_view key) { return getLocalizedString(key); });
 }
 
 std::optional<std::vector<std::string>> PDEDataManager::getDependParamDataString(std::string_view keyword)
@@ -442,12 +490,23 @@ std::optional<std::string> PDEDataManager::getDependParamTitleString(std::string
 
 std::optional<std::string> PDEDataManager::dataStringFromKeyword(std::string_view keyword, std::string_view choice)
 {
-    std::optional<std::string> text =
-        keyword == kPageSize ? iPPDAccess->getPPDPageSizeName() : iPPDAccess->getPPDDataString(keyword, choice);
-    if (text) {
+    if (keyword == kPageSize) {
+        const std::optional<std::string> name = iPPDAccess->getPPDPageSizeName();
+        return name ? std::optional<std::string>(choiceWords(keyword, {*name}).front()) : std::nullopt;
+    }
+    if (std::optional<std::string> text = ppdChoiceText(keyword, choice)) {
         return text;
     }
-    return getDependParamChoiceDataString(keyword, choice);
+    // A choice the PPD and the model's list both lack has no text.
+    std::vector<std::string> choices = iPPDAccess->getPPDAllDataChoices(keyword);
+    if (std::find(choices.begin(), choices.end(), choice) == choices.end()) {
+        choices = getDependParamData(keyword).value_or(std::vector<std::string>{});
+    }
+    const auto found = std::find(choices.begin(), choices.end(), choice);
+    if (found == choices.end()) {
+        return getDependParamChoiceDataString(keyword, choice);
+    }
+    return choiceWords(keyword, choices)[static_cast<size_t>(found - choices.begin())];
 }
 
 std::vector<std::string> PDEDataManager::allDataStringsFromKeyword(std::string_view keyword)
@@ -456,10 +515,14 @@ std::vector<std::string> PDEDataManager::allDataStringsFromKeyword(std::string_v
     if (keyword == kPresetColor || (keyword == kResolution && iDependAccess->isChangeColorMonoMode())) {
         texts = getDependParamDataString(keyword).value_or(std::vector<std::string>{});
     } else {
-        texts = iPPDAccess->getPPDAllDataStrings(keyword);
+        const std::vector<std::string> choices = iPPDAccess->getPPDAllDataChoices(keyword);
+        const std::vector<std::string> words = choiceWords(keyword, choices);
+        for (size_t i = 0; i < choices.size(); ++i) {
+            texts.push_back(ppdChoiceText(keyword, choices[i]).value_or(words[i]));
+        }
         const int64_t bins = iDependAccess->getMultibinCount();
         if (keyword == kStacker && isSelectAllMailbin() && bins != 1 && bins - 1 <= kMostRangeEntries) {
-            const std::string bin = iPPDAccess->getPPDDataString(keyword, "3").value_or("");
+            const std::string bin = dataStringFromKeyword(keyword, "3").value_or("");
             for (int64_t i = 1; i < bins; ++i) {
                 const std::string number = std::to_string(i);
                 const std::array<std::string_view, 2> parts = {bin, number};
@@ -469,9 +532,13 @@ std::vector<std::string> PDEDataManager::allDataStringsFromKeyword(std::string_v
     }
     if (texts.empty()) {
         texts = getDependParamDataString(keyword).value_or(std::vector<std::string>{});
+        const std::vector<std::string> choices = getDependParamData(keyword).value_or(std::vector<std::string>{});
+        if (texts.size() == choices.size()) {
+            texts = choiceWords(keyword, choices);
+        }
     }
     if (keyword == kReserveJobMode && !getInstallableHDDUnit()) {
-        if (const std::optional<std::string> disk = iPPDAccess->getPPDDataString(keyword, "3")) {
+        if (const std::optional<std::string> disk = dataStringFromKeyword(keyword, "3")) {
             std::erase(texts, *disk);
         }
     }
@@ -535,7 +602,7 @@ int64_t PDEDataManager::alertPanelWithMessage(int32_t alertNumber, int32_t mode,
     return iPDEAlert->alertPanel(alertNumber, mode, title, message);
 }
 
-std::string PDEDataManager::getLocalizedString(std::string_view key) const
+const platform::locale::LocalizedStrings& PDEDataManager::strings() const
 {
     // Read once: the dialog looks up hundreds of texts as it fills its panes.
     if (!iStrings) {
@@ -543,8 +610,22 @@ std::string PDEDataManager::getLocalizedString(std::string_view key) const
         iStrings = std::make_unique<const platform::locale::LocalizedStrings>(
             bundle != nullptr ? platform::locale::LocalizedStrings::load(*bundle)
                               : platform::locale::LocalizedStrings());
+        const std::optional<std::string> localization =
+            bundle != nullptr ? platform::locale::preferredLocalization(*bundle) : std::nullopt;
+        iLanguage = platform::locale::canonicalLocaleIdentifier(localization.value_or("")).value_or("");
     }
-    return iStrings->lookup(key);
+    return *iStrings;
+}
+
+const std::string& PDEDataManager::language() const
+{
+    strings();
+    return iLanguage;
+}
+
+std::string PDEDataManager::getLocalizedString(std::string_view key) const
+{
+    return strings().lookup(key);
 }
 
 bool PDEDataManager::isRunAlert() const

@@ -11,28 +11,28 @@ namespace dialog::model {
 
 namespace {
 
-// The option texts' view of the settings model; the model must have its
-// capability records.
+// The option texts' view of the settings model; the capabilities are read
+// only by the rules that need them, from a model that has its records.
 class ModelFacts : public optiontexts::TextModel {
 public:
-    explicit ModelFacts(PDEDataManager& model) : model_(model), access_(*model.dependAccess()) {}
+    explicit ModelFacts(PDEDataManager& model) : model_(model) {}
 
-    int8_t getHostbasedPrinter() const override { return access_.getHostbasedPrinter(); }
-    int32_t getOutputTrayCount() const override { return access_.getOutputTrayCount(); }
+    int8_t getHostbasedPrinter() const override { return model_.dependAccess()->getHostbasedPrinter(); }
+    int32_t getOutputTrayCount() const override { return model_.dependAccess()->getOutputTrayCount(); }
     std::vector<std::string> getOutputDirectionStringList() const override
     {
-        return access_.getOutputDirectionStringList();
+        return model_.dependAccess()->getOutputDirectionStringList();
     }
-    uint8_t getQWDVersion() const override { return access_.getQWDVersion(); }
-    int8_t getAutomaticMoreHighQuality() const override { return access_.getAutomaticMoreHighQuality(); }
-    bool isColor600DefaultPrinter() const override { return access_.isColor600DefaultPrinter(); }
-    bool isBookletBindDiapray() const override { return access_.isBookletBindDiapray(); }
-    bool isLineClearDiapray() const override { return access_.isLineClearDiapray(); }
-    int16_t getTrustMarkSupportMode() const override { return access_.getTrustMarkSupportMode(); }
-    uint8_t getVPWVersion() const override { return access_.getVPWVersion(); }
+    uint8_t getQWDVersion() const override { return model_.dependAccess()->getQWDVersion(); }
+    int8_t getAutomaticMoreHighQuality() const override { return model_.dependAccess()->getAutomaticMoreHighQuality(); }
+    bool isColor600DefaultPrinter() const override { return model_.dependAccess()->isColor600DefaultPrinter(); }
+    bool isBookletBindDiapray() const override { return model_.dependAccess()->isBookletBindDiapray(); }
+    bool isLineClearDiapray() const override { return model_.dependAccess()->isLineClearDiapray(); }
+    int16_t getTrustMarkSupportMode() const override { return model_.dependAccess()->getTrustMarkSupportMode(); }
+    uint8_t getVPWVersion() const override { return model_.dependAccess()->getVPWVersion(); }
     std::optional<std::string> paperTypeTitle(const KeyLookup&) const override
     {
-        const FrameworkText text(getPaperTypeString(access_.isChangePaperTypeName() ? 1 : 0, 0));
+        const FrameworkText text(getPaperTypeString(model_.dependAccess()->isChangePaperTypeName() ? 1 : 0, 0));
         return text ? std::optional<std::string>(text.get()) : std::nullopt;
     }
 
@@ -47,7 +47,6 @@ public:
 
 private:
     PDEDataManager& model_;
-    const TabrixAccess& access_;
 };
 
 bool inOrder(const PDEDataManager& model, std::string_view keyword)
@@ -83,18 +82,12 @@ std::optional<std::string> summaryTitleOf(PDEDataManager& model, std::string_vie
 
 std::optional<std::string> optionTitleOf(PDEDataManager& model, std::string_view keyword, const KeyLookup& lookUp)
 {
-    if (!inOrder(model, keyword)) {
-        return std::nullopt;
-    }
     return optiontexts::optionTitle(ModelFacts(model), keyword, lookUp);
 }
 
 std::vector<std::string> choiceTextsFor(PDEDataManager& model, std::string_view keyword,
                                         const std::vector<std::string>& choices, const KeyLookup& lookUp)
 {
-    if (!inOrder(model, keyword)) {
-        return {};
-    }
     return optiontexts::choiceTexts(ModelFacts(model), keyword, choices, lookUp);
 }
 

@@ -33,8 +33,8 @@ std::vector<std::string> displayStringsFor(PDEDataManager& model, std::string_vi
 // keyword has none.
 std::optional<std::string> summaryTitleOf(PDEDataManager& model, std::string_view keyword, const KeyLookup& lookUp);
 
-// What a window shows (optiontexts::optionTitle and choiceTexts); none and
-// empty outside the order array.
+// What a window shows (optiontexts::optionTitle and choiceTexts), also for
+// the marks' keywords outside the order array.
 std::optional<std::string> optionTitleOf(PDEDataManager& model, std::string_view keyword, const KeyLookup& lookUp);
 std::vector<std::string> choiceTextsFor(PDEDataManager& model, std::string_view keyword,
                                         const std::vector<std::string>& choices, const KeyLookup& lookUp);

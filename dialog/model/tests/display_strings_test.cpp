@@ -12,6 +12,7 @@
 #include "model_fixture.h"
 #include "platform/cf/strings_table.h"
 #include "test_support/model_files.h"
+#include "test_support/scoped_env.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ Value integers(std::initializer_list<int> values)
 
 class DisplayStrings : public ::testing::Test {
 protected:
-    std::unique_ptr<PDEDataManager> model(int32_t id, const platform::cf::Dict& changes = {})
+    std::unique_ptr<PDEDataManager> model(int32_t id, const platform::cf::Dict& changes = {}, std::string ppd = {})
     {
-        return harness.createModel(changes.empty() ? id : ++variant_, changes);
+        return harness.createModel(changes.empty() ? id : ++variant_, changes, std::move(ppd));
     }
 
     ModelHarness harness;
@@ -261,9 +262,9 @@ TEST_F(DisplayStrings, TitlesFollowTheModel)
         {"a status monitor of version 4", kReference, {}, "_VersionInfoVPW", "STM Version"},
         {"a status monitor of version 3", kMonitorVersion3, {}, "_VersionInfoVPW", "VPW Version"},
         {"line clearing", kReference, {}, "KlxpageDotCorrection", "<Summary Title_108>"},
-        {"no line clearing", kFirstGenerationMarks, {}, "KlxpageDotCorrection", "<Summary Title_106>"},
-        {"the paper type's usual word", kReference, {}, "KlxpagePaperType", "Paper Type"},
-        {"the paper type's other word", 0, {{"PDEItemDisplayMode", Value(0x80)}}, "KlxpagePaperType", "Media Type"},
+        {"no line clearing", kFirstGenerationMarks, {}, "KlxpageDotCorrection", "<Summary Title_DotCorrection>"},
+        {"the paper type's usual word", kReference, {}, "KlxpagePaperType", "Paper type"},
+        {"the paper type's other word", 0, {{"PDEItemDisplayMode", Value(0x80)}}, "KlxpagePaperType", "Media type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,23 +291,52 @@ TEST_F(DisplayStrings, TheVersionLineNamesTheKindOfStatusMonitor)
     }
 }
 
-// The PPD's texts come first; where it has none the model's own serve, as
+// The PPD's texts come first; where it has none of its own (the keyword,
+// the keyword less "Klxpage", the choice itself) the option texts serve, as
 // the strings tables give them.
-TEST_F(DisplayStrings, ThePPDFirstOperationsFallBackToTheModelsTexts)
+TEST_F(DisplayStrings, ThePPDFirstOperationsFallBackToTheOptionTexts)
 {
     const auto m = model(kReference);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->stringFromKeyword("KlxpagePaperSource"), "PaperSource");
+    EXPECT_EQ(m->stringFromKeyword("KlxpagePaperSource"), "Paper source");
+    EXPECT_EQ(m->stringFromKeyword("KlxpageResolution"), "Resolution");
+    EXPECT_EQ(m->stringFromKeyword("KlxpageMirror"), "Mirror image");
     EXPECT_EQ(m->stringFromKeyword("collated"), m->getLocalizedString("Summary Title_101"));
     EXPECT_NE(m->stringFromKeyword("collated"), "Summary Title_101");
     EXPECT_EQ(m->allDataStringsFromKeyword("collated"),
               (List{m->getLocalizedString("ON_OFF_1"), m->getLocalizedString("ON_OFF_0")}));
-    EXPECT_EQ(m->dataStringFromKeyword("KlxpagePaperSource", "3"), "3");
+    EXPECT_EQ(m->allDataStringsFromKeyword("KlxpageColorMode"), (List{"Color", "Monochrome"}));
+    EXPECT_EQ(m->allDataStringsFromKeyword("KlxpageResolution"), (List{"300 dpi", "600 dpi", "1200 dpi"}));
+    EXPECT_EQ(m->dataStringFromKeyword("KlxpagePaperSource", "3"), "Cassette 1");
     // A choice outside the model's list has no text of its own.
     EXPECT_EQ(m->dataStringFromKeyword("KlxpagePaperSource", "22"), std::nullopt);
     // The presets always show the model's own names.
     const List presets = m->allDataRangeArrayFromKeyword("KlxpagePresetColor");
     EXPECT_EQ(m->allDataStringsFromKeyword("KlxpagePresetColor").size(), presets.size());
+}
+
+// A localized PPD speaks the dialog's language: its Japanese texts for a
+// Japanese user, its own for the rest; a text that only names its option or
+// choice gives way to the option texts in either language.
+TEST_F(DisplayStrings, ALocalizedPPDSpeaksTheDialogsLanguage)
+{
+    std::string ppd = dialog_test::samplePpd(kReference);
+    const std::string english = "*OpenUI *KlxpageDuplex/Duplex: PickOne";
+    ppd.replace(ppd.find(english), english.size(), "*OpenUI *KlxpageDuplex/Print on both sides: PickOne");
+    ppd += "*cupsLanguages: \"ja\"\n*ja.Translation KlxpageDuplex/\u4E21\u9762\u306B\u5370\u5237: \"\"\n"
+           "*ja.KlxpageDuplex 1/\u3059\u308B: \"\"\n";
+    for (const char* language : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(language);
+        const test_support::ScopedEnv chosen{"LANGUAGE", language};
+        const auto m = model(kReference, {}, ppd);
+        ASSERT_NE(m, nullptr);
+        const bool japanese = std::string_view(language) == "ja_JP";
+        EXPECT_EQ(m->stringFromKeyword("KlxpageDuplex"),
+                  japanese ? "\u4E21\u9762\u306B\u5370\u5237" : "Print on both sides");
+        EXPECT_EQ(m->dataStringFromKeyword("KlxpageDuplex", "1"), japanese ? "\u3059\u308B" : "On");
+        EXPECT_EQ(m->dataStringFromKeyword("KlxpageDuplex", "0"), m->getLocalizedString("ON_OFF_0"));
+        EXPECT_EQ(m->stringFromKeyword("KlxpagePaperSource"), m->getLocalizedString("Summary Title_2"));
+    }
 }
 
 // Every key the strings and titles ask for, on every sample model in the

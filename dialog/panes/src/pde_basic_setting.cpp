@@ -878,14 +878,14 @@ LayoutFunction basicSettingLayout()
         PaneChoices& choices = pane->dataManager();
         const auto label = [&](const char* name, std::string_view keyword) {
             auto made = views.label(name);
-            std::string text = choices.keywordTitle(keyword).value_or(std::string(keyword));
+            std::string text = choices.keywordTitle(keyword).value_or(std::string());
             made->setText(text + ":");
             return made;
         };
         const auto popup = [&](const char* name) { return views.popup(name, pane->popupListener()); };
         const auto checkBox = [&](const char* name, std::string_view keyword) {
             auto box = views.checkBox(name, pane->checkBoxListener());
-            box->setTitle(choices.keywordTitle(keyword).value_or(std::string(keyword)));
+            box->setTitle(choices.keywordTitle(keyword).value_or(std::string()));
             return box;
         };
         o.iPaperSourceText = label("PaperSourceText", kPaperSource);

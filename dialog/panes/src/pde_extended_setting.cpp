@@ -489,7 +489,7 @@ LayoutFunction extendedLayout(Variant variant)
         Outlets& o = pane->outlets();
         PaneChoices& choices = pane->dataManager();
         const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string(keyword));
+            return choices.keywordTitle(keyword).value_or(std::string());
         };
         const auto label = [&](std::string name, std::string_view text) {
             auto made = views.label(std::move(name));

@@ -149,10 +149,10 @@ TEST_F(PlugInBundle, TheBoundEntryHandsOutAPanelShowingTheTabView)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view, views_.find<platform::ui::Box>("PDETabView"));
     EXPECT_TRUE(views_.has("PDEExtendedSetting01"));
-    // Beside the panes, the animated page preview with the mark views'
-    // canvases beneath it.
+    // Beside the panes, the animated page preview; the mark views' canvases
+    // take its place on a mark page.
     EXPECT_NE(views_.find<platform::ui::LayerSceneView>("PDETabView/Preview"), nullptr);
-    EXPECT_NE(views_.find<platform::ui::CanvasView>("PDETabView/MarkViews/MarkView"), nullptr);
+    EXPECT_NE(views_.find<platform::ui::CanvasView>("MarkViews/MarkView"), nullptr);
     panel->willShow();
     EXPECT_TRUE(panel->saveValuesAndReturnError());
     EXPECT_TRUE(panel->isListeningForDestination());

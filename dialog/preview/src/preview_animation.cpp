@@ -301,6 +301,10 @@ void PDEPreviewAnimation::drawRect(platform::gfx::Context& ctx, Rect dirty)
         iCurrentOrientation = s.orientation;
         allImageRelease();
     }
+    if (iCurrentLayoutPages != s.layoutPages) {
+        iCurrentLayoutPages = s.layoutPages;
+        allImageRelease();
+    }
     const int32_t kind = shownDocumentKind(s.document, iCurrentPreset);
     const DocumentPictures d = documentPicturesFor(kind, s.isColor);
     if (d.isPreset)
@@ -407,6 +411,10 @@ void PDEPreviewAnimation::updateSub(const PreviewSettings& in)
         iCurrentQWDMode = iCurrentQWDMode && !iQWDMode;
         if (s.isBooklet)
             iCurrentBooklet = false;
+        allImageRelease();
+    }
+    if (iCurrentLayoutPages != s.layoutPages) {
+        iCurrentLayoutPages = s.layoutPages;
         allImageRelease();
     }
     if (s.isColor)

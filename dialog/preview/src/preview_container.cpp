@@ -82,6 +82,7 @@ std::optional<PreviewSettings> readPreviewSettings(model::PDEDataManager& hub, d
     s.orientation = hub.isPortrait() ? 1 : 2;
     s.isColor = flagOf(hub, "KlxpageColorMode");
     s.document = static_cast<int32_t>(valueOf(hub, "KlxpagePresetColor"));
+    s.layoutPages = static_cast<int32_t>(std::clamp<int64_t>(valueOf(hub, "KlxpageLayoutPage"), 1, 16));
     s.isStamp = flagOf(hub, "KlxpageStampMarkSwitch");
     s.isTrustMark = flagOf(hub, "KlxpageTrustMarkSwitch");
     s.trustColor = static_cast<int32_t>(valueOf(hub, "KlxpageTrustMarkColor"));
@@ -227,12 +228,7 @@ PDEPreview::PDEPreview(platform::ui::ViewFactory& views, model::PDEDataManager& 
     setPaperViewRect();
     if (markViews)
         markViews_ = markViews(views, hub, marks_, *this);
-    if (markViews_) {
-        markViews_->view().setHidden(true);
-        area_->setContent(platform::ui::column({markViews_->view(), *view_}, 0));
-    } else {
-        area_->setContent(platform::ui::column({*view_}, 0));
-    }
+    area_->setContent(platform::ui::column({*view_}, 0));
     view_->setSource(&sceneSource());
     iPreviewAnimation->scene().setChangeHandler([this] {
         flatSource_.changed();
@@ -318,8 +314,12 @@ void PDEPreview::showMarkViews(bool show)
     if (!markViews_ || show == marksShown_)
         return;
     marksShown_ = show;
-    view_->setHidden(show);
-    markViews_->view().setHidden(!show);
+    // The area holds one of the two at a time, laid out anew, so the one
+    // shown takes the whole frame.
+    if (show)
+        area_->setContent(platform::ui::column({markViews_->view()}, 0));
+    else
+        area_->setContent(platform::ui::column({*view_}, 0));
 }
 
 void PDEPreview::animationUpdate()

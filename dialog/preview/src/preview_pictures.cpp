@@ -310,6 +310,18 @@ std::string resourceNameFor(int slot, int32_t orientation)
     }
 }
 
+Size layoutGrid(int32_t pages, bool portrait)
+{
+    int32_t across = 1;
+    while (across * across < pages)
+        ++across;
+    const int32_t down = (pages + across - 1) / across;
+    // The longer run goes along the paper's longer side.
+    const int32_t wide = std::max(across, down);
+    const int32_t narrow = std::min(across, down);
+    return portrait ? Size{double(narrow), double(wide)} : Size{double(wide), double(narrow)};
+}
+
 Picture makeResourcePicture(const Picture& image, const std::string& name, bool fit, bool viewSize,
                             const PreviewSettings& settings, Size scene, double s)
 {
@@ -333,7 +345,29 @@ Picture makeResourcePicture(const Picture& image, const std::string& name, bool 
             ctx.fillRect(paper);
             ctx.clipToRect(paper);
         }
-        ctx.drawImage(fitPicture({double(image->width()), double(image->height())}, target, fit), image);
+        const Size size{double(image->width()), double(image->height())};
+        if (viewSize || settings.layoutPages <= 1) {
+            ctx.drawImage(fitPicture(size, target, fit), image);
+            return;
+        }
+        // Several pages on the sheet: each in its cell, framed.
+        const Size grid = layoutGrid(settings.layoutPages, settings.orientation == 1);
+        const double w = paper.size.width / grid.width;
+        const double h = paper.size.height / grid.height;
+        ctx.setStrokeColor({0.6, 0.6, 0.6, 1});
+        ctx.setLineWidth(s);
+        for (int row = 0; row < static_cast<int>(grid.height); ++row) {
+            for (int column = 0; column < static_cast<int>(grid.width); ++column) {
+                if (row * static_cast<int>(grid.width) + column >= settings.layoutPages)
+                    continue;
+                // Rows from the top of the paper, which is y-up.
+                const Rect cell =
+                    Rect::make(paper.origin.x + column * w + 2 * s,
+                               paper.origin.y + (grid.height - 1 - row) * h + 2 * s, w - 4 * s, h - 4 * s);
+                ctx.drawImage(fitPicture(size, cell, true), image);
+                ctx.strokeRect(cell);
+            }
+        }
     };
     return makeScenePicture(static_cast<int64_t>(std::min(scene.width, 1e12)),
                             static_cast<int64_t>(std::min(scene.height, 1e12)), draw, grey);

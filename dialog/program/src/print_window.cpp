@@ -8,6 +8,10 @@
 
 #include "dialog/model/job_text.h"
 #include "dialog/program/print_request.h"
+#include "optiontexts/model_texts.h"
+#include "platform/locale/preferred_languages.h"
+#include "platform/printcore/job_ppd.h"
+#include "platform/ui/window_geometry.h"
 
 namespace dialog::program {
 
@@ -27,7 +31,7 @@ std::optional<int> number(std::string_view text, int low, int high)
     return value;
 }
 
-std::vector<ui::MenuItem> items(std::initializer_list<std::pair<const char*, const char*>> entries)
+std::vector<ui::MenuItem> items(std::initializer_list<std::pair<std::string, const char*>> entries)
 {
     std::vector<ui::MenuItem> made;
     for (const auto& [title, represented] : entries) {
@@ -79,7 +83,8 @@ std::vector<std::string> driverQueues(platform::printcore::PrintCore& core)
 
 PrintWindow::PrintWindow(ui::ViewFactory& views, ui::MainLoop& loop, platform::printcore::PrintCore& core,
                          BoundPlugIn& plugIn, CommandLine command)
-    : views_(views), core_(core), plugIn_(plugIn), command_(std::move(command)), worker_(loop, views, "PrintProgress")
+    : views_(views), core_(core), plugIn_(plugIn), strings_(platform::locale::LocalizedStrings::load(plugIn.bundle())),
+      command_(std::move(command)), worker_(loop, views, "PrintProgress")
 {}
 
 PrintWindow::~PrintWindow()
@@ -124,10 +129,15 @@ std::unique_ptr<PrintWindow> PrintWindow::open(ui::ViewFactory& views, ui::MainL
     return made;
 }
 
+std::string PrintWindow::text(std::string_view key) const
+{
+    return strings_.lookup(key);
+}
+
 void PrintWindow::build(const std::vector<std::string>& queues)
 {
     window_ = views_.window("Print", ui::WindowKind::Normal, *this);
-    window_->setTitle("Print");
+    window_->setTitle(text("Print Window_Title"));
     printer_ = views_.popup("Printer", *this);
     std::vector<ui::MenuItem> queueItems;
     for (const std::string& name : queues) {
@@ -136,21 +146,21 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     }
     printer_->setItems(std::move(queueItems));
     presetsLabel_ = views_.label("PresetsLabel");
-    presetsLabel_->setText("Presets:");
+    presetsLabel_->setText(text("Print Window_Presets"));
     presetsPopup_ = views_.popup("Presets", *this);
     presetName_ = views_.textField("PresetName", *this);
     savePreset_ = views_.button("SavePreset", *this);
-    savePreset_->setTitle("Save Preset");
+    savePreset_->setTitle(text("Print Window_Save Preset"));
     deletePreset_ = views_.button("DeletePreset", *this);
-    deletePreset_->setTitle("Delete Preset");
+    deletePreset_->setTitle(text("Print Window_Delete Preset"));
 
     copies_ = views_.textField("Copies", *this);
     copies_->setText("1");
     collated_ = views_.checkBox("Collated", *this);
-    collated_->setTitle("Collated");
+    collated_->setTitle(text("Print Window_Collated"));
     collated_->setChecked(true);
     pages_ = views_.radioGroup("Pages", *this);
-    pages_->setItems(items({{"All", "all"}, {"From", "range"}}));
+    pages_->setItems(items({{text("Print Window_All"), "all"}, {text("Print Window_From"), "range"}}));
     from_ = views_.textField("From", *this);
     to_ = views_.textField("To", *this);
     from_->setText("1");
@@ -158,20 +168,21 @@ void PrintWindow::build(const std::vector<std::string>& queues)
     from_->setEnabled(false);
     to_->setEnabled(false);
     orientation_ = views_.popup("Orientation", *this);
-    orientation_->setItems(items({{"Portrait", "3"}, {"Landscape", "4"}}));
+    orientation_->setItems(items({{text("Page Orientation 1"), "3"}, {text("Page Orientation 2"), "4"}}));
     pagesPerSheet_ = views_.popup("PagesPerSheet", *this);
     pagesPerSheet_->setItems(items({{"1", "1"}, {"2", "2"}, {"4", "4"}, {"6", "6"}, {"9", "9"}, {"16", "16"}}));
     paper_ = views_.popup("Paper", *this);
     scaling_ = views_.textField("Scaling", *this);
     scaling_->setText("100");
-    const char* titles[] = {
-        "Printer:", "Copies:", "Pages:", "Orientation:", "Pages per Sheet:", "Paper:", "Scale (%):"};
+    const char* titles[] = {"Print Window_Printer",     "Print Window_Copies",          "Print Window_Pages",
+                            "Print Window_Orientation", "Print Window_Pages per Sheet", "Print Window_Paper",
+                            "Print Window_Scale"};
     for (size_t i = 0; i < std::size(titles); ++i) {
         labels_[i] = views_.label(std::string("Label") + std::to_string(i));
-        labels_[i]->setText(titles[i]);
+        labels_[i]->setText(text(titles[i]));
     }
     copiesAndPages_ = views_.box("CopiesAndPages", ui::BoxStyle::Titled);
-    copiesAndPages_->setTitle("Copies & Pages");
+    copiesAndPages_->setTitle(text("Print Window_Copies and Pages"));
     copiesAndPages_->setContent(ui::grid(2, {
                                                 labels_[1],
                                                 ui::row({copies_, collated_}),
@@ -186,27 +197,53 @@ void PrintWindow::build(const std::vector<std::string>& queues)
                                                 labels_[6],
                                                 scaling_,
                                             }));
-    panelArea_ = views_.box("PanelArea", ui::BoxStyle::Plain);
+    // The panes scroll where the screen is too low for them, so the
+    // window's least height is the same for every queue.
+    panelArea_ = views_.box("PanelArea", ui::BoxStyle::Scrolling);
     summary_ = views_.label("Summary");
     summary_->setWraps(true);
     saveDefaults_ = views_.button("SaveAsDefaults", *this);
-    saveDefaults_->setTitle("Save as Defaults");
+    saveDefaults_->setTitle(text("Print Window_Save as Defaults"));
     help_ = views_.button("HelpButton", *this);
     help_->setTitle("?");
     cancel_ = views_.button("Cancel", *this);
-    cancel_->setTitle("Cancel");
+    cancel_->setTitle(text("Cancel Button"));
     printButton_ = views_.button("PrintButton", *this);
-    printButton_->setTitle("Print");
+    printButton_->setTitle(text("Print Window_Print"));
     window_->setContent(ui::column({
         ui::row({labels_[0], printer_}),
         ui::row({presetsLabel_, presetsPopup_, presetName_, savePreset_, deletePreset_}),
-        copiesAndPages_,
-        panelArea_,
+        // Side by side, so that a laptop screen's height is left to the panes.
+        ui::row({ui::column({copiesAndPages_, ui::stretch()}), panelArea_}),
         summary_,
         ui::row({help_, saveDefaults_, ui::stretch(), cancel_, printButton_}),
     }));
     window_->setDefaultButton(printButton_.get());
     window_->setCancelButton(cancel_.get());
+}
+
+void PrintWindow::show()
+{
+    window_->show();
+    ui::WindowGeometry* geometry = ui::windowGeometry(*window_);
+    if (geometry == nullptr) {
+        return;
+    }
+    // The title bar and borders a window manager adds stand outside the
+    // content area.
+    constexpr double kDecoration = 48;
+    const platform::gfx::Rect area = geometry->availableArea();
+    const platform::gfx::Size wanted = geometry->preferredSize();
+    platform::gfx::Rect frame = geometry->frame();
+    const platform::gfx::Size size{std::min(wanted.width, area.size.width),
+                                   std::min(wanted.height, area.size.height - kDecoration)};
+    // The top edge stays where the window opened, as far as the area lets.
+    const double top = frame.origin.y + frame.size.height;
+    frame.size = size;
+    frame.origin.x = std::clamp(frame.origin.x, area.origin.x, area.origin.x + area.size.width - size.width);
+    frame.origin.y =
+        std::clamp(top - size.height, area.origin.y, area.origin.y + area.size.height - kDecoration - size.height);
+    geometry->setFrame(frame, false);
 }
 
 bool PrintWindow::choose(const std::string& queue, std::string& error)
@@ -221,6 +258,7 @@ bool PrintWindow::choose(const std::string& queue, std::string& error)
     queue_ = queue;
     host_ = host;
     markStartingOptions();
+    setLayout();
     // The old panel's view leaves the window before the plug-in ends it.
     panelArea_->setContent(ui::column({}));
     panel_ = plugIn_.openPanel(std::move(host), error);
@@ -273,6 +311,7 @@ bool PrintWindow::switchQueue(const std::string& queue, std::string& error)
     }
     queue_ = queue;
     markStartingOptions();
+    setLayout();
     fillPapers();
     if (panel_->isListeningForDestination()) {
         panel_->printInfoDidChange();
@@ -414,9 +453,25 @@ void PrintWindow::saveAsDefaults()
 void PrintWindow::fillPapers()
 {
     std::vector<ui::MenuItem> papers;
-    if (const auto option = host_->ppdFile()->option("PageSize")) {
+    const platform::printcore::JobPpd& ppd = *host_->ppdFile();
+    if (const auto option = ppd.option("PageSize")) {
+        std::vector<std::string> choices;
         for (const auto& each : option->choices) {
-            papers.push_back({.title = each.text, .represented = each.choice});
+            choices.push_back(each.choice);
+        }
+        // The PPD's names, in the user's language where the PPD has it; the
+        // option texts' words where it gives the paper's keyword alone.
+        const std::string language = platform::locale::preferredLanguages().front();
+        const std::string base = language.substr(0, language.find('_'));
+        const std::optional<optiontexts::ModelTexts> texts = optiontexts::ModelTexts::open(ppd.modelNumber(), language);
+        const std::vector<std::string> words = texts ? texts->choices("PageSize", choices) : choices;
+        for (size_t i = 0; i < choices.size(); ++i) {
+            const char* choice = choices[i].c_str();
+            std::optional<std::string> title = ppd.translation(language, "PageSize", choice);
+            title = title ? title : ppd.translation(base, "PageSize", choice);
+            const std::string& text = option->choices[i].text;
+            papers.push_back(
+                {.title = title.value_or(text != choices[i] ? text : words[i]), .represented = choices[i]});
         }
     }
     paper_->setItems(std::move(papers));
@@ -622,8 +677,27 @@ void PrintWindow::popupChose(ui::Popup& sender)
         if (panel_ != nullptr && panel_->isListeningForDestination()) {
             panel_->printInfoDidChange();
         }
+    } else if (&sender == pagesPerSheet_.get()) {
+        setLayout();
+        if (panel_ != nullptr && panel_->isListeningForDestination()) {
+            panel_->printInfoDidChange();
+        }
     }
     refreshSummary();
+}
+
+void PrintWindow::setLayout()
+{
+    // The pages per sheet as the print settings' rows and columns, which
+    // the panel reads (its preview shows them).
+    const int pages = number(pagesPerSheet_->selectedRepresented(), 1, 16).value_or(1);
+    int columns = 1;
+    while (columns * columns < pages) {
+        ++columns;
+    }
+    const int rows = (pages + columns - 1) / columns;
+    host_->printSettings()->setValue("com.apple.print.PrintSettings.PMLayoutColumns", platform::cf::Value(columns));
+    host_->printSettings()->setValue("com.apple.print.PrintSettings.PMLayoutRows", platform::cf::Value(rows));
 }
 
 void PrintWindow::checkBoxToggled(ui::CheckBox& sender)

@@ -253,7 +253,7 @@ TEST_P(WindowCard, AnotherPaperReachesTheCard)
 
 // Env10 chosen in the "Paper" popup. The mono model turns the paper type to
 // envelope, which no cassette feeds, so the source moves to the tray and an
-// alert says so (the sample PPDs name the choices by their codes); the
+// alert says so, in the option texts' words; the
 // colour model, with a list of inactive sizes, takes the first type left
 // for envelopes without an alert. Either card then shows the envelope, far
 // narrower than A4.
@@ -262,8 +262,8 @@ TEST_P(WindowCard, AnEnvelopeChosenInThePopupReachesTheCard)
     ASSERT_NE(window_, nullptr);
     const bool mono = GetParam() == kMonoModel;
     const std::vector<std::string> alerts =
-        mono ? std::vector<std::string>{"Paper source\n15 cannot be fed from a cassette. The paper source has been "
-                                        "changed to 2."}
+        mono ? std::vector<std::string>{"Paper source\nHeavy long paper cannot be fed from a cassette. The paper "
+                                        "source has been changed to Multipurpose tray."}
              : std::vector<std::string>{};
     const QImage before = cardPicture();
     const std::string source = program_test::choice(window_->jobOptions(), "KlxpagePaperSource");
@@ -271,7 +271,7 @@ TEST_P(WindowCard, AnEnvelopeChosenInThePopupReachesTheCard)
     ASSERT_NE(paper, nullptr);
     {
         const qt_testing::AlertAnswers ok({0});
-        ASSERT_TRUE(qt_testing::choose(*paper, "Env10"));
+        ASSERT_TRUE(qt_testing::choose(*paper, "Com10 envelope"));
         EXPECT_EQ(ok.shown(), alerts);
     }
     const auto options = window_->jobOptions();
@@ -315,6 +315,42 @@ TEST_P(WindowCard, TheDirectionArrowShowsOnlyOnTheModelsDirectionSizes)
         const int arrow = arrowPixels(cardPicture());
         EXPECT_EQ(arrow > 100, c.arrow) << arrow;
     }
+}
+
+// Pages per sheet reach the card: the sheet shows that many pages, each in
+// a framed cell, and one page again when set back.
+TEST_P(WindowCard, PagesPerSheetReachTheCard)
+{
+    ASSERT_NE(window_, nullptr);
+    ui::Element* pages = qt_testing::findView(kWindow, "PagesPerSheet");
+    ASSERT_NE(pages, nullptr);
+    advance(5000);
+    const QImage one = cardPicture();
+    ASSERT_TRUE(qt_testing::choose(*pages, "4"));
+    advance(5000);
+    const QImage four = cardPicture();
+    EXPECT_NE(four, one);
+    ASSERT_TRUE(qt_testing::choose(*pages, "1"));
+    advance(5000);
+    EXPECT_EQ(cardPicture(), one);
+}
+
+// A mark page shows the mark views in the card's place, the whole frame of
+// them: the paper stands in it before any mark is chosen.
+TEST_P(WindowCard, AMarkPageShowsItsPaperInTheCardsPlace)
+{
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(showPane("Security") && chooseTab("SecurityItemTab", "Stamp Mark"));
+    advance(5000);
+    QWidget* marks = platform::ui::qt::widgetOf(qt_testing::findView(kWindow, "MarkViews"));
+    ASSERT_NE(marks, nullptr);
+    EXPECT_TRUE(marks->isVisible());
+    EXPECT_EQ(marks->size(), QSize(250, 180));
+    const QImage picture = marks->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(125, 90), QColor(Qt::white));
+    ASSERT_TRUE(showPane("Basic Settings"));
+    advance(5000);
+    EXPECT_TRUE(platform::ui::qt::widgetOf(card())->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, WindowCard, ::testing::Values(179, kMonoModel),

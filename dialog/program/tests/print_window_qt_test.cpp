@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,7 +15,9 @@
 #include "dialog/program/bound_plugin.h"
 #include "dialog/program/print_window.h"
 #include "platform/printcore/fake_print_core.h"
+#include "platform/ui/window_geometry.h"
 #include "program_samples.h"
+#include "qt_common.h"
 #include "test_support/recording_help_opener.h"
 #include "test_support/temp_root.h"
 #include "ui_qt_testing/window_harness.h"
@@ -38,7 +43,7 @@ TEST(PrintWindowQt, OpensPrintsAndOpensHelp)
         views, qt_testing::application().loop(), core, *plugIn,
         {.queue = "q", .options = {}, .files = {root.path("/doc.pdf").string()}}, error);
     ASSERT_NE(window, nullptr) << error;
-    window->window().show();
+    window->show();
     qt_testing::settle();
     EXPECT_EQ(qt_testing::compareScreenshot(window->window(),
                                             std::string(VORNA_PROGRAM_SCREENSHOT_DIR) + "/vornaprint179.png"),
@@ -64,6 +69,46 @@ TEST(PrintWindowQt, OpensPrintsAndOpensHelp)
         fourCopies = fourCopies || (option.name == "copies" && option.value == "4");
     }
     EXPECT_TRUE(fourCopies);
+}
+
+// The window's least size follows no queue: its panes scroll. On a screen
+// lower than the window wants (the offscreen platform's), it opens inside
+// the screen's area for windows.
+TEST(PrintWindowQt, FitsTheScreenWhateverTheQueue)
+{
+    test_support::TempRoot root;
+    root.setOSVersion("10.15.7");
+    root.writeFile("/doc.pdf", "%PDF-1.4\n");
+    platform::printcore::FakePrintCore core;
+    platform::ui::ViewFactory& views = qt_testing::application().views();
+    std::string error;
+    const auto plugIn = dialog::program::BoundPlugIn::load(root.path(program_test::kPlugin).string(), views,
+                                                           qt_testing::application().loop(), error);
+    ASSERT_NE(plugIn, nullptr) << error;
+    std::vector<int> leastHeights;
+    for (const int model : {179, 178, 186, 384}) {
+        SCOPED_TRACE(model);
+        core.addQueue("q" + std::to_string(model), {"", false, {}, {}, samplePpd(model)});
+        const auto window = dialog::program::PrintWindow::open(
+            views, qt_testing::application().loop(), core, *plugIn,
+            {.queue = "q" + std::to_string(model), .options = {}, .files = {root.path("/doc.pdf").string()}}, error);
+        ASSERT_NE(window, nullptr) << error;
+        window->show();
+        qt_testing::settle();
+        platform::ui::WindowGeometry* geometry = platform::ui::windowGeometry(window->window());
+        ASSERT_NE(geometry, nullptr);
+        const platform::gfx::Rect frame = geometry->frame();
+        const platform::gfx::Rect area = geometry->availableArea();
+        EXPECT_GE(frame.origin.y, area.origin.y);
+        EXPECT_LE(frame.origin.y + frame.size.height, area.origin.y + area.size.height);
+        EXPECT_LE(frame.size.width, area.size.width);
+        const QWidget* widget = platform::ui::qt::widgetOf(&window->window());
+        ASSERT_NE(widget, nullptr);
+        leastHeights.push_back(widget->minimumSizeHint().height());
+        EXPECT_LE(leastHeights.back(), 768 - 48 - 40);
+    }
+    EXPECT_EQ(std::count(leastHeights.begin(), leastHeights.end(), leastHeights.front()),
+              static_cast<std::ptrdiff_t>(leastHeights.size()));
 }
 
 }  // namespace

@@ -685,17 +685,22 @@ PDEMarkTextView2::Decoration PDEMarkTextView2::decoration()
 
 void PDEMarkTextView2::drawRect(Context& context)
 {
-    if (iDataManager == nullptr || _markInfo == nullptr || _markInfo->getCurrentTilingSecurityInfo() == nullptr) {
+    if (iDataManager == nullptr || _markInfo == nullptr) {
         return;
     }
     const int64_t select = model::choiceInteger(iDataManager->choiceFromKeyword("KlxpageMenuSelect"));
     if ((select & (kMenuSelectStamp | kMenuSelectTrust)) == 0) {
         return;
     }
+    // The paper shows also before a mark is chosen: the preview never
+    // leaves an empty field on a mark page.
     context.setFillColor(kViewGray);
     context.fillRect(frame_);
     context.setFillColor(kWhite);
     context.fillRect(_markInfo->getPaperRect());
+    if (_markInfo->getCurrentTilingSecurityInfo() == nullptr) {
+        return;
+    }
     const auto switchedOn = [&](std::string_view keyword) {
         return model::choiceInteger(iDataManager->choiceFromKeyword(keyword)) != 0;
     };

@@ -70,8 +70,8 @@ TEST_F(ContainerMarkViews, OnTheStampPageTheMarkViewsStandInForTheCardAndADragMo
     views_.clear();
     preview().update();
     std::string log = views_.text();
-    EXPECT_NE(log.find("scene Preview: hidden on"), std::string::npos) << log;
-    EXPECT_NE(log.find("box MarkViews: hidden off"), std::string::npos) << log;
+    // The preview area holds the mark views alone.
+    EXPECT_NE(log.find("box PreviewArea: content column spacing 0 [box MarkViews]"), std::string::npos) << log;
     // The text view's canvas (flipped like the canvas) shows the user's text.
     EXPECT_NE(log.find("canvas MarkTextView: hidden off"), std::string::npos) << log;
     EXPECT_EQ(log.find("canvas MarkImageView: hidden off"), std::string::npos) << log;
@@ -96,8 +96,7 @@ TEST_F(ContainerMarkViews, OnTheStampPageTheMarkViewsStandInForTheCardAndADragMo
     hub_->setObjectForDataDict("16", "KlxpageMenuSelect");
     preview().update();
     log = views_.text();
-    EXPECT_NE(log.find("scene Preview: hidden off"), std::string::npos) << log;
-    EXPECT_NE(log.find("box MarkViews: hidden on"), std::string::npos) << log;
+    EXPECT_NE(log.find("box PreviewArea: content column spacing 0 [scene Preview]"), std::string::npos) << log;
 }
 
 TEST_F(ContainerMarkViews, AMarkViewsRedrawUpdatesTheCardThrottled)

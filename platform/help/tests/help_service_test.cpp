@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/framework_bundles.h"
+#include "platform/cf/plist.h"
 #include "platform/help/help_service.h"
 #include "test_support/recording_help_opener.h"
 #include "test_support/scoped_env.h"
@@ -120,6 +122,40 @@ TEST_F(HelpService, BooksOutsideTheHelpFoldersAndPagesOutsideTheirBookAreRefused
     EXPECT_TRUE(openedHelpURLs().empty());
     ASSERT_EQ(lookup_("Escaping.help", "Fine"), 0);
     EXPECT_EQ(openedHelpURLs().size(), 1U);
+}
+
+// Each pane's page of both staged books, English and Japanese, tells what
+// the pane's settings do: the anchor the index names heads a page that
+// describes at least three settings, each with its explanation.
+TEST(HelpBooks, EveryPanesPageDescribesItsSettingsInBothLanguages)
+{
+    const test_support::TempRoot root;
+    for (const char* book : {kBook, kModelBook}) {
+        for (const char* language : {"English", "Japanese"}) {
+            const std::string folder = std::string(book) + "/Contents/Resources/" + language + ".lproj/";
+            const platform::cf::ReadResult index =
+                platform::cf::readPlistFile(root.path(folder + "AnchorIndex.plist").string());
+            ASSERT_TRUE(index.ok() && index.value.asDict()) << folder;
+            ASSERT_EQ(index.value.asDict()->size(), 6U) << folder;
+            for (const auto& [anchor, page] : *index.value.asDict()) {
+                SCOPED_TRACE(folder + anchor);
+                ASSERT_NE(page.asString(), nullptr);
+                const std::string text = root.readFile(folder + *page.asString());
+                EXPECT_NE(text.find("<h1 id=\"" + anchor + "\">"), std::string::npos);
+                size_t described = 0;
+                for (size_t at = text.find("<dd>"); at != std::string::npos; at = text.find("<dd>", at + 1)) {
+                    described += text.compare(at, 9, "<dd></dd>") != 0 ? 1 : 0;
+                }
+                EXPECT_GE(described, 3U);
+                // Japanese pages are written in Japanese (kana and kanji
+                // begin with E3 to E9 in UTF-8).
+                const bool kana = std::any_of(text.begin(), text.end(), [](char c) {
+                    return static_cast<unsigned char>(c) >= 0xE3 && static_cast<unsigned char>(c) <= 0xE9;
+                });
+                EXPECT_EQ(kana, std::string(language) == "Japanese");
+            }
+        }
+    }
 }
 
 }  // namespace

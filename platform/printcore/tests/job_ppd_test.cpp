@@ -119,6 +119,22 @@ TEST(JobPpd, AttributesAndNamesAreAsWritten)
     EXPECT_EQ(ppd->shortNickName(), "Vorna A short");
 }
 
+// A localized PPD ("*cupsLanguages") gives each option and choice in the
+// languages it lists, as written (UTF-8); the PPD's own texts stay.
+TEST(JobPpd, TranslationsComeByLanguageOptionAndChoice)
+{
+    const auto ppd = JobPpd::fromText(kPpd + "*cupsLanguages: \"ja\"\n"
+                                             "*ja.Translation KlxpageDuplex/\u4E21\u9762: \"\"\n"
+                                             "*ja.KlxpageDuplex 1/\u30AA\u30F3: \"\"\n");
+    ASSERT_NE(ppd, nullptr);
+    EXPECT_EQ(ppd->translation("ja", "KlxpageDuplex", nullptr), "\u4E21\u9762");
+    EXPECT_EQ(ppd->translation("ja", "KlxpageDuplex", "1"), "\u30AA\u30F3");
+    EXPECT_EQ(ppd->translation("ja", "KlxpageDuplex", "0"), std::nullopt);
+    EXPECT_EQ(ppd->translation("de", "KlxpageDuplex", nullptr), std::nullopt);
+    EXPECT_EQ(ppd->translation("", "KlxpageDuplex", nullptr), std::nullopt);
+    EXPECT_EQ(ppd->option("KlxpageDuplex")->text, "Dupl\u00E9x");
+}
+
 TEST(JobPpd, ConstraintsComeInPpdOrder)
 {
     const auto ppd = JobPpd::fromText(kPpd);

@@ -10,7 +10,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,13 +25,44 @@
 namespace platform::ui::qt {
 namespace {
 
+// A scroll area that asks for its content's whole size and takes any less.
+class ContentScrollArea : public QScrollArea {
+public:
+    ContentScrollArea()
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setWidget(new QWidget);
+    }
+    QSize sizeHint() const override
+    {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return widget()->sizeHint() + QSize(bar, 0);
+    }
+    QSize minimumSizeHint() const override { return {kLeast, kLeast}; }
+
+private:
+    static constexpr int kLeast = 120;
+};
+
+QWidget* boxWidget(BoxStyle style)
+{
+    switch (style) {
+    case BoxStyle::Titled:
+        return new QGroupBox;
+    case BoxStyle::Scrolling:
+        return new ContentScrollArea;
+    case BoxStyle::Plain:
+        break;
+    }
+    return new QWidget;
+}
+
 // A titled box is a group box; a plain one only holds its layout or its
-// placed content.
+// placed content; a scrolling one holds them in its scroll area's widget.
 class QtBox : public QtView<Box, QWidget>, public BoxPlacing {
 public:
-    QtBox(std::string name, BoxStyle style)
-        : QtView(std::move(name), style == BoxStyle::Titled ? new QGroupBox : new QWidget), style_(style)
-    {}
+    QtBox(std::string name, BoxStyle style) : QtView(std::move(name), boxWidget(style)), style_(style) {}
     BoxStyle style() const override { return style_; }
     void setTitle(std::string_view title) override
     {
@@ -40,22 +73,22 @@ public:
     void setContent(const Layout& layout) override
     {
         placed_.release();
-        canvas_.clear(*w());
-        delete w()->layout();
+        canvas_.clear(*holder());
+        delete holder()->layout();
         QLayout* built = buildLayout(layout, placed_);
         if (style_ == BoxStyle::Titled) {
             built->setContentsMargins(-1, -1, -1, -1);
         }
-        w()->setLayout(built);
-        placed_.showIn(w());
+        holder()->setLayout(built);
+        placed_.showIn(holder());
     }
     void setPlacedContent(const gfx::Size& shown, const gfx::Size& content,
                           const std::vector<PlacedView>& views) override
     {
         this->checkThread("setPlacedContent");
         placed_.release();
-        delete w()->layout();
-        canvas_.set(*w(), placed_, shown, content, views);
+        delete holder()->layout();
+        canvas_.set(*holder(), placed_, shown, content, views);
     }
     void setScrollX(double x) override
     {
@@ -64,6 +97,13 @@ public:
     }
 
 private:
+    // The widget that holds the content.
+    QWidget* holder() const
+    {
+        auto* area = qobject_cast<QScrollArea*>(w());
+        return area != nullptr ? area->widget() : w();
+    }
+
     BoxStyle style_;
     Placed placed_;
     PlacedCanvas canvas_;

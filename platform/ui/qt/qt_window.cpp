@@ -279,6 +279,12 @@ public:
         checkThread("availableArea");
         return availableAreaOf(*widget_);
     }
+    gfx::Size preferredSize() const override
+    {
+        checkThread("preferredSize");
+        const QSize size = widget_->sizeHint().expandedTo(widget_->minimumSizeHint());
+        return {double(size.width()), double(size.height())};
+    }
     int runModal() override
     {
         checkThread("runModal");

@@ -211,7 +211,7 @@ TEST_F(DialogStrings, ShippedTableHasTheDialogsTexts)
         take(PDEWPgetPasswordAlertString(8105, 0, 1, 0, 0, "KlxpagePasswordUserName")).value_or("");
     EXPECT_NE(password.find("up to 13 characters"), std::string::npos) << password;
     EXPECT_NE(password.find("letters and digits"), std::string::npos) << password;
-    EXPECT_EQ(take(getPaperTypeString(1, 0)), "Media Type");
+    EXPECT_EQ(take(getPaperTypeString(1, 0)), "Media type");
     EXPECT_EQ(take(PDEWPgetStampMarkDefaultAngle(4)), "0");
     EXPECT_EQ(take(PDEWPgetStampMarkDefaultAngle(77)), "45");
     EXPECT_FALSE(take(getTipPaperSourceStr()).value_or("").empty());

@@ -13,6 +13,7 @@
 #include "platform/printcore/job_ppd.h"
 #include "test_support/model_files.h"
 #include "test_support/temp_root.h"
+#include "test_support/word_check.h"
 
 namespace {
 
@@ -111,34 +112,6 @@ TEST(OptionTexts, AChoiceTakesItsDisplayStringElseTheOwnRowsElseItself)
     }
 }
 
-// A text that is no word: empty, a keyword (one run of letters joined in
-// camel case), or a key of the tables.
-std::string fault(std::string_view text)
-{
-    if (text.empty()) {
-        return "no text";
-    }
-    const bool oneRun = text.find(' ') == std::string_view::npos;
-    for (size_t i = 1; oneRun && i < text.size(); ++i) {
-        if (std::islower(static_cast<unsigned char>(text[i - 1])) != 0 &&
-            std::isupper(static_cast<unsigned char>(text[i])) != 0) {
-            return "a keyword";
-        }
-    }
-    if (text.find('_') != std::string_view::npos || text.find("%@") != std::string_view::npos) {
-        return "a key";
-    }
-    return {};
-}
-
-bool isNumber(std::string_view text)
-{
-    if (text.starts_with('-')) {
-        text.remove_prefix(1);
-    }
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 TEST(OptionTexts, EveryOptionAndChoiceOfEverySamplePPDIsInWordsInBothLanguages)
 {
     const test_support::TempRoot root;
@@ -154,7 +127,7 @@ TEST(OptionTexts, EveryOptionAndChoiceOfEverySamplePPDIsInWordsInBothLanguages)
                 for (const platform::printcore::PpdOption& option : group.options) {
                     const std::string where = id + " " + language + " " + option.keyword;
                     const std::string title = texts->title(option.keyword).value_or("");
-                    if (const std::string f = fault(title); !f.empty()) {
+                    if (const std::string f = test_support::notAWord(title); !f.empty()) {
                         faults << where << ": title is " << f << " (" << title << ")\n";
                     }
                     Choices choices;
@@ -163,8 +136,8 @@ TEST(OptionTexts, EveryOptionAndChoiceOfEverySamplePPDIsInWordsInBothLanguages)
                     }
                     const Choices shown = texts->choices(option.keyword, choices);
                     for (size_t i = 0; i < choices.size(); ++i) {
-                        std::string f = fault(shown[i]);
-                        if (f.empty() && shown[i] == choices[i] && isNumber(shown[i]) &&
+                        std::string f = test_support::notAWord(shown[i]);
+                        if (f.empty() && shown[i] == choices[i] && test_support::isBareNumber(shown[i]) &&
                             !optiontexts::showsNumbers(option.keyword)) {
                             f = "a bare code";
                         }

@@ -91,6 +91,8 @@ public:
         frame_ = frame;
     }
     platform::gfx::Rect availableArea() const override { return core_->availableArea; }
+    // Recorded windows lay nothing out: they ask for the frame they have.
+    platform::gfx::Size preferredSize() const override { return frame_.size; }
     int runModal() override
     {
         log("run modal");

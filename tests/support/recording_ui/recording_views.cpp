@@ -263,6 +263,12 @@ bool RecordingViews::has(std::string_view path) const
     return !matches(path).empty();
 }
 
+bool RecordingViews::reachable(std::string_view path) const
+{
+    const std::vector<ui::Element*> found = matches(path);
+    return found.size() == 1 && core_->unreachable(*found.front()).empty();
+}
+
 void RecordingViews::click(std::string_view path, ui::Modifiers modifiers)
 {
     ui::Element* e = findElement(path);

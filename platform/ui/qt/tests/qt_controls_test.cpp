@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -263,6 +264,30 @@ TEST(QtViews, LabelsTakePlainTextAndBoxesHoldLayouts)
     box.reset();
     inner->setText("still here");
     EXPECT_EQ(s.widget<QLabel>(*inner)->parentWidget(), nullptr);
+}
+
+// A scrolling box asks for all of its content but takes far less, showing
+// the rest in scrolls; its content stays its views' when it goes.
+TEST(QtViews, AScrollingBoxAsksForItsContentAndTakesLess)
+{
+    QtStage s;
+    auto box = s.views.box("Panes", BoxStyle::Scrolling);
+    std::vector<std::unique_ptr<Label>> lines;
+    for (int i = 0; i < 8; ++i) {
+        lines.push_back(s.views.label("Line" + std::to_string(i)));
+        lines.back()->setText("A line of the pane\nand another\nand a third");
+    }
+    box->setContent(column({lines[0], lines[1], lines[2], lines[3], lines[4], lines[5], lines[6], lines[7]}));
+    s.show({box});
+    auto* area = s.widget<QScrollArea>(*box);
+    ASSERT_NE(area, nullptr);
+    EXPECT_GE(area->sizeHint().height(), area->widget()->sizeHint().height());
+    EXPECT_LT(area->minimumSizeHint().height(), area->widget()->minimumSizeHint().height() / 2);
+    EXPECT_TRUE(area->widget()->isAncestorOf(widgetOf(lines.back().get())));
+
+    box.reset();
+    lines.back()->setText("still here");
+    EXPECT_EQ(s.widget<QLabel>(*lines.back())->parentWidget(), nullptr);
 }
 
 TEST(QtViews, ImageViewPaintsItsPicture)

@@ -107,6 +107,8 @@ public:
     ui::TableView::Listener& tableListener() { return *this; }
 
 private:
+    // The current mark's font in the font menu.
+    void showMarkFont();
     void popupChose(ui::Popup& sender) override;
     void checkBoxToggled(ui::CheckBox& sender) override;
     void stepperStepped(ui::Stepper& sender) override;

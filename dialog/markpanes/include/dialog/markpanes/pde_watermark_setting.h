@@ -106,6 +106,8 @@ public:
     shell::PDEStringFormatter& nameFormatter() { return nameFormatter_; }
 
 private:
+    // The current mark's font in the font menu.
+    void showMarkFont();
     void popupChose(ui::Popup& sender) override;
     void checkBoxToggled(ui::CheckBox& sender) override;
     void stepperStepped(ui::Stepper& sender) override;

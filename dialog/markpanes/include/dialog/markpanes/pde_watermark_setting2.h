@@ -99,6 +99,8 @@ public:
     ui::TableView::Listener& tableListener() { return *this; }
 
 private:
+    // The current mark's font in the font menu.
+    void showMarkFont();
     // A mark's geometry under one placement, kept while the pane lives.
     struct SavedGeometry {
         platform::gfx::Rect frameRect;

@@ -103,6 +103,11 @@ public:
     std::vector<std::string> allDataRangeArrayFromKeyword(std::string_view keyword);
     std::vector<std::string> dataRangeArrayFromKeyword(std::string_view keyword);
     std::vector<std::string> constraintValuesArrayFromKeyword(std::string_view keyword);
+    // The texts windows show: the PPD's, in the dialog's language where the
+    // PPD is localized into it, where it has texts of its own (CUPS names an
+    // option or a choice without a text by itself, and older PPDs named
+    // options by their keyword less "Klxpage"); else the option texts'
+    // title and words (support/optiontexts).
     std::optional<std::string> stringFromKeyword(std::string_view keyword);
     std::optional<std::string> dataStringFromKeyword(std::string_view keyword, std::string_view choice);
     std::vector<std::string> allDataStringsFromKeyword(std::string_view keyword);
@@ -300,6 +305,16 @@ public:
     std::string description() const;
 
 private:
+    // The PPD's own text of an option, or of a choice; none where the PPD
+    // has none of its own.
+    std::optional<std::string> ppdTitle(std::string_view keyword);
+    std::optional<std::string> ppdChoiceText(std::string_view keyword, std::string_view choice);
+    // The option texts' words for each choice.
+    std::vector<std::string> choiceWords(std::string_view keyword, const std::vector<std::string>& choices);
+    // The plug-in's strings table, and the language it is in ("en", "ja";
+    // empty when there is none).
+    const platform::locale::LocalizedStrings& strings() const;
+    const std::string& language() const;
     PDEDataManager(std::shared_ptr<PrintHost> callback, std::shared_ptr<const platform::bundle::Bundle> bundle);
 
     bool create(std::unique_ptr<AlertPanel> alert);
@@ -423,8 +438,10 @@ private:
     std::unique_ptr<TabrixAccess> iDependAccess;
     std::unique_ptr<PDEVP4Param> iPDEVP4Param;
     std::unique_ptr<AlertPanel> iPDEAlert;
-    // The plug-in's strings table, read at the first lookup.
+    // The plug-in's strings table, read at the first lookup, and the
+    // language it is in ("en", "ja").
     mutable std::unique_ptr<const platform::locale::LocalizedStrings> iStrings;
+    mutable std::string iLanguage;
     int32_t iLastPrinterID = 0;
     const void* iQWDImage = nullptr;
     size_t iQWDImageBytes = 0;

@@ -123,7 +123,8 @@ struct PreviewSettings {
     int32_t duplexOption = 0;  // 0 left, 1 top, else right
     int32_t orientation = 1;   // 1 portrait, 2 landscape
     bool isColor = true;
-    int32_t document = 2;  // the colour preset; 0 and 1 user-defined
+    int32_t document = 2;     // the colour preset; 0 and 1 user-defined
+    int32_t layoutPages = 1;  // pages per sheet
     bool isStamp = false;
     bool isTrustMark = false;
     int32_t trustColor = 1;  // 1 red, 2 blue, else black
@@ -357,6 +358,7 @@ private:
     bool hasSettings_ = false;
     int iCurrentColor = 0xFF;
     int32_t iCurrentOrientation = -1;
+    int32_t iCurrentLayoutPages = 1;  // the pages per sheet the pictures show
     platform::gfx::Rect iCurrentPaperRect;
     int32_t iCurrentPreset = 2;
     // Last, so that they stop before anything they touch goes.

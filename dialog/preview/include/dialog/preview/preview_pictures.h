@@ -22,6 +22,10 @@ namespace dialog::preview {
 // an empty image or target.
 platform::gfx::Rect fitPicture(platform::gfx::Size image, platform::gfx::Rect target, bool cover);
 
+// The cells of a sheet with that many pages (1 to 16): columns by rows,
+// the longer run along the paper's longer side.
+platform::gfx::Size layoutGrid(int32_t pages, bool portrait);
+
 // Turns premultiplied R,G,B,A pixels grey in place: each colour component
 // becomes the truncated luma 0.30 red + 0.59 green + 0.11 blue; alpha stays.
 // A trailing partial pixel is left alone.

@@ -29,6 +29,7 @@ public:
     BoundPlugIn& operator=(const BoundPlugIn&) = delete;
 
     shell::PanelPlugIn& entry() { return *entry_; }
+    const platform::bundle::Bundle& bundle() const { return bundle_; }
 
     // The panel over the host's queue, through first contact and its view:
     // ready to show. Null with a message naming the queue in error when the

@@ -15,6 +15,7 @@
 #include "dialog/program/preset_store.h"
 #include "dialog/program/printer_id_store.h"
 #include "dialog/program/queue_host.h"
+#include "platform/locale/localized_strings.h"
 #include "platform/printcore/printer.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/view_factory.h"
@@ -53,6 +54,9 @@ public:
     PrintWindow& operator=(const PrintWindow&) = delete;
 
     platform::ui::Window& window() { return *window_; }
+    // Shows the window inside the screen's area for windows: a window taller
+    // or wider than the area is made to fit, its panes scrolling.
+    void show();
     const std::string& queue() const { return queue_; }
     // The program's exit status once the window is done (Print went out: 0,
     // Cancel: 0, a job the scheduler refused: 1); none while it is open.
@@ -67,6 +71,11 @@ public:
     std::vector<platform::printcore::JobOption> jobOptions() const;
 
 private:
+    // The print settings' layout from the pages-per-sheet popup.
+    void setLayout();
+    // The window's own texts, from the plug-in's strings table in the
+    // user's language.
+    std::string text(std::string_view key) const;
     PrintWindow(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop, platform::printcore::PrintCore& core,
                 BoundPlugIn& plugIn, CommandLine command);
     bool choose(const std::string& queue, std::string& error);
@@ -98,6 +107,7 @@ private:
     platform::ui::ViewFactory& views_;
     platform::printcore::PrintCore& core_;
     BoundPlugIn& plugIn_;
+    platform::locale::LocalizedStrings strings_;
     CommandLine command_;
     std::string queue_;
     std::shared_ptr<QueueHost> host_;

@@ -88,6 +88,12 @@ public:
     // ("*LanguageEncoding", "*FileVersion"); nullopt when absent.
     std::optional<std::string> attribute(const char* keyword) const;
 
+    // A localized PPD's text in a language ("ja", "zh_TW"): of the option
+    // when choice is null ("*ja.Translation Option/text"), else of that
+    // choice ("*ja.Option Choice/text"); nullopt when the PPD has none. The
+    // PPD's localizations are UTF-8, whatever its "*LanguageEncoding".
+    std::optional<std::string> translation(std::string_view language, const char* option, const char* choice) const;
+
     // The top-level groups with their options, each in PPD order.
     std::vector<PpdGroup> groups() const;
     // One option; nullopt when the PPD has none of that keyword.

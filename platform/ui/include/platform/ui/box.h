@@ -13,6 +13,10 @@ namespace platform::ui {
 enum class BoxStyle : uint8_t {
     Plain,
     Titled,
+    // A plain box that asks for its content's size but takes less, showing
+    // the content in scrolls when it has less: a window's least size then
+    // does not follow what the box holds.
+    Scrolling,
 };
 
 class Box : public View {

@@ -21,6 +21,9 @@ public:
     // The part of the window's screen that windows may take (without panels
     // and docks).
     virtual gfx::Rect availableArea() const = 0;
+    // The size the content asks for, all of it shown (a scrolling box its
+    // content's); a window may open smaller.
+    virtual gfx::Size preferredSize() const = 0;
 
 protected:
     ~WindowGeometry() = default;

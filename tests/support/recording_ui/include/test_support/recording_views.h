@@ -124,6 +124,10 @@ public:
     }
     // Whether a live view is at the path (no failure).
     bool has(std::string_view path) const;
+    // Whether a user action would reach the one live view at the path now:
+    // it and every view around it shown and enabled, in the shown tab, in a
+    // shown window no sheet blocks (no failure).
+    bool reachable(std::string_view path) const;
 
     std::unique_ptr<ui::Window> window(std::string name, ui::WindowKind kind, ui::Window::Listener& listener,
                                        ui::Window* parent = nullptr) override;
