@@ -1,6 +1,7 @@
 // The accessors of GlobalVPParams, generated from the accessor table.
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -96,5 +97,17 @@ const T* orNull(const std::optional<T>& value)
         return static_cast<R>(call);                                                                                   \
     }
 #include "filter/job/global_vp_accessors.h"
+
+// Here rather than beside the constructor: code that only fails a job (the
+// interpreter, in the dialog's page drawer too) then takes no status-file
+// functions along.
+void GlobalVPParams::failJob(int page, const char* why)
+{
+    if (jobFailed_.exchange(true)) {
+        return;
+    }
+    std::fprintf(stderr, "ERROR: Page %d cannot be printed: %s; the job is stopped\n", page, why);
+    setCancelJob();
+}
 
 }  // namespace filter::job

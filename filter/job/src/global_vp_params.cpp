@@ -4,7 +4,6 @@
 
 #include "filter/job/global_vp_params.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -48,15 +47,6 @@ GlobalVPParams::GlobalVPParams(const char* queue, const char* jobId, const char*
         cancelJob_ = services_.cancelFlag;
     }
     construct(queue != nullptr ? queue : "", jobId, copies, options, file);
-}
-
-void GlobalVPParams::failJob(int page, const char* why)
-{
-    if (jobFailed_.exchange(true)) {
-        return;
-    }
-    std::fprintf(stderr, "ERROR: Page %d cannot be printed: %s; the job is stopped\n", page, why);
-    setCancelJob();
 }
 
 GlobalVPParams::~GlobalVPParams()
