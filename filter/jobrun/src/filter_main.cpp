@@ -167,14 +167,15 @@ void installCancelHandler()
 // The job parameters with the real services; the PPD text the scheduler
 // named in the environment, when it named one, instead of asking it.
 std::unique_ptr<filter::job::GlobalVPParams> realParams(const std::optional<std::string>& ppd, const char* queue,
-                                                        const char* jobId, const char* copies, const char* options,
-                                                        const char* file)
+                                                        const char* jobId, const char* user, const char* copies,
+                                                        const char* options, const char* file)
 {
     filter::job::JobServices services = filter::job::defaultJobServices();
     if (ppd) {
         services.ppd = filter::params::fixedPpdSource(*ppd);
     }
     services.filterArguments = true;
+    services.jobUser = user;
     return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file, std::move(services));
 }
 
@@ -230,7 +231,7 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
 
     const char* file = temporary ? nullptr : argv[6];
     auto params = setup.makeParams ? setup.makeParams(argv[0], argv[1], argv[4], argv[5], file)
-                                   : realParams(ppd, argv[0], argv[1], argv[4], argv[5], file);
+                                   : realParams(ppd, argv[0], argv[1], argv[2], argv[4], argv[5], file);
     globalVPParams = params.get();
     auto printParameter = std::make_unique<filter::params::PrintParameter>(configFile().c_str());
     if (const CFont* font = printParameter->GetFont(); font != nullptr && font->getJobMemoryBudgetMB() != 0) {

@@ -75,6 +75,9 @@ struct JobServices {
     std::string debugFolder = "/Library/Caches/Vorna/RKPrinter/PrinterDebugData";
     // The program's entry sets it: the process runs with CUPS arguments.
     bool filterArguments = false;
+    // The user the job is printed for (the CUPS user argument); empty when
+    // the login user stands for it.
+    std::string jobUser;
 };
 
 // The real services (the defaults of JobServices with every member set).
@@ -166,7 +169,8 @@ public:
 
 private:
     void construct(const char* queue, const char* jobId, const char* copies, const char* options, const char* file);
-    void readQueuePpd(const char* queue);
+    // The queue's PPD, opened; sets the printer ID and model name from it.
+    std::unique_ptr<platform::printcore::JobPpd> readQueuePpd(const char* queue);
     void askPrinterStatus(const char* queue);
     bool mayAskPrinter() const;
     void buildParams(const char* queue, int copies);
