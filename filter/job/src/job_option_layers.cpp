@@ -74,12 +74,6 @@ std::optional<std::string> stackerChoice(std::string_view value)
     if (value == "face-up" || value == "rear") {
         return "2";
     }
-    // The finisher and its further bins.
-    for (char bin = '1'; bin <= '4'; ++bin) {
-        if (value == std::string("stacker-") + bin) {
-            return std::string(1, static_cast<char>(bin + 2));
-        }
-    }
     return std::nullopt;
 }
 

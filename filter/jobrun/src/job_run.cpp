@@ -12,6 +12,7 @@
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/jobrun/relay_services.h"
 #include "filter/jobrun/results.h"
+#include "filter/pagelang/page_command.h"
 #include "filter/prescan/two_pass.h"
 #include "filter/prescan/two_pass_output_dev.h"
 
@@ -139,8 +140,13 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
     filter::jobrun::setCurrentCommandWriter(made.writer);
     request.doc->ProcessingPages(made.device.get(), firstPage, lastPage, g.getResolution(), 0);
     filter::jobrun::setCurrentCommandWriter(nullptr);
+    // A writer that refused the job (a password it cannot send) has said so.
+    const bool refused = made.writer != nullptr && made.writer->failed();
     // Ending the device joins its relay thread, which leaves its verdict.
     made.device.reset();
+    if (refused) {
+        return filter::jobrun::kJobFailed;
+    }
     if (g.isCIOErr()) {
         return relayFailed(g);
     }
