@@ -5,6 +5,7 @@
 // alone writes the stream the queue sent.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -328,8 +329,13 @@ TEST_F(CupsInstall, AUsersJobCarriesHerNameHerAttributesAndTheQueuesDefaults)
     for (const std::string& line : decoded.lines) {
         stream += line + "\n";
     }
-    for (const char* text : {"@ZRK JI USER=\"alice\"\n", "@ZRK JI PAGES=\"2\"\n", " PS=A3 ", "sdE 1\n",
-                             "drE 0;300;300\n", "@ZRK EN LA=KLX/PAGE-COLOR\n"}) {
+    // A job sent on this computer names this computer.
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string machine = std::string("@ZRK JI MACHINE=\"") + host + "\"\n";
+    for (const std::string& text : {std::string("@ZRK JI USER=\"alice\"\n"), machine, std::string("@ZRK JI PAGES=\"2\"\n"),
+                                    std::string(" PS=A3 "), std::string("sdE 1\n"), std::string("drE 0;300;300\n"),
+                                    std::string("@ZRK EN LA=KLX/PAGE-COLOR\n")}) {
         EXPECT_NE(stream.find(text), std::string::npos) << text << "\n" << stream.substr(0, 3000);
     }
     EXPECT_EQ(sim.printed().pages, 2u);
