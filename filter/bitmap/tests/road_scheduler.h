@@ -25,9 +25,11 @@ public:
     bool running() const { return cupsd_->running(); }
     test_support::Cupsd& cupsd() { return *cupsd_; }
 
-    // A queue of the sample model, its PPD naming the built filters; false
-    // with the reason in error.
-    bool addQueue(const std::string& name, int model, const std::string& uri, std::string* error);
+    // A queue of the sample model, its PPD naming the built filters and
+    // carrying the given defaults ("*Default<keyword>: <choice>", as
+    // `lpadmin -o` sets them); false with the reason in error.
+    bool addQueue(const std::string& name, int model, const std::string& uri, std::string* error,
+                  const std::vector<std::pair<std::string, std::string>>& defaults = {});
     // lp of the file to the queue with -o options; the job id, 0 when lp failed.
     int submit(const std::string& queue, const std::filesystem::path& file, const std::vector<std::string>& options,
                std::string* error);
