@@ -8,9 +8,13 @@ flag, and the two PDEDataManager members that evaluate a row's default and
 choices. It is included by keyword_table.cpp and is not meant to be read.
 """
 
+import os
 import re
 import sys
 
+# The row reader is shared with the option texts' table writer.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'support', 'optiontexts',
+                                'tools'))
 from data_rows import IDENT, KEYWORD, cpp_string, data_rows, special
 
 ORDER_SIZE = 231
