@@ -124,7 +124,7 @@ Ink inkOf(const BitPage& page)
 // The queue defaults of a model: its colour form's for the library road's.
 std::vector<std::pair<std::string, std::string>> colourDefaults(int model)
 {
-    return model == road_document::kLibraryRoadModel ? road_document::kLibraryRoadColourDefaults
+    return model == road_document::kLibraryRoadModel ? road_scheduler::kColourFormDefaults
                                                      : std::vector<std::pair<std::string, std::string>>{};
 }
 

@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "filter/bitmap/cmx_output.h"
 #include "filter/core/gstring.h"
@@ -45,10 +43,6 @@ inline constexpr char kLibraryRoadModelFile[] =
 // colour, also on the colour form of the model, keeping its own type code.
 // Empty when the file lacks what is changed or kept.
 std::string libraryRoadModel(const std::string& shipped, bool colour);
-// The defaults of a queue of the colour form: the shipped PPD is the mono
-// model's, whose default prints in mono.
-inline const std::vector<std::pair<std::string, std::string>> kLibraryRoadColourDefaults = {
-    {"InstallableColorMonoMode", "1"}, {"KlxpageColorMode", "1"}};
 
 // The job's PDF drawn page by page.
 class PdfDocument final : public filter::bitmap::CmxDocument {

@@ -15,6 +15,12 @@
 
 namespace road_scheduler {
 
+// The defaults of a queue of a model's colour form, made by a test from a
+// mono sample: its generated PPD is the mono model's, whose defaults print
+// in mono.
+inline const std::vector<std::pair<std::string, std::string>> kColourFormDefaults = {
+    {"InstallableColorMonoMode", "1"}, {"KlxpageColorMode", "1"}};
+
 class RoadScheduler {
 public:
     // Starts the scheduler over root, which its filters see as VORNA_ROOT;

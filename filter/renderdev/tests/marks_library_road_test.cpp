@@ -259,7 +259,7 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
     const int model = road_document::kLibraryRoadModel;
     std::string error;
     ASSERT_TRUE(scheduler_->addQueue("library", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
-                                     road_document::kLibraryRoadColourDefaults))
+                                     road_scheduler::kColourFormDefaults))
         << error;
     const fs::path pdf = root_->dir() / "blank2.pdf";
     blankPages(2).write(pdf);
@@ -302,7 +302,7 @@ TEST_F(LibraryRoadMarks, TheHeaderItemsAt600DpiPrintAsThePassPaintsThem)
     const int model = road_document::kLibraryRoadModel;
     std::string error;
     ASSERT_TRUE(scheduler_->addQueue("headers", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
-                                     road_document::kLibraryRoadColourDefaults))
+                                     road_scheduler::kColourFormDefaults))
         << error;
     const fs::path pdf = root_->dir() / "blank1.pdf";
     blankPages(1).write(pdf);
@@ -333,7 +333,7 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
     const int model = road_document::kLibraryRoadModel;
     std::string error;
     ASSERT_TRUE(scheduler_->addQueue("kinds", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
-                                     road_document::kLibraryRoadColourDefaults))
+                                     road_scheduler::kColourFormDefaults))
         << error;
     const fs::path pdf = root_->dir() / "blank1.pdf";
     blankPages(1).write(pdf);
@@ -488,7 +488,7 @@ TEST_F(LibraryRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
     const int model = road_document::kLibraryRoadModel;
     std::string error;
     ASSERT_TRUE(scheduler_->addQueue("trust", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
-                                     road_document::kLibraryRoadColourDefaults))
+                                     road_scheduler::kColourFormDefaults))
         << error;
     const fs::path pdf = root_->dir() / "blank1.pdf";
     blankPages(1).write(pdf);
@@ -550,7 +550,7 @@ TEST_F(LibraryRoadMarks, TheTintBlockPrintsAsItsTileTiled)
     const int model = road_document::kLibraryRoadModel;
     std::string error;
     ASSERT_TRUE(scheduler_->addQueue("tint", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
-                                     road_document::kLibraryRoadColourDefaults))
+                                     road_scheduler::kColourFormDefaults))
         << error;
     const fs::path pdf = root_->dir() / "blank1.pdf";
     blankPages(1).write(pdf);
