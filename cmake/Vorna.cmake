@@ -11,21 +11,21 @@ set(VORNA_INSTALL_STEPS ${CMAKE_CURRENT_LIST_DIR}/VornaInstallSteps.cmake)
 # The printing system's group, which may read the settings files.
 set(VORNA_PRINT_GROUP "lp" CACHE STRING "Group of the printing system that reads the settings files")
 
-# The scheduler's program folder, where it looks for filters and backends.
+# A folder of the scheduler's as cups-config names it (fallback without it).
 find_program(VORNA_CUPS_CONFIG cups-config)
-set(_vorna_serverbin /usr/lib/cups)
-if(VORNA_CUPS_CONFIG)
-  execute_process(COMMAND ${VORNA_CUPS_CONFIG} --serverbin OUTPUT_VARIABLE _vorna_serverbin
-    OUTPUT_STRIP_TRAILING_WHITESPACE)
-endif()
+function(_vorna_cups_folder out option fallback)
+  set(folder ${fallback})
+  if(VORNA_CUPS_CONFIG)
+    execute_process(COMMAND ${VORNA_CUPS_CONFIG} ${option} OUTPUT_VARIABLE folder OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+# The scheduler's program folder, where it looks for filters and backends,
+# and its data folder, where its driver helper lists PPDs (model/) and it
+# reads MIME types and conversions (mime/).
+_vorna_cups_folder(_vorna_serverbin --serverbin /usr/lib/cups)
 set(VORNA_CUPS_SERVERBIN ${_vorna_serverbin} CACHE PATH "The scheduler's program folder (cups-config --serverbin)")
-# Its data folder, where its driver helper lists PPDs (model/) and it reads
-# MIME types and conversions (mime/).
-set(_vorna_datadir /usr/share/cups)
-if(VORNA_CUPS_CONFIG)
-  execute_process(COMMAND ${VORNA_CUPS_CONFIG} --datadir OUTPUT_VARIABLE _vorna_datadir
-    OUTPUT_STRIP_TRAILING_WHITESPACE)
-endif()
+_vorna_cups_folder(_vorna_datadir --datadir /usr/share/cups)
 set(VORNA_CUPS_DATADIR ${_vorna_datadir} CACHE PATH "The scheduler's data folder (cups-config --datadir)")
 
 # vorna_export_header(<target> <MACRO_BASE>)
