@@ -277,9 +277,8 @@ std::string queuePpd(int model)
     env.mMajorVersion = 1;
     if (PPGetDependEnvironment(model, &env) == 0 && env.mColorPrinter != 0 &&
         ppd.find("*ColorDevice: False") != std::string::npos) {
-        for (const auto& [keyword, choice] : road_scheduler::kColourFormDefaults) {
-            ppd = std::regex_replace(ppd, std::regex("\\*Default" + keyword + ": [^\n]*"),
-                                     "*Default" + keyword + ": " + choice);
+        for (const auto& [keyword, value] : road_scheduler::kColourFormDefaults) {
+            ppd = std::regex_replace(ppd, std::regex("\\*" + keyword + ": [^\n]*"), "*" + keyword + ": " + value);
         }
     }
     return ppd;

@@ -121,7 +121,8 @@ Ink inkOf(const BitPage& page)
     return ink;
 }
 
-// The queue defaults of a model: its colour form's for the library road's.
+// The PPD lines of a queue of the model: the colour form's for the library
+// road's.
 std::vector<std::pair<std::string, std::string>> colourDefaults(int model)
 {
     return model == road_document::kLibraryRoadModel ? road_scheduler::kColourFormDefaults

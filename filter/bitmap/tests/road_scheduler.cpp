@@ -77,7 +77,7 @@ fs::path RoadScheduler::filter()
 }
 
 bool RoadScheduler::addQueue(const std::string& name, int model, const std::string& uri, std::string* error,
-                             const std::vector<std::pair<std::string, std::string>>& defaults)
+                             const std::vector<std::pair<std::string, std::string>>& keywords)
 {
     std::string ppd =
         test_support::readTextFile(fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(model) + ".ppd"));
@@ -88,13 +88,13 @@ bool RoadScheduler::addQueue(const std::string& name, int model, const std::stri
         *error = "the model's PPD names no filter for documents or for commands";
         return false;
     }
-    for (const auto& [keyword, choice] : defaults) {
-        const std::regex line("\\*Default" + keyword + ": [^\n]*");
+    for (const auto& [keyword, value] : keywords) {
+        const std::regex line("\\*" + keyword + ": [^\n]*");
         if (!std::regex_search(ppd, line)) {
-            *error = "the model's PPD has no option " + keyword;
+            *error = "the model's PPD has no " + keyword;
             return false;
         }
-        ppd = std::regex_replace(ppd, line, "*Default" + keyword + ": " + choice);
+        ppd = std::regex_replace(ppd, line, "*" + keyword + ": " + value);
     }
     const fs::path file = root_.dir() / (name + ".ppd");
     if (!test_support::writeTextFile(file, ppd)) {
