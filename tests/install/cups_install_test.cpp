@@ -23,8 +23,8 @@
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
-#include "test_support/klxpage_decoder.h"
 #include "test_support/host_based_printer.h"
+#include "test_support/klxpage_decoder.h"
 #include "test_support/model_files.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
@@ -308,13 +308,13 @@ TEST_F(CupsInstall, AUsersJobCarriesHerNameHerAttributesAndTheQueuesDefaults)
     test_support::PrinterState state;
     state.status.statusCode = 10001;
     sim.reportStatus(state);
-    const auto added = run({"lpadmin", "-p", "users", "-E", "-v", "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()),
-                            "-m", "vorna/Printer179.ppd"});
+    const auto added = run({"lpadmin", "-p", "users", "-E", "-v",
+                            "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()), "-m", "vorna/Printer179.ppd"});
     ASSERT_EQ(added.exitCode, 0) << added.err;
     const auto set = run({"lpadmin", "-p", "users", "-o", "KlxpageResolution=1"});
     ASSERT_EQ(set.exitCode, 0) << set.err;
-    const auto sent = run({"lp", "-d", "users", "-U", "alice", "-o", "sides=two-sided-long-edge", "-o", "media=A3", "-o",
-                           "page-ranges=2-3", pdf.string()});
+    const auto sent = run({"lp", "-d", "users", "-U", "alice", "-o", "sides=two-sided-long-edge", "-o", "media=A3",
+                           "-o", "page-ranges=2-3", pdf.string()});
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(sent.out, m, std::regex("users-([0-9]+)"))) << sent.out;
@@ -333,9 +333,10 @@ TEST_F(CupsInstall, AUsersJobCarriesHerNameHerAttributesAndTheQueuesDefaults)
     char host[256] = {};
     ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
     const std::string machine = std::string("@ZRK JI MACHINE=\"") + host + "\"\n";
-    for (const std::string& text : {std::string("@ZRK JI USER=\"alice\"\n"), machine, std::string("@ZRK JI PAGES=\"2\"\n"),
-                                    std::string(" PS=A3 "), std::string("sdE 1\n"), std::string("drE 0;300;300\n"),
-                                    std::string("@ZRK EN LA=KLX/PAGE-COLOR\n")}) {
+    for (const std::string& text :
+         {std::string("@ZRK JI USER=\"alice\"\n"), machine, std::string("@ZRK JI PAGES=\"2\"\n"),
+          std::string(" PS=A3 "), std::string("sdE 1\n"), std::string("drE 0;300;300\n"),
+          std::string("@ZRK EN LA=KLX/PAGE-COLOR\n")}) {
         EXPECT_NE(stream.find(text), std::string::npos) << text << "\n" << stream.substr(0, 3000);
     }
     EXPECT_EQ(sim.printed().pages, 2u);

@@ -382,7 +382,8 @@ TEST_F(Checks, AlertsCarryTheirNumbersAndInserts)
          [](PDEDataManager& m) { return m.longPaperCheck("-1", "3"); },
          true,
          8064,
-         "Long paper is fed only from 2 at resolution 300 dpi. The paper source and the resolution have been "
+         "Long paper is fed only from Multipurpose tray at resolution 300 dpi. The paper source and the resolution "
+         "have been "
          "changed.",
          "2"},
         {"custom paper from a cassette",
@@ -390,21 +391,22 @@ TEST_F(Checks, AlertsCarryTheirNumbersAndInserts)
          [](PDEDataManager& m) { return m.longPaperCheck("-1", "1"); },
          false,
          8129,
-         "User-defined paper sizes are fed from 2. The paper source has been changed.",
+         "User-defined paper sizes are fed from Multipurpose tray. The paper source has been changed.",
          "2"},
         {"long paper with a trust mark",
          {{"LongPaperSupport", Value(0)}},
          [](PDEDataManager& m) { return m.longPaperCheck("40", "3"); },
          true,
          8109,
-         "The security pattern cannot be printed on long paper from 2, so it has been turned off.",
+         "The security pattern cannot be printed on long paper from Multipurpose tray, so it has been turned off.",
          "2"},
         {"long paper from a cassette",
          {{"LongPaperSupport", Value(0)}, {"TrustMarkSupportMode", Value(0)}, {"SuperFineSupport", Value(0)}},
          [](PDEDataManager& m) { return m.longPaperCheck("47", "3"); },
          true,
          8115,
-         "This paper size can be fed only from 2. The paper source has been changed to 2.",
+         "This paper size can be fed only from Multipurpose tray. The paper source has been changed to Multipurpose "
+         "tray.",
          "2"},
         {"a type no cassette feeds",
          {{"NotCassettePaperTypeList", numbers({3})}},
@@ -413,7 +415,7 @@ TEST_F(Checks, AlertsCarryTheirNumbersAndInserts)
          },
          true,
          8130,
-         "3 cannot be fed from a cassette. The paper source has been changed to 2.",
+         "Thick paper cannot be fed from a cassette. The paper source has been changed to Multipurpose tray.",
          "2"},
         {"a size for neither cassette",
          {{"NotCassette2PaperSizeList", numbers({8})}, {"NotCassettePaperSizeList2", numbers({8})}},
@@ -427,7 +429,7 @@ TEST_F(Checks, AlertsCarryTheirNumbersAndInserts)
          [](PDEDataManager& m) { return m.checkPaperSizeList2("8", "4"); },
          true,
          8137,
-         "This paper cannot be fed from 3. The paper source has been changed to .",
+         "This paper cannot be fed from Cassette 1. The paper source has been changed to .",
          "22"},
     };
     for (const Case& c : cases) {

@@ -296,12 +296,12 @@ TEST_F(DisplayStrings, ThePPDFirstOperationsFallBackToTheModelsTexts)
 {
     const auto m = model(kReference);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->stringFromKeyword("KlxpagePaperSource"), "PaperSource");
+    EXPECT_EQ(m->stringFromKeyword("KlxpagePaperSource"), "Paper source");
     EXPECT_EQ(m->stringFromKeyword("collated"), m->getLocalizedString("Summary Title_101"));
     EXPECT_NE(m->stringFromKeyword("collated"), "Summary Title_101");
     EXPECT_EQ(m->allDataStringsFromKeyword("collated"),
               (List{m->getLocalizedString("ON_OFF_1"), m->getLocalizedString("ON_OFF_0")}));
-    EXPECT_EQ(m->dataStringFromKeyword("KlxpagePaperSource", "3"), "3");
+    EXPECT_EQ(m->dataStringFromKeyword("KlxpagePaperSource", "3"), "Cassette 1");
     // A choice outside the model's list has no text of its own.
     EXPECT_EQ(m->dataStringFromKeyword("KlxpagePaperSource", "22"), std::nullopt);
     // The presets always show the model's own names.

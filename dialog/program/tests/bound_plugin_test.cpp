@@ -97,7 +97,7 @@ TEST_F(Bound, AReservedJobCarriesItsNamesAndPasswordInTheJobOptions)
     ASSERT_NE(panel, nullptr);
     views_.click("MenuButton4");
     views_.click("ReserveJob");
-    views_.choose("ReserveJobMode", "4");
+    views_.choose("ReserveJobMode", "Print one copy to check");
     views_.type("ReserveJobUserName", "ann");
     views_.type("ReserveJobJobName", "report7");
     views_.type("ReserveJobPass", "0815");
@@ -117,7 +117,7 @@ TEST_F(Bound, APhotoCorrectedJobCarriesItsToneAndEffect)
     dialog::shell::PanelProtocol* panel = showPanel();
     ASSERT_NE(panel, nullptr);
     views_.click("MenuButton1");
-    views_.choose("PDEColorView/ColorMode", "1");
+    views_.choose("PDEColorView/ColorMode", "Color");
     // The user picks by title; the items carry the choices.
     const auto pick = [&](std::string_view popup, std::string_view value) {
         for (const auto& item : views_.find<platform::ui::Popup>(popup)->items()) {

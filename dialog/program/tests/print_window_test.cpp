@@ -291,7 +291,7 @@ TEST_F(Window, SavedDefaultsComeBackAndKeepNoPasswords)
         views_.choose("Pages", "From");
         views_.click("MenuButton4");
         views_.click("ReserveJob");
-        views_.choose("ReserveJobMode", "4");
+        views_.choose("ReserveJobMode", "Print one copy to check");
         views_.type("ReserveJobUserName", "ann");
         views_.type("ReserveJobPass", "0815");
         views_.click("SaveAsDefaults");

@@ -271,8 +271,8 @@ const StampKind* kindNamed(const std::vector<StampKind>& kinds, const std::strin
 
 std::string queuePpd(int model)
 {
-    std::string ppd = test_support::readTextFile(std::filesystem::path(VORNA_PPD_DIR) /
-                                                 ("Printer" + std::to_string(model) + ".ppd"));
+    std::string ppd =
+        test_support::readTextFile(std::filesystem::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(model) + ".ppd"));
     _TabrixEnvironment env{};
     env.mMajorVersion = 1;
     if (PPGetDependEnvironment(model, &env) == 0 && env.mColorPrinter != 0 &&

@@ -44,8 +44,7 @@ std::optional<std::string> colorModeChoice(std::string_view value)
 {
     // The scheduler adds the queue's default "color" to every job, so only
     // a request for one colour says what the user chose.
-    if (value == "monochrome" || value == "process-monochrome" || value == "bi-level" ||
-        value == "auto-monochrome") {
+    if (value == "monochrome" || value == "process-monochrome" || value == "bi-level" || value == "auto-monochrome") {
         return "0";
     }
     return std::nullopt;

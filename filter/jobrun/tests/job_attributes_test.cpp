@@ -128,7 +128,6 @@ TEST_F(JobAttributes, TheJobNamesItsUserAndTheHostItCameFrom)
     }
 }
 
-
 // The scheduler passes the standard attributes as it got them (a PWG size
 // name beside the PPD size it matched); the model's own option given with
 // the job wins over them, and they win over the queue's defaults.
@@ -154,9 +153,15 @@ TEST_F(JobAttributes, StandardAttributesAndTheQueueDefaultsReachTheStreamUnderTh
         {"PageSize alone", "PageSize=A3", {}, {"PS=A3 "}, {"PS=A4 "}},
         {"the queue's size", "", {{"PageSize", "A3"}}, {"PS=A3 "}, {"PS=A4 "}},
         {"monochrome", "print-color-mode=monochrome", {}, {"@ZRK EN LA=KLX/PAGE", "mmE 1"}, {"KLX/PAGE-COLOR"}},
-        {"colour asked by the model's option", "print-color-mode=monochrome KlxpageColorMode=1", {},
-         {"@ZRK EN LA=KLX/PAGE-COLOR"}, {"@ZRK EN LA=KLX/PAGE\n"}},
-        {"the queue's mono default", "print-color-mode=color", {{"KlxpageColorMode", "0"}}, {"@ZRK EN LA=KLX/PAGE\n"},
+        {"colour asked by the model's option",
+         "print-color-mode=monochrome KlxpageColorMode=1",
+         {},
+         {"@ZRK EN LA=KLX/PAGE-COLOR"},
+         {"@ZRK EN LA=KLX/PAGE\n"}},
+        {"the queue's mono default",
+         "print-color-mode=color",
+         {{"KlxpageColorMode", "0"}},
+         {"@ZRK EN LA=KLX/PAGE\n"},
          {"KLX/PAGE-COLOR"}},
         {"draft", "print-quality=3", {}, {"drE 0;300;300", "RS=QK"}, {"drE 0;600;600"}},
         {"high", "print-quality=5", {}, {"drE 0;1200;1200"}, {"drE 0;600;600"}},

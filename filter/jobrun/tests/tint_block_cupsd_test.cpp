@@ -44,8 +44,8 @@ protected:
     test_support::CommandResult printAlone(const std::vector<std::string>& extra)
     {
         std::vector<std::string> options = {
-            "KlxpagePrintingMode=3",          "KlxpageTrustMarkSwitch=1",          "KlxpageTrustMarkPosition=2",
-            "KlxpageTrustMarkTileSize=1",     "KlxpageTrustMarkBackPatternName=4", "KlxpageTrustMarkCopyResult=1",
+            "KlxpagePrintingMode=3",           "KlxpageTrustMarkSwitch=1",          "KlxpageTrustMarkPosition=2",
+            "KlxpageTrustMarkTileSize=1",      "KlxpageTrustMarkBackPatternName=4", "KlxpageTrustMarkCopyResult=1",
             "KlxpageTrustMarkFile=hidden.pdf", "KlxpageTrustMarkAlignment=0"};
         options.insert(options.end(), extra.begin(), extra.end());
         return FilterAloneRun::printAlone("tint" + std::to_string(kModel), kModel, options);

@@ -90,9 +90,9 @@ std::string latin1(const std::string& utf8)
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
         const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
-        const auto converted = platform::core::convertText(std::string_view(utf8).substr(i, length),
-                                                           platform::core::kEncodingUTF8,
-                                                           platform::core::kEncodingISOLatin1);
+        const auto converted =
+            platform::core::convertText(std::string_view(utf8).substr(i, length), platform::core::kEncodingUTF8,
+                                        platform::core::kEncodingISOLatin1);
         out += converted && converted->size() == 1 ? *converted : std::string("?");
         i += length;
     }
