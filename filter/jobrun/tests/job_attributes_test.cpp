@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -212,6 +213,21 @@ TEST_F(JobAttributes, AReserveJobsPasswordReachesThePrinterAndAnUnsendableOneEnd
             << refused.err;
         EXPECT_EQ(joined(refused.lines).find("PASSWORD="), std::string::npos);
     }
+}
+
+// Header printing asked alone takes the queue's header items: the job
+// prints them instead of being refused for want of items.
+TEST_F(JobAttributes, AHeaderAskedAloneTakesTheQueuesHeaderItems)
+{
+    const auto images = [](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.starts_with("scrI") || l.starts_with("srI"); });
+    };
+    const Printed plain = print("alice", "");
+    const Printed header = print("alice", "KlxpagePrintHeader=1");
+    ASSERT_EQ(header.exitCode, 0) << header.err;
+    EXPECT_EQ(header.err.find("ERROR:"), std::string::npos) << header.err;
+    EXPECT_GT(images(header.lines), images(plain.lines));
 }
 
 }  // namespace
