@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -59,6 +60,23 @@ TEST(SamplePpds, NameTheModelAndRouteDocumentsAndCommandsToTheFilters)
     }
 }
 
+// A PPD translation string's form of a UTF-8 text: bytes beyond ASCII as
+// hex.
+std::string hexText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            out += std::string{'<', kDigits[byte >> 4], kDigits[byte & 0xF], '>'};
+        }
+    }
+    return out;
+}
+
 // Every option and choice carries the option texts' words, English as the
 // PPD's own texts and Japanese as its translations (cupstestppd above
 // refuses a PPD that lacks one).
@@ -72,6 +90,9 @@ TEST(SamplePpds, EveryOptionAndChoiceCarriesTheOptionTextsWords)
         ASSERT_NE(ppd, nullptr);
         const std::string text = test_support::readTextFile(ppdOf(id));
         EXPECT_NE(text.find("*cupsLanguages: \"ja\"\n"), std::string::npos);
+        // The words outside ASCII go as hex: the programs that read the
+        // queue's PPD as lines take ASCII only.
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
         const std::optional<optiontexts::ModelTexts> english = optiontexts::ModelTexts::open(std::stoi(id), "en");
         const std::optional<optiontexts::ModelTexts> japanese = optiontexts::ModelTexts::open(std::stoi(id), "ja");
         ASSERT_TRUE(english && japanese);
@@ -91,7 +112,7 @@ TEST(SamplePpds, EveryOptionAndChoiceCarriesTheOptionTextsWords)
                     EXPECT_EQ(option.choices[i].text, shown[i]) << choices[i];
                 }
                 if (const std::optional<std::string> title = japanese->title(option.keyword)) {
-                    EXPECT_NE(text.find("*ja.Translation " + option.keyword + "/" + *title + ": \"\"\n"),
+                    EXPECT_NE(text.find("*ja.Translation " + option.keyword + "/" + hexText(*title) + ": \"\"\n"),
                               std::string::npos);
                 }
             }

@@ -64,7 +64,7 @@ struct Model {
 
 // A text as a PPD carries it after a keyword's "/": no ':' (which ends
 // it), no line breaks, at most 80 bytes, whole characters only.
-std::string ppdText(std::string text)
+std::string ppdWords(std::string text)
 {
     for (char& c : text) {
         if (c == ':' || c == '\n' || c == '\r' || c == '"') {
@@ -80,6 +80,26 @@ std::string ppdText(std::string text)
         text.resize(cut);
     }
     return text;
+}
+
+// A text with every byte outside printable ASCII, and the '<' and '>'
+// that would open and close such a run, written as hex ("<E4B8A1>"): the
+// file stays ASCII, as the programs that read the queue's PPD as lines
+// take it, and CUPS decodes the bytes.
+std::string hexBytes(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '<' && c != '>') {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "<%02X>", byte);
+            out += hex;
+        }
+    }
+    return out;
 }
 
 // The PPD's own texts are ISO Latin 1 (its *LanguageEncoding); a
@@ -220,17 +240,18 @@ void writeOption(std::ostream& out, const Model& m, const std::string& keyword, 
         fallback = choices.front();
     }
     const OptionWords english = wordsOf(m.english, keyword, choices);
-    out << "*OpenUI *" << keyword << "/" << latin1(ppdText(english.title)) << ": PickOne\n";
+    out << "*OpenUI *" << keyword << "/" << hexBytes(latin1(ppdWords(english.title))) << ": PickOne\n";
     out << "*OrderDependency: " << order << " AnySetup *" << keyword << "\n";
     out << "*Default" << keyword << ": " << fallback << "\n";
     for (size_t i = 0; i < choices.size(); ++i) {
-        out << "*" << keyword << " " << choices[i] << "/" << latin1(ppdText(english.choices[i])) << ": \"\"\n";
+        out << "*" << keyword << " " << choices[i] << "/" << hexBytes(latin1(ppdWords(english.choices[i])))
+            << ": \"\"\n";
     }
     out << "*CloseUI: *" << keyword << "\n";
     const OptionWords japanese = wordsOf(m.japanese, keyword, choices);
-    out << "*ja.Translation " << keyword << "/" << ppdText(japanese.title) << ": \"\"\n";
+    out << "*ja.Translation " << keyword << "/" << hexBytes(ppdWords(japanese.title)) << ": \"\"\n";
     for (size_t i = 0; i < choices.size(); ++i) {
-        out << "*ja." << keyword << " " << choices[i] << "/" << ppdText(japanese.choices[i]) << ": \"\"\n";
+        out << "*ja." << keyword << " " << choices[i] << "/" << hexBytes(ppdWords(japanese.choices[i])) << ": \"\"\n";
     }
     out << "\n";
 }
@@ -240,13 +261,13 @@ void writeTextOption(std::ostream& out, const Model& m, const std::string& keywo
 {
     const OptionWords english = wordsOf(m.english, keyword, {"None"});
     const OptionWords japanese = wordsOf(m.japanese, keyword, {"None"});
-    out << "*OpenUI *" << keyword << "/" << latin1(ppdText(english.title)) << ": PickOne\n";
+    out << "*OpenUI *" << keyword << "/" << hexBytes(latin1(ppdWords(english.title))) << ": PickOne\n";
     out << "*OrderDependency: 50 AnySetup *" << keyword << "\n";
     out << "*Default" << keyword << ": None\n";
     out << "*" << keyword << " None/None: \"\"\n";
     out << "*CloseUI: *" << keyword << "\n";
-    out << "*ja.Translation " << keyword << "/" << ppdText(japanese.title) << ": \"\"\n";
-    out << "*ja." << keyword << " None/" << ppdText(japanese.choices[0]) << ": \"\"\n";
+    out << "*ja.Translation " << keyword << "/" << hexBytes(ppdWords(japanese.title)) << ": \"\"\n";
+    out << "*ja." << keyword << " None/" << hexBytes(ppdWords(japanese.choices[0])) << ": \"\"\n";
     out << "*Custom" << keyword << " True: \"\"\n";
     out << "*ParamCustom" << keyword << " Text: 1 string 0 255\n\n";
 }
@@ -305,12 +326,13 @@ void writePageSizes(std::ostream& out, const Model& m)
     const OptionWords japanese = wordsOf(m.japanese, "PageSize", choices);
     std::ostringstream translated;
     for (const char* keyword : {"PageSize", "PageRegion"}) {
-        translated << "*ja.Translation " << keyword << "/" << ppdText(japanese.title) << ": \"\"\n";
+        translated << "*ja.Translation " << keyword << "/" << hexBytes(ppdWords(japanese.title)) << ": \"\"\n";
         for (size_t i = 0; i < choices.size(); ++i) {
-            translated << "*ja." << keyword << " " << choices[i] << "/" << ppdText(japanese.choices[i]) << ": \"\"\n";
+            translated << "*ja." << keyword << " " << choices[i] << "/" << hexBytes(ppdWords(japanese.choices[i]))
+                       << ": \"\"\n";
         }
     }
-    const std::string title = latin1(ppdText(english.title));
+    const std::string title = hexBytes(latin1(ppdWords(english.title)));
     out << "*OpenUI *PageSize/" << title << ": PickOne\n*OrderDependency: 10 AnySetup *PageSize\n";
     out << "*DefaultPageSize: " << def << "\n" << sizes.str() << "*CloseUI: *PageSize\n\n";
     out << "*OpenUI *PageRegion/" << title << ": PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n";
