@@ -262,8 +262,8 @@ TEST_P(WindowCard, AnEnvelopeChosenInThePopupReachesTheCard)
     ASSERT_NE(window_, nullptr);
     const bool mono = GetParam() == kMonoModel;
     const std::vector<std::string> alerts =
-        mono ? std::vector<std::string>{"Paper source\n15 cannot be fed from a cassette. The paper source has been "
-                                        "changed to 2."}
+        mono ? std::vector<std::string>{"Paper source\nHeavy long paper cannot be fed from a cassette. The paper "
+                                        "source has been changed to Multipurpose tray."}
              : std::vector<std::string>{};
     const QImage before = cardPicture();
     const std::string source = program_test::choice(window_->jobOptions(), "KlxpagePaperSource");
