@@ -4,7 +4,6 @@
 #include "filter/job/job_option_layers.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
