@@ -11,14 +11,22 @@ set(VORNA_INSTALL_STEPS ${CMAKE_CURRENT_LIST_DIR}/VornaInstallSteps.cmake)
 # The printing system's group, which may read the settings files.
 set(VORNA_PRINT_GROUP "lp" CACHE STRING "Group of the printing system that reads the settings files")
 
-# The scheduler's program folder, where it looks for filters and backends.
+# A folder of the scheduler's as cups-config names it (fallback without it).
 find_program(VORNA_CUPS_CONFIG cups-config)
-set(_vorna_serverbin /usr/lib/cups)
-if(VORNA_CUPS_CONFIG)
-  execute_process(COMMAND ${VORNA_CUPS_CONFIG} --serverbin OUTPUT_VARIABLE _vorna_serverbin
-    OUTPUT_STRIP_TRAILING_WHITESPACE)
-endif()
+function(_vorna_cups_folder out option fallback)
+  set(folder ${fallback})
+  if(VORNA_CUPS_CONFIG)
+    execute_process(COMMAND ${VORNA_CUPS_CONFIG} ${option} OUTPUT_VARIABLE folder OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+# The scheduler's program folder, where it looks for filters and backends,
+# and its data folder, where its driver helper lists PPDs (model/) and it
+# reads MIME types and conversions (mime/).
+_vorna_cups_folder(_vorna_serverbin --serverbin /usr/lib/cups)
 set(VORNA_CUPS_SERVERBIN ${_vorna_serverbin} CACHE PATH "The scheduler's program folder (cups-config --serverbin)")
+_vorna_cups_folder(_vorna_datadir --datadir /usr/share/cups)
+set(VORNA_CUPS_DATADIR ${_vorna_datadir} CACHE PATH "The scheduler's data folder (cups-config --datadir)")
 
 # vorna_export_header(<target> <MACRO_BASE>)
 # Generates <exports>/<target_lower>_export.h with <MACRO_BASE>_EXPORT.
@@ -286,8 +294,8 @@ function(vorna_add_desktop_entry program)
   set(entry ${VORNA_DESKTOP_BUILD_DIR}/applications/${entry_name})
   configure_file(${A_ENTRY} ${entry} @ONLY)
   configure_file(${A_ICON} ${VORNA_DESKTOP_BUILD_DIR}/icons/scalable/apps/${icon_name} COPYONLY)
-  install(FILES ${entry} DESTINATION ${VORNA_DESKTOP_DIR})
-  install(FILES ${A_ICON} DESTINATION ${VORNA_ICON_DIR}/scalable/apps)
+  install(FILES ${entry} DESTINATION ${VORNA_DESKTOP_DIR} COMPONENT desktop)
+  install(FILES ${A_ICON} DESTINATION ${VORNA_ICON_DIR}/scalable/apps COMPONENT desktop)
   set_property(GLOBAL APPEND PROPERTY VORNA_DESKTOP_PROGRAMS ${program})
 endfunction()
 
@@ -330,8 +338,25 @@ endfunction()
 function(vorna_add_modules)
   vorna_require_modules(${ARGN})
   foreach(dir IN LISTS ARGN)
-    add_subdirectory(${dir})
+    vorna_add_module_folder(${dir})
   endforeach()
+endfunction()
+
+# The folders whose deliverables are the windows (the print dialog, the
+# monitors, the panels and the launchers): installed as the component
+# "desktop", which the package of the windows carries. Everything else
+# (filters, backend, libraries, PPDs, tools) needs no desktop and goes into
+# the driver's package.
+set(VORNA_DESKTOP_FOLDERS dialog launchers monitor/program monitor/older/program monitor/viewer panel/program)
+
+# vorna_add_module_folder(<folder>)
+# Adds one module folder, its install rules in the component of its package.
+function(vorna_add_module_folder dir)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(folder IN_LIST VORNA_DESKTOP_FOLDERS)
+    set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME desktop)
+  endif()
+  add_subdirectory(${dir})
 endfunction()
 
 # vorna_require_modules(<folder>...): the check alone, for lists whose folders

@@ -12,29 +12,62 @@ function(_vorna_install_as_root out)
   endif()
 endfunction()
 
+# Whether path is root's own regular file (no link).
+function(_vorna_roots_file out path)
+  set(${out} FALSE PARENT_SCOPE)
+  if(IS_SYMLINK "${path}" OR IS_DIRECTORY "${path}" OR NOT EXISTS "${path}")
+    return()
+  endif()
+  execute_process(COMMAND stat -c %u "${path}" OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE failed)
+  if(NOT failed AND uid STREQUAL "0")
+    set(${out} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # A settings file with its defaults, readable by root and the printing
-# system's group only. An installed file is kept as it is, so an
-# administrator's edits survive a re-install; a link at its name is never
-# written through.
+# system's group only. Root's installed file is kept as it is, so an
+# administrator's edits survive a re-install. Installed by root, anything
+# else at its name (a file another user planted in the shared folder, a
+# link) is moved aside, never written through, and replaced with the
+# defaults, with one line saying so: the programs trust only root's
+# settings.
 function(vorna_install_settings source folder group)
   get_filename_component(name "${source}" NAME)
   set(dir "$ENV{DESTDIR}${folder}")
   set(target "${dir}/${name}")
-  if(EXISTS "${target}" OR IS_SYMLINK "${target}")
-    message(STATUS "Keeping: ${target}")
-    return()
-  endif()
-  # file(INSTALL) puts $DESTDIR in front itself.
-  file(INSTALL DESTINATION "${folder}" TYPE FILE
-    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
-    FILES "${source}")
   _vorna_install_as_root(root)
+  if(EXISTS "${target}" OR IS_SYMLINK "${target}")
+    _vorna_roots_file(kept "${target}")
+    if(kept OR NOT root)
+      message(STATUS "Keeping: ${target}")
+      return()
+    endif()
+    string(RANDOM LENGTH 6 suffix)
+    set(aside "${target}.not-root.${suffix}")
+    # A rename moves the entry itself, a link included.
+    execute_process(COMMAND mv -n -T "${target}" "${aside}" RESULT_VARIABLE failed)
+    if(failed OR EXISTS "${target}" OR IS_SYMLINK "${target}")
+      message(FATAL_ERROR "Cannot move ${target} aside")
+    endif()
+    message(WARNING "${target} was not root's file; moved to ${aside} and replaced with the defaults")
+  endif()
+  # Written under a fresh name (mktemp opens it exclusively) and moved into
+  # place without replacing anything that appeared at the name meanwhile.
+  message(STATUS "Installing: ${target}")
+  file(MAKE_DIRECTORY "${dir}")
+  execute_process(COMMAND sh -c "tmp=$(mktemp \"$1/.$2.XXXXXX\") && cat \"$3\" >\"$tmp\" && chmod 0640 \"$tmp\" && mv -n -T \"$tmp\" \"$1/$2\"; rm -f \"$tmp\"; [ -f \"$1/$2\" ] && [ ! -L \"$1/$2\" ]"
+    sh "${dir}" "${name}" "${source}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Cannot install ${target}")
+  endif()
   if(NOT root)
     message(STATUS "Not root: ${target} keeps the installer's owner")
     return()
   endif()
-  execute_process(COMMAND chown "root:${group}" "${target}" RESULT_VARIABLE failed)
-  if(failed)
+  execute_process(COMMAND chown -h "root:${group}" "${target}" RESULT_VARIABLE failed)
+  _vorna_roots_file(placed "${target}")
+  if(failed OR NOT placed)
     message(FATAL_ERROR "Cannot give ${target} to root:${group}")
   endif()
 endfunction()

@@ -100,11 +100,14 @@ ABSENT_ENTRY = struct.pack(">HHBB", 0xFFFF, 0, 0, 0)
 def screen_table(colour):
     # Mono-mode-3 (PGI) list, multi-level, the normal list (four entries for
     # each of the two dither kinds) and the 1200-dpi list.
+    # Mono models leave out the first kind's fourth entry, which no image
+    # correction selects directly; every choice of the print dialog finds
+    # a matrix.
     pgi = [multilevel_entry(clustered(n)) for n in (4, 6, 8, 10)]
     pgi += [multilevel_entry(bayer(n)) for n in (4, 8, 8, 16)]
-    normal = [matrix_entry(bayer(n)) for n in (4, 8, 16)] + [matrix_entry(clustered(6))]
+    normal = [matrix_entry(bayer(n)) for n in (4, 8, 16)] + [matrix_entry(clustered(6)) if colour else ABSENT_ENTRY]
     normal += [matrix_entry(clustered(n)) for n in (6, 8, 10)]
-    normal += [matrix_entry(bayer(8)) if colour else ABSENT_ENTRY]
+    normal += [matrix_entry(bayer(8))]
     fine = [matrix_entry(bayer(16)), matrix_entry(clustered(12))]
     lists = [b"".join(pgi), b"".join(normal), b"".join(fine)]
     out = bytearray()

@@ -47,6 +47,16 @@ JobOptions::JobOptions(const char* text)
     }
 }
 
+void JobOptions::set(const char* name, const char* value)
+{
+    count_ = cupsAddOption(name, value, count_, &options_);
+}
+
+void JobOptions::remove(const char* name)
+{
+    count_ = cupsRemoveOption(name, count_, &options_);
+}
+
 const char* JobOptions::nameAt(int i) const
 {
     return i >= 0 && i < count_ ? options_[i].name : nullptr;

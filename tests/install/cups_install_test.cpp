@@ -5,6 +5,7 @@
 // alone writes the stream the queue sent.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
 #include "test_support/host_based_printer.h"
+#include "test_support/klxpage_decoder.h"
 #include "test_support/model_files.h"
 #include "test_support/printer_sim.h"
 #include "test_support/printer_state.h"
@@ -244,7 +246,8 @@ TEST_F(CupsInstall, AQueueFromAnInstalledPpdPrintsToThePrinterAndCompletesWithIt
 // cupsfilter gives the filter the PPD in $PPD and no queue the scheduler
 // knows: the filter reads the model from the file and writes the stream it
 // writes under the scheduler, with the wall time pinned, but for the job's
-// number and user.
+// number and user. The conversion to the printer data's type comes from
+// the installed MIME files.
 TEST_F(CupsInstall, CupsfilterWithThePpdAloneWritesTheStreamTheQueueSent)
 {
     const fs::path cupsfilter = test_support::Cupsd::cupsHelper("cupsfilter");
@@ -278,9 +281,10 @@ TEST_F(CupsInstall, CupsfilterWithThePpdAloneWritesTheStreamTheQueueSent)
     test_support::writeTextFile(conf, test_support::readTextFile(cupsd_->dir() / "conf/cups-files.conf") +
                                           "ServerBin " + serverBin.string() + "\n");
 
-    const fs::path ppd = *destdir_ / "usr/share/ppd/vorna/Printer179.ppd";
-    const auto alone = test_support::runCommand(
-        {cupsfilter.string(), "-c", conf.string(), "-p", ppd.string(), "-m", "printer/foo", "-e", pdf.string()});
+    // The README's command: the printer data's own type reaches our filter.
+    const fs::path ppd = *destdir_ / fs::path(VORNA_PPD_DIR).relative_path() / "Printer179.ppd";
+    const auto alone = test_support::runCommand({cupsfilter.string(), "-c", conf.string(), "-p", ppd.string(), "-m",
+                                                 "application/vnd.vorna-klxpage", pdf.string()});
     ASSERT_EQ(alone.exitCode, 0) << alone.err;
     const std::string& written = alone.out;
     EXPECT_EQ(test_support::countPrinted(written).pages, 2u) << alone.err;
@@ -288,6 +292,54 @@ TEST_F(CupsInstall, CupsfilterWithThePpdAloneWritesTheStreamTheQueueSent)
     ASSERT_FALSE(queueStream.empty()) << "the queue's stream names no job and user";
     EXPECT_TRUE(withoutJobOwner(written) == queueStream)
         << "cupsfilter wrote " << written.size() << " bytes, the queue sent " << sent.size();
+}
+
+// A user's job on a queue made as the README says, with a default the
+// administrator set: her name, the pages, sides and size she asked for and
+// the queue's default reach the printer, and the colour default the
+// scheduler adds to every job leaves the queue in colour.
+TEST_F(CupsInstall, AUsersJobCarriesHerNameHerAttributesAndTheQueuesDefaults)
+{
+    const fs::path pdf = cupsd_->dir() / "four.pdf";
+    pdf_files::samePages(4, "0 g 60 80 200 120 re f", "0 0 595 842").write(pdf);
+    ::chmod(pdf.c_str(), 0644);
+    test_support::PrinterSim sim;
+    ASSERT_TRUE(sim.running()) << sim.error();
+    test_support::PrinterState state;
+    state.status.statusCode = 10001;
+    sim.reportStatus(state);
+    const auto added = run({"lpadmin", "-p", "users", "-E", "-v",
+                            "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()), "-m", "vorna/Printer179.ppd"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    const auto set = run({"lpadmin", "-p", "users", "-o", "KlxpageResolution=1"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const auto sent = run({"lp", "-d", "users", "-U", "alice", "-o", "sides=two-sided-long-edge", "-o", "media=A3",
+                           "-o", "page-ranges=2-3", pdf.string()});
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(sent.out, m, std::regex("users-([0-9]+)"))) << sent.out;
+    const int job = std::stoi(m[1]);
+    ASSERT_TRUE(waitForEnd(job, sim));
+    EXPECT_EQ(cupsd_->jobStatus(job).value_or(test_support::Cupsd::JobStatus{}).state, 9) << cupsd_->jobLog(job);
+
+    const test_support::KLXPageDecoded decoded =
+        test_support::decodeKLXPage(test_support::withoutStatusRequests(sim.received()));
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    std::string stream;
+    for (const std::string& line : decoded.lines) {
+        stream += line + "\n";
+    }
+    // A job sent on this computer names this computer.
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string machine = std::string("@ZRK JI MACHINE=\"") + host + "\"\n";
+    for (const std::string& text :
+         {std::string("@ZRK JI USER=\"alice\"\n"), machine, std::string("@ZRK JI PAGES=\"2\"\n"),
+          std::string(" PS=A3 "), std::string("sdE 1\n"), std::string("drE 0;300;300\n"),
+          std::string("@ZRK EN LA=KLX/PAGE-COLOR\n")}) {
+        EXPECT_NE(stream.find(text), std::string::npos) << text << "\n" << stream.substr(0, 3000);
+    }
+    EXPECT_EQ(sim.printed().pages, 2u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // `cmake --install` into a private DESTDIR: the same files as the staged
 // tree, the shared folder and the settings files with their modes and
 // owners, settings an administrator edited kept on a second install, and
-// the filter, backends and PPDs where CUPS finds them. VORNA_INSTALL_BUILD
+// the filter, backends, PPDs and MIME files where CUPS finds them. VORNA_INSTALL_BUILD
 // names another build of the same configuration to install instead (the
 // install preset's), with VORNA_STAGE_DIR its stage.
 
@@ -140,7 +140,11 @@ TEST_F(InstallTree, SecondInstallKeepsEditedSettingsAndRestoresMissingOnes)
     EXPECT_EQ(statOf(installed_ / kSharedFolder).st_mode & 07777, 01777u);
 }
 
-TEST_F(InstallTree, SettingsLinkIsNeverWrittenThrough)
+// Installed by root, what stands at a settings file's name in the shared
+// folder and is not root's own file (another user's file, a link) is moved
+// aside, never written through, and the defaults take its place; by another
+// user it is kept, as that user cannot set owners.
+TEST_F(InstallTree, ASettingsNameThatIsNotRootsFileIsMovedAsideAndGetsTheDefaults)
 {
     const fs::path folder = installed_ / kPreferences;
     fs::create_directories(folder);
@@ -149,10 +153,41 @@ TEST_F(InstallTree, SettingsLinkIsNeverWrittenThrough)
         std::ofstream(elsewhere) << "not a settings file";
     }
     fs::create_symlink(elsewhere, folder / "KernovaSettings.plist");
+    const fs::path planted = folder / "SNMPSettings.plist";
+    {
+        std::ofstream(planted) << "<plist>planted</plist>";
+    }
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    }
 
     ASSERT_NO_FATAL_FAILURE(install());
     EXPECT_EQ(contentsOf(elsewhere), "not a settings file");
-    EXPECT_TRUE(fs::is_symlink(folder / "KernovaSettings.plist"));
+    if (!root) {
+        EXPECT_TRUE(fs::is_symlink(folder / "KernovaSettings.plist"));
+        return;
+    }
+    const fs::path staged = fs::path(std::getenv("VORNA_STAGE_DIR")) / kPreferences;
+    std::set<std::string> aside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".not-root.") != std::string::npos) {
+            aside.insert(name.substr(0, name.find(".not-root.")) + (entry.is_symlink() ? "@" : ""));
+            if (!entry.is_symlink()) {
+                EXPECT_EQ(contentsOf(entry.path()), "<plist>planted</plist>");
+            }
+        }
+    }
+    EXPECT_EQ(aside, (std::set<std::string>{"KernovaSettings.plist@", "SNMPSettings.plist"}));
+    for (const char* name : kSettingsFiles) {
+        SCOPED_TRACE(name);
+        const struct stat info = statOf(folder / name);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        EXPECT_EQ(contentsOf(folder / name), contentsOf(staged / name));
+    }
 }
 
 TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
@@ -160,6 +195,7 @@ TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
     ASSERT_NO_FATAL_FAILURE(install());
     size_t backends = 0;
     size_t ppds = 0;
+    size_t mimeFiles = 0;
     std::set<std::string> filters;
     for (std::string entry : kCupsFiles) {
         SCOPED_TRACE(entry);
@@ -187,6 +223,9 @@ TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
             if (::geteuid() == 0) {
                 EXPECT_EQ(info.st_uid, 0u);
             }
+        } else if (entry.find("/mime/") != std::string::npos) {
+            ++mimeFiles;
+            EXPECT_EQ(info.st_mode & 07777, 0644u);
         } else {
             ++ppds;
             EXPECT_TRUE(entry.ends_with(".ppd"));
@@ -195,6 +234,7 @@ TEST_F(InstallTree, CupsFindsTheFilterTheBackendsAndThePpds)
     }
     EXPECT_EQ(filters, std::set<std::string>(std::begin(kFilterNames), std::end(kFilterNames)));
     EXPECT_EQ(backends, 2u);
+    EXPECT_EQ(mimeFiles, 2u);
     EXPECT_EQ(ppds, test_support::modelIDList(VORNA_SAMPLE_MODEL_IDS).size());
 }
 

@@ -1,17 +1,24 @@
-// The sample models' PPDs: each passes cupstestppd, offers numeric
-// resolution choices only, and makes a queue whose options lpoptions lists.
+// The sample models' PPDs: each passes cupstestppd, carries the option
+// texts' words in English and Japanese, offers numeric resolution choices
+// only, and makes a queue whose options lpoptions lists in words.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "optiontexts/model_texts.h"
+#include "platform/printcore/job_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
 #include "test_support/harness_rule.h"
 #include "test_support/model_files.h"
 #include "test_support/run_command.h"
+#include "test_support/temp_root.h"
 
 namespace {
 
@@ -53,6 +60,66 @@ TEST(SamplePpds, NameTheModelAndRouteDocumentsAndCommandsToTheFilters)
     }
 }
 
+// A PPD translation string's form of a UTF-8 text: bytes beyond ASCII as
+// hex.
+std::string hexText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            out += std::string{'<', kDigits[byte >> 4], kDigits[byte & 0xF], '>'};
+        }
+    }
+    return out;
+}
+
+// Every option and choice carries the option texts' words, English as the
+// PPD's own texts and Japanese as its translations (cupstestppd above
+// refuses a PPD that lacks one).
+TEST(SamplePpds, EveryOptionAndChoiceCarriesTheOptionTextsWords)
+{
+    const test_support::TempRoot root;
+    for (const std::string& id : modelIDs()) {
+        SCOPED_TRACE(id);
+        const std::unique_ptr<platform::printcore::JobPpd> ppd =
+            platform::printcore::JobPpd::fromFile(ppdOf(id).string().c_str());
+        ASSERT_NE(ppd, nullptr);
+        const std::string text = test_support::readTextFile(ppdOf(id));
+        EXPECT_NE(text.find("*cupsLanguages: \"ja\"\n"), std::string::npos);
+        // The words outside ASCII go as hex: the programs that read the
+        // queue's PPD as lines take ASCII only.
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        const std::optional<optiontexts::ModelTexts> english = optiontexts::ModelTexts::open(std::stoi(id), "en");
+        const std::optional<optiontexts::ModelTexts> japanese = optiontexts::ModelTexts::open(std::stoi(id), "ja");
+        ASSERT_TRUE(english && japanese);
+        for (const platform::printcore::PpdGroup& group : ppd->groups()) {
+            for (const platform::printcore::PpdOption& option : group.options) {
+                SCOPED_TRACE(option.keyword);
+                optiontexts::Choices choices;
+                for (const platform::printcore::PpdChoice& choice : option.choices) {
+                    choices.push_back(choice.choice);
+                }
+                if (const std::optional<std::string> title = english->title(option.keyword)) {
+                    EXPECT_EQ(option.text, *title);
+                }
+                const optiontexts::Choices shown = english->choices(option.keyword, choices);
+                for (size_t i = 0; i < choices.size() && option.keyword != "PageSize" && option.keyword != "PageRegion";
+                     ++i) {
+                    EXPECT_EQ(option.choices[i].text, shown[i]) << choices[i];
+                }
+                if (const std::optional<std::string> title = japanese->title(option.keyword)) {
+                    EXPECT_NE(text.find("*ja.Translation " + option.keyword + "/" + hexText(*title) + ": \"\"\n"),
+                              std::string::npos);
+                }
+            }
+        }
+    }
+}
+
 TEST(SamplePpds, AQueueFromOneListsTheModelsOptions)
 {
     test_support::Cupsd cupsd;
@@ -65,8 +132,8 @@ TEST(SamplePpds, AQueueFromOneListsTheModelsOptions)
         ASSERT_TRUE(cupsd.addQueue(queue, "file:///dev/null", ppdOf(id))) << cupsd.error();
         const auto r = test_support::runCommand({"lpoptions", "-h", cupsd.server(), "-p", queue, "-l"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        for (const char* option : {"PageSize/Media Size:", "KlxpageResolution/Resolution:", "KlxpagePaperSource/",
-                                   "InstallableDuplex/", "KlxpageDuplex/"}) {
+        for (const char* option : {"PageSize/Paper size:", "KlxpageResolution/Resolution:", "KlxpagePaperSource/",
+                                   "InstallableDuplex/Duplex unit:", "KlxpageDuplex/Two-sided:"}) {
             EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
         }
     }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "display_strings.h"
 #include "model_fixture.h"
@@ -320,9 +321,18 @@ TEST_F(DisplayStrings, ThePPDFirstOperationsFallBackToTheOptionTexts)
 // choice gives way to the option texts in either language.
 TEST_F(DisplayStrings, ALocalizedPPDSpeaksTheDialogsLanguage)
 {
-    std::string ppd = dialog_test::samplePpd(kReference);
-    const std::string english = "*OpenUI *KlxpageDuplex/Duplex: PickOne";
-    ppd.replace(ppd.find(english), english.size(), "*OpenUI *KlxpageDuplex/Print on both sides: PickOne");
+    // The sample's duplex texts replaced by others, in both languages.
+    std::string ppd;
+    std::istringstream lines(dialog_test::samplePpd(kReference));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("*OpenUI *KlxpageDuplex/")) {
+            line = "*OpenUI *KlxpageDuplex/Print on both sides: PickOne";
+        } else if (line.starts_with("*ja.Translation KlxpageDuplex/") || line.starts_with("*ja.KlxpageDuplex 1/") ||
+                   line.starts_with("*cupsLanguages:")) {
+            continue;
+        }
+        ppd += line + "\n";
+    }
     ppd += "*cupsLanguages: \"ja\"\n*ja.Translation KlxpageDuplex/\u4E21\u9762\u306B\u5370\u5237: \"\"\n"
            "*ja.KlxpageDuplex 1/\u3059\u308B: \"\"\n";
     for (const char* language : {"en_US", "ja_JP"}) {

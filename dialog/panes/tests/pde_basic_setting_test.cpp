@@ -31,12 +31,17 @@ using Icons = std::vector<std::shared_ptr<const platform::gfx::Image>>;
 
 constexpr int32_t kVariant = 5109;
 
-std::string replaced(std::string text, const std::string& from, const std::string& to)
+// The text with the PPD line that starts with the choice ("*Keyword
+// choice/", whatever its words) given to edit.
+std::string replacedChoice(std::string text, const std::string& choice,
+                           const std::function<std::string(const std::string&)>& edit)
 {
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
+    const size_t at = text.find("\n" + choice);
+    EXPECT_NE(at, std::string::npos) << choice;
     if (at != std::string::npos) {
-        text.replace(at, from.size(), to);
+        const size_t end = text.find('\n', at + 1);
+        const std::string line = text.substr(at + 1, end - at);
+        text.replace(at + 1, line.size(), edit(line));
     }
     return text;
 }
@@ -90,8 +95,8 @@ protected:
 
 std::string withPaperTypeTwo(std::string ppd)
 {
-    return replaced(std::move(ppd), "*KlxpagePaperType 1/1: \"\"\n",
-                    "*KlxpagePaperType 1/1: \"\"\n*KlxpagePaperType 2/2: \"\"\n");
+    return replacedChoice(std::move(ppd), "*KlxpagePaperType 1/",
+                          [](const std::string& line) { return line + "*KlxpagePaperType 2/2: \"\"\n"; });
 }
 
 TEST_F(BasicPane, PlainPaperFromSourceOneBecomesTypeTwo)
@@ -274,8 +279,9 @@ TEST_F(BasicPane, MoreMailBinsThanItemsRetitleOnlyTheItemsThere)
 
 TEST_F(BasicPane, InstalledCassettesDisableTheMissingSources)
 {
-    make({}, {{"InstallableCassettes", "4"}, {"InstallableOptMPTray", "0"}},
-         [](std::string ppd) { return replaced(std::move(ppd), "*InstallableCassettes 5/5: \"\"\n", ""); });
+    make({}, {{"InstallableCassettes", "4"}, {"InstallableOptMPTray", "0"}}, [](std::string ppd) {
+        return replacedChoice(std::move(ppd), "*InstallableCassettes 5/", [](const std::string&) { return ""; });
+    });
     pane_->InstallableOptionsForPaperSource();
     for (const auto& i : views_.find<platform::ui::Popup>("PaperSource")->items()) {
         SCOPED_TRACE(i.represented);

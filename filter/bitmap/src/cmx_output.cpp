@@ -345,8 +345,11 @@ int CMXOutput::writePreCommands()
     if (g.isDependJobMonitoringMib() != 0) {
         writer_->writeJobSubmissionID();
     }
-    if (g.isDependJOBInfoUnsupport() == 0) {
-        writer_->zrkComment(0);
+    if (g.isDependJOBInfoUnsupport() == 0 && writer_->zrkComment(0) != zrk::kDone) {
+        // A password the printer cannot take: nothing more of this job goes out.
+        failed_ = true;
+        g.setCancelJob();
+        return 0;
     }
     std::memset(buf, 0, sizeof buf);
     if (hostWriter_ != nullptr) {
@@ -517,6 +520,10 @@ int CMXOutput::doPrintPages()
     filter::job::PageController pc(p);
     g.setManualDuplexPages(manual ? static_cast<short>(pc.getLogicalAllPapers()) : 0);
     writePreCommands();
+    if (failed_) {
+        pc.setJobCancel();
+        return kBitmapRefused;
+    }
     if (const int started = libraryJobStart(); started != 0) {
         pc.setJobCancel();
         return started;

@@ -57,7 +57,8 @@ TEST(DrvRoadScheduler, ASetFourJobCompletesAndItsBandsMatchTheDrawnPage)
     std::string error;
     // The scheduler takes a query only behind a path.
     ASSERT_TRUE(scheduler.addQueue("library", road_document::kLibraryRoadModel,
-                                   "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1", &error))
+                                   "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()) + "/?iotype=1", &error,
+                                   road_scheduler::kColourFormDefaults))
         << error;
     const int job = scheduler.submit("library", pdf, {"KlxpagePrintingMode=4"}, &error);
     ASSERT_NE(job, 0) << error;

@@ -10,6 +10,7 @@
 #include <future>
 #include <numbers>
 #include <optional>
+#include <regex>
 #include <utility>
 
 #include "cmm_standin/stage_cmm_standin.h"
@@ -24,10 +25,13 @@
 #include "filter/security/generate_tint_block.h"
 #include "filter/security/trust_roads.h"
 #include "image_files.h"
+#include "modeltables/tabrix.h"
 #include "platform/base/saturate.h"
 #include "platform/cf/url.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/pdf_page_drawer.h"
+#include "road_scheduler.h"
+#include "test_support/harness_files.h"
 
 namespace mark_sheets {
 
@@ -265,6 +269,21 @@ const StampKind* kindNamed(const std::vector<StampKind>& kinds, const std::strin
     return &*std::find_if(kinds.begin(), kinds.end(), [&name](const StampKind& k) { return k.name == name; });
 }
 
+std::string queuePpd(int model)
+{
+    std::string ppd =
+        test_support::readTextFile(std::filesystem::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(model) + ".ppd"));
+    _TabrixEnvironment env{};
+    env.mMajorVersion = 1;
+    if (PPGetDependEnvironment(model, &env) == 0 && env.mColorPrinter != 0 &&
+        ppd.find("*ColorDevice: False") != std::string::npos) {
+        for (const auto& [keyword, value] : road_scheduler::kColourFormDefaults) {
+            ppd = std::regex_replace(ppd, std::regex("\\*" + keyword + ": [^\n]*"), "*" + keyword + ": " + value);
+        }
+    }
+    return ppd;
+}
+
 std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
                                                        int printMode)
 {
@@ -272,8 +291,10 @@ std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vec
     for (const std::string& o : options) {
         offline.options += (offline.options.empty() ? "" : " ") + o;
     }
-    offline.ppd = filter::job::testing::samplePpd(model);
-    auto job = filter::job::testing::makeOfflineJob(offline);
+    offline.ppd = queuePpd(model);
+    filter::job::JobServices services = filter::job::testing::offlineServices(offline.ppd);
+    services.jobUser = kRoadJobUser;
+    auto job = filter::job::testing::makeOfflineJob(offline, std::move(services));
     job->printParams().setCurrentPrintMode(printMode);
     return job;
 }
@@ -401,9 +422,9 @@ test_support::CommandResult FilterRoad::standalone(const std::string& queue, siz
     return test_support::runCommand({"bash", "-c",
                                      "DEVICE_URI=tcpipvorna://127.0.0.1/ "
                                      "ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0 exec -a \"$1\" \"$0\" "
-                                     "\"$4\" tester job 1 \"$2\" \"$3\"",
+                                     "\"$4\" \"$5\" job 1 \"$2\" \"$3\"",
                                      road_scheduler::RoadScheduler::filter().string(), queue, joined, file.string(),
-                                     std::to_string(job)});
+                                     std::to_string(job), kRoadJobUser});
 }
 
 std::vector<test_support::CommandResult> FilterRoad::standaloneAll(const std::vector<Job>& jobs)

@@ -121,8 +121,16 @@ const StampKind* kindNamed(const std::vector<StampKind>& kinds, const std::strin
 // strips, the last a short one.
 std::vector<StampKind> passLaidKinds();
 
-// A job of the sample model with the options, for the mark drawer, in the
-// print mode.
+// The user the roads run the filter for.
+inline constexpr const char* kRoadJobUser = "tester";
+
+// The PPD of a queue of the sample model as the road scheduler makes it:
+// the generated one, with the colour form's defaults where the root holds
+// the model's colour form.
+std::string queuePpd(int model);
+
+// A job of the sample model with the options over its queue's PPD, for the
+// mark drawer, in the print mode: the options as the filter reads them.
 std::unique_ptr<filter::job::GlobalVPParams> drawerJob(int model, const std::vector<std::string>& options,
                                                        int printMode);
 

@@ -121,6 +121,14 @@ Ink inkOf(const BitPage& page)
     return ink;
 }
 
+// The PPD lines of a queue of the model: the colour form's for the library
+// road's.
+std::vector<std::pair<std::string, std::string>> colourDefaults(int model)
+{
+    return model == road_document::kLibraryRoadModel ? road_scheduler::kColourFormDefaults
+                                                     : std::vector<std::pair<std::string, std::string>>{};
+}
+
 // The model file of the sample, with A6 fed sideways.
 std::string sideways(const std::string& shipped)
 {
@@ -175,8 +183,8 @@ TEST_F(MarksRoad, ACornerStampLandsAtThePagesTopLeftForEveryOrientationRow)
     }
     for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
         std::string error;
-        ASSERT_TRUE(
-            scheduler_->addQueue("corner" + std::to_string(model), model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
+        ASSERT_TRUE(scheduler_->addQueue("corner" + std::to_string(model), model, "tcpipvorna://127.0.0.1:9/?iotype=1",
+                                         &error, colourDefaults(model)))
             << error;
     }
     for (const int nUp : {1, 2, 4}) {
@@ -476,8 +484,8 @@ void MarksRoad::expectPrintedAsDrawn(const std::vector<KindRow>& rows, bool stan
 {
     std::string error;
     for (const int model : {169, 167, road_document::kLibraryRoadModel}) {
-        ASSERT_TRUE(
-            scheduler_->addQueue("kinds" + std::to_string(model), model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
+        ASSERT_TRUE(scheduler_->addQueue("kinds" + std::to_string(model), model, "tcpipvorna://127.0.0.1:9/?iotype=1",
+                                         &error, colourDefaults(model)))
             << error;
     }
     // Two sheets a job: the stamped first and a blank second.

@@ -76,7 +76,8 @@ fs::path RoadScheduler::filter()
     return fs::path(VORNA_FILTER);
 }
 
-bool RoadScheduler::addQueue(const std::string& name, int model, const std::string& uri, std::string* error)
+bool RoadScheduler::addQueue(const std::string& name, int model, const std::string& uri, std::string* error,
+                             const std::vector<std::pair<std::string, std::string>>& keywords)
 {
     std::string ppd =
         test_support::readTextFile(fs::path(VORNA_PPD_DIR) / ("Printer" + std::to_string(model) + ".ppd"));
@@ -86,6 +87,14 @@ bool RoadScheduler::addQueue(const std::string& name, int model, const std::stri
         !test_support::nameBuiltFilter(ppd, test_support::kCommandConversion, "Cmdfilt", VORNA_CMDFILT)) {
         *error = "the model's PPD names no filter for documents or for commands";
         return false;
+    }
+    for (const auto& [keyword, value] : keywords) {
+        const std::regex line("\\*" + keyword + ": [^\n]*");
+        if (!std::regex_search(ppd, line)) {
+            *error = "the model's PPD has no " + keyword;
+            return false;
+        }
+        ppd = std::regex_replace(ppd, line, "*" + keyword + ": " + value);
     }
     const fs::path file = root_.dir() / (name + ".ppd");
     if (!test_support::writeTextFile(file, ppd)) {

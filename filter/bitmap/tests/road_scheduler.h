@@ -15,6 +15,15 @@
 
 namespace road_scheduler {
 
+// The PPD lines of a queue of a model's colour form, made by a test from a
+// mono sample: its generated PPD is the mono model's, a mono device whose
+// defaults print in mono.
+inline const std::vector<std::pair<std::string, std::string>> kColourFormDefaults = {
+    {"ColorDevice", "True"},
+    {"DefaultColorSpace", "RGB"},
+    {"DefaultInstallableColorMonoMode", "1"},
+    {"DefaultKlxpageColorMode", "1"}};
+
 class RoadScheduler {
 public:
     // Starts the scheduler over root, which its filters see as VORNA_ROOT;
@@ -25,9 +34,11 @@ public:
     bool running() const { return cupsd_->running(); }
     test_support::Cupsd& cupsd() { return *cupsd_; }
 
-    // A queue of the sample model, its PPD naming the built filters; false
-    // with the reason in error.
-    bool addQueue(const std::string& name, int model, const std::string& uri, std::string* error);
+    // A queue of the sample model, its PPD naming the built filters, with
+    // the given main keywords' values ("*<keyword>: <value>"; a default
+    // as `lpadmin -o` sets it); false with the reason in error.
+    bool addQueue(const std::string& name, int model, const std::string& uri, std::string* error,
+                  const std::vector<std::pair<std::string, std::string>>& keywords = {});
     // lp of the file to the queue with -o options; the job id, 0 when lp failed.
     int submit(const std::string& queue, const std::filesystem::path& file, const std::vector<std::string>& options,
                std::string* error);

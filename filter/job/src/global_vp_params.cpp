@@ -10,6 +10,7 @@
 
 #include "common/status_files.h"
 #include "common/system_queries.h"
+#include "filter/job/job_option_layers.h"
 #include "filter/job/results.h"
 #include "filter/params/bounded.h"
 #include "platform/printcore/job_options.h"
@@ -64,11 +65,11 @@ void GlobalVPParams::construct(const char* queue, const char* jobId, const char*
     printerID_ = 0;
     modelName_[0] = '\0';
     ioType_ = 10;
-    readQueuePpd(queue);
+    const std::unique_ptr<platform::printcore::JobPpd> ppd = readQueuePpd(queue);
     if (services_.ioType) {
         ioType_ = services_.ioType(queue);
     }
-    options_ = std::make_unique<platform::printcore::JobOptions>(options);
+    options_ = layeredJobOptions(options, ppd.get());
     optionCount_ = options_->count();
     depend_ = std::make_unique<filter::params::DependEnvParams>(printerID_, *services_.modelTables);
     askPrinterStatus(queue);
@@ -97,22 +98,23 @@ void GlobalVPParams::construct(const char* queue, const char* jobId, const char*
     settleTintBlock();
 }
 
-void GlobalVPParams::readQueuePpd(const char* queue)
+std::unique_ptr<platform::printcore::JobPpd> GlobalVPParams::readQueuePpd(const char* queue)
 {
     if (!services_.ppd) {
-        return;
+        return nullptr;
     }
     const std::optional<std::string> text = services_.ppd(queue);
     if (!text) {
-        return;
+        return nullptr;
     }
-    const std::unique_ptr<platform::printcore::JobPpd> ppd = platform::printcore::JobPpd::fromText(*text);
+    std::unique_ptr<platform::printcore::JobPpd> ppd = platform::printcore::JobPpd::fromText(*text);
     if (!ppd) {
-        return;
+        return nullptr;
     }
     const int model = ppd->modelNumber();
     printerID_ = model >= INT16_MIN && model <= INT16_MAX ? static_cast<int16_t>(model) : 0;
     filter::params::copyField(modelName_, ppd->modelName().c_str());
+    return ppd;
 }
 
 void GlobalVPParams::askPrinterStatus(const char* queue)
@@ -177,6 +179,7 @@ void GlobalVPParams::buildParams(const char* queue, int copies)
     print_->setDeviceID(ioType_);
     print_->setPrintName(modelName_);
     print_->setPrinterID(printerID_);
+    print_->setJobUser(services_.jobUser);
     print_->Initialize();
     if (statusGood_) {
         print_->setHasRAMDisk(hasRAMDisk_ ? 1 : 0);

@@ -166,8 +166,8 @@ void writeReplayCopy(const std::string& input)
 // The job parameters with the real services; the PPD text the scheduler
 // named in the environment, when it named one, instead of asking it.
 std::unique_ptr<filter::job::GlobalVPParams> realParams(const std::optional<std::string>& ppd, const char* queue,
-                                                        const char* jobId, const char* copies, const char* options,
-                                                        const char* file)
+                                                        const char* jobId, const char* user, const char* copies,
+                                                        const char* options, const char* file)
 {
     filter::job::JobServices services = filter::job::defaultJobServices();
     if (ppd) {
@@ -175,6 +175,7 @@ std::unique_ptr<filter::job::GlobalVPParams> realParams(const std::optional<std:
     }
     services.filterArguments = true;
     services.cancelFlag = &filter::job::processCancelFlag();
+    services.jobUser = user;
     return std::make_unique<filter::job::GlobalVPParams>(queue, jobId, copies, options, file, std::move(services));
 }
 
@@ -237,7 +238,7 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
 
     const char* file = temporary ? nullptr : argv[6];
     auto params = setup.makeParams ? setup.makeParams(argv[0], argv[1], argv[4], argv[5], file)
-                                   : realParams(ppd, argv[0], argv[1], argv[4], argv[5], file);
+                                   : realParams(ppd, argv[0], argv[1], argv[2], argv[4], argv[5], file);
     globalVPParams = params.get();
     if (cancel.load(std::memory_order_relaxed) != 0) {
         params->setCancelJob();

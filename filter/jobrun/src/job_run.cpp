@@ -13,6 +13,7 @@
 #include "filter/jobrun/pdf_reference.h"
 #include "filter/jobrun/relay_services.h"
 #include "filter/jobrun/results.h"
+#include "filter/pagelang/page_command.h"
 #include "filter/prescan/two_pass.h"
 #include "filter/prescan/two_pass_output_dev.h"
 
@@ -142,9 +143,11 @@ int32_t runOutputPass(GlobalVPParams& g, const filter::jobrun::DeviceFactory& de
     filter::jobrun::setCurrentCommandWriter(nullptr);
     // The device has written the "ERROR:" line of a side it could not print.
     const bool deviceFailed = made.device->jobFailed();
+    // A writer that refused the job (a password it cannot send) has said so.
+    const bool refused = made.writer != nullptr && made.writer->failed();
     // Ending the device joins its relay thread, which leaves its verdict.
     made.device.reset();
-    if (g.isJobFailed()) {
+    if (g.isJobFailed() || refused) {
         return filter::jobrun::kJobFailed;
     }
     if (g.isCIOErr()) {

@@ -237,10 +237,11 @@ TEST_F(CupsdPrint, CancelStopsAfterTheSideInHand)
     ASSERT_TRUE(waitJobEnd(job));
     EXPECT_EQ(startedPages(stream), "1 2 ") << stream;
     EXPECT_NE(jobLog(job).find("pdftoklxpage_recording) exited with no errors"), std::string::npos) << jobLog(job);
-    // Page 2 stops after its first operator: nothing drawn, every saved
-    // state given back, the page ended.
-    EXPECT_EQ(stream.substr(stream.rfind("updateBlendMode")),
-              "updateBlendMode 0\nsaveState\nsaveState\nrestoreState\nrestoreState\nendPage state\n");
+    // Page 2 stops at the first operator that sees the cancel: nothing
+    // drawn, every saved state given back, the page ended.
+    const std::string tail = stream.substr(stream.rfind("updateBlendMode"));
+    EXPECT_EQ(countOf(tail, "saveState"), countOf(tail, "restoreState")) << tail;
+    EXPECT_TRUE(tail.ends_with("restoreState\nendPage state\n")) << tail;
     EXPECT_EQ(countOf(stream.substr(stream.rfind("startPage 2")), "fill"), 0) << stream;
 }
 

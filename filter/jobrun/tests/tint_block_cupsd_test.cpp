@@ -39,13 +39,14 @@ protected:
     }
 
     // The filter run alone for the model's queue, asking for a tint block of
-    // 2048-dot tiles.
+    // 2048-dot tiles aligned as the expectations say (the queue's default
+    // alignment is another).
     test_support::CommandResult printAlone(const std::vector<std::string>& extra)
     {
         std::vector<std::string> options = {
-            "KlxpagePrintingMode=3",          "KlxpageTrustMarkSwitch=1",          "KlxpageTrustMarkPosition=2",
-            "KlxpageTrustMarkTileSize=1",     "KlxpageTrustMarkBackPatternName=4", "KlxpageTrustMarkCopyResult=1",
-            "KlxpageTrustMarkFile=hidden.pdf"};
+            "KlxpagePrintingMode=3",           "KlxpageTrustMarkSwitch=1",          "KlxpageTrustMarkPosition=2",
+            "KlxpageTrustMarkTileSize=1",      "KlxpageTrustMarkBackPatternName=4", "KlxpageTrustMarkCopyResult=1",
+            "KlxpageTrustMarkFile=hidden.pdf", "KlxpageTrustMarkAlignment=0"};
         options.insert(options.end(), extra.begin(), extra.end());
         return FilterAloneRun::printAlone("tint" + std::to_string(kModel), kModel, options);
     }

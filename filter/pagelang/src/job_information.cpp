@@ -155,7 +155,7 @@ void PageCommand::getJobInfo()
     std::snprintf(zrkDate_, sizeof zrkDate_, "%d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
 }
 
-int PageCommand::checkPasswords() const
+int PageCommand::checkPasswords()
 {
     const ZRKJobSettings& job = zrkJob_;
     const char* refused = nullptr;
@@ -172,6 +172,7 @@ int PageCommand::checkPasswords() const
     // The value itself never reaches a log.
     std::fprintf(stderr, "ERROR: The password of option %s holds a character that cannot be sent\n", refused);
     std::fflush(stderr);
+    failed_ = true;
     return zrk::kPasswordRefused;
 }
 

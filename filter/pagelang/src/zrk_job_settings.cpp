@@ -131,6 +131,14 @@ PageCommandJob pageCommandJobOf(const filter::job::GlobalVPParams& p)
     job.hostName = textOf([&](char* out) { p.gethostName(out); });
     job.userName = textOf([&](char* out) { p.getuserName(out); });
     job.documentName = textOf([&](char* out) { p.getdocument(out); });
+    job.driverName = textOf([&](char* out) { p.getdriverName(out); });
+    job.launchMonitor = p.getVPWRunning() != 0;
+    job.capture = p.isCreateKLXPAGEFile() != 0;
+    // The writer keeps the flag only on the OS versions that share queues.
+    job.printSharing = p.isPrintSharing() != 0;
+    job.reserveUserName = textOf([&](char* out) { p.getPDEuserName(out); });
+    job.reserveJobName = textOf([&](char* out) { p.getPDEjobName(out); });
+    job.reservePassword = textOf([&](char* out) { p.getPDEjobPassword(out); });
     job.dataToStandardOutput = p.printDataToStandardOutput();
     return job;
 }

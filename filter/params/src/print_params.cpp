@@ -32,6 +32,12 @@ bool isLandscapeRequest(int v)
     return v == 2 || v == 4 || v == 5;
 }
 
+// A name the scheduler gives a job sent on this computer.
+bool isLoopbackHost(std::string_view host)
+{
+    return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
+}
+
 // Nibble text decoded into a bounded buffer (the decoder works in place).
 std::string decodeNibbles(const char* text)
 {
@@ -257,22 +263,37 @@ void PrintParams::readNames()
     if (ticket.PMGetTicketString(printkey::kModelName.ticketKey, text, sizeof(text))) {
         copyField(modelName_, text);
     }
-    char os[kOSNameBytes] = {};
     text[0] = '\0';
     ticket.PMGetTicketString(printkey::kMachineName.ticketKey, text, sizeof(text));
     std::string decoded = decodeNibbles(text);
-    if (decoded.empty() && getOSHostName(os, sizeof(os)) == 0) {
-        decoded = os;
-    }
-    copyField(hostName_, decoded.c_str());
+    copyField(hostName_, (decoded.empty() ? ownerFallback(true) : decoded).c_str());
     text[0] = '\0';
     ticket.PMGetTicketString(printkey::kUserName.ticketKey, text, sizeof(text));
     decoded = decodeNibbles(text);
-    os[0] = '\0';
-    if (decoded.empty() && getOSUserName(os, sizeof(os)) == 0) {
-        decoded = os;
+    copyField(userName_, (decoded.empty() ? ownerFallback(false) : decoded).c_str());
+}
+
+void PrintParams::setJobUser(std::string_view user)
+{
+    jobUser_ = user;
+}
+
+// Who sent the job where no key names it: under the scheduler the job's
+// user and the host it came from (a job sent on this computer names this
+// computer), else the login user and this computer.
+std::string PrintParams::ownerFallback(bool host) const
+{
+    if (host) {
+        const char* origin = option(option::kOriginatingHost);
+        if (origin != nullptr && *origin != '\0' && !isLoopbackHost(origin)) {
+            return origin;
+        }
+    } else if (!jobUser_.empty()) {
+        return jobUser_;
     }
-    copyField(userName_, decoded.c_str());
+    char os[kOSNameBytes] = {};
+    const int32_t found = host ? getOSHostName(os, sizeof(os)) : getOSUserName(os, sizeof(os));
+    return found == 0 ? std::string(os) : std::string();
 }
 
 void PrintParams::getInstallableOptions()
@@ -406,10 +427,8 @@ void PrintParams::setPdefParamFromDict()
     for (const auto& [keyword, field] : names) {
         v = option(keyword);
         std::string decoded = v != nullptr ? decodeNibbles(v) : std::string();
-        char os[kOSNameBytes] = {};
-        const bool host = field == hostName_;
-        if (decoded.empty() && (host ? getOSHostName(os, sizeof(os)) : getOSUserName(os, sizeof(os))) == 0) {
-            decoded = os;
+        if (decoded.empty()) {
+            decoded = ownerFallback(field == hostName_);
         }
         copyField(field, 64, decoded.c_str());
     }

@@ -2,8 +2,11 @@
 // keyword tables and the print dialog's keyword table, so that a queue
 // offers exactly what the filter reads and the dialog accepts: where the
 // dialog's table gives the model a choice list, the PPD offers that list
-// with the table's default. Usage: make_ppds <output folder> <model ID>...
-// (VORNA_ROOT names the tree the model files are read from.)
+// with the table's default. Every option and choice reads in words: the
+// option texts' English as the PPD's own texts, their Japanese as its
+// translations. Usage: make_ppds <output folder> <model ID>...
+// (VORNA_ROOT names the tree the model files and strings tables are read
+// from.)
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +24,8 @@
 #include "dialog/model/data_manager.h"
 #include "filter/params/option_keywords.h"
 #include "modeltables/tabrix.h"
+#include "optiontexts/model_texts.h"
+#include "platform/core/encoding.h"
 
 namespace {
 
@@ -51,7 +56,93 @@ struct Model {
     std::unique_ptr<_VP4Param> defaults = std::make_unique<_VP4Param>();
     std::unique_ptr<dialog::model::PDEDataManager> dialog;
     std::string name;
+    // The options' words: English in the PPD's own texts, Japanese in its
+    // translations.
+    std::optional<optiontexts::ModelTexts> english;
+    std::optional<optiontexts::ModelTexts> japanese;
 };
+
+// A text as a PPD carries it after a keyword's "/": no ':' (which ends
+// it), no line breaks, at most 80 bytes, whole characters only.
+std::string ppdWords(std::string text)
+{
+    for (char& c : text) {
+        if (c == ':' || c == '\n' || c == '\r' || c == '"') {
+            c = ' ';
+        }
+    }
+    constexpr size_t kMaxText = 80;
+    if (text.size() > kMaxText) {
+        size_t cut = kMaxText;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        text.resize(cut);
+    }
+    return text;
+}
+
+// A text with every byte outside printable ASCII, and the '<' and '>'
+// that would open and close such a run, written as hex ("<E4B8A1>"): the
+// file stays ASCII, as the programs that read the queue's PPD as lines
+// take it, and CUPS decodes the bytes.
+std::string hexBytes(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '<' && c != '>') {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "<%02X>", byte);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// The PPD's own texts are ISO Latin 1 (its *LanguageEncoding); a
+// character beyond it becomes '?'.
+std::string latin1(const std::string& utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+        const auto converted =
+            platform::core::convertText(std::string_view(utf8).substr(i, length), platform::core::kEncodingUTF8,
+                                        platform::core::kEncodingISOLatin1);
+        out += converted && converted->size() == 1 ? *converted : std::string("?");
+        i += length;
+    }
+    return out;
+}
+
+// The option's title and its choices' texts in one language; the keyword
+// less "Klxpage" and the choices themselves where the texts give none.
+struct OptionWords {
+    std::string title;
+    std::vector<std::string> choices;
+};
+OptionWords wordsOf(const std::optional<optiontexts::ModelTexts>& texts, const std::string& keyword,
+                    const std::vector<std::string>& choices)
+{
+    OptionWords words{keyword.starts_with("Klxpage") ? keyword.substr(7) : keyword, choices};
+    if (!texts) {
+        return words;
+    }
+    if (const std::optional<std::string> title = texts->title(keyword); title && !title->empty()) {
+        words.title = *title;
+    }
+    const optiontexts::Choices shown = texts->choices(keyword, choices);
+    for (size_t i = 0; i < choices.size() && i < shown.size(); ++i) {
+        if (!shown[i].empty()) {
+            words.choices[i] = shown[i];
+        }
+    }
+    return words;
+}
 
 std::string pascalText(const uint8_t* field, size_t size)
 {
@@ -139,16 +230,8 @@ std::vector<std::string> modelChoices(const Model& m, const std::string& list)
     return {"1", "2", "3", "4"};
 }
 
-std::string choiceLabel(const std::string& keyword, const std::string& choice)
-{
-    if (keyword == "KlxpageResolution") {
-        return choice == "3" ? "1200 dpi" : choice == "2" ? "600 dpi" : "300 dpi";
-    }
-    return choice;
-}
-
-void writeOption(std::ostream& out, const std::string& keyword, std::vector<std::string> choices, std::string fallback,
-                 int order = kDefaultOrder)
+void writeOption(std::ostream& out, const Model& m, const std::string& keyword, std::vector<std::string> choices,
+                 std::string fallback, int order = kDefaultOrder)
 {
     if (choices.empty()) {
         choices.push_back(fallback);
@@ -156,25 +239,35 @@ void writeOption(std::ostream& out, const std::string& keyword, std::vector<std:
     if (std::find(choices.begin(), choices.end(), fallback) == choices.end()) {
         fallback = choices.front();
     }
-    const std::string label = keyword.starts_with("Klxpage") ? keyword.substr(7) : keyword;
-    out << "*OpenUI *" << keyword << "/" << label << ": PickOne\n";
+    const OptionWords english = wordsOf(m.english, keyword, choices);
+    out << "*OpenUI *" << keyword << "/" << hexBytes(latin1(ppdWords(english.title))) << ": PickOne\n";
     out << "*OrderDependency: " << order << " AnySetup *" << keyword << "\n";
     out << "*Default" << keyword << ": " << fallback << "\n";
-    for (const std::string& choice : choices) {
-        out << "*" << keyword << " " << choice << "/" << choiceLabel(keyword, choice) << ": \"\"\n";
+    for (size_t i = 0; i < choices.size(); ++i) {
+        out << "*" << keyword << " " << choices[i] << "/" << hexBytes(latin1(ppdWords(english.choices[i])))
+            << ": \"\"\n";
     }
-    out << "*CloseUI: *" << keyword << "\n\n";
+    out << "*CloseUI: *" << keyword << "\n";
+    const OptionWords japanese = wordsOf(m.japanese, keyword, choices);
+    out << "*ja.Translation " << keyword << "/" << hexBytes(ppdWords(japanese.title)) << ": \"\"\n";
+    for (size_t i = 0; i < choices.size(); ++i) {
+        out << "*ja." << keyword << " " << choices[i] << "/" << hexBytes(ppdWords(japanese.choices[i])) << ": \"\"\n";
+    }
+    out << "\n";
 }
 
 // A free-text option: one plain choice and a custom text value.
-void writeTextOption(std::ostream& out, const std::string& keyword)
+void writeTextOption(std::ostream& out, const Model& m, const std::string& keyword)
 {
-    const std::string label = keyword.substr(7);
-    out << "*OpenUI *" << keyword << "/" << label << ": PickOne\n";
+    const OptionWords english = wordsOf(m.english, keyword, {"None"});
+    const OptionWords japanese = wordsOf(m.japanese, keyword, {"None"});
+    out << "*OpenUI *" << keyword << "/" << hexBytes(latin1(ppdWords(english.title))) << ": PickOne\n";
     out << "*OrderDependency: 50 AnySetup *" << keyword << "\n";
     out << "*Default" << keyword << ": None\n";
     out << "*" << keyword << " None/None: \"\"\n";
     out << "*CloseUI: *" << keyword << "\n";
+    out << "*ja.Translation " << keyword << "/" << hexBytes(ppdWords(japanese.title)) << ": \"\"\n";
+    out << "*ja." << keyword << " None/" << hexBytes(ppdWords(japanese.choices[0])) << ": \"\"\n";
     out << "*Custom" << keyword << " True: \"\"\n";
     out << "*ParamCustom" << keyword << " Text: 1 string 0 255\n\n";
 }
@@ -225,15 +318,30 @@ void writePageSizes(std::ostream& out, const Model& m)
              << "\"\n";
     }
     const std::string def = ppdName(fallback);
-    out << "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n";
+    std::vector<std::string> choices;
+    for (const _PaperArea* a : areas) {
+        choices.push_back(ppdName(pascalText(a->paperName, sizeof(a->paperName))));
+    }
+    const OptionWords english = wordsOf(m.english, "PageSize", choices);
+    const OptionWords japanese = wordsOf(m.japanese, "PageSize", choices);
+    std::ostringstream translated;
+    for (const char* keyword : {"PageSize", "PageRegion"}) {
+        translated << "*ja.Translation " << keyword << "/" << hexBytes(ppdWords(japanese.title)) << ": \"\"\n";
+        for (size_t i = 0; i < choices.size(); ++i) {
+            translated << "*ja." << keyword << " " << choices[i] << "/" << hexBytes(ppdWords(japanese.choices[i]))
+                       << ": \"\"\n";
+        }
+    }
+    const std::string title = hexBytes(latin1(ppdWords(english.title)));
+    out << "*OpenUI *PageSize/" << title << ": PickOne\n*OrderDependency: 10 AnySetup *PageSize\n";
     out << "*DefaultPageSize: " << def << "\n" << sizes.str() << "*CloseUI: *PageSize\n\n";
-    out << "*OpenUI *PageRegion/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n";
+    out << "*OpenUI *PageRegion/" << title << ": PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n";
     out << "*DefaultPageRegion: " << def << "\n";
     std::string regions = sizes.str();
     for (size_t at = regions.find("*PageSize "); at != std::string::npos; at = regions.find("*PageSize ", at)) {
         regions.replace(at, 10, "*PageRegion ");
     }
-    out << regions << "*CloseUI: *PageRegion\n\n";
+    out << regions << "*CloseUI: *PageRegion\n" << translated.str() << "\n";
     out << "*DefaultImageableArea: " << def << "\n" << areasOut.str() << "\n";
     out << "*DefaultPaperDimension: " << def << "\n" << dims.str() << "\n";
 }
@@ -301,22 +409,22 @@ void writeDialogInstallables(std::ostream& out, const Model& m)
         }
     }
     if (!cassettes.empty()) {
-        writeOption(out, "InstallableCassettes", cassettes, cassettes.back());
+        writeOption(out, m, "InstallableCassettes", cassettes, cassettes.back());
     }
     if (model.getMultibinSupport() != 0) {
-        writeOption(out, "InstallableMultiBinMode", {"0", "1", "2", "3", "4"}, "0");
+        writeOption(out, m, "InstallableMultiBinMode", {"0", "1", "2", "3", "4"}, "0");
     }
     if (model.getMultibinCount() > 0) {
         std::vector<std::string> bins;
         for (int32_t bin = 0; bin <= std::min(model.getMultibinCount(), 7); ++bin) {
             bins.push_back(std::to_string(bin));
         }
-        writeOption(out, "InstallableMailbin", bins, "0");
+        writeOption(out, m, "InstallableMailbin", bins, "0");
     }
     const std::vector<std::string> trays = model.getOutputTrayList();
     const bool faceUp = std::find(trays.begin(), trays.end(), "2") != trays.end();
-    writeOption(out, "InstallableFaceUPAttach", {"0", "1"}, faceUp ? "1" : "0");
-    writeOption(out, "InstallableOptMPTray", {"0", "1"}, "0");
+    writeOption(out, m, "InstallableFaceUPAttach", {"0", "1"}, faceUp ? "1" : "0");
+    writeOption(out, m, "InstallableOptMPTray", {"0", "1"}, "0");
 }
 
 std::string ppdText(const Model& m)
@@ -329,6 +437,8 @@ std::string ppdText(const Model& m)
     // The print dialog reads the options of file versions from 1.4 on.
     out << "*FormatVersion: \"4.3\"\n*FileVersion: \"1.4\"\n*LanguageVersion: English\n";
     out << "*LanguageEncoding: ISOLatin1\n";
+    // The Japanese translations are UTF-8, as CUPS reads them.
+    out << "*cupsLanguages: \"ja\"\n";
     char pcName[16];
     std::snprintf(pcName, sizeof(pcName), "VRN%05d.PPD", m.id % 100000);
     out << "*PCFileName: \"" << pcName << "\"\n";
@@ -357,7 +467,7 @@ std::string ppdText(const Model& m)
         const std::vector<std::string> choices = row.onlyOne ? std::vector<std::string>{"0", "1"}
                                                  : offset    ? split("-10,-5,0,5,10")
                                                              : std::vector<std::string>{"0", "1", "2", "3"};
-        writeOption(out, row.keyword, choices, std::to_string(row.onlyOne ? (value == 1 ? 1 : 0) : value));
+        writeOption(out, m, row.keyword, choices, std::to_string(row.onlyOne ? (value == 1 ? 1 : 0) : value));
         written.insert(row.keyword);
     }
     const std::string memory = std::to_string(e.mPrinterMemoryDefault);
@@ -367,12 +477,12 @@ std::string ppdText(const Model& m)
             memories.emplace_back(size);
         }
     }
-    writeOption(out, "InstallableMemorySize", memories, memory);
-    writeOption(out, "InstallableDuplex", {"0", "1"}, "0");
-    writeOption(out, "InstallableHDDUnit", {"0", "1"}, "0");
-    writeOption(out, "InstallableFinisherMode", {"0", "1", "2", "3", "4"}, "0");
-    writeOption(out, "InstallableColorMonoMode", {"0", "1"}, e.mColorPrinter != 0 ? "1" : "0");
-    writeOption(out, "InstallableRAMDisk", {"0", "1"}, "0");
+    writeOption(out, m, "InstallableMemorySize", memories, memory);
+    writeOption(out, m, "InstallableDuplex", {"0", "1"}, "0");
+    writeOption(out, m, "InstallableHDDUnit", {"0", "1"}, "0");
+    writeOption(out, m, "InstallableFinisherMode", {"0", "1", "2", "3", "4"}, "0");
+    writeOption(out, m, "InstallableColorMonoMode", {"0", "1"}, e.mColorPrinter != 0 ? "1" : "0");
+    writeOption(out, m, "InstallableRAMDisk", {"0", "1"}, "0");
     writeDialogInstallables(out, m);
     out << "*CloseGroup: InstallableOptions\n\n";
 
@@ -386,27 +496,27 @@ std::string ppdText(const Model& m)
         }
         const std::string recordDefault = std::to_string(readSlot(*m.defaults, row.slot, row.offset));
         if (const std::optional<DialogChoices> d = dialogChoices(m, row.dialogKeyword, recordDefault)) {
-            writeOption(out, row.dialogKeyword, d->choices, d->fallback, orderOf(row.dialogKeyword));
+            writeOption(out, m, row.dialogKeyword, d->choices, d->fallback, orderOf(row.dialogKeyword));
             continue;
         }
         if (*row.ppdChoices == '\0') {
-            writeTextOption(out, row.dialogKeyword);
+            writeTextOption(out, m, row.dialogKeyword);
             continue;
         }
         const std::vector<std::string> choices =
             *row.ppdChoices == '@' ? modelChoices(m, row.ppdChoices) : split(row.ppdChoices);
-        writeOption(out, row.dialogKeyword, choices, recordDefault, orderOf(row.dialogKeyword));
+        writeOption(out, m, row.dialogKeyword, choices, recordDefault, orderOf(row.dialogKeyword));
     }
     for (const auto& row : printKeywords()) {
         if (!written.insert(row.keyword).second) {
             continue;
         }
         if (const std::optional<DialogChoices> d = dialogChoices(m, row.keyword, "0")) {
-            writeOption(out, row.keyword, d->choices, d->fallback);
+            writeOption(out, m, row.keyword, d->choices, d->fallback);
         } else if (*row.ppdChoices == '\0') {
-            writeTextOption(out, row.keyword);
+            writeTextOption(out, m, row.keyword);
         } else {
-            writeOption(out, row.keyword, split(row.ppdChoices), "0");
+            writeOption(out, m, row.keyword, split(row.ppdChoices), "0");
         }
     }
     out << "*CloseGroup: Klxpage\n\n";
@@ -442,6 +552,12 @@ int main(int argc, char** argv)
             return kExitModel;
         }
         m.name = pascalText(m.env->mPrinterName, sizeof(m.env->mPrinterName));
+        m.english = optiontexts::ModelTexts::open(m.id, "en");
+        m.japanese = optiontexts::ModelTexts::open(m.id, "ja");
+        if (!m.english || !m.japanese) {
+            std::fprintf(stderr, "make_ppds: the option texts of model %d cannot be read\n", m.id);
+            return kExitModel;
+        }
         std::ofstream out(folder / ("Printer" + std::to_string(m.id) + ".ppd"), std::ios::binary);
         out << ppdText(m);
         if (!out) {

@@ -258,7 +258,9 @@ TEST_F(LibraryRoadMarks, TheUserTextStampPrintsAsTheDrawerPaintsIt)
 {
     const int model = road_document::kLibraryRoadModel;
     std::string error;
-    ASSERT_TRUE(scheduler_->addQueue("library", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    ASSERT_TRUE(scheduler_->addQueue("library", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
+                                     road_scheduler::kColourFormDefaults))
+        << error;
     const fs::path pdf = root_->dir() / "blank2.pdf";
     blankPages(2).write(pdf);
     std::vector<std::string> options = {"KlxpagePrintingMode=2",
@@ -299,7 +301,9 @@ TEST_F(LibraryRoadMarks, TheHeaderItemsAt600DpiPrintAsThePassPaintsThem)
 {
     const int model = road_document::kLibraryRoadModel;
     std::string error;
-    ASSERT_TRUE(scheduler_->addQueue("headers", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    ASSERT_TRUE(scheduler_->addQueue("headers", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
+                                     road_scheduler::kColourFormDefaults))
+        << error;
     const fs::path pdf = root_->dir() / "blank1.pdf";
     blankPages(1).write(pdf);
     std::vector<std::string> options = {"KlxpagePrintingMode=2", "KlxpageResolution=2", "media=A6"};
@@ -328,7 +332,9 @@ TEST_F(LibraryRoadMarks, EveryStampKindPrintsAsTheDrawerPaintsIt)
 {
     const int model = road_document::kLibraryRoadModel;
     std::string error;
-    ASSERT_TRUE(scheduler_->addQueue("kinds", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    ASSERT_TRUE(scheduler_->addQueue("kinds", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
+                                     road_scheduler::kColourFormDefaults))
+        << error;
     const fs::path pdf = root_->dir() / "blank1.pdf";
     blankPages(1).write(pdf);
     std::vector<StampKind> kinds = stampKinds(stageStampFiles(*root_));
@@ -481,7 +487,9 @@ TEST_F(LibraryRoadMarks, ATableTrustPatternPrintsAsThePatternTiled)
 {
     const int model = road_document::kLibraryRoadModel;
     std::string error;
-    ASSERT_TRUE(scheduler_->addQueue("trust", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    ASSERT_TRUE(scheduler_->addQueue("trust", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
+                                     road_scheduler::kColourFormDefaults))
+        << error;
     const fs::path pdf = root_->dir() / "blank1.pdf";
     blankPages(1).write(pdf);
     const std::string shipped = root_->readFile(modelFile(model));
@@ -541,7 +549,9 @@ TEST_F(LibraryRoadMarks, TheTintBlockPrintsAsItsTileTiled)
 {
     const int model = road_document::kLibraryRoadModel;
     std::string error;
-    ASSERT_TRUE(scheduler_->addQueue("tint", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error)) << error;
+    ASSERT_TRUE(scheduler_->addQueue("tint", model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error,
+                                     road_scheduler::kColourFormDefaults))
+        << error;
     const fs::path pdf = root_->dir() / "blank1.pdf";
     blankPages(1).write(pdf);
     const std::string hidden = stageHiddenText(*root_);

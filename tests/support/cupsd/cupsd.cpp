@@ -180,15 +180,28 @@ bool makeServerBin(const fs::path& serverBin, const std::vector<std::string>& st
     return true;
 }
 
-// A data folder that mirrors the installed one, its PPD folder the
-// installed tree's.
+// A data folder that mirrors the system's with the installed tree's own
+// data folder laid over it: each of the tree's sub-folders (PPDs in model/,
+// MIME types in mime/) holds the tree's files beside the system's, where
+// the scheduler and its driver helper look for them once installed.
 bool makeDataDir(const fs::path& dataDir, const fs::path& tree)
 {
     std::error_code ec;
     fs::remove_all(dataDir, ec);
-    linkEntries(dataDir, {kDataDir});
-    fs::remove(dataDir / "model", ec);
-    fs::create_directory_symlink(tree / "usr/share/ppd", dataDir / "model", ec);
+    fs::create_directories(dataDir, ec);
+    const fs::path system(kDataDir);
+    const fs::path installed = tree / system.relative_path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(installed, ec)) {
+        const fs::path name = entry.path().filename();
+        if (entry.is_directory()) {
+            linkEntries(dataDir / name, {entry.path()}, tree);
+            linkEntries(dataDir / name, {system / name});
+            ::chmod((dataDir / name).c_str(), 0755);
+        } else {
+            fs::create_symlink(insideTree(tree, entry.path()), dataDir / name, ec);
+        }
+    }
+    linkEntries(dataDir, {system});
     ::chmod(dataDir.c_str(), 0755);
     return !ec;
 }

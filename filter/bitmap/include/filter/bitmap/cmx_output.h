@@ -74,10 +74,10 @@ public:
     CMXOutput& operator=(const CMXOutput&) = delete;
 
     bool isOK() const { return mIsOK; }
-    // 0, the last sheet's result, kBitmapNoMemory or kBitmapNoContext; a
-    // job that must end (bad sizes, scale or matrix, dead printer, a sheet
-    // whose printer failed) has written one "ERROR:" line and failed() is
-    // true.
+    // 0, the last sheet's result, kBitmapNoMemory, kBitmapNoContext or
+    // kBitmapRefused; a job that must end (bad sizes, scale or matrix, dead
+    // printer, a sheet whose printer failed, a refused password) has written
+    // one "ERROR:" line and failed() is true.
     int doPrint();
     bool failed() const { return failed_; }
     int writePreCommands();

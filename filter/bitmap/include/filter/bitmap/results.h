@@ -11,5 +11,7 @@ inline constexpr int kBitmapNoMemory = -41;
 inline constexpr int kBitmapNoContext = -50;
 // A buffer of a monochrome or host-based printer cannot be allocated.
 inline constexpr int kBitmapNoBuffer = -1;
+// The job-language writer refused the job (a password it cannot send).
+inline constexpr int kBitmapRefused = -2;
 
 }  // namespace filter::bitmap

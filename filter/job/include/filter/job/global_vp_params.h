@@ -79,6 +79,9 @@ struct JobServices {
     // that came before the parameters, or during their status request, is
     // kept; the parameters' own flag when null.
     std::atomic<int32_t>* cancelFlag = nullptr;
+    // The user the job is printed for (the CUPS user argument); empty when
+    // the login user stands for it.
+    std::string jobUser;
 };
 
 // The real services (the defaults of JobServices with every member set).
@@ -179,7 +182,8 @@ public:
 
 private:
     void construct(const char* queue, const char* jobId, const char* copies, const char* options, const char* file);
-    void readQueuePpd(const char* queue);
+    // The queue's PPD, opened; sets the printer ID and model name from it.
+    std::unique_ptr<platform::printcore::JobPpd> readQueuePpd(const char* queue);
     void askPrinterStatus(const char* queue);
     bool mayAskPrinter() const;
     void buildParams(const char* queue, int copies);

@@ -279,7 +279,8 @@ protected:
     void writeFormatted(const char* format, va_list arguments);
     // zrk::kPasswordRefused, with an "ERROR:" line naming the option, when a
     // password the job would send holds a byte that cannot be sent.
-    int checkPasswords() const;
+    // A password the printer cannot take fails the writer (failed()).
+    int checkPasswords();
     void writeJobStartCommon();
     void writeLengthPrefixed(const char* line, bool lengthPrefix);
     // One quoted "JI" line; asData sends it with its length, not as text.

@@ -124,6 +124,8 @@ inline constexpr const char* kMedia = "media";
 inline constexpr const char* kPageSize = "PageSize";
 inline constexpr const char* kPageRanges = "page-ranges";
 inline constexpr const char* kPrinterSharing = "KlxpagePrinterSharing";
+// The host a job came from, as the scheduler adds it to the job's options.
+inline constexpr const char* kOriginatingHost = "job-originating-host-name";
 }  // namespace option
 
 // The text choices "KlxpageResolution" is read with at the end of the

@@ -88,6 +88,10 @@ public:
     // Derives everything; called once after the queue name, device ID,
     // printer name and printer ID are set.
     void Initialize();
+    // The user the scheduler runs the job for (the filter's user argument);
+    // it stands in for the login user where no key names the user. Set
+    // before Initialize; empty outside a scheduler's run.
+    void setJobUser(std::string_view user);
 
     int getResolution() const;
     int getResolutionClass() const { return resolutionClass_; }
@@ -196,6 +200,7 @@ private:
     void decideCollation();
     void applyInformationFlags();
     void setPdefParamFromDict();
+    std::string ownerFallback(bool host) const;
     void setPageRanges();
     void getPaperInformation();
     bool setCustomPaper(const char* media);
@@ -214,6 +219,7 @@ private:
     StatusReader status_;
     int numOptions_ = 0;
     cups_option_s* options_ = nullptr;
+    std::string jobUser_;
 
     int32_t resolutionClass_ = 0, isLandScape_ = 0, isSideTransport_ = 0;
     int16_t paper_ = kFallbackPaperCode;

@@ -30,6 +30,11 @@ public:
     JobOptions(const JobOptions&) = delete;
     JobOptions& operator=(const JobOptions&) = delete;
 
+    // Sets an option, replacing the value of one of that name.
+    void set(const char* name, const char* value);
+    // Removes the option of that name, if any.
+    void remove(const char* name);
+
     int count() const { return count_; }
     cups_option_s* options() const { return options_; }
     // The name and value of entry i (0 to count - 1); null outside.

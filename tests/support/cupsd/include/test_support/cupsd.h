@@ -36,8 +36,8 @@ public:
         // scheduler's user), beside the installed backends.
         std::vector<std::pair<std::string, std::filesystem::path>> backends = {};
         // A tree installed into a DESTDIR: the scheduler's program and data
-        // folders take its CUPS backends, filters and PPDs beside the
-        // system's, as if it were installed in "/".
+        // folders take its CUPS backends, filters, PPDs and MIME files
+        // beside the system's, at the places they have once installed in "/".
         std::filesystem::path installedTree = {};
     };
 
