@@ -133,7 +133,7 @@ bool GDImageInverse(const DRMatrix& m, int32_t width, int32_t height, double sam
         return false;
     }
     *out = GDMatrix{static_cast<int32_t>(linear[0]), static_cast<int32_t>(linear[1]), static_cast<int32_t>(linear[2]),
-                    static_cast<int32_t>(linear[3]), static_cast<int32_t>(tx),         static_cast<int32_t>(ty)};
+                    static_cast<int32_t>(linear[3]), static_cast<int32_t>(tx),        static_cast<int32_t>(ty)};
     *origin = GDImageOrigin{static_cast<int64_t>(u), static_cast<int64_t>(v)};
     return true;
 }

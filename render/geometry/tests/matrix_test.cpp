@@ -216,8 +216,7 @@ TEST(MatrixTest, ImageInverseReadsEveryDotWithinADotOfItsPixel)
                 const double dotU = std::abs(fixed.a) / 65536.0 + std::abs(fixed.c) / 65536.0;
                 const double dotV = std::abs(fixed.b) / 65536.0 + std::abs(fixed.d) / 65536.0;
                 const auto near = [](double exact, int64_t got, double dot) {
-                    return std::floor(exact) == static_cast<double>(got) ||
-                           std::abs(exact - std::round(exact)) <= dot;
+                    return std::floor(exact) == static_cast<double>(got) || std::abs(exact - std::round(exact)) <= dot;
                 };
                 ASSERT_TRUE(near(u, at.u >> 16, dotU)) << x << "," << y << " u " << u << " read " << (at.u >> 16);
                 ASSERT_TRUE(near(v, at.v >> 16, dotV)) << x << "," << y << " v " << v << " read " << (at.v >> 16);

@@ -86,8 +86,8 @@ struct device {
     int32_t requestedFunc = 0xEA;
     int32_t logicalFunc2 = 0xEA;
     int32_t requestedFunc2 = 0xEA;
-    uint8_t* palette = nullptr;  // freed with the device
-    GDMatrix imageMatrix{};      // the emitters read tx, ty (1/16 dot)
+    uint8_t* palette = nullptr;   // freed with the device
+    GDMatrix imageMatrix{};       // the emitters read tx, ty (1/16 dot)
     GDImageOrigin imageOrigin{};  // the image walks' start, imageMatrix's translation at full precision
     const Dither* dither = nullptr;
     const uint8_t* gammaTable = nullptr;
