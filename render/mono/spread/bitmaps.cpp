@@ -1,6 +1,7 @@
 // The bitmap and glyph workers of the mono spread and the tile test of
 // glyphs.
 
+#include <bit>
 #include <cstring>
 
 #include "render/mono/spread.h"
@@ -36,6 +37,9 @@ int CheckPattern(const IMSrcColor* tile)
 
 namespace {
 
+// Spans of fewer raster bytes than this go byte by byte.
+constexpr int32_t kNarrowSpan = 32;
+
 // Calls paint(y, p, span, sourceRow) for every band row y of the bitmap,
 // with p the span's first raster byte.
 template <class Paint>
@@ -50,6 +54,51 @@ void paintBitmapRows(const SpreadMode& mode, const IMBitmap& bitmap, const Sourc
 SourceLayout layoutOf(const SpreadMode& mode, const IMBitmap& bitmap)
 {
     return sourceLayout(mode, bitmap.data, bitmap.rowBytes, bitmap.x0);
+}
+
+// Eight bytes as one word, the first byte highest.
+uint64_t loadHigh(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+
+void orHigh(uint8_t* p, uint64_t v)
+{
+    uint64_t d;
+    std::memcpy(&d, p, 8);
+    d |= std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+    std::memcpy(p, &d, 8);
+}
+
+// p[k] |= alignedByte(b, layout, k) for k = 0..last, the first byte under
+// firstMask and the last under lastMask (firstMask alone when last is 0):
+// the bytes between them a word at a time while the word's source bytes,
+// and the neighbour it borrows from, lie in the row.
+void orRow(uint8_t* p, const uint8_t* b, const SourceLayout& layout, int32_t last, uint8_t firstMask, uint8_t lastMask)
+{
+    p[0] |= static_cast<uint8_t>(alignedByte(b, layout, 0) & firstMask);
+    if (last == 0) {
+        return;
+    }
+    const int32_t d = layout.shift;
+    const int32_t reach = d > 0 ? 9 : 8;
+    int32_t k = 1;
+    for (; k + 8 <= last && k + reach <= layout.readable; k += 8) {
+        const uint64_t w = loadHigh(b + k);
+        if (d == 0) {
+            orHigh(p + k, w);
+        } else if (d > 0) {
+            orHigh(p + k, w << d | static_cast<uint64_t>(b[k + 8]) >> (8 - d));
+        } else {
+            orHigh(p + k, w >> -d | static_cast<uint64_t>(b[k - 1]) << (64 + d));
+        }
+    }
+    for (; k < last; ++k) {
+        p[k] |= alignedByte(b, layout, k);
+    }
+    p[last] |= static_cast<uint8_t>(alignedByte(b, layout, last) & lastMask);
 }
 
 }  // namespace
@@ -135,10 +184,21 @@ void Src_Transparent_S(SpreadMode* mode, const IMBitmap* bitmap)
 void Src_Transparent_S_BLACK(SpreadMode* mode, const IMBitmap* bitmap)
 {
     const SourceLayout layout = layoutOf(*mode, *bitmap);
-    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
-        paintPlanes(
-            p, span, layout, [](uint8_t d, uint8_t s) { return static_cast<uint8_t>(d | s); }, row);
-    });
+    const SpanBytes span = spanBytes(bitmap->x0, bitmap->x1);
+    if (span.last >= kNarrowSpan) {
+        paintBitmapRows(*mode, *bitmap, layout, [&](int32_t, uint8_t* p, const SpanBytes& s, const uint8_t* row) {
+            paintPlanes(
+                p, s, layout, [](uint8_t d, uint8_t b) { return static_cast<uint8_t>(d | b); }, row);
+        });
+        return;
+    }
+    // A glyph's rows are a few bytes: each is or-ed in directly, without
+    // the chunked planes.
+    const auto first = static_cast<uint8_t>(~span.keepFirst);
+    const auto last = static_cast<uint8_t>(~span.keepLast);
+    for (int32_t y = bitmap->first; y <= bitmap->last; ++y) {
+        orRow(rasterRow(*mode, y) + span.first, layout.row(y - bitmap->first), layout, span.last, first, last);
+    }
 }
 
 }  // namespace render::mono
