@@ -72,33 +72,78 @@ void orHigh(uint8_t* p, uint64_t v)
     std::memcpy(p, &d, 8);
 }
 
+// Bytes j..j + 7 of a source row as one word, those past the row's
+// readable bytes zero.
+uint64_t sourceWord(const uint8_t* b, int32_t readable, int32_t j)
+{
+    if (j + 8 <= readable) {
+        return loadHigh(b + j);
+    }
+    if (j >= readable) {
+        return 0;
+    }
+    if (readable >= 8) {
+        return loadHigh(b + readable - 8) << (8 * (j + 8 - readable));
+    }
+    uint64_t v = 0;
+    for (int32_t i = 0; i < 8; ++i) {
+        v = v << 8 | (j + i < readable ? b[j + i] : 0u);
+    }
+    return v;
+}
+
 // p[k] |= alignedByte(b, layout, k) for k = 0..last, the first byte under
-// firstMask and the last under lastMask (firstMask alone when last is 0):
-// the bytes between them a word at a time while the word's source bytes,
-// and the neighbour it borrows from, lie in the row.
+// firstMask and the last under lastMask (firstMask alone when last is 0).
+// A row of eight bytes or more goes a word at a time.
 void orRow(uint8_t* p, const uint8_t* b, const SourceLayout& layout, int32_t last, uint8_t firstMask, uint8_t lastMask)
 {
-    p[0] |= static_cast<uint8_t>(alignedByte(b, layout, 0) & firstMask);
-    if (last == 0) {
+    const int32_t n = last + 1;
+    if (n < 8) {
+        p[0] |= static_cast<uint8_t>(alignedByte(b, layout, 0) & firstMask);
+        if (last == 0) {
+            return;
+        }
+        for (int32_t k = 1; k < last; ++k) {
+            p[k] |= alignedByte(b, layout, k);
+        }
+        p[last] |= static_cast<uint8_t>(alignedByte(b, layout, last) & lastMask);
         return;
     }
     const int32_t d = layout.shift;
-    const int32_t reach = d > 0 ? 9 : 8;
-    int32_t k = 1;
-    for (; k + 8 <= last && k + reach <= layout.readable; k += 8) {
-        const uint64_t w = loadHigh(b + k);
-        if (d == 0) {
-            orHigh(p + k, w);
-        } else if (d > 0) {
-            orHigh(p + k, w << d | static_cast<uint64_t>(b[k + 8]) >> (8 - d));
-        } else {
-            orHigh(p + k, w >> -d | static_cast<uint64_t>(b[k - 1]) << (64 + d));
+    const int32_t readable = layout.readable;
+    const auto byteAt = [&](int32_t j) -> uint64_t { return j >= 0 && j < readable ? b[j] : 0u; };
+    const auto word = [&](int32_t k) {
+        const uint64_t w = sourceWord(b, readable, k);
+        if (d > 0) {
+            return w << d | byteAt(k + 8) >> (8 - d);
+        }
+        if (d < 0) {
+            return w >> -d | byteAt(k - 1) << (64 + d);
+        }
+        return w;
+    };
+    const uint64_t firstWord = uint64_t{firstMask} << 56 | 0x00FFFFFFFFFFFFFFu;
+    const uint64_t lastWord = 0xFFFFFFFFFFFFFF00u | lastMask;
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t w = word(k);
+        if (k == 0) {
+            w &= firstWord;
+        }
+        if (k + 8 == n) {
+            w &= lastWord;
+        }
+        orHigh(p + k, w);
+    }
+    if (k < n) {
+        // The rest byte by byte: a word over the one just stored would wait
+        // for that store.
+        const int32_t rest = n - k;
+        const uint64_t w = word(k) & (lastWord << (8 * (8 - rest)) | ~(~uint64_t{0} << (8 * (8 - rest))));
+        for (int32_t i = 0; i < rest; ++i) {
+            p[k + i] |= static_cast<uint8_t>(w >> (56 - 8 * i));
         }
     }
-    for (; k < last; ++k) {
-        p[k] |= alignedByte(b, layout, k);
-    }
-    p[last] |= static_cast<uint8_t>(alignedByte(b, layout, last) & lastMask);
 }
 
 }  // namespace
