@@ -98,17 +98,6 @@ uint64_t sourceWord(const uint8_t* b, int32_t readable, int32_t j)
 void orRow(uint8_t* p, const uint8_t* b, const SourceLayout& layout, int32_t last, uint8_t firstMask, uint8_t lastMask)
 {
     const int32_t n = last + 1;
-    if (n < 8) {
-        p[0] |= static_cast<uint8_t>(alignedByte(b, layout, 0) & firstMask);
-        if (last == 0) {
-            return;
-        }
-        for (int32_t k = 1; k < last; ++k) {
-            p[k] |= alignedByte(b, layout, k);
-        }
-        p[last] |= static_cast<uint8_t>(alignedByte(b, layout, last) & lastMask);
-        return;
-    }
     const int32_t d = layout.shift;
     const int32_t readable = layout.readable;
     const auto byteAt = [&](int32_t j) -> uint64_t { return j >= 0 && j < readable ? b[j] : 0u; };
@@ -124,6 +113,18 @@ void orRow(uint8_t* p, const uint8_t* b, const SourceLayout& layout, int32_t las
     };
     const uint64_t firstWord = uint64_t{firstMask} << 56 | 0x00FFFFFFFFFFFFFFu;
     const uint64_t lastWord = 0xFFFFFFFFFFFFFF00u | lastMask;
+    if (n < 8) {
+        // One word, or-ed in byte by byte; in a one-byte span the first mask
+        // holds both sides.
+        uint64_t w = word(0) & firstWord;
+        if (last > 0) {
+            w &= lastWord << (8 * (7 - last)) | ~(~uint64_t{0} << (8 * (7 - last)));
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            p[i] |= static_cast<uint8_t>(w >> (56 - 8 * i));
+        }
+        return;
+    }
     int32_t k = 0;
     for (; k + 8 <= n; k += 8) {
         uint64_t w = word(k);
