@@ -58,11 +58,14 @@ echo "over the 1-page job (target within 10 MB); records written; Ghostscript's 
 printf '%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %10s %8s\n' document "wall s" "1 page s" "pages/s" "ms/page" \
     "cpu s" "peak MB" "+MB" "RSS" "out MB" "gs wall s" "ratio"
 # run_job OUT QUEUE OPTIONS PDF: the filter as the scheduler starts it for
-# our backend (set 01 needs the backend's two-way connection), its records
-# on standard output into OUT; sets what measure sets, printed and bytes.
+# our backend (set 01 needs the backend's two-way connection), with the
+# queue's PPD named, its records on standard output into OUT; sets what
+# measure sets, printed and bytes.
 run_job() {
-    measure "$1" env DEVICE_URI='tcpipvorna://127.0.0.1:9/?iotype=1' PRINTER=$2 VORNA_ROOT=$dir/root \
-        bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' "$2" "$filter" "$3" "$4"
+    model=$mono_model
+    [ "$2" = colour ] && model=$colour_model
+    measure "$1" env DEVICE_URI='tcpipvorna://127.0.0.1:9/?iotype=1' PRINTER=$2 PPD="$ppds/Printer$model.ppd" \
+        VORNA_ROOT=$dir/root bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' "$2" "$filter" "$3" "$4"
     printed=$(grep -c '^PAGE:' "$dir/err" || true)
     bytes=$(stat -c %s "$1")
 }

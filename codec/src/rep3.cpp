@@ -53,11 +53,26 @@ void putRunLength(WordBitWriter& w, uint64_t n, bool toEnd)
 
 // The first j at or after from where row[j] differs from other[j] (from 0
 // when kZero), or width. Text rows are long runs against the row above or
-// the bytes to the left: 16 bytes a step, then 8.
+// the bytes to the left, and inside the glyphs short ones: 8 bytes first,
+// then 16 a step, then 8.
 template <bool kZero>
 uint64_t sameUntil(const uint8_t* row, const uint8_t* other, uint64_t j, uint64_t width)
 {
     const auto at = [&](uint64_t k) { return kZero ? uint8_t{0} : other[k]; };
+    if constexpr (std::endian::native == std::endian::little) {
+        if (j + 8 <= width) {
+            uint64_t a;
+            uint64_t b = 0;
+            std::memcpy(&a, row + j, 8);
+            if constexpr (!kZero) {
+                std::memcpy(&b, other + j, 8);
+            }
+            if (a != b) {
+                return j + static_cast<uint64_t>(std::countr_zero(a ^ b) >> 3);
+            }
+            j += 8;
+        }
+    }
 #if defined(__SSE2__)
     while (j + 16 <= width) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
