@@ -93,9 +93,12 @@ uint64_t sourceWord(const uint8_t* b, int32_t readable, int32_t j)
 }
 
 // p[k] |= alignedByte(b, layout, k) for k = 0..last, the first byte under
-// firstMask and the last under lastMask (firstMask alone when last is 0).
-// A row of eight bytes or more goes a word at a time.
-void orRow(uint8_t* p, const uint8_t* b, const SourceLayout& layout, int32_t last, uint8_t firstMask, uint8_t lastMask)
+// firstMask and the last under lastMask (firstMask alone when last is 0),
+// a word at a time; room is the raster row's bytes from p on. A last part
+// word is stored whole where the row goes on past it, its other bytes
+// zero, else byte by byte.
+void orRow(uint8_t* p, int32_t room, const uint8_t* b, const SourceLayout& layout, int32_t last, uint8_t firstMask,
+           uint8_t lastMask)
 {
     const int32_t n = last + 1;
     const int32_t d = layout.shift;
@@ -112,19 +115,6 @@ void orRow(uint8_t* p, const uint8_t* b, const SourceLayout& layout, int32_t las
         return w;
     };
     const uint64_t firstWord = uint64_t{firstMask} << 56 | 0x00FFFFFFFFFFFFFFu;
-    const uint64_t lastWord = 0xFFFFFFFFFFFFFF00u | lastMask;
-    if (n < 8) {
-        // One word, or-ed in byte by byte; in a one-byte span the first mask
-        // holds both sides.
-        uint64_t w = word(0) & firstWord;
-        if (last > 0) {
-            w &= lastWord << (8 * (7 - last)) | ~(~uint64_t{0} << (8 * (7 - last)));
-        }
-        for (int32_t i = 0; i < n; ++i) {
-            p[i] |= static_cast<uint8_t>(w >> (56 - 8 * i));
-        }
-        return;
-    }
     int32_t k = 0;
     for (; k + 8 <= n; k += 8) {
         uint64_t w = word(k);
@@ -132,18 +122,27 @@ void orRow(uint8_t* p, const uint8_t* b, const SourceLayout& layout, int32_t las
             w &= firstWord;
         }
         if (k + 8 == n) {
-            w &= lastWord;
+            w &= 0xFFFFFFFFFFFFFF00u | lastMask;
         }
         orHigh(p + k, w);
     }
-    if (k < n) {
-        // The rest byte by byte: a word over the one just stored would wait
-        // for that store.
-        const int32_t rest = n - k;
-        const uint64_t w = word(k) & (lastWord << (8 * (8 - rest)) | ~(~uint64_t{0} << (8 * (8 - rest))));
-        for (int32_t i = 0; i < rest; ++i) {
-            p[k + i] |= static_cast<uint8_t>(w >> (56 - 8 * i));
-        }
+    if (k == n) {
+        return;
+    }
+    const auto rest = static_cast<uint32_t>(n - k);
+    uint64_t w = word(k) & ~uint64_t{0} << (8 * (8 - rest));
+    if (k == 0) {
+        w &= firstWord;
+    }
+    if (last > 0) {
+        w &= ~(uint64_t{static_cast<uint8_t>(~lastMask)} << (8 * (8 - rest)));
+    }
+    if (room - k >= 8) {
+        orHigh(p + k, w);
+        return;
+    }
+    for (uint32_t i = 0; i < rest; ++i) {
+        p[k + static_cast<int32_t>(i)] |= static_cast<uint8_t>(w >> (56 - 8 * i));
     }
 }
 
@@ -243,7 +242,8 @@ void Src_Transparent_S_BLACK(SpreadMode* mode, const IMBitmap* bitmap)
     const auto first = static_cast<uint8_t>(~span.keepFirst);
     const auto last = static_cast<uint8_t>(~span.keepLast);
     for (int32_t y = bitmap->first; y <= bitmap->last; ++y) {
-        orRow(rasterRow(*mode, y) + span.first, layout.row(y - bitmap->first), layout, span.last, first, last);
+        orRow(rasterRow(*mode, y) + span.first, mode->rowBytes - span.first, layout.row(y - bitmap->first), layout,
+              span.last, first, last);
     }
 }
 
