@@ -51,13 +51,36 @@ void putRunLength(WordBitWriter& w, uint64_t n, bool toEnd)
     w.put(static_cast<uint32_t>(left), 7);
 }
 
+// Where the 8 bytes at j of row first differ from other's (from 0 when
+// kZero), as an offset; 8 when they are the same. Little-endian only.
+template <bool kZero>
+uint64_t wordDifference(const uint8_t* row, const uint8_t* other, uint64_t j)
+{
+    uint64_t a;
+    uint64_t b = 0;
+    std::memcpy(&a, row + j, 8);
+    if constexpr (!kZero) {
+        std::memcpy(&b, other + j, 8);
+    }
+    return a == b ? 8 : static_cast<uint64_t>(std::countr_zero(a ^ b) >> 3);
+}
+
 // The first j at or after from where row[j] differs from other[j] (from 0
 // when kZero), or width. Text rows are long runs against the row above or
-// the bytes to the left: 16 bytes a step, then 8.
+// the bytes to the left, and inside the glyphs short ones: 8 bytes first,
+// then 16 a step, then 8.
 template <bool kZero>
 uint64_t sameUntil(const uint8_t* row, const uint8_t* other, uint64_t j, uint64_t width)
 {
     const auto at = [&](uint64_t k) { return kZero ? uint8_t{0} : other[k]; };
+    constexpr bool kWords = std::endian::native == std::endian::little;
+    if (kWords && j + 8 <= width) {
+        const uint64_t d = wordDifference<kZero>(row, other, j);
+        if (d < 8) {
+            return j + d;
+        }
+        j += 8;
+    }
 #if defined(__SSE2__)
     while (j + 16 <= width) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
@@ -69,19 +92,12 @@ uint64_t sameUntil(const uint8_t* row, const uint8_t* other, uint64_t j, uint64_
         j += 16;
     }
 #endif
-    if constexpr (std::endian::native == std::endian::little) {
-        while (j + 8 <= width) {
-            uint64_t a;
-            uint64_t b = 0;
-            std::memcpy(&a, row + j, 8);
-            if constexpr (!kZero) {
-                std::memcpy(&b, other + j, 8);
-            }
-            if (a != b) {
-                return j + static_cast<uint64_t>(std::countr_zero(a ^ b) >> 3);
-            }
-            j += 8;
+    while (kWords && j + 8 <= width) {
+        const uint64_t d = wordDifference<kZero>(row, other, j);
+        if (d < 8) {
+            return j + d;
         }
+        j += 8;
     }
     while (j < width && row[j] == at(j)) {
         ++j;

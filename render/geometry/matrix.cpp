@@ -105,6 +105,39 @@ Result DtoImat(const DRMatrix* m, GDMatrix* out)
     return kOK;
 }
 
+bool GDImageInverse(const DRMatrix& m, int32_t width, int32_t height, double sample, GDMatrix* out,
+                    GDImageOrigin* origin)
+{
+    const double det = double{m.a} * m.d - double{m.b} * m.c;
+    if (det == 0 || !std::isfinite(det)) {
+        return false;
+    }
+    constexpr double kLow = std::numeric_limits<int32_t>::min();
+    constexpr double kHigh = std::numeric_limits<int32_t>::max();
+    const double linear[4] = {std::round(m.d / det * 65536.0), std::round(-m.b / det * 65536.0),
+                              std::round(-m.c / det * 65536.0), std::round(m.a / det * 65536.0)};
+    for (const double v : linear) {
+        if (!(v >= kLow && v <= kHigh)) {
+            return false;
+        }
+    }
+    const double halfW = width / 2.0;
+    const double halfH = height / 2.0;
+    const double cx = m.a * halfW + m.c * halfH + m.tx - sample;
+    const double cy = m.b * halfW + m.d * halfH + m.ty - sample;
+    const double u = std::round(halfW * 65536.0 - linear[0] * cx - linear[2] * cy);
+    const double v = std::round(halfH * 65536.0 - linear[1] * cx - linear[3] * cy);
+    const double tx = std::round(u / 4096.0);
+    const double ty = std::round(v / 4096.0);
+    if (!(tx >= kLow && tx <= kHigh && ty >= kLow && ty <= kHigh)) {
+        return false;
+    }
+    *out = GDMatrix{static_cast<int32_t>(linear[0]), static_cast<int32_t>(linear[1]), static_cast<int32_t>(linear[2]),
+                    static_cast<int32_t>(linear[3]), static_cast<int32_t>(tx),        static_cast<int32_t>(ty)};
+    *origin = GDImageOrigin{static_cast<int64_t>(u), static_cast<int64_t>(v)};
+    return true;
+}
+
 void gInverse(const DRMatrix* m, float det, int32_t type, DRMatrix* out)
 {
     DRMatrix inv{};

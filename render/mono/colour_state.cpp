@@ -75,6 +75,38 @@ float Newton_Raphson(const float c[4], float y)
     return render::toneNewtonSolve(c, y);
 }
 
+void BuildToneTable(const vora::VORAPoint* points, const uint8_t* jobTable, uint8_t* out)
+{
+    const Cubic a = bezier(points[0].x, points[1].x, points[2].x, points[3].x);
+    const Cubic b = bezier(points[0].y, points[1].y, points[2].y, points[3].y);
+    const float low = static_cast<float>(points[0].x) / 255.0f;
+    const float high = static_cast<float>(points[3].x) / 255.0f;
+    float u = 0.0f;
+    for (int i = 0; i < 256; ++i) {
+        if (jobTable != nullptr) {
+            u = static_cast<float>(jobTable[i]) / 255.0f;
+        }
+        float v;
+        if (u <= low) {
+            v = static_cast<float>(points[0].y) / 255.0f;
+        } else if (u >= high) {
+            v = static_cast<float>(points[3].y) / 255.0f;
+        } else {
+            v = b.at(Newton_Raphson(a.c, u));
+        }
+        out[i] = toByte(v);
+        if (jobTable == nullptr) {
+            u += kToneStep;
+        }
+    }
+}
+
+bool ToneCurvePoints(const vora::VORAPoint* points)
+{
+    const int32_t x0 = points[0].x, x1 = points[1].x, x2 = points[2].x, x3 = points[3].x;
+    return x3 <= 255 && x0 <= x1 && x1 <= x2 && x2 <= x3 && x0 != x3;
+}
+
 Result SetColorCorrection(gstate* gs, device* dev, const vora::VORAPoint* points, uint8_t* jobTable)
 {
     if (points == nullptr) {
@@ -84,12 +116,11 @@ Result SetColorCorrection(gstate* gs, device* dev, const vora::VORAPoint* points
         dev->toneTable = gs->toneTable;
         return kOK;
     }
-    const int32_t curve[8] = {points[0].x, points[0].y, points[1].x, points[1].y,
-                              points[2].x, points[2].y, points[3].x, points[3].y};
-    const int32_t x0 = curve[0], x1 = curve[2], x2 = curve[4], x3 = curve[6];
-    if (x3 > 255 || x0 > x1 || x1 > x2 || x2 > x3 || x0 == x3) {
+    if (!ToneCurvePoints(points)) {
         return kBadArg;
     }
+    const int32_t curve[8] = {points[0].x, points[0].y, points[1].x, points[1].y,
+                              points[2].x, points[2].y, points[3].x, points[3].y};
     // Only a table built from a curve may be kept for the same curve: the
     // job's table (owner 0xFFFF) was not.
     const bool same =
@@ -99,28 +130,7 @@ Result SetColorCorrection(gstate* gs, device* dev, const vora::VORAPoint* points
         if (table == nullptr) {
             return kMemFull;
         }
-        const Cubic a = bezier(x0, x1, x2, x3);
-        const Cubic b = bezier(curve[1], curve[3], curve[5], curve[7]);
-        const float low = static_cast<float>(x0) / 255.0f;
-        const float high = static_cast<float>(x3) / 255.0f;
-        float u = 0.0f;
-        for (int i = 0; i < 256; ++i) {
-            if (jobTable != nullptr) {
-                u = static_cast<float>(jobTable[i]) / 255.0f;
-            }
-            float v;
-            if (u <= low) {
-                v = static_cast<float>(curve[1]) / 255.0f;
-            } else if (u >= high) {
-                v = static_cast<float>(curve[7]) / 255.0f;
-            } else {
-                v = b.at(Newton_Raphson(a.c, u));
-            }
-            table[i] = toByte(v);
-            if (jobTable == nullptr) {
-                u += kToneStep;
-            }
-        }
+        BuildToneTable(points, jobTable, table);
         dropOwnTable(gs);
         gs->toneOwner = gs->level;
         gs->toneTable = table;

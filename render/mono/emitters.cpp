@@ -750,7 +750,7 @@ Result halftoneImage(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev
     // the printer reads its rows as wide as its columns.
     const int32_t rowBytes = (x1 - x0 + 8) / 8;
     const ImageCoordForm form = GDImageCoordForm(image.width, image.height);
-    ImageWalk at = GDImageWalk(dev->imageMatrix, x0, y0, form);
+    ImageWalk at = GDImageWalk(dev->imageMatrix, dev->imageOrigin, x0, y0, form);
     const GDMatrix& m = dev->imageMatrix;
     ImageScan scan{dev,
                    kind,
@@ -837,7 +837,7 @@ Result maskImage(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bo
         if (r != kOK) {
             return r;
         }
-        ImageWalk at = GDImageWalk(dev->imageMatrix, x0, band * dev->bandHeight + row, form);
+        ImageWalk at = GDImageWalk(dev->imageMatrix, dev->imageOrigin, x0, band * dev->bandHeight + row, form);
         uint8_t* out = bits.get();
         for (int32_t j = 0; j < k; ++j) {
             out = scanRow(out, n, &image, at.u, at.v, &dev->imageMatrix);

@@ -376,6 +376,7 @@ Result GDPreparePaintImage(const vora::VORAImage* image, const GDMatrix* matrix,
 {
     dev->image = *image;
     dev->imageMatrix = *matrix;
+    dev->imageOrigin = GDImageOriginOf(*matrix);
     const bool oneBit = image->depth == 1;
     dev->maskOpaque = oneBit ? (gs->backgroundMode != 0 ? 1 : 0) : 1;
     if (oneBit && gs->backgroundMode == 0) {
@@ -456,6 +457,7 @@ Result GDPreparePaintBitmap(const vora::VORAImage* image, const GDMatrix* matrix
     }
     dev->image = *image;
     dev->imageMatrix = *matrix;
+    dev->imageOrigin = GDImageOriginOf(*matrix);
     const Result r = pattern(*gs, *dev);
     if (r != kOK) {
         return r;

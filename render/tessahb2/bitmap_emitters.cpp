@@ -271,11 +271,12 @@ uint16_t SetPCodeImageCache(int32_t x, int32_t y, const GDBox* box, _IMGCell* ce
 {
     x >>= 4;
     y >>= 4;
-    // The visible part, cut to the glyph.
-    const int32_t left = std::max(box->xmin >> 4, x);
-    const int32_t right = std::min(box->xmax >> 4, x + cell->width);
-    const int32_t top = std::max(box->ymin >> 4, y);
-    const int32_t bottom = std::min(box->ymax >> 4, y + cell->height);
+    // The visible part, cut to the glyph's dots: a glyph leaves white
+    // source dots as they are.
+    const int32_t left = std::max(box->xmin >> 4, x + cell->blankLeft);
+    const int32_t right = std::min(box->xmax >> 4, x + cell->width - cell->blankRight);
+    const int32_t top = std::max(box->ymin >> 4, y + cell->blankTop);
+    const int32_t bottom = std::min(box->ymax >> 4, y + cell->height - cell->blankBottom);
     if (left >= right || top >= bottom) {
         return 0;
     }
@@ -313,6 +314,10 @@ _IMGCell* charactor2pgi(const _IMGCell* cell)
     widened->height = cell->height;
     widened->originX = cell->originX;
     widened->originY = cell->originY;
+    widened->blankLeft = cell->blankLeft;
+    widened->blankTop = cell->blankTop;
+    widened->blankRight = cell->blankRight;
+    widened->blankBottom = cell->blankBottom;
     mono::doubleBits(cellBits(cell), bytes, cellBits(widened));
     return widened;
 }

@@ -1,8 +1,9 @@
-// TessaHB2's entry points: the job and page lifecycle, the dither and
-// gamma tables, the matrix and the state stack. Every row of the shared
-// table gets a definition; rows not built here answer "not supported", and
-// the version script exports the library's own.
+// TessaHB2's entry points: the job and page lifecycle, the dither, the
+// gamma table and the tone curve, the matrix and the state stack. Every row
+// of the shared table gets a definition; rows not built here answer "not
+// supported", and the version script exports the library's own.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -108,42 +109,6 @@ void endPage(gglobal* job, bool output)
     dClearImageCache(&job->imageCache);
 }
 
-// The correction curve of the points over the job's gamma table (or the
-// identity): a cubic Bezier whose x is solved for each input level.
-void buildCorrection(const vora::VORAPoint (&p)[4], const uint8_t* gamma, uint8_t* out)
-{
-    float xc[4];
-    float yc[4];
-    const auto coefficients = [](float c[4], float p0, float p1, float p2, float p3) {
-        c[0] = p0 / 255.0f;
-        c[1] = 3.0f * (p1 - p0) / 255.0f;
-        c[2] = 3.0f * (p0 - 2.0f * p1 + p2) / 255.0f;
-        c[3] = (3.0f * (p1 - p2) + p3 - p0) / 255.0f;
-    };
-    coefficients(xc, static_cast<float>(p[0].x), static_cast<float>(p[1].x), static_cast<float>(p[2].x),
-                 static_cast<float>(p[3].x));
-    coefficients(yc, static_cast<float>(p[0].y), static_cast<float>(p[1].y), static_cast<float>(p[2].y),
-                 static_cast<float>(p[3].y));
-    const float x0 = static_cast<float>(p[0].x) / 255.0f;
-    const float x3 = static_cast<float>(p[3].x) / 255.0f;
-    float step = 0.0f;
-    for (size_t i = 0; i < kGammaSize; ++i) {
-        const float v = gamma != nullptr ? static_cast<float>(gamma[i]) / 255.0f : step;
-        step += 1.0f / 255.0f;
-        float level;
-        if (v <= x0) {
-            level = static_cast<float>(p[0].y);
-        } else if (v >= x3) {
-            level = static_cast<float>(p[3].y);
-        } else {
-            const float t = mono::Newton_Raphson(xc, v);
-            level = (((yc[3] * t + yc[2]) * t + yc[1]) * t + yc[0]) * 255.0f + 0.5f;
-        }
-        level = level < 0.0f ? 0.0f : (level > 255.0f ? 255.0f : level);
-        out[i] = static_cast<uint8_t>(level);
-    }
-}
-
 }  // namespace
 
 uint16_t hb2SetGammaCorrection(uint8_t* table, uint64_t handle)
@@ -179,7 +144,7 @@ uint16_t hb2SetGammaCorrection(uint8_t* table, uint64_t handle)
         if (made == nullptr) {
             return vora::kVoraNoMemory;
         }
-        buildCorrection(correction.points, job->gammaTable, made);
+        mono::BuildToneTable(correction.points, job->gammaTable, made);
         if (correction.ownerLevel == state->level) {
             VORAMem_Free(correction.table);
         }
@@ -358,6 +323,37 @@ uint16_t VORASetDither(int16_t width, int16_t height, uint8_t* matrix, uint64_t 
     return vora::kVoraOk;
 }
 
+uint16_t VORASetColorCorrection(vora::VORAPoint* points, uint64_t handle)
+{
+    pagerec* page = pageOf(handle);
+    if (page == nullptr || (points != nullptr && !mono::ToneCurvePoints(points))) {
+        return vora::kVoraBadArgument;
+    }
+    gstate* state = page->state;
+    GCorrection& correction = state->correction;
+    uint8_t* table = jobOf(handle)->gammaTable;
+    if (points != nullptr) {
+        table = static_cast<uint8_t*>(render::VORAMem_Alloc(kGammaSize, 1));
+        if (table == nullptr) {
+            return vora::kVoraNoMemory;
+        }
+        mono::BuildToneTable(points, jobOf(handle)->gammaTable, table);
+    }
+    // A table an outer state made stays with it.
+    if (correction.ownerLevel == state->level) {
+        render::VORAMem_Free(correction.table);
+    }
+    if (points != nullptr) {
+        correction.ownerLevel = state->level;
+        std::copy_n(points, 4, correction.points);
+    } else {
+        correction.ownerLevel = 0xFFFF;
+    }
+    correction.table = table;
+    page->dev->gammaTable = table;
+    return vora::kVoraOk;
+}
+
 uint16_t VORASetMatrix(vora::VORAMatrix* m, uint64_t handle)
 {
     pagerec* page = pageOf(handle);
@@ -442,6 +438,8 @@ uint16_t VORAPopGState(uint64_t handle)
     render::gReleaseClip(page->clipStack, page->dev->job->defaultClip, below->clip, popped->clip);
     DisposeGState(popped, page->dev);
     page->state = below;
+    // The popped state may have freed the table the device read.
+    page->dev->gammaTable = below->correction.table;
     return vora::kVoraOk;
 }
 

@@ -3,10 +3,55 @@
 
 #include "render/tessahb2/image_cache.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "render/core/memory.h"
 #include "render/image/rotate.h"
 
 namespace render::tessahb2 {
+
+namespace {
+
+// The cell's white columns and rows at each side; a white cell is blank
+// across its whole width.
+void findBlankSides(_IMGCell* cell)
+{
+    const int32_t rowBytes = cellRowBytes(cell->width);
+    const uint8_t* bits = cellBits(cell);
+    int32_t left = cell->width;
+    int32_t right = -1;
+    int32_t top = -1;
+    int32_t bottom = -1;
+    for (int32_t y = 0; y < cell->height; ++y) {
+        const uint8_t* row = bits + static_cast<ptrdiff_t>(y) * rowBytes;
+        int32_t first = 0;
+        while (first < rowBytes && row[first] == 0) {
+            ++first;
+        }
+        if (first == rowBytes) {
+            continue;
+        }
+        int32_t last = rowBytes - 1;
+        while (row[last] == 0) {
+            --last;
+        }
+        left = std::min(left, first * 8 + std::countl_zero(row[first]));
+        right = std::max(right, last * 8 + 7 - std::countr_zero(row[last]));
+        top = top < 0 ? y : top;
+        bottom = y;
+    }
+    if (top < 0) {
+        cell->blankLeft = cell->width;
+        return;
+    }
+    cell->blankLeft = static_cast<int16_t>(left);
+    cell->blankRight = static_cast<int16_t>(cell->width - 1 - right);
+    cell->blankTop = static_cast<int16_t>(top);
+    cell->blankBottom = static_cast<int16_t>(cell->height - 1 - bottom);
+}
+
+}  // namespace
 
 _IMGCell* RotateImageCache(int16_t width, int16_t height, const uint8_t* bitmap, const GMatrix& m)
 {
@@ -43,6 +88,7 @@ _IMGCell* RotateImageCache(int16_t width, int16_t height, const uint8_t* bitmap,
     } else {
         image::Rotate0(width, height, bitmap, out);
     }
+    findBlankSides(cell);
     return cell;
 }
 

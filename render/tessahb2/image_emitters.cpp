@@ -18,15 +18,6 @@ namespace {
 // Opaque: a one-bit image halftoned as two grays; Mask: its bits as they are.
 enum class Kind { kGray, kIndex, kOpaque, kMask };
 
-// The source point of dot (x, y) in 16.16, in 64 bits since a shrunk
-// image's products overflow 32. The products keep their 16.16: cut to 1/16
-// pixel, an image drawn tens of dots a pixel started its rows whole dots off.
-void startPoint(const GDMatrix& m, int32_t x, int32_t y, int64_t& sx, int64_t& sy)
-{
-    sx = int64_t{m.a} * x + int64_t{m.c} * y + int64_t{m.tx} * 4096;
-    sy = int64_t{m.b} * x + int64_t{m.d} * y + int64_t{m.ty} * 4096;
-}
-
 // Without b and c the diagonal walk, without a and d the anti-diagonal one.
 IndexScan indexWalk(const GDMatrix& m)
 {
@@ -84,9 +75,10 @@ uint16_t emit(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev, bool 
             std::fill_n(mask.get(), static_cast<size_t>(count * rowBytes), uint8_t{0});
         }
         const int32_t bandTop = band * dev->bandHeight;
-        int64_t sx = 0;
-        int64_t sy = 0;
-        startPoint(m, x0, bandTop + first, sx, sy);
+        // In 64 bits: a shrunk image's products overflow 32.
+        const ImageWalk start = GDImageWalk(m, dev->imageOrigin, x0, bandTop + first, ImageCoordForm::kWide);
+        int64_t sx = start.u;
+        int64_t sy = start.v;
         int32_t lastCol = -1;
         int32_t lastRow = -1;
         for (int32_t i = 0; i < count; ++i) {

@@ -2,9 +2,6 @@
 // grays, images scaled into a rectangle (plain or through a mask plane),
 // and one-bit bitmaps placed at a point, one dot per user unit.
 
-#include <cmath>
-#include <limits>
-
 #include "entry_points.h"
 #include "render/core/memory.h"
 #include "render/geometry/matrix.h"
@@ -65,31 +62,10 @@ ImageCorners outlineOf(const DRMatrix& m, int32_t w, int32_t h)
     return gImageCorners(m, 0, 0, w, h, false);
 }
 
-// The emitters' fixed-point inverse of a placement (linear terms x 65536,
-// translation x 16). The emitters read the source at a device dot's top left
-// corner: the translation moved to the dot's centre keeps a turned image's
-// first column and row (unturned, the same dot either way), rounded to the
-// nearest 1/16 pixel. False for a singular placement or an inverse past 32 bits.
-bool fixedInverse(const DRMatrix& m, int32_t type, GDMatrix* out)
-{
-    const float det = m.a * m.d - m.b * m.c;
-    if (det == 0 || !std::isfinite(det)) {
-        return false;
-    }
-    DRMatrix inverse{};
-    gInverse(&m, det, type, &inverse);
-    const double cx = std::round((double{inverse.tx} + 0.5 * (double{inverse.a} + inverse.c)) * 16.0);
-    const double cy = std::round((double{inverse.ty} + 0.5 * (double{inverse.b} + inverse.d)) * 16.0);
-    constexpr double kLow = std::numeric_limits<int32_t>::min();
-    constexpr double kHigh = std::numeric_limits<int32_t>::max();
-    const DRMatrix linear{inverse.a, inverse.b, inverse.c, inverse.d, 0, 0};
-    if (!matrixToFixed(linear, out) || !(cx >= kLow && cx <= kHigh && cy >= kLow && cy <= kHigh)) {
-        return false;
-    }
-    out->tx = static_cast<int32_t>(cx);
-    out->ty = static_cast<int32_t>(cy);
-    return true;
-}
+// The emitters read the source at a device dot's top left corner: read at
+// the dot's centre, a turned image keeps its first column and row
+// (unturned, the same dot either way).
+constexpr double kDotCentre = 0.5;
 
 // The outline filled under the clip: through the pre-clip when it crosses
 // the clip's box and reaches past the pre-clip box, else as a parallelogram.
@@ -124,7 +100,8 @@ Result PaintBitmap(const vora::VORAImage* bitmap, const ImageCorners& where, con
                    gstate* state, device* dev)
 {
     GDMatrix image{};
-    if (!fixedInverse(m, state->matrix.type, &image)) {
+    GDImageOrigin origin{};
+    if (!GDImageInverse(m, bitmap->width, bitmap->height, kDotCentre, &image, &origin)) {
         return kBadArg;
     }
     if (visibility != kVisibleInside && gIsVisible(where.box, GPreclipBBox) == kVisibleOutside) {
@@ -134,6 +111,7 @@ Result PaintBitmap(const vora::VORAImage* bitmap, const ImageCorners& where, con
     if (prepared != kOK) {
         return prepared;
     }
+    dev->imageOrigin = origin;
     return fillOutline(where.corners, where.box, visibility, GDFillBitmap, state, dev);
 }
 
@@ -158,12 +136,14 @@ Result ImageProcess(const vora::VORAImage* image, const vora::VORAImage* mask, i
         return kOK;
     }
     GDMatrix inverse{};
-    if (!fixedInverse(m, GMat_General, &inverse)) {
+    GDImageOrigin origin{};
+    if (!GDImageInverse(m, image->width, image->height, kDotCentre, &inverse, &origin)) {
         return kBadArg;
     }
     _pcachehead* cache = &dev->job->patternCache;
     const Result prepared = mask == nullptr ? GDPreparePaintImage(image, &inverse, state, dev, cache, state->rop)
                                             : GDPreparePaintRop4Image(image, mask, &inverse, state, dev, cache);
+    dev->imageOrigin = origin;
     Result result = prepared;
     const bool unchanged = mask == nullptr ? dev->logicalFunc == kRopUnchanged || dev->gdiRule == DGDIRuleNone
                                            : dev->logicalFunc == kRopUnchanged && dev->logicalFunc2 == kRopUnchanged;

@@ -2,6 +2,7 @@
 
 #include "render/tessahb2/page_edges.h"
 
+#include "render/geometry/convex_paint.h"
 #include "render/geometry/edges.h"
 
 namespace render::tessahb2 {
@@ -17,6 +18,18 @@ void dSetEdgeMember(int32_t x0, int32_t y0, int32_t x1, int32_t y1, edge* e, int
     e->direction = static_cast<int16_t>(up ? -1 : (y0 != y1 ? 1 : 0));
 }
 
+namespace {
+
+// A set-up edge into the list, its end (x1, y1 in 16.16) a vertex.
+Result linkEdge(edge* e, int32_t x1, int32_t y1, device* dev)
+{
+    SetBBox(e->xTop, e->yTop, e->xBottom, e->yBottom, &dev->edges);
+    LinkEdge(e, &dev->edges);
+    return dAppendCross(x1 >> 12, y1 >> 12, e, nullptr, DCrossVertex, &dev->crosses, dev);
+}
+
+}  // namespace
+
 Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
 {
     edge* e = GDAllocEdge(&dev->edgeStorage);
@@ -24,9 +37,31 @@ Result GDAppendEdge(int32_t x0, int32_t y0, int32_t x1, int32_t y1, device* dev)
         return kMemFull;
     }
     tessahb2::dSetEdgeMember(x0, y0, x1, y1, e, dev->gdiRule);
-    SetBBox(e->xTop, e->yTop, e->xBottom, e->yBottom, &dev->edges);
-    LinkEdge(e, &dev->edges);
-    return dAppendCross(x1 >> 12, y1 >> 12, e, nullptr, DCrossVertex, &dev->crosses, dev);
+    return linkEdge(e, x1, y1, dev);
+}
+
+Result GDAppendJoinerEdge(int32_t lx0, int32_t ly0, int32_t lx1, int32_t ly1, int32_t x0, int32_t y0, int32_t x1,
+                          int32_t y1, device* dev)
+{
+    edge* e = GDAllocEdge(&dev->edgeStorage);
+    if (e == nullptr) {
+        return kMemFull;
+    }
+    tessahb2::dSetEdgeMember(lx0, ly0, lx1, ly1, e, dev->gdiRule);
+    // The part's ends in the order and direction dSetEdgeMember gives them.
+    const bool up = y0 > y1;
+    if (up) {
+        render::dSetConcreteEdgeMember(x1, y1, x0, y0, e);
+    } else {
+        render::dSetConcreteEdgeMember(x0, y0, x1, y1, e);
+    }
+    e->direction = static_cast<int16_t>(up ? -1 : (y0 != y1 ? 1 : 0));
+    return linkEdge(e, x1, y1, dev);
+}
+
+Result GDAppendOutline(const OutlineSide* sides, int32_t count, device* dev)
+{
+    return convex::appendOutline(sides, count, dev);
 }
 
 void GDCloseEdge(device* dev)

@@ -405,6 +405,7 @@ Result GDPreparePaintBitmap(const vora::VORAImage* bitmap, const GDMatrix* matri
 {
     dev->image = *bitmap;
     dev->imageMatrix = *matrix;
+    dev->imageOrigin = GDImageOriginOf(*matrix);
     const Result r = GDSetDevicePattern(state, dev, cache);
     if (r != kOK) {
         return r;
@@ -463,6 +464,7 @@ Result prepareImage(const vora::VORAImage* image, const GDMatrix* matrix, const 
     stopped = false;
     dev->image = *image;
     dev->imageMatrix = *matrix;
+    dev->imageOrigin = GDImageOriginOf(*matrix);
     dev->opaque = image->depth == 1 ? state->bgMode : 1;
     if (image->depth == 1 && dev->opaque == 0) {
         const Result source = GDSetDeviceSrcColor(state->setBitGray, state, dev, cache);

@@ -3,7 +3,9 @@
 
 #include "render/tessahb2/pcode_writer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "render/core/memory.h"
 #include "render/mono/spread_hb2.h"
@@ -46,6 +48,44 @@ void setSlot(mono::IMSrcColor& slot, uint16_t rowBytes, uint16_t height, uint8_t
     slot = {tile, phase, height, rowBytes};
 }
 
+// The job's kept rasters: each one's first bytes link the next.
+constexpr size_t kLink = sizeof(uint8_t*);
+
+uint8_t* nextSpare(const uint8_t* raster)
+{
+    uint8_t* next = nullptr;
+    std::memcpy(&next, raster, kLink);
+    return next;
+}
+
+void freeSpares(PcodeGlobal* global)
+{
+    while (global->spareRasters != nullptr) {
+        uint8_t* raster = global->spareRasters;
+        global->spareRasters = nextSpare(raster);
+        VORAMem_Free(raster);
+    }
+}
+
+// A white raster of the work size: a kept one, or a new one.
+uint8_t* takeRaster(PcodeGlobal* global)
+{
+    uint8_t* raster = global->spareRasters;
+    if (raster == nullptr) {
+        return allocate(workSize(*global), true);
+    }
+    global->spareRasters = nextSpare(raster);
+    std::memset(raster, 0, kLink);
+    return raster;
+}
+
+// Rows first..last of the band drawn on.
+void markRows(_IMCode* block, int32_t first, int32_t last)
+{
+    block->drawnFirst = std::min(block->drawnFirst, std::max(first, 0));
+    block->drawnLast = std::max(block->drawnLast, std::min(last, block->bandHeight - 1));
+}
+
 }  // namespace
 
 PcodeGlobal* VORAPcodeInit(int32_t resolution, int32_t mxtType, int32_t printType, vora::VORAOutputProc callback,
@@ -80,6 +120,10 @@ uint16_t VORAPcodeStartPage(int32_t width, int32_t rowBytes, int32_t bandHeight,
     global->rowBytes = rowBytes;
     global->bandHeight = bandHeight;
     global->bandCount = bandCount;
+    if (global->spareSize != workSize(*global)) {
+        freeSpares(global);
+        global->spareSize = workSize(*global);
+    }
     global->bandBuffer = allocate(workSize(*global), false);
     if (global->bandBuffer == nullptr) {
         return vora::kVoraNoMemory;
@@ -103,6 +147,7 @@ void VORAPcodeEnd(PcodeGlobal* global)
 {
     if (global != nullptr) {
         freePageBuffers(global);
+        freeSpares(global);
         VORAMem_Free(global);
     }
 }
@@ -123,8 +168,10 @@ _IMCode* VORAPcodeNewBlock(int16_t bandNumber, PcodeGlobal* global)
     block->bandNumber = bandNumber;
     block->length = static_cast<uint32_t>(global->rowBytes) * static_cast<uint32_t>(global->bandHeight);
     block->kind = vora::kVoraKindRawBand;
+    block->drawnFirst = global->bandHeight;
+    block->drawnLast = -1;
     SpreadMode& mode = block->mode;
-    mode.raster = allocate(workSize(*global), true);
+    mode.raster = takeRaster(global);
     if (mode.raster == nullptr) {
         VORAMem_Free(block);
         return nullptr;
@@ -140,12 +187,28 @@ _IMCode* VORAPcodeNewBlock(int16_t bandNumber, PcodeGlobal* global)
     return block;
 }
 
-int16_t VORAPcodeFreeBlock(_IMCode* block, PcodeGlobal*)
+int16_t VORAPcodeFreeBlock(_IMCode* block, PcodeGlobal* global)
 {
-    if (block != nullptr) {
-        VORAMem_Free(block->mode.raster);
-        VORAMem_Free(block);
+    if (block == nullptr) {
+        return 0;
     }
+    uint8_t* raster = block->mode.raster;
+    const auto rowBytes = static_cast<size_t>(block->rowBytes);
+    const size_t size = rowBytes * static_cast<size_t>(block->bandHeight) * (global->scaleMode == kScaleDouble ? 4 : 1);
+    if (raster != nullptr && size == global->spareSize) {
+        // Scaled, the band end left its own buffer here, written through.
+        if (global->scaleMode != kScaleNone) {
+            std::memset(raster, 0, size);
+        } else if (block->drawnFirst <= block->drawnLast) {
+            std::memset(raster + static_cast<size_t>(block->drawnFirst) * rowBytes, 0,
+                        static_cast<size_t>(block->drawnLast - block->drawnFirst + 1) * rowBytes);
+        }
+        std::memcpy(raster, &global->spareRasters, kLink);
+        global->spareRasters = raster;
+    } else {
+        VORAMem_Free(raster);
+    }
+    VORAMem_Free(block);
     return 0;
 }
 
@@ -203,6 +266,7 @@ int16_t VORAPcodePatternMask(_IMCode* block, uint16_t rowBytes, uint16_t height,
 
 int16_t VORAPcodeRectangle(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t first, uint8_t last, PcodeGlobal*)
 {
+    markRows(block, first, last);
     const mono::IMRectangle record{x0, x1, first, last};
     mono::hb2::imRectangleSpread(&block->mode, &record);
     return 0;
@@ -210,6 +274,9 @@ int16_t VORAPcodeRectangle(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t fir
 
 int16_t VORAPcodeVset(_IMCode* block, const PcodeVsetData* entries, uint16_t count, PcodeGlobal*)
 {
+    for (uint16_t i = 0; i < count; ++i) {
+        markRows(block, entries[i].row, entries[i].row + std::max<int32_t>(entries[i].rows, 1) - 1);
+    }
     const mono::hb2::IMVerticalLine record{entries, count};
     mono::hb2::imVerticalSpread(&block->mode, &record);
     return 0;
@@ -217,6 +284,9 @@ int16_t VORAPcodeVset(_IMCode* block, const PcodeVsetData* entries, uint16_t cou
 
 int16_t VORAPcodeLset(_IMCode* block, const _lsetdata* entries, uint16_t count, PcodeGlobal*)
 {
+    for (uint16_t i = 0; i < count; ++i) {
+        markRows(block, entries[i].row, entries[i].row);
+    }
     const mono::hb2::IMPolyRaster record{entries, count};
     mono::hb2::imPolyRasterSpread(&block->mode, &record);
     return 0;
@@ -224,6 +294,7 @@ int16_t VORAPcodeLset(_IMCode* block, const _lsetdata* entries, uint16_t count, 
 
 int16_t VORAPcodeCompressLset(_IMCode* block, uint8_t row, const _cmplsetdata* entries, uint16_t count, PcodeGlobal*)
 {
+    markRows(block, row, row + count - 1);
     const mono::IMPolyRaster2 record{entries, count, row};
     mono::hb2::imCMPPolyRasterSpread(&block->mode, &record);
     return 0;
@@ -232,6 +303,7 @@ int16_t VORAPcodeCompressLset(_IMCode* block, uint8_t row, const _cmplsetdata* e
 int16_t VORAPcodeBitmap(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t first, uint8_t last, const uint8_t* data,
                         uint16_t rowBytes, PcodeGlobal*)
 {
+    markRows(block, first, last);
     const mono::IMBitmap record{data, rowBytes, first, last, x0, x1};
     mono::hb2::imBitmapSpread(&block->mode, &record);
     return 0;
@@ -240,6 +312,7 @@ int16_t VORAPcodeBitmap(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t first,
 int16_t VORAPcodeChar(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t first, uint8_t last, const uint8_t* data,
                       uint16_t rowBytes, PcodeGlobal*)
 {
+    markRows(block, first, last);
     const mono::IMBitmap record{data, rowBytes, first, last, x0, x1};
     mono::hb2::imCharSpread(&block->mode, &record);
     return 0;
@@ -248,6 +321,7 @@ int16_t VORAPcodeChar(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t first, u
 int16_t VORAPcodeBitmapWithMask(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t first, uint8_t last,
                                 const uint8_t* data, const uint8_t* maskData, uint16_t rowBytes, PcodeGlobal*)
 {
+    markRows(block, first, last);
     const mono::IMRop4Bitmap record{data, maskData, rowBytes, x0, x1, first, last};
     mono::hb2::imRop4BitmapSpread(&block->mode, &record);
     return 0;

@@ -24,6 +24,8 @@ namespace render::tessapc2m {
 namespace {
 
 constexpr int16_t kMaxGlyphSide = 248;
+// The emitters read an image at a device dot's top left corner.
+constexpr double kDotCorner = 0.0;
 
 bool indexDepth(uint8_t depth)
 {
@@ -85,10 +87,14 @@ GBox pageBox(const mono::device* dev)
 Result PaintImage(vora::VORAImage* image, const DRPoint (&corners)[4], const DRMatrix* m, gstate* gs, mono::device* dev)
 {
     GDMatrix inverse{};
-    Result result = DtoImat(m, &inverse);
+    GDImageOrigin origin{};
+    // The image is released below whatever the answer, so a placement
+    // without an inverse is no refusal the caller would free after.
+    Result result = GDImageInverse(*m, image->width, image->height, kDotCorner, &inverse, &origin) ? kOK : kMemFull;
     if (result == kOK) {
         result =
             mono::GDPreparePaintImage(image, &inverse, &gs->paint, dev, static_cast<uint32_t>(gs->paint.logicalFunc));
+        dev->imageOrigin = origin;
     }
     if (result == kOK && dev->effectiveRop != 0xAA && dev->gdiRule != DGDIRuleNone) {
         result = paintQuad(corners, gs->clip, dev);

@@ -121,11 +121,6 @@ const char* knownImageFault(const Row& row)
     switch (row.model.id) {
     case 165:
         return "TessaPC2 lands the image's rows up to 6 dots off and its last column 3 dots short";
-    case 169:
-    case 170:
-        return "TessaHB2 lands the image's rows after the first 7 to 9 dots low";
-    case 186:
-        return "TessaPC2m lands the image's rows up to 3 dots low and its last column 3 dots short";
     default:
         return nullptr;
     }

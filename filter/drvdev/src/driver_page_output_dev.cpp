@@ -28,6 +28,14 @@ constexpr int32_t kClipModeHost = 2;
 
 }  // namespace
 
+std::unique_ptr<FontCache> newGlyphCache(bool hostBased)
+{
+    auto cache = std::make_unique<FontCache>(kGlyphCellLimit, kGlyphCellLimit, kGlyphCountLimit,
+                                             hostBased ? kHostGlyphByteLimit : kGlyphByteLimit);
+    cache->Enable();
+    return cache;
+}
+
 DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
     : OutputDev(setup.twoPass), params_(*setup.params), printParameter(setup.printParameter)
 {
@@ -110,8 +118,7 @@ DriverPageOutputDev::DriverPageOutputDev(const DriverDeviceSetup& setup)
         command->writeDocInformation();
     }
 
-    fontCache = std::make_unique<FontCache>(kGlyphCellLimit, kGlyphCellLimit, kGlyphCountLimit, kGlyphByteLimit);
-    fontCache->Enable();
+    fontCache = newGlyphCache(hostBased());
     g.setcurPageColor(g.isPDEcolor());
 
     paperDirection = g.getPaperDirection();

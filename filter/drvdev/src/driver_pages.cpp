@@ -269,8 +269,7 @@ void DriverPageOutputDev::endOfUnit()
 
 void DriverPageOutputDev::renewGlyphCache()
 {
-    fontCache = std::make_unique<FontCache>(kGlyphCellLimit, kGlyphCellLimit, kGlyphCountLimit, kGlyphByteLimit);
-    fontCache->Enable();
+    fontCache = newGlyphCache(hostBased());
 }
 
 int DriverPageOutputDev::writeDummyPageCommand()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filter/drvdev/driver_page_output_dev.h"
+#include "filter/glyphs/font_cache.h"
 #include "text_fixture.h"
 
 namespace drvdev_test {
@@ -39,6 +40,28 @@ TEST_F(TextTest, AGlyphIsStoredOnceThenPlacedByIdentifier)
     EXPECT_EQ(fields(again[0])[2], id);
     // The stored buffer ended in 256 zero bytes; it was ours to free (ASan checks the rest).
     EXPECT_TRUE(facade_->slackZero);
+}
+
+// A glyph counts for its gray frame, a byte a dot. The printer's store of
+// a p-code or page-language model holds 4 MiB of them; a host-based
+// library's image cache as many cells as its identifiers, so that no glyph
+// of a long document is drawn again at each occurrence.
+TEST(DriverGlyphCache, AHostBasedLibraryKeepsAGlyphForEachIdentifier)
+{
+    constexpr short kSide = filter::drvdev::kGlyphCellLimit;
+    constexpr unsigned long kFrame = static_cast<unsigned long>(kSide) * kSide;
+    for (const bool hostBased : {true, false}) {
+        SCOPED_TRACE(hostBased);
+        const std::unique_ptr<FontCache> cache = filter::drvdev::newGlyphCache(hostBased);
+        GString tag("F1");
+        GString name("Font");
+        const Ref id{7, 0};
+        unsigned long kept = 0;
+        for (short code = 0; code < 1200; ++code) {
+            kept += cache->Add(&tag, &name, id, code, kSide, kSide, 0, 0, kFrame, nullptr) != nullptr ? 1 : 0;
+        }
+        EXPECT_EQ(kept, hostBased ? filter::drvdev::kGlyphCountLimit : filter::drvdev::kGlyphByteLimit / kFrame + 1);
+    }
 }
 
 TEST_F(TextTest, AGlyphAboveTheCellLimitIsDrawnAsAMaskEveryTime)

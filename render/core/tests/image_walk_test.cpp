@@ -39,6 +39,22 @@ TEST(ImageWalk, StartsAtTheFlooredPointOfEachForm)
     }
 }
 
+TEST(ImageWalk, FromAnOriginTheStartKeepsEveryBitOrFloorsTo28Point4)
+{
+    const GDMatrix m{65636, 0, -3, 65536, 16, 32};
+    const render::GDImageOrigin origin{16 * 4096 + 100, -7};
+    EXPECT_EQ(render::GDImageOriginOf(m).u, 16 * 4096);
+    EXPECT_EQ(render::GDImageOriginOf(m).v, 32 * 4096);
+    const ImageWalk plain = GDImageWalk(m, origin, 3, 2, ImageCoordForm::kPlain);
+    EXPECT_EQ(plain.u, 3 * 65636 - 6 + 16 * 4096 + 100);
+    EXPECT_EQ(plain.v, 2 * 65536 - 7);
+    EXPECT_EQ(plain.shift, 16);
+    const ImageWalk fx4 = GDImageWalk(m, origin, 3, 2, ImageCoordForm::kFX4);
+    EXPECT_EQ(fx4.u, (3 * 65636 >> 12) + (-6 >> 12) + ((16 * 4096 + 100) >> 12));
+    EXPECT_EQ(fx4.v, 2 * 16 + (-7 >> 12));
+    EXPECT_EQ(fx4.shift, 4);
+}
+
 TEST(ImageWalk, AWideImageOnAFourFiveHundredPixelRowStartsRightInEveryColumn)
 {
     // 40000 image pixels over 4961 device pixels: a * x passes 2^31 from

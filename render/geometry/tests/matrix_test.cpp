@@ -166,6 +166,81 @@ TEST(MatrixTest, InverseAndProductAgreeWithTheDrawingLibraryOnSeededMatrices)
     }
 }
 
+// The image point the walk reads at a device dot against the exact one:
+// images enlarged 20 to 150 dots a pixel at fractional places, upright,
+// flipped and turned, every dot across each image read in the pixel the
+// exact inverse gives, or within a dot of that pixel's edge. (The steps'
+// rounding moves an edge D dots from the image's centre by up to
+// D x dots-a-pixel / 131072 dots: here under 0.7.)
+TEST(MatrixTest, ImageInverseReadsEveryDotWithinADotOfItsPixel)
+{
+    std::mt19937 random(1550);
+    std::uniform_real_distribution<float> scale(20.0f, 150.0f);
+    std::uniform_real_distribution<float> place(0.0f, 6000.0f);
+    std::uniform_int_distribution<int32_t> side(1, 8);
+    for (int i = 0; i < 200; ++i) {
+        const int32_t w = side(random);
+        const int32_t h = side(random);
+        const float sx = scale(random);
+        const float sy = scale(random);
+        const bool turned = i % 2 == 1;
+        const float flip = i % 4 >= 2 ? -1.0f : 1.0f;
+        const DRMatrix m = turned ? DRMatrix{0, sy * flip, -sx, 0, place(random), place(random)}
+                                  : DRMatrix{sx * flip, 0, 0, sy, place(random), place(random)};
+        const double sample = i % 3 == 0 ? 0.0 : 0.5;
+        SCOPED_TRACE(::testing::Message() << "case " << i << " " << w << "x" << h << " scale " << sx << "," << sy);
+        GDMatrix fixed{};
+        GDImageOrigin origin{};
+        ASSERT_TRUE(GDImageInverse(m, w, h, sample, &fixed, &origin));
+        const double det = double{m.a} * m.d - double{m.b} * m.c;
+        // Dots along the image's middle row and column of pixels.
+        for (int along = 0; along < 2; ++along) {
+            const double pu = along == 0 ? 0.0 : w / 2.0;
+            const double pv = along == 0 ? h / 2.0 : 0.0;
+            const double du = along == 0 ? w : 0.0;
+            const double dv = along == 0 ? 0.0 : h;
+            const double x0 = m.a * pu + m.c * pv + m.tx;
+            const double y0 = m.b * pu + m.d * pv + m.ty;
+            const double x1 = x0 + m.a * du + m.c * dv;
+            const double y1 = y0 + m.b * du + m.d * dv;
+            const int steps = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0)));
+            for (int k = 1; k < steps; ++k) {
+                const auto x = static_cast<int32_t>(std::floor(x0 + (x1 - x0) * k / steps));
+                const auto y = static_cast<int32_t>(std::floor(y0 + (y1 - y0) * k / steps));
+                const ImageWalk at = GDImageWalk(fixed, origin, x, y, ImageCoordForm::kPlain);
+                const double ex = x + sample - m.tx;
+                const double ey = y + sample - m.ty;
+                const double u = (m.d * ex - m.c * ey) / det;
+                const double v = (-m.b * ex + m.a * ey) / det;
+                // A dot's width in image pixels along each image axis.
+                const double dotU = std::abs(fixed.a) / 65536.0 + std::abs(fixed.c) / 65536.0;
+                const double dotV = std::abs(fixed.b) / 65536.0 + std::abs(fixed.d) / 65536.0;
+                const auto near = [](double exact, int64_t got, double dot) {
+                    return std::floor(exact) == static_cast<double>(got) || std::abs(exact - std::round(exact)) <= dot;
+                };
+                ASSERT_TRUE(near(u, at.u >> 16, dotU)) << x << "," << y << " u " << u << " read " << (at.u >> 16);
+                ASSERT_TRUE(near(v, at.v >> 16, dotV)) << x << "," << y << " v " << v << " read " << (at.v >> 16);
+            }
+        }
+    }
+}
+
+TEST(MatrixTest, ImageInverseRefusesWhatItCannotHold)
+{
+    GDMatrix fixed{};
+    GDImageOrigin origin{};
+    EXPECT_FALSE(GDImageInverse(DRMatrix{2, 4, 1, 2, 0, 0}, 8, 8, 0.5, &fixed, &origin));
+    EXPECT_FALSE(GDImageInverse(DRMatrix{1e-6f, 0, 0, 1e-6f, 0, 0}, 8, 8, 0.5, &fixed, &origin));
+    EXPECT_FALSE(GDImageInverse(DRMatrix{1, 0, 0, 1, 3e9f, 0}, 8, 8, 0.5, &fixed, &origin));
+    // An unscaled image keeps the whole-dot translation of the fixed form.
+    ASSERT_TRUE(GDImageInverse(DRMatrix{1, 0, 0, 1, 120, 40}, 8, 8, 0.5, &fixed, &origin));
+    EXPECT_EQ(fixed.a, 0x10000);
+    EXPECT_EQ(fixed.d, 0x10000);
+    EXPECT_EQ(fixed.tx, -16 * 120 + 8);
+    EXPECT_EQ(fixed.ty, -16 * 40 + 8);
+    EXPECT_EQ(origin.u, int64_t{fixed.tx} * 4096);
+}
+
 TEST(MatrixStateTest, UnitMatricesFixTheRuleAndTheIntegerPath)
 {
     struct Case {

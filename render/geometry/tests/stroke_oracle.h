@@ -53,9 +53,9 @@ public:
         }
         addSixteenths(xy);
     }
-    void addSixteenths(const std::vector<int64_t>& xy)
+    void addSixteenths(const std::vector<int64_t>& xy) { unite(rasterise(polygon(xy), rule_, 0, kSide, kSide)); }
+    void unite(const PixelSet& p)
     {
-        const PixelSet p = rasterise(polygon(xy), rule_, 0, kSide, kSide);
         for (size_t i = 0; i < p.bits.size(); ++i) {
             out_.bits[i] = static_cast<uint8_t>(out_.bits[i] | p.bits[i]);
         }
@@ -72,10 +72,7 @@ public:
             return render_standin::reference::RasterEdge{sixteenth(a.x), sixteenth(a.y), sixteenth(b.x),
                                                          sixteenth(b.y)};
         };
-        struct Side {
-            render_standin::reference::RasterEdge rows, line;
-        };
-        std::vector<Side> sides{{edge(j, c), edge(lineC.a, lineC.b)}};
+        std::vector<render_standin::reference::OutlineSide> sides{{edge(j, c), edge(lineC.a, lineC.b)}};
         OPt p = c;
         for (const OPt& m : middle) {
             sides.push_back({edge(p, m), edge(p, m)});
@@ -83,24 +80,7 @@ public:
         }
         sides.push_back({edge(p, d), edge(p, d)});
         sides.push_back({edge(d, j), edge(lineD.a, lineD.b)});
-        PixelSet set(kSide, kSide);
-        for (int32_t row = 0; row < kSide; ++row) {
-            std::vector<int64_t> hits;
-            for (const Side& s : sides) {
-                const bool same = s.rows.x0 == s.rows.x1 && s.rows.y0 == s.rows.y1;
-                if (!same && s.rows.y0 != s.rows.y1 && s.line.y0 != s.line.y1 &&
-                    render_standin::reference::coversRow(s.rows, rule_, row)) {
-                    hits.push_back(render_standin::reference::edgeColumn(s.line, rule_, row));
-                }
-            }
-            std::sort(hits.begin(), hits.end());
-            for (size_t i = 0; i + 1 < hits.size(); i += 2) {
-                for (int64_t x = std::max<int64_t>(hits[i], 0); x <= std::min<int64_t>(hits[i + 1] - 1, kSide - 1);
-                     ++x) {
-                    out_.bits[static_cast<size_t>(row) * kSide + static_cast<size_t>(x)] = 1;
-                }
-            }
-        }
+        unite(render_standin::reference::rasterise(sides, rule_, render_standin::reference::kEvenOdd, kSide, kSide));
     }
 
     void piece(const render::FixedGParallelo& g) { add({of(g.p0), of(g.p1), of(g.p2), of(g.p3)}); }

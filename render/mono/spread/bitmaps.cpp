@@ -1,6 +1,7 @@
 // The bitmap and glyph workers of the mono spread and the tile test of
 // glyphs.
 
+#include <bit>
 #include <cstring>
 
 #include "render/mono/spread.h"
@@ -36,6 +37,9 @@ int CheckPattern(const IMSrcColor* tile)
 
 namespace {
 
+// Spans of fewer raster bytes than this go byte by byte.
+constexpr int32_t kNarrowSpan = 32;
+
 // Calls paint(y, p, span, sourceRow) for every band row y of the bitmap,
 // with p the span's first raster byte.
 template <class Paint>
@@ -50,6 +54,96 @@ void paintBitmapRows(const SpreadMode& mode, const IMBitmap& bitmap, const Sourc
 SourceLayout layoutOf(const SpreadMode& mode, const IMBitmap& bitmap)
 {
     return sourceLayout(mode, bitmap.data, bitmap.rowBytes, bitmap.x0);
+}
+
+// Eight bytes as one word, the first byte highest.
+uint64_t loadHigh(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+
+void orHigh(uint8_t* p, uint64_t v)
+{
+    uint64_t d;
+    std::memcpy(&d, p, 8);
+    d |= std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+    std::memcpy(p, &d, 8);
+}
+
+// Bytes j..j + 7 of a source row as one word, those past the row's
+// readable bytes zero.
+uint64_t sourceWord(const uint8_t* b, int32_t readable, int32_t j)
+{
+    if (j + 8 <= readable) {
+        return loadHigh(b + j);
+    }
+    if (j >= readable) {
+        return 0;
+    }
+    if (readable >= 8) {
+        return loadHigh(b + readable - 8) << (8 * (j + 8 - readable));
+    }
+    uint64_t v = 0;
+    for (int32_t i = 0; i < 8; ++i) {
+        v = v << 8 | (j + i < readable ? b[j + i] : 0u);
+    }
+    return v;
+}
+
+// p[k] |= alignedByte(b, layout, k) for k = 0..last, the first byte under
+// firstMask and the last under lastMask (firstMask alone when last is 0),
+// a word at a time; room is the raster row's bytes from p on. A last part
+// word is stored whole where the row goes on past it, its other bytes
+// zero, else byte by byte.
+void orRow(uint8_t* p, int32_t room, const uint8_t* b, const SourceLayout& layout, int32_t last, uint8_t firstMask,
+           uint8_t lastMask)
+{
+    const int32_t n = last + 1;
+    const int32_t d = layout.shift;
+    const int32_t readable = layout.readable;
+    const auto byteAt = [&](int32_t j) -> uint64_t { return j >= 0 && j < readable ? b[j] : 0u; };
+    const auto word = [&](int32_t k) {
+        const uint64_t w = sourceWord(b, readable, k);
+        if (d > 0) {
+            return w << d | byteAt(k + 8) >> (8 - d);
+        }
+        if (d < 0) {
+            return w >> -d | byteAt(k - 1) << (64 + d);
+        }
+        return w;
+    };
+    const uint64_t firstWord = uint64_t{firstMask} << 56 | 0x00FFFFFFFFFFFFFFu;
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t w = word(k);
+        if (k == 0) {
+            w &= firstWord;
+        }
+        if (k + 8 == n) {
+            w &= 0xFFFFFFFFFFFFFF00u | lastMask;
+        }
+        orHigh(p + k, w);
+    }
+    if (k == n) {
+        return;
+    }
+    const auto rest = static_cast<uint32_t>(n - k);
+    uint64_t w = word(k) & ~uint64_t{0} << (8 * (8 - rest));
+    if (k == 0) {
+        w &= firstWord;
+    }
+    if (last > 0) {
+        w &= ~(uint64_t{static_cast<uint8_t>(~lastMask)} << (8 * (8 - rest)));
+    }
+    if (room - k >= 8) {
+        orHigh(p + k, w);
+        return;
+    }
+    for (uint32_t i = 0; i < rest; ++i) {
+        p[k + static_cast<int32_t>(i)] |= static_cast<uint8_t>(w >> (56 - 8 * i));
+    }
 }
 
 }  // namespace
@@ -135,10 +229,22 @@ void Src_Transparent_S(SpreadMode* mode, const IMBitmap* bitmap)
 void Src_Transparent_S_BLACK(SpreadMode* mode, const IMBitmap* bitmap)
 {
     const SourceLayout layout = layoutOf(*mode, *bitmap);
-    paintBitmapRows(*mode, *bitmap, layout, [&](int32_t, uint8_t* p, const SpanBytes& span, const uint8_t* row) {
-        paintPlanes(
-            p, span, layout, [](uint8_t d, uint8_t s) { return static_cast<uint8_t>(d | s); }, row);
-    });
+    const SpanBytes span = spanBytes(bitmap->x0, bitmap->x1);
+    if (span.last >= kNarrowSpan) {
+        paintBitmapRows(*mode, *bitmap, layout, [&](int32_t, uint8_t* p, const SpanBytes& s, const uint8_t* row) {
+            paintPlanes(
+                p, s, layout, [](uint8_t d, uint8_t b) { return static_cast<uint8_t>(d | b); }, row);
+        });
+        return;
+    }
+    // A glyph's rows are a few bytes: each is or-ed in directly, without
+    // the chunked planes.
+    const auto first = static_cast<uint8_t>(~span.keepFirst);
+    const auto last = static_cast<uint8_t>(~span.keepLast);
+    for (int32_t y = bitmap->first; y <= bitmap->last; ++y) {
+        orRow(rasterRow(*mode, y) + span.first, mode->rowBytes - span.first, layout.row(y - bitmap->first), layout,
+              span.last, first, last);
+    }
 }
 
 }  // namespace render::mono

@@ -73,7 +73,7 @@ int expectedLevel(const device& dev, int kind, int32_t x0, int32_t ys, int32_t x
 {
     const vora::VORAImage& img = dev.image;
     const ImageCoordForm form = GDImageCoordForm(img.width, img.height);
-    const ImageWalk w = GDImageWalk(dev.imageMatrix, x0, ys, form);
+    const ImageWalk w = GDImageWalk(dev.imageMatrix, dev.imageOrigin, x0, ys, form);
     const int64_t u = w.u + (x - x0) * w.stepU + (y - ys) * w.rowU;
     const int64_t v = w.v + (x - x0) * w.stepV + (y - ys) * w.rowV;
     const int64_t c = std::clamp<int64_t>(u >> w.shift, 0, img.width - 1);
@@ -156,6 +156,7 @@ TEST(MonoImageEmitters, SeededImagesEqualThePerPixelRule)
                         const uint8_t depth = pair.kind == 0 ? 1 : uint8_t(pair.kind);
                         t.dev->image = vora::VORAImage{pixels.data(), 23, 19, 64, depth};
                         t.dev->imageMatrix = matrices[mi];
+                        t.dev->imageOrigin = GDImageOriginOf(t.dev->imageMatrix);
                         t.dev->imageTable = grays.data();
                         t.dev->toneTable = mi == 1 ? tone.data() : nullptr;
                         t.dev->maskOneGray = 40;
@@ -461,6 +462,7 @@ TEST(MonoImageEmitters, RecordsPerBandAndTheirRows)
         t.screen = VORADither{8, 1, const_cast<uint8_t*>(thresholds.data())};
         t.dev->image = vora::VORAImage{grays.data(), 8, 8, 8, 255};
         t.dev->imageMatrix = GDMatrix{0x10000, 0, 0, 0x10000, 0, 0};
+        t.dev->imageOrigin = GDImageOriginOf(t.dev->imageMatrix);
         t.dev->toneTable = c.toneWhite ? allWhite.data() : nullptr;
         ASSERT_EQ(SetPCodeImageBlock(c.x0, c.x1, c.y0, c.y1, t.dev), kOK);
         std::vector<std::array<int, 3>> got;
@@ -490,6 +492,7 @@ TEST(MonoImageEmitters, WideImagesStartAtTheirFlooredColumnWhenFlipped)
     t.screen = VORADither{8, 1, const_cast<uint8_t*>(thresholds.data())};
     t.dev->image = vora::VORAImage{grays.data(), 40000, 1, 40000, 255};
     t.dev->imageMatrix = GDMatrix{-0x10000, 0, 0, 0x10000, 16 * (39999 + 2) + 8, 0};
+    t.dev->imageOrigin = GDImageOriginOf(t.dev->imageMatrix);
     ASSERT_EQ(SetPCodeImageRaster(2, 4, 0, t.dev), kOK);
     ASSERT_EQ(SetPCodeImageBlock(2, 4, 1, 2, t.dev), kOK);
     const std::vector<uint8_t> page = t.laid();
@@ -512,6 +515,7 @@ TEST(MonoImageEmitters, MemoryFailuresAnswerAndLeakNothing)
             t.screen = VORADither{12, 1, const_cast<uint8_t*>(thresholds.data())};
             t.dev->image = vora::VORAImage{grays.data(), 8, 8, 8, 255};
             t.dev->imageMatrix = GDMatrix{0x10000, 0, 0, 0x10000, 0, 0};
+            t.dev->imageOrigin = GDImageOriginOf(t.dev->imageMatrix);
             render_standin::failAllocation(n);
             const Result r = SetPCodeImageBlock(0, 20, 1, 9, t.dev);
             const bool failed = render_standin::allocationFailed();

@@ -210,7 +210,7 @@ TEST(Hb2BitmapEmitters, ACachedGlyphPaintsItsVisiblePartAndNothingForAnEmptyBox)
     // A 10 x 6 glyph, all marks, at (20, 3).
     std::vector<uint8_t> storage(sizeof(_IMGCell) + 2 * 6);
     auto* cell = reinterpret_cast<_IMGCell*>(storage.data());
-    *cell = _IMGCell{nullptr, 10, 6, 0, 0, 0, 0};
+    *cell = _IMGCell{nullptr, 10, 6, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 6; ++i) {
         cellBits(cell)[2 * i] = 0xFF;
         cellBits(cell)[2 * i + 1] = 0xC0;
@@ -260,7 +260,7 @@ TEST(Hb2BitmapEmitters, APgiCellHasEveryBitDoubled)
 {
     std::vector<uint8_t> storage(sizeof(_IMGCell) + 4);
     auto* cell = reinterpret_cast<_IMGCell*>(storage.data());
-    *cell = _IMGCell{nullptr, 12, 2, 7, 3, 1.5f, -2.0f};
+    *cell = _IMGCell{nullptr, 12, 2, 7, 3, 1.5f, -2.0f, 0, 0, 2, 1};
     const uint8_t bits[] = {0x81, 0x30, 0x01, 0xF0};
     std::memcpy(cellBits(cell), bits, 4);
     _IMGCell* widened = charactor2pgi(cell);
@@ -269,6 +269,8 @@ TEST(Hb2BitmapEmitters, APgiCellHasEveryBitDoubled)
     EXPECT_EQ(widened->height, 2);
     EXPECT_EQ(widened->originX, 1.5f);
     EXPECT_EQ(widened->originY, -2.0f);
+    EXPECT_EQ(widened->blankRight, 2);
+    EXPECT_EQ(widened->blankBottom, 1);
     EXPECT_EQ(Bytes(cellBits(widened), cellBits(widened) + 8), (Bytes{0xC0, 0x03, 0x0F, 0x00, 0x00, 0x03, 0xFF, 0x00}));
     VORAMem_Free(widened);
 }

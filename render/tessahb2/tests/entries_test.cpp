@@ -297,6 +297,73 @@ TEST(TessaHB2Job, GammaRebuildsTheCorrectionOfTheStateWithPoints)
     EXPECT_EQ(VORAClosePage(j.handle), 0);
 }
 
+TEST(TessaHB2Job, ColorCorrectionBuildsTheToneCurveOfTheState)
+{
+    Job j;
+    EXPECT_EQ(VORASetColorCorrection(nullptr, j.init()), vora::kVoraBadArgument);  // no page
+    ASSERT_EQ(VORANewPage(0, j.handle), 0);
+    device* dev = j.job()->page->dev;
+    vora::VORAPoint straight[4] = {{0, 0}, {85, 85}, {170, 170}, {255, 255}};
+    ASSERT_EQ(VORASetColorCorrection(straight, j.handle), 0);
+    const GCorrection& c = j.state()->correction;
+    EXPECT_EQ(c.ownerLevel, 0);
+    ASSERT_NE(c.table, nullptr);
+    EXPECT_EQ(dev->gammaTable, c.table);
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(c.table[i], i) << i;
+    }
+    vora::VORAPoint lighter[4] = {{0, 20}, {85, 100}, {170, 190}, {255, 255}};
+    ASSERT_EQ(VORASetColorCorrection(lighter, j.handle), 0);
+    EXPECT_EQ(c.table[0], 20);
+    EXPECT_EQ(c.table[255], 255);
+    EXPECT_GT(c.table[128], 128);
+    EXPECT_EQ(c.points[1].y, 100);
+    // Points that make no curve change nothing.
+    const uint8_t* kept = c.table;
+    using Curve = std::array<vora::VORAPoint, 4>;
+    for (Curve bad :
+         {Curve{{{0, 0}, {85, 85}, {170, 170}, {256, 255}}}, Curve{{{90, 0}, {85, 85}, {170, 170}, {255, 255}}},
+          Curve{{{7, 0}, {7, 85}, {7, 170}, {7, 255}}}}) {
+        EXPECT_EQ(VORASetColorCorrection(bad.data(), j.handle), vora::kVoraBadArgument);
+    }
+    EXPECT_EQ(c.table, kept);
+    // The gamma entry rebuilds the state's curve over the job's new table.
+    std::array<uint8_t, 256> inverted{};
+    for (size_t i = 0; i < inverted.size(); ++i) {
+        inverted[i] = static_cast<uint8_t>(255 - i);
+    }
+    ASSERT_EQ(hb2SetGammaCorrection(inverted.data(), j.handle), 0);
+    EXPECT_EQ(c.table[0], 255);
+    EXPECT_EQ(c.table[255], 20);
+    EXPECT_EQ(dev->gammaTable, c.table);
+    // Without points the state reads the job's table again.
+    ASSERT_EQ(VORASetColorCorrection(nullptr, j.handle), 0);
+    EXPECT_EQ(c.ownerLevel, 0xFFFF);
+    EXPECT_EQ(c.table, j.job()->gammaTable);
+    EXPECT_EQ(dev->gammaTable, j.job()->gammaTable);
+    ASSERT_EQ(VORAClosePage(j.handle), 0);
+}
+
+TEST(TessaHB2Job, APoppedCurveLeavesTheDeviceTheCurveBelow)
+{
+    Job j;
+    ASSERT_NE(j.init(), 0u);
+    ASSERT_EQ(VORANewPage(0, j.handle), 0);
+    vora::VORAPoint lighter[4] = {{0, 20}, {85, 100}, {170, 190}, {255, 255}};
+    vora::VORAPoint darker[4] = {{0, 0}, {85, 40}, {170, 120}, {255, 235}};
+    ASSERT_EQ(VORASetColorCorrection(lighter, j.handle), 0);
+    const uint8_t* outer = j.state()->correction.table;
+    ASSERT_EQ(VORAPushGState(j.handle), 0);
+    EXPECT_EQ(j.state()->correction.table, outer);
+    ASSERT_EQ(VORASetColorCorrection(darker, j.handle), 0);
+    EXPECT_EQ(j.state()->correction.ownerLevel, 1);
+    EXPECT_NE(j.state()->correction.table, outer);
+    ASSERT_EQ(VORAPopGState(j.handle), 0);
+    EXPECT_EQ(j.job()->page->dev->gammaTable, outer);
+    EXPECT_EQ(outer[0], 20);
+    ASSERT_EQ(VORAClosePage(j.handle), 0);
+}
+
 TEST(TessaHB2Job, SetDitherChecksSizesAndRetiresMidPage)
 {
     Job j;
@@ -334,7 +401,10 @@ TEST(TessaHB2Job, EveryAllocationFailureLeavesNothingBehind)
         Job j;
         j.info.cor = table.data();
         if (j.init() != 0 && VORANewPage(0, j.handle) == 0) {
+            vora::VORAPoint curve[4] = {{0, 20}, {85, 100}, {170, 190}, {255, 255}};
+            VORASetColorCorrection(curve, j.handle);
             VORAPushGState(j.handle);
+            VORASetColorCorrection(curve, j.handle);
             VORASetDither(3, 3, thresholds.data(), j.handle);
             hb2SetGammaCorrection(nullptr, j.handle);
             VORASetDither(3, 3, thresholds.data(), j.handle);

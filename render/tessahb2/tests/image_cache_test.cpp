@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -30,7 +31,10 @@ struct Glyph {
     int16_t height;
     std::vector<uint8_t> rows;
 
-    Glyph(int16_t w, int16_t h, uint32_t seed) : width(w), height(h), rows(static_cast<size_t>((w + 7) / 8 * h))
+    // Random dots, but for white columns and rows at each side (left, top,
+    // right, bottom), as a glyph in its font's box.
+    Glyph(int16_t w, int16_t h, uint32_t seed, std::array<int32_t, 4> white = {})
+        : width(w), height(h), rows(static_cast<size_t>((w + 7) / 8 * h))
     {
         std::mt19937 random(seed);
         for (uint8_t& b : rows) {
@@ -39,7 +43,11 @@ struct Glyph {
         // The spare bits of each row stay clear, as a caller's glyph.
         const int32_t rowBytes = (w + 7) / 8;
         for (int32_t y = 0; y < h; ++y) {
-            rows[static_cast<size_t>(y * rowBytes + rowBytes - 1)] &= static_cast<uint8_t>(0xFF << (rowBytes * 8 - w));
+            for (int32_t x = 0; x < rowBytes * 8; ++x) {
+                if (x >= w || x < white[0] || y < white[1] || x >= w - white[2] || y >= h - white[3]) {
+                    rows[static_cast<size_t>(y * rowBytes + x / 8)] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+                }
+            }
         }
     }
     bool dot(int32_t x, int32_t y) const { return ((rows[y * ((width + 7) / 8) + x / 8] >> (7 - x % 8)) & 1) != 0; }
@@ -144,6 +152,44 @@ TEST(Hb2ImageCache, GlyphsAreStoredAsTheyLandOnThePage)
         }
         EXPECT_EQ(cellSet, set);
     }
+}
+
+// The white columns and rows around a glyph's dots, as they land on the
+// page under each turn; a white glyph is blank across its width.
+TEST(Hb2ImageCache, CellsKnowTheirBlankSides)
+{
+    // 3 white columns left, 2 rows on top, 9 columns right, 1 row below.
+    Glyph glyph(20, 12, 30105, {3, 2, 9, 1});
+    // Dots on every side of the rest.
+    const auto set = [&](int32_t x, int32_t y) { glyph.rows[y * 3 + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); };
+    set(3, 5);
+    set(10, 5);
+    set(6, 2);
+    set(6, 10);
+    struct Want {
+        const char* turn;
+        std::array<int16_t, 4> blank;  // left, top, right, bottom
+    };
+    const Want wants[] = {{"unit", {3, 2, 9, 1}}, {"90", {1, 3, 2, 9}}, {"180", {9, 1, 3, 2}}, {"270", {2, 9, 1, 3}}};
+    for (const Want& want : wants) {
+        SCOPED_TRACE(want.turn);
+        const Turn* turn = nullptr;
+        for (const Turn& t : kTurns) {
+            turn = std::string(t.name) == want.turn ? &t : turn;
+        }
+        Job j;
+        ASSERT_TRUE(j.openUnitPage());
+        vora::VORAMatrix m = turn->matrix;
+        ASSERT_EQ(VORASetMatrix(&m, j.handle), 0);
+        ASSERT_EQ(store(glyph, 3, j.handle), 0);
+        const _IMGCell* cell = j.job()->imageCache.slots[3].cell;
+        EXPECT_EQ((std::array<int16_t, 4>{cell->blankLeft, cell->blankTop, cell->blankRight, cell->blankBottom}),
+                  want.blank);
+    }
+    Job j;
+    ASSERT_TRUE(j.openUnitPage());
+    ASSERT_EQ(store(Glyph(20, 12, 1, {20, 0, 0, 0}), 0, j.handle), 0);
+    EXPECT_EQ(j.job()->imageCache.slots[0].cell->blankLeft, 20);
 }
 
 TEST(Hb2ImageCache, CellsAreNumberedPerSlotAndReleasedAtPageEnd)
@@ -267,17 +313,26 @@ std::string differing(const std::vector<std::vector<bool>>& ours, const std::vec
 
 // Every glyph dot lands on the device dot its centre maps to, whether the
 // clip is the page, a rectangle cutting the glyph or another shape.
+// Whole glyphs, glyphs with white sides (painted within them) and a white
+// glyph (nothing painted) land where the matrix takes them, under a
+// rectangular clip cutting them or another clip.
 TEST(Hb2ImageCache, PlacedGlyphsLandWhereTheMatrixTakesThem)
 {
-    const Glyph glyph(11, 7, 30120);
+    const Glyph glyphs[] = {Glyph(11, 7, 30120), Glyph(23, 9, 30121, {5, 2, 9, 3}), Glyph(12, 6, 1, {12, 0, 0, 0})};
     const int32_t at[2] = {10, 20};
+    // Through the glyphs turned by 180 and 270 degrees.
+    constexpr int32_t kCut = 66;
     enum class Clip { kPage, kCuttingRectangle, kTriangle };
     for (const Turn& turn : kTurns) {
         if (std::string(turn.name) == "scale") {
             continue;
         }
-        for (const Clip clip : {Clip::kPage, Clip::kCuttingRectangle, Clip::kTriangle}) {
-            SCOPED_TRACE(testing::Message() << turn.name << " clip " << static_cast<int>(clip));
+        for (const auto& [clip, glyph] :
+             {std::pair{Clip::kPage, glyphs[0]}, std::pair{Clip::kCuttingRectangle, glyphs[0]},
+              std::pair{Clip::kTriangle, glyphs[0]}, std::pair{Clip::kPage, glyphs[1]},
+              std::pair{Clip::kCuttingRectangle, glyphs[1]}, std::pair{Clip::kPage, glyphs[2]}}) {
+            SCOPED_TRACE(testing::Message()
+                         << turn.name << " clip " << static_cast<int>(clip) << " glyph " << glyph.width);
             CapturedJob page;
             ASSERT_TRUE(page.open());
             const uint64_t h = page.job.handle;
@@ -287,7 +342,7 @@ TEST(Hb2ImageCache, PlacedGlyphsLandWhereTheMatrixTakesThem)
             vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
             ASSERT_EQ(VORASetMatrix(&unit, h), 0);
             if (clip == Clip::kCuttingRectangle) {
-                ASSERT_EQ(VORARectPath(0, 0, 100, 75, h), 0);
+                ASSERT_EQ(VORARectPath(0, 0, 100, kCut, h), 0);
                 ASSERT_EQ(VORAClip(0, 0, h), 0);
             } else if (clip == Clip::kTriangle) {
                 // Cuts the page's far corner only, away from every glyph.
@@ -307,7 +362,7 @@ TEST(Hb2ImageCache, PlacedGlyphsLandWhereTheMatrixTakesThem)
                     const double v = at[1] + j + 0.5;
                     const auto x = static_cast<int32_t>(std::floor(m.a * u + m.c * v + m.tx));
                     const auto y = static_cast<int32_t>(std::floor(m.b * u + m.d * v + m.ty));
-                    const bool kept = clip != Clip::kCuttingRectangle || y < 75;
+                    const bool kept = clip != Clip::kCuttingRectangle || y < kCut;
                     want[y][x] = glyph.dot(i, j) && kept;
                 }
             }

@@ -173,6 +173,7 @@ TEST(Hb2ImageEmitters, BandsShowTheHalftonedSourceOfEveryDot)
                 page.dev.gammaTable = index || (oneBit && rng() % 2 == 0) ? gamma.data() : nullptr;
                 page.dev.dither = &dither;
                 page.dev.imageMatrix = m;
+                page.dev.imageOrigin = GDImageOriginOf(page.dev.imageMatrix);
                 const Emitters e = emittersOf(form);
                 // A block over bands 1..3 from a band's last row, and single rows above it.
                 const int32_t x0 = 3;
@@ -267,6 +268,7 @@ TEST(Hb2ImageEmitters, AFailedAllocationIsAnsweredAndKeepsTheBandsBefore)
             page.dev.dither = &dither;
             page.dev.opaque = form == Form::kMask ? 0 : 1;
             page.dev.imageMatrix = {0x8000, 0, 0, 0x8000, 0, 0};
+            page.dev.imageOrigin = GDImageOriginOf(page.dev.imageMatrix);
             return emittersOf(form).block(0, 15, 2, 13, &page.dev);
         };
         Page whole(2, 4, 4);

@@ -117,6 +117,63 @@ TEST(Hb2PcodeWriter, AfterThePageTheGeometryReadsMinusOne)
     VORAPcodeEndPage(writer.global);  // twice is harmless
 }
 
+// A band's raster is kept for the job: the next block, on this page or
+// the next of the same geometry, gets it back white, whatever the records
+// drew into it and whether or not the band end exchanged it.
+TEST(Hb2PcodeWriter, AFreedRasterServesTheNextBlockWhite)
+{
+    for (uint32_t scale : {kScaleNone, kScaleFilter, kScaleDouble}) {
+        for (const bool sent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " sent " << sent);
+            Writer writer(0, scale);
+            ASSERT_EQ(VORAPcodeStartPage(96, 12, 9, 2, writer.global), 0);
+            const size_t size = (scale == kScaleDouble ? 4 : 1) * 12 * 9;
+            _IMCode* block = VORAPcodeNewBlock(0, writer.global);
+            ASSERT_NE(block, nullptr);
+            const uint8_t* drawn = block->mode.raster;
+            uint8_t black = 0xFF;
+            VORAPcodeImageColor(block, 1, 1, &black, 0, writer.global);
+            VORAPcodePatternColor(block, 1, 1, &black, 0, writer.global);
+            VORAPcodePatternMask(block, 1, 1, &black, 0, writer.global);
+            VORAPcodeLogicalFunc(block, 0xFF, writer.global);
+            VORAPcodeRectangle(block, 3, 40, 2, 3, writer.global);
+            const _lsetdata spans[2] = {{0, 95, 8, 0}, {10, 20, 0, 0}};
+            VORAPcodeLset(block, spans, 2, writer.global);
+            const PcodeVsetData lines[1] = {{4, 3, 50}};
+            VORAPcodeVset(block, lines, 1, writer.global);
+            const _cmplsetdata rows[2] = {{5, 9}, {60, 70}};
+            VORAPcodeCompressLset(block, 6, rows, 2, writer.global);
+            const Bytes glyph(9, 0xA5);
+            VORAPcodeChar(block, 30, 37, 1, 8, glyph.data(), 1, writer.global);
+            EXPECT_EQ(block->drawnFirst, 0);
+            EXPECT_EQ(block->drawnLast, 8);
+            EXPECT_NE(Bytes(drawn, drawn + 12 * 9), Bytes(12 * 9, 0));
+            if (sent) {
+                VORAPcodeEndBand(block, nullptr, writer.global);
+            }
+            const uint8_t* kept = block->mode.raster;
+            EXPECT_EQ(kept == drawn, !sent || scale == kScaleNone);
+            VORAPcodeFreeBlock(block, writer.global);
+            block = VORAPcodeNewBlock(1, writer.global);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(block->mode.raster, kept);
+            EXPECT_EQ(Bytes(block->mode.raster, block->mode.raster + size), Bytes(size, 0));
+            VORAPcodeFreeBlock(block, writer.global);
+            // The next page of the same geometry takes it again.
+            VORAPcodeEndPage(writer.global);
+            ASSERT_EQ(VORAPcodeStartPage(96, 12, 9, 2, writer.global), 0);
+            block = VORAPcodeNewBlock(0, writer.global);
+            EXPECT_EQ(block->mode.raster, kept);
+            VORAPcodeFreeBlock(block, writer.global);
+            VORAPcodeEndPage(writer.global);
+            // Another geometry drops what was kept.
+            ASSERT_EQ(VORAPcodeStartPage(64, 8, 9, 2, writer.global), 0);
+            EXPECT_EQ(writer.global->spareRasters, nullptr);
+            VORAPcodeEndPage(writer.global);
+        }
+    }
+}
+
 TEST(Hb2PcodeWriter, AGeometryTheSpreadCannotHoldIsRefused)
 {
     struct Case {

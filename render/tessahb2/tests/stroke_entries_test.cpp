@@ -251,8 +251,10 @@ TEST(Hb2Stroke, AnXorStrokePaintsItsUnionOnce)
 
 // Fixed-seed polylines with bevel joins and butt or square caps paint
 // exactly the union of their polygons under the reference rasteriser: the
-// pieces, the bevel triangles on the outer side of each turn and the caps
-// pushed out by the offset turned a quarter.
+// pieces, the bevel triangles on the outer side of each turn (their sides
+// along a piece's end or start taking that side's columns, so that no dot
+// between the two is left out) and the caps pushed out by the offset
+// turned a quarter.
 TEST(Hb2Stroke, BevelledPolylinesPaintTheUnionOfTheirPolygons)
 {
     namespace reference = render_standin::reference;
@@ -288,15 +290,21 @@ TEST(Hb2Stroke, BevelledPolylinesPaintTheUnionOfTheirPolygons)
         for (const RectAngle& r : pieces) {
             polygons.push_back({r.fixed.p0, r.fixed.p1, r.fixed.p2, r.fixed.p3});
         }
+        const auto edge = [](GDPoint a, GDPoint b) {
+            return reference::RasterEdge{a.x >> 12, a.y >> 12, b.x >> 12, b.y >> 12};
+        };
+        std::vector<std::vector<reference::OutlineSide>> joins;
         for (size_t i = 1; i < pieces.size(); ++i) {
             const render::FixedGParallelo& a = pieces[i - 1].fixed;
             const render::FixedGParallelo& b = pieces[i].fixed;
             const int32_t side = render::FixedWhichSide(&a.start, &a.end, &b.end, 1);
-            if (side == 1) {
-                polygons.push_back({a.end, b.p3, a.p2});
-            } else if (side == 2) {
-                polygons.push_back({a.end, a.p1, b.p0});
+            if (side == 0) {
+                continue;
             }
+            const GDPoint c = side == 1 ? a.p2 : a.p1;
+            const GDPoint d = side == 1 ? b.p3 : b.p0;
+            joins.push_back(
+                {{edge(a.end, c), edge(a.p1, a.p2)}, {edge(c, d), edge(c, d)}, {edge(d, a.end), edge(b.p0, b.p3)}});
         }
         if (pen.cap == 2) {
             const render::FixedGParallelo& f = pieces.front().fixed;
@@ -320,6 +328,12 @@ TEST(Hb2Stroke, BevelledPolylinesPaintTheUnionOfTheirPolygons)
             }
             const reference::PixelSet one =
                 reference::rasterise(reference::polygon(xy), rule, reference::kEvenOdd, kSide, kSide);
+            for (size_t i = 0; i < one.bits.size(); ++i) {
+                want.bits[i] = static_cast<uint8_t>(want.bits[i] | one.bits[i]);
+            }
+        }
+        for (const auto& join : joins) {
+            const reference::PixelSet one = reference::rasterise(join, rule, reference::kEvenOdd, kSide, kSide);
             for (size_t i = 0; i < one.bits.size(); ++i) {
                 want.bits[i] = static_cast<uint8_t>(want.bits[i] | one.bits[i]);
             }
@@ -394,6 +408,75 @@ TEST(Hb2Stroke, FarEndsAndFinePatternsEnd)
 // A round join next to a piece shorter than the half width is a fan; under
 // a sheared matrix (type 0) no round pen exists and the joint between long
 // pieces is left as their butt ends meet.
+// Seeded wide ellipses of four curves: flattened into short pieces meeting
+// at small turns, each joint a bevel or miter whose sides lie along the
+// pieces' own. No dot differs from cairo's stroke where cairo's dot and its
+// eight neighbours agree: a hole inside the line is no edge.
+TEST(Hb2Stroke, CurvesLeaveNoHoleInsideTheLine)
+{
+    std::mt19937 random(30112);
+    std::uniform_int_distribution<int32_t> centre(45, 55);
+    std::uniform_int_distribution<int32_t> radius(15, 38);
+    std::uniform_int_distribution<int32_t> width(6, 17);
+    int holes = 0;
+    for (int k = 0; k < 64; ++k) {
+        const Pen pen{width(random), 0, static_cast<uint16_t>(k % 2 == 0 ? 1 : 2), 10};
+        const int32_t cx = centre(random);
+        const int32_t cy = centre(random);
+        const int32_t rx = radius(random);
+        const int32_t ry = radius(random);
+        // The quarter arcs' control points, 0.5523 of the radius out.
+        const int32_t kx = rx * 5523 / 10000;
+        const int32_t ky = ry * 5523 / 10000;
+        const vora::VORAPoint start{cx + rx, cy};
+        const std::vector<vora::VORAPoint> curves{{cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry},
+                                                  {cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy},
+                                                  {cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry},
+                                                  {cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy}};
+        SCOPED_TRACE(testing::Message() << "ellipse " << k << " radii " << rx << "," << ry << " width " << pen.width
+                                        << " join " << pen.join);
+        CapturedJob page;
+        ASSERT_TRUE(page.open());
+        setPen(page, pen);
+        ASSERT_EQ(VORAMoveTo(start.x, start.y, page.job.handle), 0);
+        std::vector<vora::VORAPoint> control = curves;
+        for (size_t i = 0; i < control.size(); i += 3) {
+            ASSERT_EQ(VORABezier3To(&control[i], page.job.handle), 0);
+        }
+        ASSERT_EQ(VORAClosePath(page.job.handle), 0);
+        ASSERT_EQ(VORAStroke(page.job.handle), 0);
+        const Dots ours = page.close();
+        const Dots peer = hb2test::cairoDots([&](platform::gfx::Context& ctx) {
+            ctx.setLineWidth(pen.width);
+            ctx.setLineJoin(pen.join == 1 ? platform::gfx::LineJoin::Bevel : platform::gfx::LineJoin::Miter);
+            ctx.setMiterLimit(pen.miterLimit);
+            const auto point = [](const vora::VORAPoint& p) { return platform::gfx::Point{p.x + 0.5, p.y + 0.5}; };
+            platform::gfx::Path path;
+            path.moveTo(point(start));
+            for (size_t i = 0; i < curves.size(); i += 3) {
+                path.curveTo(point(curves[i]), point(curves[i + 1]), point(curves[i + 2]));
+            }
+            path.closeSubpath();
+            ctx.strokePath(path);
+        });
+        for (int32_t y = 1; y + 1 < kSide; ++y) {
+            for (int32_t x = 1; x + 1 < kSide; ++x) {
+                bool uniform = true;
+                for (int32_t dy = -1; dy <= 1; ++dy) {
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        uniform = uniform && peer[y + dy][x + dx] == peer[y][x];
+                    }
+                }
+                if (uniform && ours[y][x] != peer[y][x]) {
+                    ++holes;
+                    ADD_FAILURE() << "dot " << x << "," << y << " ours " << ours[y][x];
+                }
+            }
+        }
+    }
+    EXPECT_EQ(holes, 0);
+}
+
 TEST(Hb2Stroke, RoundJoinsWithoutThePen)
 {
     const Pen round{12, 0, 3, 10};

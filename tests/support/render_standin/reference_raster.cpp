@@ -62,15 +62,15 @@ int64_t edgeColumn(const RasterEdge& e, int32_t rule, int64_t row)
     return static_cast<int64_t>(useCeil ? ceilX : floorX + 1);
 }
 
-PixelSet rasterise(std::span<const RasterEdge> edges, int32_t rule, int32_t fillRule, int32_t width, int32_t height)
+PixelSet rasterise(std::span<const OutlineSide> sides, int32_t rule, int32_t fillRule, int32_t width, int32_t height)
 {
     PixelSet out(width, height);
     std::vector<std::pair<int64_t, int32_t>> hits;
     for (int32_t j = 0; j < height; ++j) {
         hits.clear();
-        for (const RasterEdge& e : edges) {
-            if (e.y0 != e.y1 && coversRow(e, rule, j)) {
-                hits.emplace_back(edgeColumn(e, rule, j), e.y0 < e.y1 ? 1 : -1);
+        for (const OutlineSide& s : sides) {
+            if (s.rows.y0 != s.rows.y1 && s.line.y0 != s.line.y1 && coversRow(s.rows, rule, j)) {
+                hits.emplace_back(edgeColumn(s.line, rule, j), s.rows.y0 < s.rows.y1 ? 1 : -1);
             }
         }
         std::sort(hits.begin(), hits.end());
@@ -89,6 +89,16 @@ PixelSet rasterise(std::span<const RasterEdge> edges, int32_t rule, int32_t fill
         }
     }
     return out;
+}
+
+PixelSet rasterise(std::span<const RasterEdge> edges, int32_t rule, int32_t fillRule, int32_t width, int32_t height)
+{
+    std::vector<OutlineSide> sides;
+    sides.reserve(edges.size());
+    for (const RasterEdge& e : edges) {
+        sides.push_back(OutlineSide{e, e});
+    }
+    return rasterise(sides, rule, fillRule, width, height);
 }
 
 PixelSet intersect(const PixelSet& a, const PixelSet& b)

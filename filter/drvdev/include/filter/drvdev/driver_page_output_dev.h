@@ -36,10 +36,19 @@ namespace filter::drvdev {
 class DriverVoraJob;
 class DriverHostBand;
 
-// The glyph cache of this device: cells up to 248 x 248 dots, 1000 glyphs, 4 MiB.
+// The glyph cache of this device: cells up to 248 x 248 dots, 1000 glyphs,
+// 4 MiB of gray frames (more on host-based models).
 inline constexpr int kGlyphCellLimit = 248;
 inline constexpr unsigned long kGlyphCountLimit = 1000;
 inline constexpr unsigned long kGlyphByteLimit = 4194304;
+// A host-based library keeps its glyph cells in host memory, as many as its
+// image cache's identifiers: the cache counts a glyph by its gray frame (a
+// byte a dot), so the printer's 4 MiB would turn every glyph after a few
+// hundred away, to be drawn again at each occurrence.
+inline constexpr unsigned long kHostGlyphByteLimit = kGlyphCountLimit * kGlyphCellLimit * kGlyphCellLimit;
+
+// The device's glyph cache, enabled.
+std::unique_ptr<FontCache> newGlyphCache(bool hostBased);
 
 using RendererMaker = std::function<std::unique_ptr<filter::renderdev::VORA>(
     uint8_t colour, uint8_t hostBased, uint8_t s4, const filter::renderdev::VoraInfoParam& info)>;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "render/core/image_walk.h"
 #include "render/core/results.h"
 
 namespace render {
@@ -81,6 +82,15 @@ bool matrixToFixed(const DRMatrix& m, GDMatrix* out);
 // tx, ty x 16, truncated. kMemFull, out untouched, for a singular matrix or
 // an inverse that is not finite or does not fit 32 bits.
 Result DtoImat(const DRMatrix* m, GDMatrix* out);
+// The emitters' inverse of placement m (image pixels to device dots) of a
+// width x height image: a, b, c, d x 65536 rounded, and the image point of
+// device dot (0, 0) in 16.16 chosen so that the walk meets the image's
+// centre exactly, each dot read at (x + sample, y + sample). The steps'
+// rounding then shifts a pixel edge by at most its distance from the centre
+// over 131072 image pixels; out's tx, ty are origin / 4096, rounded. False
+// for a singular placement or one whose inverse does not fit.
+bool GDImageInverse(const DRMatrix& m, int32_t width, int32_t height, double sample, GDMatrix* out,
+                    GDImageOrigin* origin);
 
 // The point (trans) and vector (dtrans) transforms of each type.
 void Transform(const DRPoint* in, DRPoint* out, const DRMatrix* m);

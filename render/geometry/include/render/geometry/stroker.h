@@ -5,8 +5,8 @@
 // (edges, pre-clip, fills, parallelograms, round pens) are found with its
 // device's type; StrokeProfile<Device> (stroke_pieces.h) picks its
 // variations:
-//   kPlainJoins     joins outlined by plain edges (no digital joiners and no
-//                   convex painter), miters measured from the offsets as
+//   kPlainJoins     no convex painter for joins and far-out joins' sides as
+//                   plain edges, miters measured from the offsets as
 //                   they are and denominators below 1/256 pixel taken as
 //                   none, round joins between long pieces stamped with the
 //                   round pen, failing miters and fans passed over, and
@@ -125,15 +125,16 @@ inline DRPoint floatOf(Pt p)
     return DRPoint{static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
-// The sides of a join outline, pre-clipped in pixels or taken in 16.16.
-// In 16.16 a small outline is held back and painted by the convex painter,
-// and goes to the edge list and the general region maker only when it is
-// longer or of another shape (or always, when direct is off).
+// The sides of a join outline, pre-clipped in pixels or taken in 16.16; a
+// side along a piece's side follows that side's digital line, or a dot
+// between the two would be painted by neither. In 16.16 a small outline is
+// held back and painted by the convex painter, and goes to the edge list
+// and the general region maker only when it is longer or of another shape
+// (or always, when direct is off).
 template <class Device>
 class Outline {
 public:
-    Outline(bool preclip, bool direct, Device* dev)
-        : preclip_(preclip), held_(kJoiners && !preclip && direct), dev_(dev)
+    Outline(bool preclip, bool direct, Device* dev) : preclip_(preclip), held_(kConvex && !preclip && direct), dev_(dev)
     {}
     void edge(Pt a, Pt b)
     {
@@ -144,19 +145,15 @@ public:
             return;
         }
         const int32_t x0 = pixelsFixed(a.x), y0 = pixelsFixed(a.y), x1 = pixelsFixed(b.x), y1 = pixelsFixed(b.y);
-        if constexpr (kJoiners) {
-            add(OutlineSide{x0, y0, x1, y1, x0, y0, x1, y1});
-        } else if (r_ == kOK) {
-            r_ = GDAppendEdge(x0, y0, x1, y1, dev_);
-        }
+        add(OutlineSide{x0, y0, x1, y1, x0, y0, x1, y1});
     }
     // Covers a..b of the digital line l0..l1 of a piece's side.
     void joiner(Pt l0, Pt l1, Pt a, Pt b)
     {
-        if constexpr (!kJoiners) {
-            edge(a, b);
-        } else if (preclip_) {
-            if (r_ == kOK) {
+        if (preclip_) {
+            if constexpr (StrokeProfile<Device>::kPlainJoins) {
+                edge(a, b);
+            } else if (r_ == kOK) {
                 r_ = gPreClipForJoin(floatOf(l0), floatOf(l1), floatOf(a), floatOf(b), dev_);
             }
         } else {
@@ -167,7 +164,7 @@ public:
     template <class State>
     Result paint(State* state)
     {
-        if constexpr (kJoiners) {
+        if constexpr (kConvex) {
             if (held_) {
                 Result r = kOK;
                 if (GDPaintConvex(sides_.data(), count_, &state->clip, dev_, &r)) {
@@ -203,7 +200,7 @@ private:
         r_ = GDAppendOutline(sides_.data(), count_, dev_);
     }
 
-    static constexpr bool kJoiners = !StrokeProfile<Device>::kPlainJoins;
+    static constexpr bool kConvex = !StrokeProfile<Device>::kPlainJoins;
     bool preclip_;
     bool held_;
     Device* dev_;

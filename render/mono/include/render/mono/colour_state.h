@@ -24,6 +24,13 @@ Result SetLogicalFunc2(gstate* gs, uint16_t code);
 // non-finite slope ends at the t reached.
 float Newton_Raphson(const float c[4], float y);
 
+// The tone table of the Bezier curve through four control points on the
+// 0..255 scale (x0 < x3) over jobTable, or over the identity when null.
+void BuildToneTable(const vora::VORAPoint* points, const uint8_t* jobTable, uint8_t* out);
+// Whether four control points make a curve: x0 <= x1 <= x2 <= x3 <= 255
+// and x0 != x3.
+bool ToneCurvePoints(const vora::VORAPoint* points);
+
 // Builds the state's tone table from four control points on the 0..255
 // scale over jobTable (or the identity when null); null points restore
 // jobTable. A table built by another level is never freed. The device's

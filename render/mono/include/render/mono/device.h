@@ -7,6 +7,7 @@
 
 #include "render/core/device.h"
 #include "render/core/fill_emitters.h"
+#include "render/core/image_walk.h"
 #include "render/core/pcode_manager.h"
 #include "render/core/results.h"
 #include "render/mono/spread_records.h"
@@ -155,6 +156,7 @@ struct device {
     uint8_t* imageTable = nullptr;  // freed with the device
     int32_t imageTableEntries = 0;  // gray levels in imageTable
     GDMatrix imageMatrix{};
+    GDImageOrigin imageOrigin{};  // the image walks' start, imageMatrix's translation at full precision
     VORADither* dither = nullptr;
     uint8_t* toneTable = nullptr;
     BlockEmitter blockEmitter = nullptr;

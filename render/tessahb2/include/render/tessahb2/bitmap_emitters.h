@@ -32,11 +32,11 @@ uint16_t SetPCode270BitmapRaster(int32_t x0, int32_t x1, int32_t y, device* dev)
 uint16_t SetPCode270BitmapBlock(int32_t x0, int32_t x1, int32_t y0, int32_t y1, device* dev);
 // A cached glyph (the device's image) with its top-left corner at (x, y),
 // the part inside box (1/16 dot, right and bottom exclusive, cut to the
-// glyph); an empty box paints nothing.
+// glyph within its blank sides); an empty box paints nothing.
 uint16_t SetPCodeImageCache(int32_t x, int32_t y, const GDBox* box, _IMGCell* cell, device* dev);
 
-// A new cell (VORAMem_Alloc) with the cell's size, origin and doubled bits;
-// the caller fills the rest. Null when memory runs out.
+// A new cell (VORAMem_Alloc) with the cell's size, origin, blank sides and
+// doubled bits; the caller fills the rest. Null when memory runs out.
 _IMGCell* charactor2pgi(const _IMGCell* cell);
 // Frees the cells slots in use replaced during the page and the whole chain
 // of slots cleared, and enables the cache again. Always 0.

@@ -19,6 +19,12 @@ struct _IMGCell {
     uint16_t number;
     float originX;
     float originY;
+    // Columns and rows at each side known to hold no dot: a glyph's cell
+    // is its font's box, mostly white, and only the rest is painted.
+    int16_t blankLeft;
+    int16_t blankTop;
+    int16_t blankRight;
+    int16_t blankBottom;
 };
 // Bytes of a glyph row: the spare bits of the last byte are 0.
 inline int32_t cellRowBytes(int32_t width)
@@ -52,9 +58,10 @@ constexpr int16_t kImageCacheSideLimit = 249;
 // A new zero-filled cell (VORAMem_Alloc) of the w x h glyph as it lands on
 // the page under the matrix's linear part: turned by 90, 180 or 270 degrees
 // for the three exact quarter-turn forms, else copied unturned. Its origin
-// offsets give where the glyph's top-left lands inside the cell; code and
-// number are the caller's. Null for a negative side or when memory runs
-// out.
+// offsets give where the glyph's top-left lands inside the cell, its blank
+// sides the white columns and rows around its dots (all columns for a
+// white glyph); code and number are the caller's. Null for a negative side
+// or when memory runs out.
 _IMGCell* RotateImageCache(int16_t width, int16_t height, const uint8_t* bitmap, const GMatrix& matrix);
 
 // The number the next cell of the slot gets: the slot itself for its first

@@ -7,6 +7,7 @@
 
 #include "render/core/device.h"
 #include "render/core/edge_records.h"
+#include "render/core/image_walk.h"
 #include "render/tessahb2/band_table.h"
 #include "render/tessahb2/image_cache.h"
 #include "render/tessahb2/pcode_writer.h"
@@ -85,8 +86,9 @@ struct device {
     int32_t requestedFunc = 0xEA;
     int32_t logicalFunc2 = 0xEA;
     int32_t requestedFunc2 = 0xEA;
-    uint8_t* palette = nullptr;  // freed with the device
-    GDMatrix imageMatrix{};      // the emitters read tx, ty (1/16 dot)
+    uint8_t* palette = nullptr;   // freed with the device
+    GDMatrix imageMatrix{};       // the emitters read tx, ty (1/16 dot)
+    GDImageOrigin imageOrigin{};  // the image walks' start, imageMatrix's translation at full precision
     const Dither* dither = nullptr;
     const uint8_t* gammaTable = nullptr;
     DEdgeList edges;

@@ -6,6 +6,7 @@
 // Every buffer here comes from VORAMem_Alloc and is owned by the context or
 // the block that holds it; tiles and span data stay the caller's.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "render/mono/spread_mode.h"
@@ -49,6 +50,10 @@ struct PcodeGlobal {
     uint32_t typeFlags;
     uint32_t memoryField;
     uint32_t scaleMode;
+    // Band rasters the job keeps for its pages, white, chained through
+    // their first bytes; all of spareSize bytes.
+    uint8_t* spareRasters;
+    size_t spareSize;
 };
 
 // One band's block: its raster and painting state.
@@ -60,6 +65,10 @@ struct _IMCode {
     uint32_t length;  // of the data last sent (R x H while the band is drawn)
     uint16_t kind;    // kVoraKindRawBand, or kVoraKindRep3Band once sent coded
     SpreadMode mode;  // mode.raster: the work size, zero at creation
+    // The band rows the record calls painted: the rows to clear before the
+    // raster serves another band (first above last: none).
+    int32_t drawnFirst;
+    int32_t drawnLast;
 };
 
 // A new context (free with VORAPcodeEnd); null when memory runs out.
@@ -75,14 +84,18 @@ uint16_t VORAPcodeStartPage(int32_t width, int32_t rowBytes, int32_t bandHeight,
                             PcodeGlobal* global);
 // Frees the page's buffers (any of them may be missing); the geometry reads -1.
 void VORAPcodeEndPage(PcodeGlobal* global);
-// Frees the page's buffers and the context; null is ignored.
+// Frees the page's buffers, the kept band rasters and the context; null is
+// ignored.
 void VORAPcodeEnd(PcodeGlobal* global);
 
-// A block for band bandNumber with a zero raster, both raster operations
-// 0xEA, both opaque flags set and empty slots; null when memory runs out
-// (nothing left allocated) or outside a page.
+// A block for band bandNumber with a zero raster (one the job kept, or a
+// new one), both raster operations 0xEA, both opaque flags set and empty
+// slots; null when memory runs out (nothing left allocated) or outside a
+// page.
 _IMCode* VORAPcodeNewBlock(int16_t bandNumber, PcodeGlobal* global);
-// Frees the block and its raster; null is ignored. Always 0.
+// Frees the block; its raster, cleared in the rows the block drew (all of
+// it once the band end exchanged it), is kept for the job's next blocks.
+// Null is ignored. Always 0.
 int16_t VORAPcodeFreeBlock(_IMCode* block, PcodeGlobal* global);
 
 // Record calls: state changes and primitives painted at once. Always 0.

@@ -41,6 +41,16 @@ int64_t edgeColumn(const RasterEdge& e, int32_t rule, int64_t row);
 // inside, cut to the page.
 PixelSet rasterise(std::span<const RasterEdge> edges, int32_t rule, int32_t fillRule, int32_t width, int32_t height);
 
+// One side of an outline: the rows `rows` covers, each at the column the
+// line `line` covers there (a join's side lying along a piece's side takes
+// that side's columns); a plain side has the two the same.
+struct OutlineSide {
+    RasterEdge rows;
+    RasterEdge line;
+};
+// rasterise for such sides; a side whose line is horizontal covers no row.
+PixelSet rasterise(std::span<const OutlineSide> sides, int32_t rule, int32_t fillRule, int32_t width, int32_t height);
+
 // A clip applies as the intersection of two pixel sets of the same size.
 PixelSet intersect(const PixelSet& a, const PixelSet& b);
 
