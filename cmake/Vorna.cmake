@@ -291,6 +291,20 @@ function(vorna_add_desktop_entry program)
   set_property(GLOBAL APPEND PROPERTY VORNA_DESKTOP_PROGRAMS ${program})
 endfunction()
 
+# vorna_sample_model_ids(<out>): the sample models' IDs, "160,165,...", from
+# the model files in data/models (readable before that folder is added).
+function(vorna_sample_model_ids out)
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/models/Printer*.xml)
+  set(ids)
+  foreach(file IN LISTS files)
+    get_filename_component(name ${file} NAME_WE)
+    string(REPLACE "Printer" "" id ${name})
+    list(APPEND ids ${id})
+  endforeach()
+  string(JOIN "," text ${ids})
+  set(${out} ${text} PARENT_SCOPE)
+endfunction()
+
 # vorna_install_cups_backend(<target> <scheme>...)
 # Installs the program in the scheduler's backend folder once per URI scheme
 # it serves, mode 0755: run as the scheduler's unprivileged user.
