@@ -279,6 +279,11 @@ public:
         checkThread("availableArea");
         return availableAreaOf(*widget_);
     }
+    gfx::Size fittingSize() const override
+    {
+        checkThread("fittingSize");
+        return fittingSizeOf(*widget_);
+    }
     int runModal() override
     {
         checkThread("runModal");

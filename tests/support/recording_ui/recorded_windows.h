@@ -95,6 +95,8 @@ public:
         frame_ = frame;
     }
     platform::gfx::Rect availableArea() const override { return core_->availableArea; }
+    // Nothing lays the recorded content out.
+    platform::gfx::Size fittingSize() const override { return {}; }
     int runModal() override
     {
         log("run modal");

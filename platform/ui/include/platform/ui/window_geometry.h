@@ -19,8 +19,11 @@ public:
     // below the content's least one grows upwards: the origin stays.
     virtual void setFrame(const gfx::Rect& frame, bool animate) = 0;
     // The part of the window's screen that windows may take (without panels
-    // and docks).
+    // and docks), their frames' title bars and borders kept inside it.
     virtual gfx::Rect availableArea() const = 0;
+    // The size the content asks for as it is laid out now (views hidden
+    // since take no room); 0 by 0 where nothing lays the content out.
+    virtual gfx::Size fittingSize() const = 0;
 
 protected:
     ~WindowGeometry() = default;
