@@ -277,26 +277,79 @@ set(VORNA_DESKTOP_BUILD_DIR ${CMAKE_BINARY_DIR}/desktop)
 # vorna_add_desktop_entry(<program> ENTRY <file.desktop.in> ICON <name.svg>)
 # The program's desktop entry (freedesktop), written from the template with
 # @VORNA_PROGRAM@ set to the program's installed path, and its scalable
-# icon; both kept in the build tree's desktop/applications and
-# desktop/icons and installed into VORNA_DESKTOP_DIR and VORNA_ICON_DIR. An
-# APP program's installed path is its bundle's executable under the root.
+# icon with PNG renderings of it at the theme's sizes (rsvg-convert); all
+# kept in the build tree's desktop/applications and desktop/icons and
+# installed into VORNA_DESKTOP_DIR and VORNA_ICON_DIR. An APP program's
+# installed path is its bundle's executable under the root. WINDOWS: the
+# program shows windows; its entry gets StartupWMClass (the program's name,
+# which its windows carry as their class), the program gets
+# VORNA_DESKTOP_ENTRY (the entry's name, its desktop file name) and its
+# bundle's Resources the 256-pixel icon "<entry>.png" for its windows.
+set(VORNA_ICON_SIZES 16 22 24 32 48 64 128 256)
 function(vorna_add_desktop_entry program)
-  cmake_parse_arguments(A "" "ENTRY;ICON" "" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS" "ENTRY;ICON" "" ${ARGN})
   if(A_UNPARSED_ARGUMENTS OR NOT A_ENTRY OR NOT A_ICON)
     message(FATAL_ERROR "${program}: vorna_add_desktop_entry needs ENTRY and ICON")
   endif()
+  find_program(RSVG_CONVERT rsvg-convert REQUIRED)
   get_target_property(outdir ${program} RUNTIME_OUTPUT_DIRECTORY)
   file(RELATIVE_PATH relative ${VORNA_STAGE_DIR} ${outdir})
   set(VORNA_PROGRAM ${VORNA_DEFAULT_ROOT}/${relative}/${program})
   get_filename_component(entry_name ${A_ENTRY} NAME)
   string(REGEX REPLACE "\\.in$" "" entry_name ${entry_name})
+  string(REGEX REPLACE "\\.desktop$" "" entry_base ${entry_name})
   get_filename_component(icon_name ${A_ICON} NAME)
+  get_filename_component(icon_base ${A_ICON} NAME_WE)
   set(entry ${VORNA_DESKTOP_BUILD_DIR}/applications/${entry_name})
   configure_file(${A_ENTRY} ${entry} @ONLY)
+  if(A_WINDOWS)
+    file(APPEND ${entry} "StartupWMClass=${program}\n")
+    target_compile_definitions(${program} PRIVATE VORNA_DESKTOP_ENTRY="${entry_base}")
+  endif()
   configure_file(${A_ICON} ${VORNA_DESKTOP_BUILD_DIR}/icons/scalable/apps/${icon_name} COPYONLY)
   install(FILES ${entry} DESTINATION ${VORNA_DESKTOP_DIR} COMPONENT desktop)
   install(FILES ${A_ICON} DESTINATION ${VORNA_ICON_DIR}/scalable/apps COMPONENT desktop)
+  set(pngs)
+  foreach(size IN LISTS VORNA_ICON_SIZES)
+    set(png ${VORNA_DESKTOP_BUILD_DIR}/icons/${size}x${size}/apps/${icon_base}.png)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${VORNA_DESKTOP_BUILD_DIR}/icons/${size}x${size}/apps
+      COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${A_ICON}
+      DEPENDS ${A_ICON}
+      VERBATIM)
+    install(FILES ${png} DESTINATION ${VORNA_ICON_DIR}/${size}x${size}/apps COMPONENT desktop)
+    list(APPEND pngs ${png})
+  endforeach()
+  if(A_WINDOWS AND outdir MATCHES "\\.app/Contents/MacOS$")
+    get_filename_component(resources ${outdir}/../Resources ABSOLUTE)
+    set(window_icon ${resources}/${entry_base}.png)
+    add_custom_command(
+      OUTPUT ${window_icon}
+      COMMAND ${CMAKE_COMMAND} -E copy ${VORNA_DESKTOP_BUILD_DIR}/icons/256x256/apps/${icon_base}.png ${window_icon}
+      DEPENDS ${VORNA_DESKTOP_BUILD_DIR}/icons/256x256/apps/${icon_base}.png
+      VERBATIM)
+    list(APPEND pngs ${window_icon})
+    file(RELATIVE_PATH resources_relative ${VORNA_STAGE_DIR} ${resources})
+    install(FILES ${window_icon} DESTINATION ${VORNA_DEFAULT_ROOT}/${resources_relative} COMPONENT desktop)
+  endif()
+  add_custom_target(${program}_icons ALL DEPENDS ${pngs})
+  add_dependencies(${program} ${program}_icons)
   set_property(GLOBAL APPEND PROPERTY VORNA_DESKTOP_PROGRAMS ${program})
+endfunction()
+
+# vorna_sample_model_ids(<out>): the sample models' IDs, "160,165,...", from
+# the model files in data/models (readable before that folder is added).
+function(vorna_sample_model_ids out)
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/models/Printer*.xml)
+  set(ids)
+  foreach(file IN LISTS files)
+    get_filename_component(name ${file} NAME_WE)
+    string(REPLACE "Printer" "" id ${name})
+    list(APPEND ids ${id})
+  endforeach()
+  string(JOIN "," text ${ids})
+  set(${out} ${text} PARENT_SCOPE)
 endfunction()
 
 # vorna_install_cups_backend(<target> <scheme>...)

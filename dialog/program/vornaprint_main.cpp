@@ -47,7 +47,7 @@ extern "C" __attribute__((visibility("default"))) int32_t vornaOpenHelpURL(const
 
 int main(int argc, char** argv)
 {
-    platform::ui::qt::Application app(argc, argv, "vornaprint");
+    platform::ui::qt::Application app(argc, argv, "vornaprint", VORNA_DESKTOP_ENTRY);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string error;
     std::optional<dialog::program::CommandLine> command = dialog::program::parseCommandLine(args, error);

@@ -47,7 +47,7 @@ std::optional<std::string> queueArgument(int argc, char** argv, bool& understood
 
 int main(int argc, char** argv)
 {
-    platform::ui::qt::Application app(argc, argv, "Statora");
+    platform::ui::qt::Application app(argc, argv, "Statora", VORNA_DESKTOP_ENTRY);
     bool understood = true;
     const std::optional<std::string> queue = queueArgument(argc, argv, understood);
     if (!understood) {

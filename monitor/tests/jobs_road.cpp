@@ -61,7 +61,8 @@ void JobsRoadTest::addQueue(const std::string& queue, int16_t model)
     const std::filesystem::path pdf = root_.dir() / "document.pdf";
     document.write(pdf);
     std::string error;
-    const int job = scheduler_.submit(queue, pdf, {"KlxpageVPWRunning=1"}, &error);
+    // Sent by the desktop's user: the job names the user who sent it.
+    const int job = scheduler_.submit(queue, pdf, {"KlxpageVPWRunning=1"}, &error, kConsoleUser);
     if (job == 0) {
         return ::testing::AssertionFailure() << error;
     }

@@ -38,11 +38,11 @@ protected:
     // test's steps move.
     window_time::WindowTime time_;
     test_support::TempRoot root_;
-    // The job's owner on the printer is the desktop's user the filter reads;
-    // a window counts the job as this user's only when it reads the same.
-    // The scheduler passes it on as it started, so it is set before: the
+    // The job's owner on the printer is the user who sent it; a window
+    // counts the job as this user's only when it is the desktop's user: the
     // user whose languages test_support::PreferredLanguages sets.
-    test_support::ScopedEnv consoleUser_{"VORNA_CONSOLE_USER", "tester"};
+    static constexpr const char* kConsoleUser = "tester";
+    test_support::ScopedEnv consoleUser_{"VORNA_CONSOLE_USER", kConsoleUser};
     test_support::Snmpd agent_{test_support::PrinterJobTable::agentOptions()};
     test_support::PrinterJobTable table_{agent_};
     test_support::PrinterSim printer_;

@@ -46,7 +46,7 @@ std::optional<panel::ChordOptions> chordsOf(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    platform::ui::qt::Application app(argc, argv, "Panelix");
+    platform::ui::qt::Application app(argc, argv, "Panelix", VORNA_DESKTOP_ENTRY);
     const std::optional<panel::ChordOptions> chords = chordsOf(argc, argv);
     if (!chords) {
         std::fprintf(stderr, "usage: Panelix [--maintenance] [--standby-off]\n");

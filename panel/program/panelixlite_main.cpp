@@ -16,7 +16,7 @@
 int main(int argc, char** argv)
 {
     namespace ev = platform::events;
-    platform::ui::qt::Application app(argc, argv, "PanelixLite");
+    platform::ui::qt::Application app(argc, argv, "PanelixLite", VORNA_DESKTOP_ENTRY);
     if (argc > 1) {
         std::fprintf(stderr, "usage: PanelixLite\n");
         return 2;

@@ -64,9 +64,10 @@ PanelixLiteDialog::PanelixLiteDialog(ui::ViewFactory& views, ui::MainLoop& loop,
     iStatusEnd = views_.button("iStatusEnd", *this);
     iStatusEnd->setTitle(text("BUTTON_Close"));
     iProgressSpin = views_.progressIndicator("iProgressSpin");
+    iSheetState = views_.label("iSheetState");
     iWindow->setContent(ui::column({
         ui::row({iPrinterTitle, iPrinterPopupBtn, iPrinterNameTextField}),
-        ui::row({iProgressSpin, ui::stretch(), iStatusSheet, iStatusEnd}),
+        ui::row({iProgressSpin, iSheetState, ui::stretch(), iStatusSheet, iStatusEnd}),
     }));
     iWindow->setCancelButton(iStatusEnd.get());
     iStatsSheet = std::make_unique<StatusSheetController>(views_, loop, strings_, services_.sheets, *iWindow, true,
@@ -76,9 +77,11 @@ PanelixLiteDialog::PanelixLiteDialog(ui::ViewFactory& views, ui::MainLoop& loop,
                                                               } else {
                                                                   iProgressSpin->stop();
                                                               }
+                                                              iSheetState->setText(busy ? text("STRING_Printing") : "");
                                                               iStatusEnd->setEnabled(!busy);
                                                               iStatusSheet->setEnabled(!busy);
                                                           });
+    iStatsSheet->whenSent([this] { iSheetState->setText(text("STRING_SheetSent")); });
 }
 
 PanelixLiteDialog::~PanelixLiteDialog() = default;

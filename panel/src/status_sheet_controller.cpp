@@ -14,7 +14,6 @@ namespace {
 
 constexpr int32_t kPrinterInUse = -10;
 constexpr int16_t kStatusSheetKind = 1;
-constexpr int kMatrixRows = 4;
 
 // The alert of a failed status read; reads that answer otherwise stop
 // silently.
@@ -196,6 +195,8 @@ void StatusSheetController::finish(const Outcome& outcome)
     request_.status = outcome.status;
     if (outcome.alert != nullptr) {
         showAlert(outcome.alert);
+    } else if (!outcome.askPrinterSheet && sent_) {
+        sent_();
     }
     if (outcome.askPrinterSheet && ask(kAlertDoStatusSheet)) {
         printKind(kStatusSheetKind, nullptr);
@@ -221,16 +222,10 @@ void StatusSheetController::rcpShowStatusSheetDialog(uint32_t variation)
         iStatuSheetDialog->setCancelButton(iCloseButton.get());
     }
     iProgressSpin2->setDisplayedWhenStopped(false);
-    const std::vector<ChoiceRow> rows = choiceRows(variation);
+    // Rows without a kind show nothing, so the group holds the kinds alone.
     std::vector<ui::MenuItem> items;
-    for (int row = 0; row < kMatrixRows; ++row) {
-        ui::MenuItem item;
-        item.enabled = static_cast<size_t>(row) < rows.size();
-        if (item.enabled) {
-            item.title = text(rows[static_cast<size_t>(row)].titleKey);
-            item.represented = std::to_string(rows[static_cast<size_t>(row)].kind);
-        }
-        items.push_back(std::move(item));
+    for (const ChoiceRow& row : choiceRows(variation)) {
+        items.push_back({.title = text(row.titleKey), .represented = std::to_string(row.kind)});
     }
     // The group chooses its first row; with no row there is nothing to print.
     iStatusSheetMatrix->setItems(std::move(items));

@@ -65,7 +65,7 @@ protected:
         services.sheets.printerSheet = [this](_ZRKStatus&, const std::string& queue, int16_t kind) {
             const std::lock_guard lock(mutex_);
             calls_.push_back("printer " + queue + " " + std::to_string(kind));
-            return 0;
+            return sheetResult_;
         };
         return std::make_unique<PanelixLiteDialog>(views_, loop_, strings_, services, [this] { ++quits_; });
     }
@@ -87,6 +87,7 @@ protected:
     uint32_t variation_ = 1;  // the choice sheet's bit: the lite panel prints the printer's sheet
     std::mutex mutex_;
     std::vector<std::string> calls_;
+    int32_t sheetResult_ = 0;
     int quits_ = 0;
 };
 
@@ -126,19 +127,31 @@ TEST_F(LitePanelTest, AHandedOverQueueShowsItsNameUnlessItIsNotListed)
     EXPECT_EQ(last("label iPrinterNameTextField: text "), "Laser 5");
 }
 
-TEST_F(LitePanelTest, TheSheetDisablesCloseWhileTheWorkerRuns)
+// Close is disabled while the worker runs; the window says the sheet is
+// being printed, then that it went to the printer, or after a failure
+// (with its alert) nothing.
+TEST_F(LitePanelTest, TheSheetDisablesCloseWhileTheWorkerRunsAndSaysWhatBecameOfIt)
 {
     auto lite = dialog();
     lite->awakeFromNib();
     views_.click("PanelixLiteDialog/iStatusSheet");
     EXPECT_EQ(last("button iStatusEnd: enabled "), "off");
     EXPECT_EQ(last("progress iProgressSpin: "), "start");
+    EXPECT_EQ(last("label iSheetState: text "), "STRING_Printing");
     settleWorker(loop_);
     EXPECT_EQ(last("button iStatusEnd: enabled "), "on");
     EXPECT_EQ(last("progress iProgressSpin: "), "stop");
-    const std::lock_guard lock(mutex_);
-    EXPECT_EQ(calls_, (std::vector<std::string>{"status Hall", "printer Hall 1"}));
-    EXPECT_EQ(quits_, 0);
+    EXPECT_EQ(last("label iSheetState: text "), "STRING_SheetSent");
+    {
+        const std::lock_guard lock(mutex_);
+        EXPECT_EQ(calls_, (std::vector<std::string>{"status Hall", "printer Hall 1"}));
+        EXPECT_EQ(quits_, 0);
+        sheetResult_ = 1;
+    }
+    views_.answerAlert("SheetAlert", 0);
+    views_.click("PanelixLiteDialog/iStatusSheet");
+    settleWorker(loop_);
+    EXPECT_EQ(last("label iSheetState: text "), "\"\"");
 }
 
 TEST_F(LitePanelTest, ClosingTheWindowQuits)

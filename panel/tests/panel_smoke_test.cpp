@@ -78,17 +78,16 @@ TEST(PanelSmoke, EachPanelOpensPaintsAndEndsCleanlyUnderXvfb)
 // Queues read on the direct road of an emulated 10.5, each on a simulated
 // printer of its model: "q" of sample 179 (the newer settings window) and
 // "older" of sample 178 (the first); an SNMP agent serves their settings,
-// which the newer window reads before it is ready. The settings button is
-// disabled for a model with generation 03's flag, which every sample of
-// display type 1 or 2 carries, or with display type 0 and a status-sheet
-// variation: the two samples are staged without them.
+// which the newer window reads before it is ready. Sample 178 opens its
+// settings as it ships; the settings button is disabled for a model with
+// generation 03's flag, which every sample of display type 1 or 2 carries,
+// so sample 179 is staged without it.
 class PanelSettingsSmoke : public ::testing::Test {
 protected:
     void SetUp() override
     {
         root_.setOSVersion("10.5.8");
         stageWith(kNewerModel, "KLXPAGES03Support");
-        stageWith(kOlderModel, "RCPStatusSheetVariation");
         ASSERT_FALSE(HasFatalFailure());
         for (auto& [printer, id] : {std::pair{&newer_, kNewerModel}, std::pair{&older_, kOlderModel}}) {
             ASSERT_TRUE(printer->running()) << printer->error();

@@ -13,6 +13,7 @@
 #include "panel/meintenance_controller.h"
 #include "panel/setting_controller.h"
 #include "panel/setting_controller2.h"
+#include "platform/bundle/bundle.h"
 #include "presenter_test_support.h"
 #include "test_models.h"
 #include "test_support/scoped_env.h"
@@ -23,6 +24,16 @@ namespace panel {
 namespace {
 
 using ui_qt_testing::application;
+
+// The staged program's English strings, as the windows show them.
+platform::locale::LocalizedStrings programStrings(const test_support::TempRoot& root)
+{
+    const test_support::ScopedEnv language("LANGUAGE", std::string("en"));
+    const std::optional<platform::bundle::Bundle> bundle =
+        platform::bundle::Bundle::open(root.path("/Library/Printers/VORNA/ZavadEduzero/Utilities/Panelix.app").string());
+    EXPECT_TRUE(bundle.has_value());
+    return bundle ? platform::locale::LocalizedStrings::load(*bundle) : platform::locale::LocalizedStrings();
+}
 
 LinkMaker fakeLink(PrinterLog& log)
 {
@@ -67,7 +78,7 @@ TEST(PanelWindows, TheSettingWindowMatchesItsReviewedPictures)
 {
     test_support::TempRoot root;
     test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
-    platform::locale::LocalizedStrings strings;
+    const platform::locale::LocalizedStrings strings = programStrings(root);
     PrinterLog log;
     for (const bool hostBased : {false, true}) {
         SCOPED_TRACE(hostBased);
@@ -94,7 +105,7 @@ TEST(PanelWindows, TheNewerSettingWindowMatchesItsReviewedPictures)
 {
     test_support::TempRoot root;
     test_support::ScopedEnv user("VORNA_CONSOLE_USER", std::string("tester"));
-    platform::locale::LocalizedStrings strings;
+    const platform::locale::LocalizedStrings strings = programStrings(root);
     PrinterLog log;
     Reports reports;
     reports.mib = {{"vpPrtDensity", 4}, {"vpPrtStandbyTimeout", 30}, {"vpPrtStandbyOnOff", 1}};
@@ -132,7 +143,8 @@ TEST(PanelWindows, TheNewerSettingWindowMatchesItsReviewedPictures)
 
 TEST(PanelWindows, TheMaintenanceWindowMatchesItsReviewedPicture)
 {
-    platform::locale::LocalizedStrings strings;
+    const test_support::TempRoot root;
+    const platform::locale::LocalizedStrings strings = programStrings(root);
     PrinterLog log;
     std::vector<std::string> closed;
     MeintenanceController maintenance(
@@ -177,7 +189,8 @@ _LaunchPrefInfo queueRecord(const char* queue, const char* display, int32_t id)
 
 TEST(PanelWindows, TheMainWindowAndItsChoiceSheetMatchTheirReviewedPictures)
 {
-    platform::locale::LocalizedStrings strings;
+    const test_support::TempRoot root;
+    const platform::locale::LocalizedStrings strings = programStrings(root);
     MainServices services;
     services.queues = [] {
         return std::vector{queueRecord("Office", "Laser 5", 181), queueRecord("Hall", "laser 5", 181)};
@@ -214,7 +227,8 @@ TEST(PanelWindows, TheMainWindowAndItsChoiceSheetMatchTheirReviewedPictures)
 
 TEST(PanelWindows, TheLiteDialogMatchesItsReviewedPicture)
 {
-    platform::locale::LocalizedStrings strings;
+    const test_support::TempRoot root;
+    const platform::locale::LocalizedStrings strings = programStrings(root);
     LiteServices services;
     services.queues = [] {
         LiteQueue queue;

@@ -311,15 +311,11 @@ TEST_F(StatusSheetTest, TheChoiceSheetPrintsTheChosenKind)
     views_.click("iStatuSheetDialog/iCloseButton");
     EXPECT_FALSE(sheets_->sheetAttached());
 
-    // Bit 0 alone: four empty rows, none can be chosen, nothing to print.
+    // Bit 0 alone: the rows without a kind show nothing (no untitled
+    // buttons), and there is nothing to print.
     views_.clear();
     sheets_->doStatusSheet(request(false, false, false, 0x1));
-    const auto& items = views_.find<ui::RadioGroup>("iStatuSheetDialog/iStatusSheetMatrix")->items();
-    ASSERT_EQ(items.size(), 4u);
-    for (const ui::MenuItem& item : items) {
-        EXPECT_EQ(item.title, "");
-        EXPECT_FALSE(item.enabled);
-    }
+    EXPECT_TRUE(views_.find<ui::RadioGroup>("iStatuSheetDialog/iStatusSheetMatrix")->items().empty());
     EXPECT_EQ(last("button iPrintButton: enabled "), "off");
 }
 

@@ -229,20 +229,20 @@ void PrintWindow::show()
     if (geometry == nullptr) {
         return;
     }
-    // The title bar and borders a window manager adds stand outside the
-    // content area.
-    constexpr double kDecoration = 48;
+    // The area already leaves room for the window manager's title bar and
+    // borders.
     const platform::gfx::Rect area = geometry->availableArea();
-    const platform::gfx::Size wanted = geometry->preferredSize();
     platform::gfx::Rect frame = geometry->frame();
-    const platform::gfx::Size size{std::min(wanted.width, area.size.width),
-                                   std::min(wanted.height, area.size.height - kDecoration)};
+    platform::gfx::Size wanted = geometry->fittingSize();
+    if (!(wanted.width > 0 && wanted.height > 0)) {
+        wanted = frame.size;
+    }
+    const platform::gfx::Size size{std::min(wanted.width, area.size.width), std::min(wanted.height, area.size.height)};
     // The top edge stays where the window opened, as far as the area lets.
     const double top = frame.origin.y + frame.size.height;
     frame.size = size;
     frame.origin.x = std::clamp(frame.origin.x, area.origin.x, area.origin.x + area.size.width - size.width);
-    frame.origin.y =
-        std::clamp(top - size.height, area.origin.y, area.origin.y + area.size.height - kDecoration - size.height);
+    frame.origin.y = std::clamp(top - size.height, area.origin.y, area.origin.y + area.size.height - size.height);
     geometry->setFrame(frame, false);
 }
 

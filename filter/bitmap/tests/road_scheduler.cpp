@@ -109,9 +109,12 @@ bool RoadScheduler::addQueue(const std::string& name, int model, const std::stri
 }
 
 int RoadScheduler::submit(const std::string& queue, const fs::path& file, const std::vector<std::string>& options,
-                          std::string* error)
+                          std::string* error, const std::string& user)
 {
     std::vector<std::string> argv = {"lp", "-h", cupsd_->server(), "-d", queue};
+    if (!user.empty()) {
+        argv.insert(argv.end(), {"-U", user});
+    }
     for (const std::string& o : options) {
         argv.push_back("-o");
         argv.push_back(o);

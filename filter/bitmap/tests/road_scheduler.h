@@ -39,9 +39,10 @@ public:
     // as `lpadmin -o` sets it); false with the reason in error.
     bool addQueue(const std::string& name, int model, const std::string& uri, std::string* error,
                   const std::vector<std::pair<std::string, std::string>>& keywords = {});
-    // lp of the file to the queue with -o options; the job id, 0 when lp failed.
+    // lp of the file to the queue with -o options, sent for user when one is
+    // named; the job id, 0 when lp failed.
     int submit(const std::string& queue, const std::filesystem::path& file, const std::vector<std::string>& options,
-               std::string* error);
+               std::string* error, const std::string& user = {});
 
     static std::filesystem::path backend();
     // The built filter the queues' PPDs name.

@@ -31,7 +31,7 @@ namespace launch = kernova::launch;
 
 int main(int argc, char** argv)
 {
-    platform::ui::qt::Application app(argc, argv, "Statora3");
+    platform::ui::qt::Application app(argc, argv, "Statora3", VORNA_DESKTOP_ENTRY);
     std::optional<std::string> queue;
     if (argc == 3 && std::strcmp(argv[1], "-P") == 0) {
         queue = argv[2];

@@ -21,6 +21,9 @@ namespace gfx = platform::gfx;
 
 namespace {
 
+// The least side the printer picture is shown at.
+constexpr int kPrinterPictureSide = 100;
+
 constexpr const char* kSendHostBaseNotify = "vpw_sendHostBase_notify";
 constexpr const char* kCloseDetailsNotify = "stm_closeDetailsWindow_notify";
 constexpr const char* kResizeWindowNotify = "vpw_resizeWindow_notify";
@@ -113,6 +116,11 @@ STM_Tab1View::STM_Tab1View(ui::ViewFactory& views, const platform::locale::Local
     iTorubleBtn->setTitle(text("Trouble"));
     iCompText->setText(text("ComputerName"));
     iMainMsg->setWraps(true);
+    // The blinking alert picture stood over the printer picture, whose
+    // pictures are whole printers here: the window shows one printer, the
+    // status's picture.
+    iPrinterImage->setHidden(true);
+    iPrinterBaseImage->setMinimumSize(kPrinterPictureSide, kPrinterPictureSide);
     iStatusview->setContent(ui::column(
         {ui::row({ui::LayoutItem(iPrinterBaseImage), ui::LayoutItem(iPrinterImage), ui::LayoutItem(iStatusIcon),
                   ui::column({ui::LayoutItem(iOutlineMsg), ui::LayoutItem(iMainMsg)})}),

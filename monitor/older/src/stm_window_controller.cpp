@@ -359,6 +359,7 @@ void STM_MainWindow::vpw_ShowDetailWindow()
         host_.vpw_setArrowBtnState(1);
         vpw_resizeWindowToSize(1);
     }
+    vpw_keepOnScreen();
 }
 
 void STM_MainWindow::vpw_showPopupWindow()
@@ -378,6 +379,17 @@ void STM_MainWindow::vpw_resizeWindowToSize(int open)
     vpw_updateTabView();
 }
 
+// The top edge stays unless the window would leave the screen.
+void STM_MainWindow::vpw_keepOnScreen()
+{
+    platform::gfx::Rect frame = host_.frame();
+    const platform::gfx::Point kept = statora::stm_clampedOrigin(frame.origin, frame.size, host_.availableArea());
+    if (kept.x != frame.origin.x || kept.y != frame.origin.y) {
+        frame.origin = kept;
+        host_.setFrame(frame, false);
+    }
+}
+
 bool STM_MainWindow::vpw_isTabEnabled() const
 {
     return statora3::vpw_isTabEnabled(iJobControlMode, host_.showJobInfo(), stm_StmComErrpOrNoStatus());
@@ -390,6 +402,8 @@ void STM_MainWindow::vpw_updateTabView()
     if (area.tabNumber != host_.storedTab()) {
         stm_setTabInfo(area.tabNumber);
     }
+    // Details that came in may have grown the window past the screen.
+    vpw_keepOnScreen();
 }
 
 void STM_MainWindow::stm_setTabInfo(int16_t number)

@@ -170,6 +170,9 @@ void STM_StatusWindowViews::hideTabArea()
 
 void STM_StatusWindowViews::applyTabArea(const STM_TabArea& area)
 {
+    // What the details add to the content's height, measured as they come
+    // in, so that they grow and shrink the window by what they take.
+    const double closed = geometry_->fittingSize().height;
     details_->setHidden(!area.tabViewShown && !area.boxShown);
     tabView_->setHidden(!area.tabViewShown);
     noTabBox_->setHidden(!area.boxShown);
@@ -182,6 +185,9 @@ void STM_StatusWindowViews::applyTabArea(const STM_TabArea& area)
         // The consumables view leaves the tab view for the box.
         tabView_->setTabs({});
         noTabBox_->setContent(ui::column({ui::LayoutItem(tab2_.stm_view())}));
+    }
+    if (const double open = geometry_->fittingSize().height; closed > 0 && open > closed) {
+        detailsHeight_ = open - closed;
     }
 }
 

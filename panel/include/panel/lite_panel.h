@@ -91,6 +91,8 @@ private:
     std::unique_ptr<ui::Popup> iPrinterPopupBtn;
     std::unique_ptr<ui::Button> iStatusSheet, iStatusEnd;
     std::unique_ptr<ui::ProgressIndicator> iProgressSpin;
+    // What became of the last status sheet.
+    std::unique_ptr<ui::Label> iSheetState;
     std::unique_ptr<StatusSheetController> iStatsSheet;
 };
 

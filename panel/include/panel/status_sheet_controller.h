@@ -76,6 +76,9 @@ public:
 
     // doStatusSheet: the sheet by the model's route.
     void doStatusSheet(const SheetRequest& request);
+    // Called once a sheet went to the printer (or to its plug-in or
+    // application) without a failure, so the panel can say so.
+    void whenSent(std::function<void()> sent) { sent_ = std::move(sent); }
     // Whether the choice sheet is attached to the window.
     bool sheetAttached() const { return iStatuSheetDialog != nullptr && iStatuSheetDialog->isVisible(); }
     // The status the last read left.
@@ -107,6 +110,7 @@ private:
     ui::Window& parent_;
     bool litePanel_;
     std::function<void(bool)> busy_;
+    std::function<void()> sent_;
     SheetRequest request_;
 
     std::unique_ptr<ui::Window> iStatuSheetDialog;

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -24,9 +26,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "platform/bundle/bundle.h"
 #include "qt_loop.h"
 #include "qt_views.h"
 
@@ -274,10 +278,18 @@ private:
 }  // namespace
 #endif
 
-Application::Application(int& argc, char** argv, const std::string& name) : state_(std::make_unique<State>(argc, argv))
+Application::Application(int& argc, char** argv, const std::string& name, const std::string& desktopEntry)
+    : state_(std::make_unique<State>(argc, argv))
 {
     QApplication::setApplicationName(QString::fromStdString(name));
-    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
+    const std::string entry = desktopEntry.empty() ? name : desktopEntry;
+    QGuiApplication::setDesktopFileName(QString::fromStdString(entry));
+    const std::optional<bundle::Bundle> own = bundle::Bundle::main();
+    const QString picture =
+        own ? QString::fromStdString(own->path() + "/Contents/Resources/" + entry + ".png") : QString();
+    // Loaded as pixmaps: the window system is handed the sizes they have.
+    const QPixmap pixmap = picture.isEmpty() ? QPixmap() : QPixmap(picture);
+    QApplication::setWindowIcon(!pixmap.isNull() ? QIcon(pixmap) : QIcon::fromTheme(QString::fromStdString(entry)));
     // The windows' ends are the presenters' to decide.
     QApplication::setQuitOnLastWindowClosed(false);
     state_->driver.attach(&state_->loop);

@@ -302,7 +302,7 @@ public:
     void setIcon(std::shared_ptr<const gfx::Image> icon) override
     {
         checkThread("setIcon");
-        icon_->setIcon(toQIcon(icon));
+        icon_->setIcon(icon != nullptr ? toQIcon(icon) : QApplication::windowIcon());
     }
     void setToolTip(std::string_view text) override
     {
@@ -325,6 +325,11 @@ public:
     {
         checkThread("show");
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Never a blank item: the program's icon until the presenter
+            // gives a picture.
+            if (icon_->icon().isNull()) {
+                icon_->setIcon(QApplication::windowIcon());
+            }
             icon_->show();
         }
     }

@@ -279,11 +279,10 @@ public:
         checkThread("availableArea");
         return availableAreaOf(*widget_);
     }
-    gfx::Size preferredSize() const override
+    gfx::Size fittingSize() const override
     {
-        checkThread("preferredSize");
-        const QSize size = widget_->sizeHint().expandedTo(widget_->minimumSizeHint());
-        return {double(size.width()), double(size.height())};
+        checkThread("fittingSize");
+        return fittingSizeOf(*widget_);
     }
     int runModal() override
     {

@@ -10,10 +10,12 @@ namespace platform::ui::qt {
 
 // The widget's geometry on the screen, y counted up from the bottom of the
 // primary screen.
-gfx::Rect screenFrameOf(const QWidget& window);
+gfx::Rect screenFrameOf(QWidget& window);
 // Moves and sizes the widget at once (a frame read back is the new one).
 void setScreenFrame(QWidget& window, const gfx::Rect& frame);
 // The available geometry of the widget's screen, in the same coordinates.
 gfx::Rect availableAreaOf(const QWidget& window);
+// The size the content asks for once pending layout changes are taken in.
+gfx::Size fittingSizeOf(QWidget& window);
 
 }  // namespace platform::ui::qt

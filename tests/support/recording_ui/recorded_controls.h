@@ -20,7 +20,11 @@ public:
         : RecordedView(std::move(core), std::move(name), "box"), style_(style)
     {}
     ui::BoxStyle style() const override { return style_; }
-    void setTitle(std::string_view title) override { log("title " + textValue(title)); }
+    void setTitle(std::string_view title) override
+    {
+        log("title " + textValue(title));
+        shows(title);
+    }
     void setContent(const ui::Layout& layout) override
     {
         log("content " + layoutText(layout, *core_));
@@ -61,7 +65,11 @@ public:
     RecordingLabel(std::shared_ptr<RecordingViews::Core> core, std::string name)
         : RecordedView(std::move(core), std::move(name), "label")
     {}
-    void setText(std::string_view text) override { log("text " + textValue(text)); }
+    void setText(std::string_view text) override
+    {
+        log("text " + textValue(text));
+        shows(text);
+    }
     void setWraps(bool wraps) override { log("wraps " + onOff(wraps)); }
 };
 
@@ -70,7 +78,11 @@ public:
     RecordingButton(std::shared_ptr<RecordingViews::Core> core, std::string name, Listener& listener)
         : RecordedView(std::move(core), std::move(name), "button"), listener_(listener)
     {}
-    void setTitle(std::string_view title) override { log("title " + textValue(title)); }
+    void setTitle(std::string_view title) override
+    {
+        log("title " + textValue(title));
+        shows(title);
+    }
     void setImage(std::shared_ptr<const platform::gfx::Image> image) override { log("image " + imageText(image)); }
 
     void userPress(ui::Modifiers modifiers)
@@ -93,7 +105,11 @@ public:
     RecordingCheckBox(std::shared_ptr<RecordingViews::Core> core, std::string name, Listener& listener)
         : RecordedView(std::move(core), std::move(name), "checkbox"), listener_(listener)
     {}
-    void setTitle(std::string_view title) override { log("title " + textValue(title)); }
+    void setTitle(std::string_view title) override
+    {
+        log("title " + textValue(title));
+        shows(title);
+    }
     void setChecked(bool checked) override
     {
         log("checked " + onOff(checked));
@@ -123,6 +139,7 @@ public:
     {
         choice_.setItems(std::move(items));
         log("items " + itemsText(choice_.items(), &choice_));
+        showsItems(choice_.items());
     }
     const std::vector<ui::MenuItem>& items() const override { return choice_.items(); }
     bool selectIndex(int index) override
@@ -196,6 +213,7 @@ public:
     {
         choice_.setItems(std::move(items));
         log("items " + itemsText(choice_.items(), &choice_));
+        showsItems(choice_.items());
     }
     const std::vector<ui::MenuItem>& items() const override { return choice_.items(); }
     void setColumns(int columns) override { log("columns " + std::to_string(columns)); }
@@ -617,6 +635,7 @@ public:
         std::vector<ui::View*> views;
         for (size_t i = 0; i < tabs_.size(); ++i) {
             text += (i == 0 ? "" : ", ") + textValue(tabs_[i].title) + (static_cast<int>(i) == selected_ ? "*" : "");
+            shows(tabs_[i].title);
             if (tabs_[i].content != nullptr) {
                 views.push_back(tabs_[i].content);
             }

@@ -31,7 +31,11 @@ public:
     ~RecordingWindow() override { core_->logView(*this, "destroyed"); }
 
     ui::WindowKind kind() const override { return kind_; }
-    void setTitle(std::string_view title) override { log("title " + textValue(title)); }
+    void setTitle(std::string_view title) override
+    {
+        log("title " + textValue(title));
+        shows(title);
+    }
     void setContent(const ui::Layout& layout) override
     {
         log("content " + layoutText(layout, *core_));
@@ -91,8 +95,8 @@ public:
         frame_ = frame;
     }
     platform::gfx::Rect availableArea() const override { return core_->availableArea; }
-    // Recorded windows lay nothing out: they ask for the frame they have.
-    platform::gfx::Size preferredSize() const override { return frame_.size; }
+    // Nothing lays the recorded content out.
+    platform::gfx::Size fittingSize() const override { return {}; }
     int runModal() override
     {
         log("run modal");
@@ -227,7 +231,11 @@ public:
     RecordingProgressSheet(std::shared_ptr<RecordingViews::Core> core, std::string name, Listener& listener)
         : Recorded(std::move(core), std::move(name), "progress-sheet"), listener_(listener)
     {}
-    void setMessage(std::string_view message) override { log("message " + textValue(message)); }
+    void setMessage(std::string_view message) override
+    {
+        log("message " + textValue(message));
+        shows(message);
+    }
     void setCancelTitle(std::string_view title) override { log("cancel title " + textValue(title)); }
     void setFraction(std::optional<double> fraction) override { log(fractionText(fraction)); }
     void show(ui::Window* parent) override

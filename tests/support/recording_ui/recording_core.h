@@ -31,6 +31,8 @@ struct RecordingViews::Core {
     };
 
     std::vector<std::string> lines;
+    // Every text the presenters put on a view for the user to read.
+    std::vector<std::string> shown;
     std::map<const ui::Element*, Node> nodes;
     std::map<std::string, std::deque<ui::AlertAnswer>, std::less<>> alertAnswers;
     std::map<std::string, std::deque<std::optional<std::string>>, std::less<>> fileAnswers;
@@ -79,6 +81,17 @@ protected:
     {
         this->checkThread(what);
         core_->logView(*this, what);
+    }
+    // A text the user reads on the view.
+    void shows(std::string_view text) const { core_->shown.emplace_back(text); }
+    void showsItems(const std::vector<ui::MenuItem>& items) const
+    {
+        for (const ui::MenuItem& item : items) {
+            if (!item.separator) {
+                shows(item.title);
+                showsItems(item.submenu);
+            }
+        }
     }
     RecordingViews::Core::Node& state() const { return core_->node(*this); }
     // For user actions: logs them and fails the test when the user cannot

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "recorded_controls.h"
@@ -110,6 +111,11 @@ ui::AlertAnswer RecordingAlertView::run(const ui::AlertContent& content, ui::Win
         text += " on " + parent->name();
     }
     log(text);
+    shows(content.title);
+    shows(content.message);
+    for (const std::string& button : buttons) {
+        shows(button);
+    }
 
     auto& queue = core_->alertAnswers[name()];
     if (queue.empty()) {
@@ -184,6 +190,35 @@ const std::vector<std::string>& RecordingViews::lines() const
     return core_->lines;
 }
 
+const std::vector<std::string>& RecordingViews::shownTexts() const
+{
+    return core_->shown;
+}
+
+std::string textsThatAreNoWords(const std::vector<std::string>& texts)
+{
+    std::string faults;
+    for (const std::string& text : texts) {
+        if (text.find(' ') != std::string::npos || text.find('\n') != std::string::npos) {
+            continue;
+        }
+        const char* fault = nullptr;
+        if (text.find('_') != std::string::npos || text.find("%@") != std::string::npos) {
+            fault = "a key";
+        }
+        for (size_t i = 1; fault == nullptr && i < text.size(); ++i) {
+            if (std::islower(static_cast<unsigned char>(text[i - 1])) != 0 &&
+                std::isupper(static_cast<unsigned char>(text[i])) != 0) {
+                fault = "a keyword";
+            }
+        }
+        if (fault != nullptr) {
+            faults += text + ": " + fault + "\n";
+        }
+    }
+    return faults;
+}
+
 std::string RecordingViews::text() const
 {
     std::string out;
@@ -203,6 +238,7 @@ std::vector<std::string> RecordingViews::takeLines()
 void RecordingViews::clear()
 {
     core_->lines.clear();
+    core_->shown.clear();
 }
 
 std::vector<ui::Element*> RecordingViews::matches(std::string_view path) const

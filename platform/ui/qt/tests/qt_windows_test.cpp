@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QMargins>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -83,10 +84,32 @@ TEST(QtWindows, AFrameIsCountedUpFromTheBottomOfTheScreen)
     auto* dialog = s.widget<QDialog>(*s.window);
     EXPECT_EQ(dialog->geometry(), QRect(40, screen.height() - 500, 320, 300));
     EXPECT_EQ(geometry->frame(), gfx::Rect::make(40, 200, 320, 300));
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    // The area keeps the window's frame on the screen too.
+    const QRect content = dialog->geometry();
+    const QRect outer = dialog->frameGeometry();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(
+        QMargins(content.left() - outer.left(), content.top() - outer.top(), outer.right() - content.right(),
+                 outer.bottom() - content.bottom()));
     EXPECT_EQ(geometry->availableArea(),
               gfx::Rect::make(available.x(), screen.height() - available.y() - available.height(), available.width(),
                               available.height()));
+}
+
+// The size the content asks for follows views hidden and shown at once.
+TEST(QtWindows, TheFittingSizeFollowsHiddenViews)
+{
+    QtStage s;
+    auto top = s.views.label("Top");
+    auto details = s.views.label("Details");
+    s.widget<QWidget>(*details)->setMinimumHeight(300);
+    s.show({top, details});
+    WindowGeometry* geometry = windowGeometry(*s.window);
+    const double open = geometry->fittingSize().height;
+    details->setHidden(true);
+    const double closed = geometry->fittingSize().height;
+    EXPECT_GE(open - closed, 300);
+    details->setHidden(false);
+    EXPECT_EQ(geometry->fittingSize().height, open);
 }
 
 TEST(QtWindows, AFrameBelowTheContentsLeastSizeGrowsUpwards)

@@ -626,5 +626,29 @@ TEST(RecordingCanvas, PressesDragsReleasesAndPaintsReachThePresenterOfAShownCanv
     EXPECT_EQ(presenter.heard.size(), 4U);
 }
 
+// The texts the user reads, whatever view shows them, and the ones that are
+// no words.
+TEST(RecordingViews, ShownTextsAndTheOnesThatAreNoWords)
+{
+    RecordingViews views;
+    ListenerSpy spy;
+    auto window = views.window("Main", ui::WindowKind::Normal, spy, nullptr);
+    window->setTitle("Printer Settings");
+    auto label = views.label("note");
+    label->setText("TITLE_TimeOut");
+    auto popup = views.popup("size", spy);
+    popup->setItems({{.title = "A4"}, ui::MenuItem::separatorItem(), {.title = "PaperSize_100"}});
+    auto tabs = views.tabView("tabs", spy);
+    tabs->setTabs({{"Status", nullptr}, {"StatusSheet", nullptr}});
+    auto button = views.button("go", spy);
+    button->setTitle("60");
+    EXPECT_EQ(views.shownTexts(), (Lines{"Printer Settings", "TITLE_TimeOut", "A4", "PaperSize_100", "Status",
+                                         "StatusSheet", "60"}));
+    EXPECT_EQ(textsThatAreNoWords(views.shownTexts()),
+              "TITLE_TimeOut: a key\nPaperSize_100: a key\nStatusSheet: a keyword\n");
+    views.clear();
+    EXPECT_TRUE(views.shownTexts().empty());
+}
+
 }  // namespace
 }  // namespace test_support

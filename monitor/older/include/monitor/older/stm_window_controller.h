@@ -227,6 +227,7 @@ public:
     void vpw_ShowDetailWindow();
     void vpw_showPopupWindow();
     void vpw_resizeWindowToSize(int open);
+    void vpw_keepOnScreen();
     // The disclosure triangle changed.
     void vpw_resizeWindow() { vpw_resizeWindowToSize(host_.vpw_ArrowBtn()); }
     void vpw_updateTabView();

@@ -116,8 +116,9 @@ public:
     // controller makes the window that much lower.
     void lowerStatusView(double) override {}
     double resizeVal() const override { return tab1_.vpw_resizeVal(); }
-    double tabViewHeight() const override { return kDetailsHeight; }
-    double noTabBoxHeight() const override { return kDetailsHeight; }
+    // The details' height as the layout last gave it, else the planned one.
+    double tabViewHeight() const override { return detailsHeight_; }
+    double noTabBoxHeight() const override { return detailsHeight_; }
     void hideTabArea() override;
     void applyTabArea(const STM_TabArea& area) override;
 
@@ -166,6 +167,7 @@ private:
     std::string title_;
     std::unique_ptr<platform::ui::Window> window_;
     platform::ui::WindowGeometry* geometry_;
+    double detailsHeight_ = kDetailsHeight;
     STM_Tab1View tab1_;
     STM_Tab2View tab2_;
     STM_Tab3View tab3_;

@@ -19,11 +19,12 @@ public:
     // below the content's least one grows upwards: the origin stays.
     virtual void setFrame(const gfx::Rect& frame, bool animate) = 0;
     // The part of the window's screen that windows may take (without panels
-    // and docks).
+    // and docks), their frames' title bars and borders kept inside it.
     virtual gfx::Rect availableArea() const = 0;
-    // The size the content asks for, all of it shown (a scrolling box its
-    // content's); a window may open smaller.
-    virtual gfx::Size preferredSize() const = 0;
+    // The size the content asks for as it is laid out now (views hidden
+    // since take no room, a scrolling box all of its content); 0 by 0 where
+    // nothing lays the content out. A window may open smaller.
+    virtual gfx::Size fittingSize() const = 0;
 
 protected:
     ~WindowGeometry() = default;

@@ -43,6 +43,12 @@ namespace test_support {
 
 namespace ui = platform::ui;
 
+// The texts that are no words, one line each ("PaperSize_8: a key"): a key
+// of a strings table (a run without spaces holding "_" or "%@") or a
+// keyword (one run of letters joined in camel case). Empty texts and
+// numbers pass.
+std::string textsThatAreNoWords(const std::vector<std::string>& texts);
+
 class RecordingViews : public ui::ViewFactory {
 public:
     struct Core;
@@ -57,6 +63,9 @@ public:
     // The log so far, and the log as text (one line each, '\n' after each).
     const std::vector<std::string>& lines() const;
     std::string text() const;
+    // Every text the presenters gave a view for the user to read (titles,
+    // label texts, items, tabs, alerts), in order; clear empties it too.
+    const std::vector<std::string>& shownTexts() const;
     // The lines logged since the last take, which also clears the log.
     std::vector<std::string> takeLines();
     void clear();

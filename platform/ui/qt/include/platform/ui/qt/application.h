@@ -25,8 +25,13 @@ class Application {
 public:
     // One per program, made on the thread that becomes the UI thread. The
     // arguments Qt knows (-platform, -display) are taken out of argv. SIGTERM,
-    // SIGINT and SIGHUP reach the terminate handler on the UI thread.
-    Application(int& argc, char** argv, const std::string& name);
+    // SIGINT and SIGHUP reach the terminate handler on the UI thread. name
+    // is the class the windows carry (a desktop entry's StartupWMClass);
+    // desktopEntry names the program's desktop entry, without ".desktop",
+    // which docks match its windows with, and its windows' icon:
+    // "<desktopEntry>.png" in the main bundle's Resources, else the icon
+    // theme's icon of that name.
+    Application(int& argc, char** argv, const std::string& name, const std::string& desktopEntry = {});
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
