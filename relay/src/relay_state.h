@@ -22,6 +22,9 @@ struct StateFlags {
     std::atomic<uint8_t> gIsCancelJob{0};
     std::atomic<uint8_t> gIsIOError{0};
     std::atomic<uint8_t> gIsOpenAndStatusError{0};
+    // A job has ended with the cancel flag up: the next job's start may
+    // clear it. A cancel no job has seen is never cleared.
+    std::atomic<uint8_t> cancelSeen{0};
 };
 static_assert(std::atomic<uint8_t>::is_always_lock_free);
 

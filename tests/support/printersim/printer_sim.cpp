@@ -198,6 +198,18 @@ void PrinterSim::setDropping(bool dropping)
     wake();
 }
 
+void PrinterSim::stallAt(size_t bytes)
+{
+    const std::lock_guard lock(mutex_);
+    stallAt_ = bytes;
+}
+
+void PrinterSim::dropAt(size_t bytes)
+{
+    const std::lock_guard lock(mutex_);
+    dropAt_ = bytes;
+}
+
 std::string PrinterSim::received() const
 {
     const std::lock_guard lock(mutex_);
@@ -328,6 +340,11 @@ bool PrinterSim::readFrom(Connection& connection)
     }
     const std::string_view bytes(room.data(), static_cast<size_t>(got));
     received_.commit(bytes.size());
+    stalled_ = stalled_ || (stallAt_ > 0 && received_.size() >= stallAt_);
+    if (dropAt_ > 0 && received_.size() >= dropAt_) {
+        dropAt_ = 0;
+        dropNow_ = true;
+    }
     // The handlers look at the record itself unless an unfinished request
     // is waiting for its rest.
     std::string_view scanned = bytes;
@@ -377,8 +394,9 @@ void PrinterSim::serve()
             if (stopping_) {
                 return;
             }
-            if (dropping_) {
+            if (dropping_ || dropNow_) {
                 connections_.clear();
+                dropNow_ = false;
             }
             entries.assign({{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}});
             polled.clear();

@@ -143,6 +143,13 @@ public:
     void setSilent(bool silent);
     // Dropping, the printer closes its connections and every new one at once.
     void setDropping(bool dropping);
+    // Once this many bytes have come in over all connections (counted as
+    // received() holds them), the printer stalls as setStalled(true) does,
+    // or closes the connections it has then (later ones it serves): a job
+    // that stops mid-page on a printer that hung, or that dropped it. 0
+    // never.
+    void stallAt(size_t bytes);
+    void dropAt(size_t bytes);
 
     // Everything received so far, over all connections in arrival order.
     std::string received() const;
@@ -202,6 +209,9 @@ private:
     bool stalled_ = false;
     bool silent_ = false;
     bool dropping_ = false;
+    size_t stallAt_ = 0;
+    size_t dropAt_ = 0;
+    bool dropNow_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
