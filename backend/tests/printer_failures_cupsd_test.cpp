@@ -1,13 +1,20 @@
-// Printers that do not take a job, under a private scheduler: a page-language
+// Jobs that must not print, under a private scheduler: a page-language
 // sample model's queue with our filter and our backend, the printer
 // simulator behind it dead, hung, silent, closing or stalling. Each job
 // ends with one "ERROR:" line naming the printer and what failed, says
 // what it waits for while it waits, and never counts as printed. The
-// backend's clock runs fast, so its time limits pass in moments.
+// backend's clock runs fast, so its time limits pass in moments. And a job
+// cancelled before its first byte reaches the backend sends nothing.
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -41,6 +48,7 @@ constexpr size_t kMidPageBytes = 4096;
 // job-state values.
 constexpr int kHeld = 4;
 constexpr int kProcessing = 5;
+constexpr int kCanceled = 7;
 constexpr int kCompleted = 9;
 
 // The backend's exit statuses as the scheduler logs them.
@@ -56,6 +64,18 @@ size_t countOf(const std::string& text, const std::string& what)
     return n;
 }
 
+// True once the process has a handler of its own for SIGTERM.
+bool catchesTerm(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:")) {
+            return (std::stoull(line.substr(7), nullptr, 16) & (1ULL << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
 // Pages of many small filled rectangles: several kilobytes of page
 // language each.
 pdf_files::PdfBuilder rectanglePages()
@@ -69,7 +89,7 @@ pdf_files::PdfBuilder rectanglePages()
     return pdf_files::samePages(4, content, "0 0 595 842");
 }
 
-class PrinterFailures : public ::testing::Test {
+class BackendJobs : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -99,10 +119,10 @@ protected:
     }
 
     // Prints the document on a queue whose device is the port; the job id.
-    int print(int port) const
+    int print(int port, const fs::path& ppd = {}) const
     {
         EXPECT_TRUE(cupsd_->addQueue(kQueue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(port),
-                                     dir_ / "queue.ppd"))
+                                     ppd.empty() ? dir_ / "queue.ppd" : ppd))
             << cupsd_->error();
         const auto lp =
             test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", kQueue, (dir_ / "pages.pdf").string()});
@@ -170,7 +190,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(PrinterFailures, ADeadAddressEndsWithTheJobToBeTriedAgain)
+TEST_F(BackendJobs, ADeadAddressEndsWithTheJobToBeTriedAgain)
 {
     int port = 0;
     {
@@ -186,7 +206,7 @@ TEST_F(PrinterFailures, ADeadAddressEndsWithTheJobToBeTriedAgain)
 
 // A printer that accepts connections and then answers nothing, on the
 // job's connection or on one of its own.
-TEST_F(PrinterFailures, APrinterThatNeverAnswersItsStatusFailsBeforeTheJobGoesOut)
+TEST_F(BackendJobs, APrinterThatNeverAnswersItsStatusFailsBeforeTheJobGoesOut)
 {
     for (const bool reads : {false, true}) {
         SCOPED_TRACE(reads ? "reads what it is sent" : "reads nothing");
@@ -203,7 +223,7 @@ TEST_F(PrinterFailures, APrinterThatNeverAnswersItsStatusFailsBeforeTheJobGoesOu
 
 // It answers its status on every connection but never reads the job: the
 // backend waits the hour a busy printer gets, its status read every 10 s.
-TEST_F(PrinterFailures, APrinterThatNeverReadsFailsAfterItsHour)
+TEST_F(BackendJobs, APrinterThatNeverReadsFailsAfterItsHour)
 {
     test_support::PrinterState printer;
     printer.status.statusCode = 10001;
@@ -214,7 +234,7 @@ TEST_F(PrinterFailures, APrinterThatNeverReadsFailsAfterItsHour)
     expectFailed(job, "took no data for 60 min", {"connecting-to-device", "timed-out"}, kFailed);
 }
 
-TEST_F(PrinterFailures, APrinterThatStallsMidPageAndFallsSilentFails)
+TEST_F(BackendJobs, APrinterThatStallsMidPageAndFallsSilentFails)
 {
     test_support::PrinterState printer;
     printer.status.statusCode = 10001;
@@ -234,7 +254,7 @@ TEST_F(PrinterFailures, APrinterThatStallsMidPageAndFallsSilentFails)
     EXPECT_EQ(printed.jobsEnded, 0u);
 }
 
-TEST_F(PrinterFailures, APrinterThatClosesMidJobFails)
+TEST_F(BackendJobs, APrinterThatClosesMidJobFails)
 {
     test_support::PrinterState printer;
     printer.status.statusCode = 10001;
@@ -244,6 +264,74 @@ TEST_F(PrinterFailures, APrinterThatClosesMidJobFails)
     ASSERT_GT(job, 0);
     expectFailed(job, "ended the connection before it had taken the job", {"connecting-to-device"}, kFailed);
     EXPECT_EQ(test_support::countPrinted(test_support::withoutStatusRequests(sim_.received())).jobsEnded, 0u);
+}
+
+// The backend waits for the job's first byte before it opens the printer.
+// A cancel that comes meanwhile, while the filter still works on its first
+// page and then writes it, as ours does, leaves the printer untouched: the
+// relay's start does not forget it. The filter here is a script that holds
+// its page until the test opens its gate, and notes the scheduler's SIGTERM.
+TEST_F(BackendJobs, AJobCancelledBeforeItsFirstByteSendsNothing)
+{
+    test_support::PrinterState printer;
+    printer.status.statusCode = 10001;
+    sim_.reportStatus(printer);
+    // The scheduler runs no filter that others may change: the script
+    // stays in a folder of its own, the gate and the note in an open one.
+    const fs::path signals = dir_ / "signals";
+    fs::create_directories(signals);
+    ::chmod(signals.c_str(), 0777);
+    const fs::path gate = signals / "gate";
+    const fs::path signalled = signals / "signalled";
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0666), 0);
+    ::chmod(gate.c_str(), 0666);
+    const fs::path script = dir_ / "gated-filter";
+    std::ofstream(script) << "#!/usr/bin/python3\n"
+                             "import signal, sys\n"
+                             "signal.signal(signal.SIGTERM, lambda n, f: open('"
+                          << signalled.string()
+                          << "', 'w').close())\n"
+                             "open('"
+                          << gate.string()
+                          << "', 'rb').read()\n"
+                             "sys.stdout.buffer.write(b'\\x1b\\x01@ZRK SJ\\r\\n' + b'x' * 65536)\n";
+    fs::permissions(script, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    std::string ppd = test_support::readTextFile(VORNA_SAMPLE_PPD);
+    ASSERT_TRUE(test_support::nameBuiltFilter(ppd, test_support::kDocumentConversion, kFilter, script.string()));
+    ASSERT_TRUE(test_support::writeTextFile(dir_ / "gated.ppd", ppd));
+
+    const int job = print(sim_.port(), dir_ / "gated.ppd");
+    ASSERT_GT(job, 0);
+    // Both wait, the backend for the first byte, each with its handler.
+    ASSERT_TRUE(cupsd_->waitForJob(
+        job,
+        [&](const auto&) {
+            const pid_t backend = cupsd_->jobProcess(job, kBackend);
+            const pid_t filter = cupsd_->jobProcess(job, "gated-filter");
+            return backend > 0 && filter > 0 && catchesTerm(backend) && catchesTerm(filter);
+        },
+        "to start its filter and backend"))
+        << cupsd_->jobLog(job);
+    ASSERT_EQ(test_support::runCommand({"cancel", "-h", cupsd_->server(), std::string(kQueue) + "-" + std::to_string(job)})
+                  .exitCode,
+              0);
+    // The scheduler signals the filter and the backend together.
+    ASSERT_TRUE(cupsd_->waitForJob(
+        job, [&](const auto&) { return fs::exists(signalled); }, "to have its filter signalled"))
+        << cupsd_->jobLog(job);
+    {
+        // The page comes after the cancel.
+        const int open = ::open(gate.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(open, 0);
+        ::close(open);
+    }
+    ASSERT_TRUE(cupsd_->waitForJob(
+        job, [&](const auto&) { return !ending(job, kBackend).empty() && !ending(job, "gated-filter").empty(); },
+        "to end its filter and backend"))
+        << cupsd_->jobLog(job);
+    EXPECT_EQ(sim_.connections(), 0u) << cupsd_->jobLog(job);
+    EXPECT_TRUE(sim_.received().empty());
+    EXPECT_EQ(cupsd_->jobStatus(job).value_or(test_support::Cupsd::JobStatus{}).state, kCanceled);
 }
 
 }  // namespace

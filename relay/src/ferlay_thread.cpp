@@ -344,6 +344,8 @@ uint8_t isFerlayDataSent(void)
 
 void setFerlayCancelJob(void)
 {
+    // A new cancel: no job has seen it yet.
+    flags().cancelSeen.store(0);
     flags().gIsCancelJob.store(1);
 }
 }

@@ -166,6 +166,7 @@ TEST_F(RelayFlow, EmptyJobAndEarlyCancelEndWithoutOpeningTheDevice)
 {
     PrinterSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
+    sim.setStatusReplies({statusLine()});
     useDevice("socket://127.0.0.1:" + std::to_string(sim.port()) + "?iotype=4");
     {
         RelayJob relay(kQueue);
@@ -182,8 +183,23 @@ TEST_F(RelayFlow, EmptyJobAndEarlyCancelEndWithoutOpeningTheDevice)
         EXPECT_EQ(isFerlayOpenComplete(), 1);
         EXPECT_EQ(isFerlayComplete(), 0);
     }
+    {
+        // A cancel that came while the caller waited for the job's first
+        // byte, before the job's start, is not forgotten by the start.
+        setFerlayCancelJob();
+        RelayJob relay(kQueue);
+        relay.start();
+        ASSERT_TRUE(relay.write(randomBytes(64 * 1024)));
+        EXPECT_EQ(relay.finish(), 0);
+    }
     EXPECT_EQ(sim.connections(), 0u);
     EXPECT_TRUE(sim.received().empty());
+    // That job has seen its cancel: the next one starts clean.
+    RelayJob next(kQueue);
+    next.start();
+    ASSERT_TRUE(next.write(randomBytes(1024)));
+    EXPECT_EQ(next.finish(), 0);
+    EXPECT_GT(sim.connections(), 0u);
 }
 
 TEST_F(RelayFlow, CaptureFilesAre0600AndNeverFollowAPlantedLink)
