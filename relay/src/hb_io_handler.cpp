@@ -103,7 +103,7 @@ int32_t CPIOHandlerHB::Read(char* buffer, long* length)
             return kRelayNoReply;
         }
         if (result != kRelayNoErr) {
-            return cancelPath(result);
+            return failRead(result);
         }
         if (*length > 0) {
             return kRelayNoErr;

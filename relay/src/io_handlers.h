@@ -68,6 +68,9 @@ protected:
     // A write or flush that failed: the failure record stored, the job's
     // failure noted (unless cancelled), the cancel path taken.
     int32_t failTransfer(int32_t result);
+    // A read or status call that failed (the connection is gone): the
+    // job's failure noted (unless cancelled), the cancel path taken.
+    int32_t failRead(int32_t result);
     // Base Open, retried every kOpenRetryMs for limitMs while the device
     // does not open and no cancel came; shows the connection being made.
     int32_t openWithin(uint64_t limitMs);

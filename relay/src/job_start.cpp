@@ -292,6 +292,11 @@ int32_t BeginJob(CIOAddress* address, XIOInstance* instance, FerlayInfo*)
     CPIOHandlerHB& hb = *handler;
     state.pmIOHandler = std::move(handler);
     hb.IOCTL(kXIOControlJobStart, nullptr);
+    if (state.pmIsReadStatus) {
+        // Its status is the job-language line, as a page printer's: asked
+        // for on a connection of its own, never inside the job's data.
+        hb.IOCTL(kXIOControlStatusRequests, nullptr);
+    }
     if (cancelPending()) {
         return kRelayFailed;
     }

@@ -201,7 +201,7 @@ int32_t CPIOHandler::Read(char* buffer, long* length)
         }
         const int32_t result = CIOHandler::Read(buffer, length);
         if (result != kRelayNoErr) {
-            return cancelPath(result);
+            return failRead(result);
         }
         if (*length > 0) {
             return kRelayNoErr;

@@ -105,10 +105,19 @@ int32_t RelayIOHandler::requireStatusText(char* buffer, uint64_t limitMs)
     if (result == kRelayNoErr) {
         return kRelayNoErr;
     }
-    if (result == kRelayNoReply) {
-        noteFailure(Failure::NoStatus, limitMs);
+    if (result != kRelayNoReply) {
+        return failRead(result);
     }
-    return cancelPath(result == kRelayNoReply ? kRelayFailed : result);
+    noteFailure(Failure::NoStatus, limitMs);
+    return cancelPath(kRelayFailed);
+}
+
+int32_t RelayIOHandler::failRead(int32_t result)
+{
+    if (!stopRequested()) {
+        noteFailure(Failure::Closed);
+    }
+    return cancelPath(result);
 }
 
 int32_t RelayIOHandler::failTransfer(int32_t result)

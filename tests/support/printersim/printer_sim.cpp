@@ -131,6 +131,7 @@ void PrinterSim::wake() const
 void PrinterSim::addHandler(std::unique_ptr<ProtocolHandler> handler)
 {
     const std::lock_guard lock(mutex_);
+    model_.jobPrinterAnswersPackets = model_.jobPrinterAnswersPackets || handler->answersJobPackets();
     handlers_.push_back(std::move(handler));
 }
 

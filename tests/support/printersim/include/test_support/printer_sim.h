@@ -37,6 +37,9 @@ struct PrinterModel {
     // The printer's own state, from which every protocol answers; without
     // it only the scripted status replies are given.
     std::optional<PrinterState> state;
+    // A job printer of its own (a handler that says so) answers the
+    // host-based packets: the state then answers the status line alone.
+    bool jobPrinterAnswersPackets = false;
     // Status reporting on the network: each new connection first receives
     // the status line.
     bool announceStatus = false;
@@ -71,6 +74,8 @@ public:
     // returns the position from which it must look again next time (a
     // request that is not complete yet begins there or later).
     virtual size_t scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply) = 0;
+    // True for a handler that answers the host-based packets of a job.
+    virtual bool answersJobPackets() const { return false; }
 };
 
 // The job-language status request, 1B 01 "@ZRK RQ STATUS=1" 0D 0A, answered
