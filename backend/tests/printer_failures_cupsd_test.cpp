@@ -107,8 +107,8 @@ protected:
         test_support::Cupsd::letFiltersReach(cupsd_->dir() / "cups.sock");
         dir_ = cupsd_->dir() / "print";
         fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                                  fs::perms::others_exec,
+        fs::permissions(dir_,
+                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
                         fs::perm_options::add);
         std::string ppd = test_support::readTextFile(VORNA_SAMPLE_PPD);
         ASSERT_TRUE(test_support::nameBuiltFilter(ppd, test_support::kDocumentConversion, kFilter, VORNA_FILTER));
@@ -147,7 +147,10 @@ protected:
     ::testing::AssertionResult backendEnded(int job) const
     {
         return cupsd_->waitForJob(
-            job, [&](const test_support::Cupsd::JobStatus& s) { return s.state != kProcessing && !ending(job, kBackend).empty(); },
+            job,
+            [&](const test_support::Cupsd::JobStatus& s) {
+                return s.state != kProcessing && !ending(job, kBackend).empty();
+            },
             "to stop processing with its backend ended");
     }
 
@@ -246,8 +249,7 @@ TEST_F(BackendJobs, APrinterThatStallsMidPageAndFallsSilentFails)
     ASSERT_GT(job, 0);
     ASSERT_TRUE(sim_.waitForBytes(kMidPageBytes, test_support::WaitKind::Job)) << cupsd_->jobLog(job);
     sim_.setSilent(true);
-    expectFailed(job, "did not answer its status request within 30 s", {"connecting-to-device", "timed-out"},
-                 kFailed);
+    expectFailed(job, "did not answer its status request within 30 s", {"connecting-to-device", "timed-out"}, kFailed);
     const test_support::PrintedCounts printed =
         test_support::countPrinted(test_support::withoutStatusRequests(sim_.received()));
     EXPECT_EQ(printed.jobsStarted, 1u);
@@ -312,9 +314,10 @@ TEST_F(BackendJobs, AJobCancelledBeforeItsFirstByteSendsNothing)
         },
         "to start its filter and backend"))
         << cupsd_->jobLog(job);
-    ASSERT_EQ(test_support::runCommand({"cancel", "-h", cupsd_->server(), std::string(kQueue) + "-" + std::to_string(job)})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        test_support::runCommand({"cancel", "-h", cupsd_->server(), std::string(kQueue) + "-" + std::to_string(job)})
+            .exitCode,
+        0);
     // The scheduler signals the filter and the backend together.
     ASSERT_TRUE(cupsd_->waitForJob(
         job, [&](const auto&) { return fs::exists(signalled); }, "to have its filter signalled"))

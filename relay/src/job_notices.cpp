@@ -90,8 +90,8 @@ std::string failureText(Failure what, const std::string& printer, uint64_t limit
     case Failure::Stuck:
         break;
     }
-    return "Printer " + printer + " did not go on with the job for " +
-           std::to_string(minutes(kProtocolWaitLimitMs)) + " min (status code " + std::to_string(statusCode) + ")";
+    return "Printer " + printer + " did not go on with the job for " + std::to_string(minutes(kProtocolWaitLimitMs)) +
+           " min (status code " + std::to_string(statusCode) + ")";
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ namespace {
 using platform::core::clock;
 using platform::core::delayMillis;
 using platform::core::delayTicks;
+using platform::core::HastenedClock;
 using platform::core::ScopedClock;
 using platform::core::SimulatedClock;
-using platform::core::HastenedClock;
 using platform::core::StretchedClock;
 using platform::core::tickCount;
 
@@ -193,8 +193,8 @@ TEST(Clock, AProgramOfATestRunStretchesItsClockByTheWaitScale)
         const char* scale;
         const char* rate;
         const char* factor;
-    } cases[] = {{"4", "", "4"},    {"2.5", "", "2.5"},  {"1", "", "1"},     {"0.5", "", "1"},
-                 {"many", "", "1"}, {"", "", "1"},       {"", "4", "0.25"},  {"8", "2", "4"},
+    } cases[] = {{"4", "", "4"},     {"2.5", "", "2.5"}, {"1", "", "1"},    {"0.5", "", "1"},
+                 {"many", "", "1"},  {"", "", "1"},      {"", "4", "0.25"}, {"8", "2", "4"},
                  {"2", "8", "0.25"}, {"3", "3", "1"},    {"", "0.5", "1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scale) + " / " + c.rate);
