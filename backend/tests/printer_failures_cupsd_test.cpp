@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,15 +53,6 @@ constexpr int kCompleted = 9;
 // The backend's exit statuses as the scheduler logs them.
 constexpr const char* kTryAgain = "stopped with status 6.";
 constexpr const char* kFailed = "stopped with status 1.";
-
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 // True once the process has a handler of its own for SIGTERM.
 bool catchesTerm(pid_t pid)
@@ -105,11 +95,7 @@ protected:
             GTEST_SKIP() << "no private scheduler: " << cupsd_->error();
         }
         test_support::Cupsd::letFiltersReach(cupsd_->dir() / "cups.sock");
-        dir_ = cupsd_->dir() / "print";
-        fs::create_directories(dir_);
-        fs::permissions(dir_,
-                        fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
-                        fs::perm_options::add);
+        dir_ = cupsd_->printFolder();
         std::string ppd = test_support::readTextFile(VORNA_SAMPLE_PPD);
         ASSERT_TRUE(test_support::nameBuiltFilter(ppd, test_support::kDocumentConversion, kFilter, VORNA_FILTER));
         ASSERT_TRUE(test_support::writeTextFile(dir_ / "queue.ppd", ppd));
@@ -124,23 +110,9 @@ protected:
         EXPECT_TRUE(cupsd_->addQueue(kQueue, std::string(kBackend) + "://127.0.0.1:" + std::to_string(port),
                                      ppd.empty() ? dir_ / "queue.ppd" : ppd))
             << cupsd_->error();
-        const auto lp =
-            test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", kQueue, (dir_ / "pages.pdf").string()});
-        EXPECT_EQ(lp.exitCode, 0) << lp.err;
-        std::smatch m;
-        const std::regex id(std::string(kQueue) + "-([0-9]+)");
-        return std::regex_search(lp.out, m, id) ? std::stoi(m[1]) : 0;
-    }
-
-    // What the scheduler logged of the end of the job's process, or empty
-    // while it runs.
-    std::string ending(int job, const std::string& program) const
-    {
-        const pid_t pid = cupsd_->jobProcess(job, program);
-        std::smatch m;
-        const std::string log = cupsd_->jobLog(job);
-        const std::regex end("PID " + std::to_string(pid) + " \\([^)]*\\) ([^\n]*)");
-        return pid > 0 && std::regex_search(log, m, end) ? m[1].str() : std::string();
+        const int job = cupsd_->print(kQueue, dir_ / "pages.pdf");
+        EXPECT_GT(job, 0) << cupsd_->error();
+        return job;
     }
 
     // Waits until the backend has ended and the job is no longer printing.
@@ -149,7 +121,7 @@ protected:
         return cupsd_->waitForJob(
             job,
             [&](const test_support::Cupsd::JobStatus& s) {
-                return s.state != kProcessing && !ending(job, kBackend).empty();
+                return s.state != kProcessing && !cupsd_->processEnd(job, kBackend).empty();
             },
             "to stop processing with its backend ended");
     }
@@ -163,17 +135,17 @@ protected:
         ASSERT_TRUE(backendEnded(job)) << cupsd_->jobLog(job);
         const std::string log = cupsd_->jobLog(job);
         // The scheduler logs the job's "ERROR:" lines at its error level.
-        EXPECT_EQ(countOf(log, "] Printer failq (127.0.0.1) " + error + "\n"), 1u) << log;
-        EXPECT_EQ(countOf("\n" + log, "\nE ["), 1u) << log;
+        EXPECT_EQ(test_support::countOf(log, "] Printer failq (127.0.0.1) " + error + "\n"), 1u) << log;
+        EXPECT_EQ(test_support::countOf("\n" + log, "\nE ["), 1u) << log;
         for (const std::string& state : states) {
-            EXPECT_EQ(countOf(log, "STATE: +" + state), 1u) << state << "\n" << log;
-            EXPECT_EQ(countOf(log, "STATE: -" + state), 1u) << state << "\n" << log;
+            EXPECT_EQ(test_support::countOf(log, "STATE: +" + state), 1u) << state << "\n" << log;
+            EXPECT_EQ(test_support::countOf(log, "STATE: -" + state), 1u) << state << "\n" << log;
         }
-        EXPECT_EQ(ending(job, kBackend), exit) << log;
+        EXPECT_EQ(cupsd_->processEnd(job, kBackend), exit) << log;
         const auto status = cupsd_->jobStatus(job);
         ASSERT_TRUE(status);
         EXPECT_NE(status->state, kCompleted) << log;
-        EXPECT_EQ(countOf(log, "Job completed"), 0u) << log;
+        EXPECT_EQ(test_support::countOf(log, "Job completed"), 0u) << log;
     }
 
     // The job waits for another try, and the printer has nothing of it.
@@ -182,7 +154,7 @@ protected:
         const auto status = cupsd_->jobStatus(job);
         ASSERT_TRUE(status);
         EXPECT_EQ(status->state, kHeld) << cupsd_->jobLog(job);
-        EXPECT_EQ(countOf(cupsd_->jobLog(job), "Backend returned status 6 (retry job later)"), 1u)
+        EXPECT_EQ(test_support::countOf(cupsd_->jobLog(job), "Backend returned status 6 (retry job later)"), 1u)
             << cupsd_->jobLog(job);
         EXPECT_EQ(test_support::countPrinted(test_support::withoutStatusRequests(sim_.received())).jobsStarted, 0u);
     }
@@ -203,7 +175,7 @@ TEST_F(BackendJobs, ADeadAddressEndsWithTheJobToBeTriedAgain)
     const int job = print(port);
     ASSERT_GT(job, 0);
     expectFailed(job, "could not be reached within 30 s", {"connecting-to-device"}, kTryAgain);
-    EXPECT_EQ(countOf(cupsd_->jobLog(job), "STATE: +offline-report"), 1u) << cupsd_->jobLog(job);
+    EXPECT_EQ(test_support::countOf(cupsd_->jobLog(job), "STATE: +offline-report"), 1u) << cupsd_->jobLog(job);
     expectTriedAgainLater(job);
 }
 
@@ -329,7 +301,7 @@ TEST_F(BackendJobs, AJobCancelledBeforeItsFirstByteSendsNothing)
         ::close(open);
     }
     ASSERT_TRUE(cupsd_->waitForJob(
-        job, [&](const auto&) { return !ending(job, kBackend).empty() && !ending(job, "gated-filter").empty(); },
+        job, [&](const auto&) { return !cupsd_->processEnd(job, kBackend).empty() && !cupsd_->processEnd(job, "gated-filter").empty(); },
         "to end its filter and backend"))
         << cupsd_->jobLog(job);
     EXPECT_EQ(sim_.connections(), 0u) << cupsd_->jobLog(job);

@@ -29,6 +29,7 @@
 #include "road_scheduler.h"
 #include "sheet_render.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_files.h"
 #include "test_support/host_based_printer.h"
 #include "test_support/printer_sim.h"
 #include "test_support/run_command.h"
@@ -255,14 +256,7 @@ std::unique_ptr<test_support::TempRoot> HostBasedRoad::root_;
 std::unique_ptr<road_scheduler::RoadScheduler> HostBasedRoad::scheduler_;
 test_support::Cupsd* HostBasedRoad::cupsd_ = nullptr;
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
+using test_support::countOf;
 
 TEST_F(HostBasedRoad, AMonoJobThroughTheSchedulerCarriesTheStandaloneRecordsAndCompletes)
 {
