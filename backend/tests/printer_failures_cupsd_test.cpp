@@ -104,6 +104,14 @@ protected:
         fs::permissions(pdf, fs::perms::others_read, fs::perm_options::add);
     }
 
+    // A ready printer that says so on every connection.
+    void reportReady()
+    {
+        test_support::PrinterState printer;
+        printer.status.statusCode = 10001;
+        sim_.reportStatus(printer);
+    }
+
     // Prints the document on a queue whose device is the port; the job id.
     int print(int port, const fs::path& ppd = {}) const
     {
@@ -200,9 +208,7 @@ TEST_F(BackendJobs, APrinterThatNeverAnswersItsStatusFailsBeforeTheJobGoesOut)
 // backend waits the hour a busy printer gets, its status read every 10 s.
 TEST_F(BackendJobs, APrinterThatNeverReadsFailsAfterItsHour)
 {
-    test_support::PrinterState printer;
-    printer.status.statusCode = 10001;
-    sim_.reportStatus(printer);
+    reportReady();
     sim_.setStalled(true);
     const int job = print(sim_.port());
     ASSERT_GT(job, 0);
@@ -211,15 +217,12 @@ TEST_F(BackendJobs, APrinterThatNeverReadsFailsAfterItsHour)
 
 TEST_F(BackendJobs, APrinterThatStallsMidPageAndFallsSilentFails)
 {
-    test_support::PrinterState printer;
-    printer.status.statusCode = 10001;
-    sim_.reportStatus(printer);
+    reportReady();
     sim_.stallAt(kMidPageBytes);
-    // Hung: it stops answering its status too once it stalls.
-    sim_.change([](test_support::PrinterModel& m) { m.statusReplies = {}; });
     const int job = print(sim_.port());
     ASSERT_GT(job, 0);
     ASSERT_TRUE(sim_.waitForBytes(kMidPageBytes, test_support::WaitKind::Job)) << cupsd_->jobLog(job);
+    // Hung: it stops answering its status too.
     sim_.setSilent(true);
     expectFailed(job, "did not answer its status request within 30 s", {"connecting-to-device", "timed-out"}, kFailed);
     const test_support::PrintedCounts printed =
@@ -230,9 +233,7 @@ TEST_F(BackendJobs, APrinterThatStallsMidPageAndFallsSilentFails)
 
 TEST_F(BackendJobs, APrinterThatClosesMidJobFails)
 {
-    test_support::PrinterState printer;
-    printer.status.statusCode = 10001;
-    sim_.reportStatus(printer);
+    reportReady();
     sim_.dropAt(kMidPageBytes);
     const int job = print(sim_.port());
     ASSERT_GT(job, 0);
@@ -247,9 +248,7 @@ TEST_F(BackendJobs, APrinterThatClosesMidJobFails)
 // its page until the test opens its gate, and notes the scheduler's SIGTERM.
 TEST_F(BackendJobs, AJobCancelledBeforeItsFirstByteSendsNothing)
 {
-    test_support::PrinterState printer;
-    printer.status.statusCode = 10001;
-    sim_.reportStatus(printer);
+    reportReady();
     // The scheduler runs no filter that others may change: the script
     // stays in a folder of its own, the gate and the note in an open one.
     const fs::path signals = dir_ / "signals";
