@@ -4,6 +4,7 @@
 // cancel reset work under the scheduler. It is the library vornabackend;
 // the shim installed under both scheme names runs it with selector 4.
 
+#include <cups/backend.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -30,19 +31,20 @@
 
 namespace {
 
-// The scheduler's backend exit codes.
-constexpr int kBackendOk = 0;
-constexpr int kBackendFailed = 1;
+constexpr int kBackendOk = CUPS_BACKEND_OK;
+constexpr int kBackendFailed = CUPS_BACKEND_FAILED;
 constexpr int kUsbNodes = 16;
 constexpr int kRunBackend = 4;
 constexpr const char* kFerlayPath = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Ferlay.framework";
 
 using SetCancel = void();
 std::atomic<SetCancel*> gSetCancel{nullptr};
+std::atomic<int> gCancelled{0};
 
-// Only sets the relay's cancel flag; the relay cancels the device itself.
+// Only sets flags; the relay cancels the device itself.
 void onTerminate(int)
 {
+    gCancelled.store(1);
     if (SetCancel* setCancel = gSetCancel.load()) {
         setCancel();
     }
@@ -71,13 +73,16 @@ void listDevices(const std::string& scheme)
 
 // Waits for the first byte of the job (or its end) so that the device is
 // opened only when there is something to print: false when the job ended
-// without one.
+// without one or was cancelled first.
 bool waitForData()
 {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     while (::poll(&input, 1, -1) < 0 && errno == EINTR) {
+        if (gCancelled.load() != 0) {
+            return false;
+        }
     }
-    return (input.revents & POLLIN) != 0;
+    return (input.revents & POLLIN) != 0 && gCancelled.load() == 0;
 }
 
 // The scheduler's pipe on standard input is its own (mode 0600), so the
@@ -195,9 +200,11 @@ int runBackend(int argc, char* argv[])
     std::optional<platform::bundle::Bundle> ferlay = platform::bundle::Bundle::open(ferlayPath);
     decltype(&runFerlay) run = nullptr;
     decltype(&Ferlay) relay = nullptr;
+    decltype(&isFerlayDataSent) dataSent = nullptr;
     SetCancel* setCancel = nullptr;
     if (!ferlay || ferlay->load() != 0 || ferlay->function("runFerlay", &run) != 0 ||
-        ferlay->function("Ferlay", &relay) != 0 || ferlay->function("setFerlayCancelJob", &setCancel) != 0) {
+        ferlay->function("Ferlay", &relay) != 0 || ferlay->function("setFerlayCancelJob", &setCancel) != 0 ||
+        ferlay->function("isFerlayDataSent", &dataSent) != 0) {
         std::fprintf(stderr, "ERROR: The print-data relay could not be loaded from %s\n", ferlayPath.c_str());
         return kBackendFailed;
     }
@@ -243,11 +250,13 @@ int runBackend(int argc, char* argv[])
         pthread_join(thread, nullptr);
         result = relayRun.result;
     }
-    if (result == 1) {
-        std::fprintf(stderr, "ERROR: The printer could not be reached or did not take the job\n");
-        return kBackendFailed;
+    if (result != 1) {
+        return kBackendOk;
     }
-    return kBackendOk;
+    // The relay has said why in its "ERROR:" line. A job of which nothing
+    // went out is tried again later; one that stopped part-way is the
+    // queue's error policy's to handle, as a write error of any backend.
+    return dataSent() != 0 ? kBackendFailed : CUPS_BACKEND_RETRY;
 }
 
 }  // namespace

@@ -100,8 +100,7 @@ RoundTrip roundTrip(const std::string& queue, const std::function<bool(const std
     for (int poll = 0; poll < 20000 && (trip.reply < 0 || trip.ended < 0); ++poll) {
         if (trip.reply < 0) {
             const std::optional<platform::printcore::QueueStatus> state = scheduler.queueStatus(queue);
-            if (state && std::any_of(state->reasons.begin(), state->reasons.end(),
-                                     [&](const std::string& r) { return isReply(r, *job); })) {
+            if (state && state->markerMessage && isReply(*state->markerMessage, *job)) {
                 trip.reply = since();
             }
         }
@@ -127,7 +126,7 @@ int main()
     const fs::path ppd = root.dir() / "bench.ppd";
     std::ofstream(ppd) << test_support::commandFilterPpd(kModel, VORNA_CMDFILT);
     const fs::path shell = root.dir() / "shellfilter";
-    std::ofstream(shell) << "#!/bin/sh\necho \"STATE: +com.vorna.page.status-reply.RCP$1\" >&2\n";
+    std::ofstream(shell) << "#!/bin/sh\necho \"ATTR: marker-message='RCP$1'\" >&2\n";
     ::chmod(shell.c_str(), 0755);
 
     // CPU per command job, the filter run directly.
@@ -185,15 +184,13 @@ int main()
     for (int i = 0; i < kRounds; ++i) {
         state.status.statusCode = static_cast<int16_t>(2000 + i);
         sim.setPrinter(state);
-        std::string expected = "com.vorna.page.status-reply.RCP" + test_support::jobLanguageStatusLine(state);
+        std::string expected = "RCP" + test_support::jobLanguageStatusLine(state);
         expected.erase(expected.find_last_not_of("\r\n") + 1);
         std::replace(expected.begin(), expected.end(), ' ', '_');
-        const RoundTrip filter = roundTrip("cmdfilt", [&](const std::string& reason, int) {
-            return reason.size() > 60 && expected.starts_with(reason);
-        });
-        const RoundTrip plain = roundTrip("shell", [](const std::string& reason, int job) {
-            return reason == "com.vorna.page.status-reply.RCP" + std::to_string(job);
-        });
+        const RoundTrip filter =
+            roundTrip("cmdfilt", [&](const std::string& reply, int) { return reply.size() > 30 && reply == expected; });
+        const RoundTrip plain =
+            roundTrip("shell", [](const std::string& reply, int job) { return reply == "RCP" + std::to_string(job); });
         if (filter.reply < 0 || filter.ended < 0 || plain.reply < 0 || plain.ended < 0) {
             std::fprintf(stderr, "a reply or a job's end did not come\n");
             return 1;

@@ -63,6 +63,43 @@ void copyAnswer(char* answer, std::string_view text)
     answer[count] = '\0';
 }
 
+constexpr std::string_view kCommandFormat = "application/vnd.cups-command";
+
+// A command job a request submitted. When the request is done with it
+// (its answer read, or nobody waiting for it any more) it leaves the queue
+// and the job history (the scheduler's purge): requests every few seconds
+// would otherwise fill a user's view of the queue, and a job that waits
+// behind a print job would wait on for nobody.
+class SubmittedJob {
+public:
+    SubmittedJob(Scheduler& connection, std::optional<int> id) : connection_(connection), id_(id) {}
+    ~SubmittedJob()
+    {
+        if (id_) {
+            connection_.purgeJob(*id_);
+        }
+    }
+    SubmittedJob(const SubmittedJob&) = delete;
+    SubmittedJob& operator=(const SubmittedJob&) = delete;
+
+    const std::optional<int>& id() const { return id_; }
+
+private:
+    Scheduler& connection_;
+    std::optional<int> id_;
+};
+
+// A command job of the queue that waits to run or runs: its reply is on
+// its way. (A held one brings none.)
+bool commandJobPending(Scheduler& connection, const char* queue)
+{
+    const std::optional<std::vector<platform::printcore::ActiveJob>> jobs = connection.activeJobs(queue);
+    return jobs && std::any_of(jobs->begin(), jobs->end(), [](const platform::printcore::ActiveJob& job) {
+               return job.format == kCommandFormat &&
+                      (job.state == IPP_JSTATE_PENDING || job.state == IPP_JSTATE_PROCESSING);
+           });
+}
+
 int32_t submitOnly(const char* queue, const std::vector<std::string>& lines, std::string_view jobName)
 {
     if (queue == nullptr) {
@@ -85,11 +122,11 @@ std::optional<int32_t> submitAndWait(const char* queue, const std::vector<std::s
     if (!connection.connected()) {
         return cmdaccess::kSchedulerFailed;
     }
-    const std::optional<int> job = connection.submitCommandFile(queue, lines, "");
-    if (!job) {
+    const SubmittedJob job(connection, connection.submitCommandFile(queue, lines, ""));
+    if (!job.id()) {
         return cmdaccess::kSchedulerFailed;
     }
-    return waitForAnswer(connection, queue, job, nowMillis() + waitMillis, evaluate, printerState);
+    return waitForAnswer(connection, queue, job.id(), nowMillis() + waitMillis, evaluate, printerState);
 }
 
 // The same for answers that the marker message carries: an error reply ends
@@ -103,8 +140,8 @@ std::optional<int32_t> submitForMarker(const char* queue, const std::vector<std:
         if (!text) {
             return {};
         }
-        if (startsWith(*text, reply::kErrorCodeText)) {
-            return {true, errorNumber(std::string_view(*text).substr(reply::kErrorCodeText.size()))};
+        if (const std::optional<int32_t> number = errorReplyNumber(*text)) {
+            return {true, *number};
         }
         return onText(*text);
     };
@@ -260,12 +297,17 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
         return cmdaccess::kSchedulerFailed;
     }
     const char* tag = requesterTag(requester);
-    std::optional<int> job;
-    if (submitsStatusJob(requester)) {
-        job = connection.submitCommandFile(queue, {"com.vorna.page.status", tag}, "");
-        if (!job) {
-            return cmdaccess::kSchedulerFailed;
-        }
+    // A status monitor asks again every few seconds: while a command job of
+    // the queue waits (behind a print job, or its printer slow), it adds
+    // none and reads what that one brings.
+    const bool submits =
+        submitsStatusJob(requester) && !(requester == kModuleTypeStatusMonitor && commandJobPending(connection, queue));
+    const SubmittedJob submitted(
+        connection,
+        submits ? connection.submitCommandFile(queue, {"com.vorna.page.status", tag}, "") : std::optional<int>());
+    const std::optional<int>& job = submitted.id();
+    if (submits && !job) {
+        return cmdaccess::kSchedulerFailed;
     }
     StatusPoll last;
     int32_t lastState = 0;
@@ -292,9 +334,6 @@ int32_t getPrinterStatusFromCommandFilter(_TabrixEnvironment* env, const char* q
         // go); the reply is taken when no earlier job's can be there.
         const std::optional<int32_t> late =
             watch.repliesAreOwn() ? evaluateOnce(connection, queue, evaluate, nullptr) : std::nullopt;
-        // Nobody waits for its answer any more; behind a print job such
-        // jobs would pile up, one for every request.
-        connection.cancelJob(*job);
         if (late) {
             // The queue was processing this status job alone: without it,
             // it is idle.
@@ -384,13 +423,9 @@ int32_t sendPrinterCommandToCommandFilter(const char* queue, const char* command
     char* end = Base64Enclode(bytes, bytes + length, encoded.data(), 1);
     *end = '\0';
     const auto evaluate = [&](const QueueStatus& state) -> PollVerdict {
-        PollVerdict verdict;
-        for (const std::string& reason : state.reasons) {
-            if (isErrorReason(reason)) {
-                verdict = {true, errorReasonNumber(reason)};
-            }
-        }
-        return verdict;
+        const std::optional<std::string> text = marker(state);
+        const std::optional<int32_t> number = text ? errorReplyNumber(*text) : std::nullopt;
+        return number ? PollVerdict{true, *number} : PollVerdict{};
     };
     return submitAndWait(queue, {std::string("com.vorna.page.SendCmdToPrinter ") + encoded.data()}, kAnswerWaitMillis,
                          evaluate, nullptr)

@@ -4,12 +4,10 @@
 
 #include <cups/ipp.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "platform/core/clock.h"
-#include "reply_writers_text.h"
 #include "results.h"
 
 namespace cmdaccess::jobroad {
@@ -18,10 +16,10 @@ namespace {
 // The scheduler is asked again after this pause rather than in a tight loop.
 constexpr uint64_t kPollPauseMillis = 50;
 
+// The command filter empties the marker message as it starts.
 bool holdsFilterReply(const platform::printcore::QueueStatus& state)
 {
-    return std::any_of(state.reasons.begin(), state.reasons.end(),
-                       [](const std::string& reason) { return reason.starts_with(cmdaccess::reply::kReasonPrefix); });
+    return state.markerMessage && !state.markerMessage->empty();
 }
 
 }  // namespace

@@ -16,11 +16,11 @@ struct PollVerdict {
     int32_t result = 0;
 };
 
-// Tells whether the command filter's replies in the queue's state can only
-// be the job's own while the job still runs. The filter clears every
-// earlier reply as it starts, and the queue runs one job at a time: once the
-// job was seen processing and a later look found no reply of the filter,
-// every reply since is the job's.
+// Tells whether the command filter's reply in the queue's state can only be
+// the job's own while the job still runs. The filter clears the earlier
+// reply as it starts, and the queue runs one job at a time: once the job was
+// seen processing and a later look found no reply of the filter, every
+// reply since is the job's.
 class OwnReplyWatch {
 public:
     // One look while the job has not ended.

@@ -20,7 +20,6 @@ namespace {
 
 using cmdaccess::kCancelled;
 using cmdaccess::kNoAddress;
-using cmdaccess::kNoFlag;
 using cmdaccess::kPrinterBusy;
 using platform::core::kParamErr;
 constexpr uint64_t kHostBasedSettleMillis = 2000;
@@ -101,11 +100,13 @@ int32_t cmdaccess::statusFromPrinter(CXIOHandler* handler, _TabrixEnvironment* e
     }
 
     // Another asker may have taken the printer since the check: then it is
-    // busy, and the record must not pass for a fresh answer.
+    // busy, and the record must not pass for a fresh answer. A segment that
+    // holds nothing but that we may not remove (another user's) keeps us
+    // from no printer: we ask without a flag of our own.
     const int32_t flag = shm_alloc(key);
-    if (flag < 0) {
+    if (flag < 0 && printerHeld(key)) {
         handler->Close();
-        return printerHeld(key) ? kPrinterBusy : kNoFlag;
+        return kPrinterBusy;
     }
     // A device without a back channel (a file) never answers: polling it would only wait out the reply limit.
     XIOXInfo info{};
@@ -117,7 +118,9 @@ int32_t cmdaccess::statusFromPrinter(CXIOHandler* handler, _TabrixEnvironment* e
     handler->Close();
     status->isVPWOpen = 0;
     storeRecord(*status);
-    shm_free(flag);
+    if (flag >= 0) {
+        shm_free(flag);
+    }
     return cancel.raised() ? kCancelled : 0;
 }
 

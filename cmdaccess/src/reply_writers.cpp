@@ -21,14 +21,12 @@ std::string_view boundedText(const char* text)
     return {text, ::strnlen(text, kMaxReplyText)};
 }
 
-// Clears the earlier replies, adds this one and carries its whole text.
-void writeReply(std::string_view command, std::string_view reasonText, std::string_view markerText)
+// The reply replaces the earlier one in the queue's marker message. No
+// state reason carries it: a reason is a keyword of the print protocol,
+// which a printer's text is not.
+void writeReply(std::string_view text)
 {
-    const std::string keyword = keywordText(reasonText);
-    std::fprintf(stderr, "STATE: none\n");
-    std::fprintf(stderr, "STATE: +%.*s%.*s%.*s\n", static_cast<int>(kReasonPrefix.size()), kReasonPrefix.data(),
-                 static_cast<int>(command.size()), command.data(), static_cast<int>(keyword.size()), keyword.data());
-    const std::string marker = markerEscape(markerText);
+    const std::string marker = markerEscape(text);
     std::fprintf(stderr, "ATTR: marker-message='%s'\n", marker.c_str());
     std::fflush(stderr);
 }
@@ -55,40 +53,38 @@ void attributesCommandStatus(const char* text)
     if (reply.size() > kMaxReplyText) {
         reply.resize(kMaxReplyText);
     }
-    // The marker message carries what the reason carries, uncut.
-    writeReply("status-reply.", reply, keywordText(reply));
+    writeReply(keywordText(reply));
 }
 
 void attributesCommandInquireCmd(const char* text)
 {
-    writeReply("InquireCmd-reply.", boundedText(text), boundedText(text));
+    writeReply(boundedText(text));
 }
 
 void attributesCommandTotalStatusMib(const char* text)
 {
-    writeReply("TotalStatusMib-reply.", boundedText(text), boundedText(text));
+    writeReply(boundedText(text));
 }
 
 void attributesCommandTotalStatusMib2(const char* text)
 {
-    writeReply("TotalStatusMib2-reply.", boundedText(text), boundedText(text));
+    writeReply(boundedText(text));
 }
 
 void attributesCommandGetDefault(const char* text)
 {
-    writeReply("GetDefault-reply.", boundedText(text), boundedText(text));
+    writeReply(boundedText(text));
 }
 
 void attributesCommandGetMibInfo(const char* text)
 {
-    writeReply("GetMibInfo-reply.", boundedText(text), boundedText(text));
+    writeReply(boundedText(text));
 }
 
 void attributesCommandERRORCode(int32_t number)
 {
     char digits[32] = {};
     std::snprintf(digits, sizeof digits, "%d", number);
-    const std::string text = std::string(kErrorCodeText) + digits;
-    writeReply("ErrorCode.", text, text);
+    writeReply(std::string(kErrorCodeText) + digits);
 }
 }

@@ -7,14 +7,11 @@
 
 namespace cmdaccess::reply {
 
-inline constexpr std::string_view kReasonPrefix = "com.vorna.page.";
-inline constexpr std::string_view kStatusReplyReason = "com.vorna.page.status-reply.";
-inline constexpr std::string_view kErrorReason = "com.vorna.page.ErrorCode";
 inline constexpr std::string_view kErrorCodeText = "ERRORCODE=";
 // The longest text a reply carries.
 inline constexpr size_t kMaxReplyText = 1023;
 
-// The text as one state-reason keyword: it ends at the first CR or LF (or
+// A status reply's text as one line: it ends at the first CR or LF (or
 // after kMaxReplyText characters); blanks, commas and other control
 // characters become '_'.
 std::string keywordText(std::string_view text);

@@ -34,8 +34,6 @@ inline constexpr int32_t kFileFailed = -1;
 inline constexpr int32_t kNoRoom = -1;
 // What was looked for is not there: a marker in a line, a value in the PPD.
 inline constexpr int32_t kNotFound = -1;
-// The printer holds no busy flag for the key.
-inline constexpr int32_t kNoFlag = -1;
 // The back channel had nothing to read.
 inline constexpr int32_t kNothingRead = -1;
 // The I/O plug-in gave no interface.

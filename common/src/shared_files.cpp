@@ -96,7 +96,9 @@ WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, 
                                                  : WriteOutcome::OpenFailed;
     }
     if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes, 0)) {
+        const int error = errno;
         ::unlinkat(folder.get(), temporary.c_str(), 0);
+        errno = error;
         return WriteOutcome::WriteFailed;
     }
     fd.reset();
@@ -113,9 +115,16 @@ int32_t replaceSharedFileRetrying(const std::string& file, std::string_view byte
                                   int32_t writeFailed)
 {
     WriteOutcome outcome = WriteOutcome::OpenFailed;
+    bool lasting = false;
     return retryForFiveSeconds(
         [&] {
             outcome = replaceSharedFile(file, bytes, mode);
+            // A folder that is full or read-only stays so for longer than
+            // a retry waits: no caller is kept waiting for it.
+            const int error = errno;
+            lasting = outcome == WriteOutcome::WriteFailed ||
+                      (outcome == WriteOutcome::OpenFailed &&
+                       (error == ENOSPC || error == EDQUOT || error == EROFS || error == EFBIG));
             switch (outcome) {
             case WriteOutcome::Written:
                 return int32_t{0};
@@ -127,7 +136,7 @@ int32_t replaceSharedFileRetrying(const std::string& file, std::string_view byte
             }
             return openFailed;
         },
-        [&] { return outcome == WriteOutcome::Refused; });
+        [&] { return outcome == WriteOutcome::Refused || lasting; });
 }
 
 FolderLock::FolderLock(const std::string& file)

@@ -43,7 +43,9 @@ WriteOutcome replaceSharedFile(const std::string& file, std::string_view bytes, 
 
 // replaceSharedFile retried as retryForFiveSeconds does, its outcome given
 // as the caller's result codes (0 when written). A refusal ends the retries
-// at once with openFailed: the owner's file stays whatever we wait for.
+// at once with openFailed: the owner's file stays whatever we wait for. So
+// does a folder with no room (full, over quota, read-only) and a file made
+// but not written whole: no wait of seconds gives room back.
 int32_t replaceSharedFileRetrying(const std::string& file, std::string_view bytes, mode_t mode, int32_t openFailed,
                                   int32_t writeFailed);
 

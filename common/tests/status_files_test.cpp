@@ -2,10 +2,12 @@
 
 #include "common/status_files.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,7 @@
 #include "common/os_version.h"
 #include "platform/core/clock.h"
 #include "platform/printcore/fake_print_core.h"
+#include "test_support/other_user.h"
 #include "test_support/temp_root.h"
 #include "zrk_file_order.h"
 
@@ -206,6 +209,20 @@ TEST_F(StatusFilesTest, WriterGivesUpAfterTheTimeOut)
     const _ZRKStatus record = patternedRecord();
     EXPECT_EQ(addZRKStatusDFV4(&record, "Q", 7), -1);
     EXPECT_EQ(elapsed(), kTimeOut);
+}
+
+// A folder that takes no more bytes (the file-size limit stands for a full
+// disk) is not waited for: the write fails at once and leaves nothing.
+TEST_F(StatusFilesTest, AWriteThatCannotCompleteFailsAtOnce)
+{
+    const _ZRKStatus record = patternedRecord();
+    const auto noRoom = [&] {
+        const rlimit limit{1024, 1024};
+        ::signal(SIGXFSZ, SIG_IGN);
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && addZRKStatusDFV4(&record, "Q", 7) == -2 && elapsed() == 0;
+    };
+    EXPECT_EQ(test_support::runInChild(std::nullopt, noRoom), test_support::ChildEnd::Passed);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_.path(kCaches)), fs::directory_iterator()), 0);
 }
 
 TEST_F(StatusFilesTest, LinkAtTheStatusFileNameIsNotFollowed)

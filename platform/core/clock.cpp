@@ -66,19 +66,34 @@ std::atomic<Clock*>& slot()
 }
 
 #ifdef VORNA_TEST_HOOKS
+// A number above 1 in the variable, else 1.
+double scaleFrom(const char* variable)
+{
+    const char* text = std::getenv(variable);
+    char* end = nullptr;
+    const double scale = text != nullptr ? std::strtod(text, &end) : 1.0;
+    if (text == nullptr || end == text || *end != '\0' || !(scale > 1.0) || !std::isfinite(scale)) {
+        return 1.0;
+    }
+    return scale;
+}
+
 // A test run on a busy machine sets the scale of its waits; the programs it
-// runs stretch their own time limits by the same scale, read once.
+// runs stretch their own time limits by the same scale, read once. A test
+// that lets a program's limits run out hastens its clock.
 Clock& defaultClock()
 {
     static Clock& chosen = []() -> Clock& {
-        const char* text = std::getenv("VORNA_TEST_WAIT_SCALE");
-        char* end = nullptr;
-        const double scale = text != nullptr ? std::strtod(text, &end) : 1.0;
-        if (text == nullptr || end == text || *end != '\0' || !(scale > 1.0) || !std::isfinite(scale)) {
-            return realClock;
+        const double factor = scaleFrom("VORNA_TEST_WAIT_SCALE") / scaleFrom("VORNA_TEST_CLOCK_RATE");
+        if (factor > 1.0) {
+            static StretchedClock stretched(factor);
+            return stretched;
         }
-        static StretchedClock stretched(scale);
-        return stretched;
+        if (factor < 1.0) {
+            static HastenedClock hastened(1.0 / factor);
+            return hastened;
+        }
+        return realClock;
     }();
     return chosen;
 }
@@ -168,6 +183,20 @@ void StretchedClock::sleepMillis(uint64_t ms)
 bool StretchedClock::waitDescriptor(int fd, short events, uint64_t ms)
 {
     return pollFor(fd, events, stretched(ms));
+}
+
+HastenedClock::HastenedClock(double rate) : rate_(std::isfinite(rate) && rate > 1.0 ? rate : 1.0)
+{}
+
+uint64_t HastenedClock::nowMillis()
+{
+    // From the real clock's own start, as the stretched clock counts.
+    return static_cast<uint64_t>(static_cast<double>(realClock.nowMillis()) * rate_);
+}
+
+void HastenedClock::sleepMillis(uint64_t ms)
+{
+    realClock.sleepMillis(static_cast<uint64_t>(std::ceil(static_cast<double>(ms) / rate_)));
 }
 
 }  // namespace platform::core

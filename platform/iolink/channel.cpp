@@ -4,7 +4,11 @@
 
 #include "channel.h"
 
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -128,6 +132,40 @@ int32_t Channel::write(const char* data, long* length)
     }
     *length = static_cast<long>(written);
     return kXIONoErr;
+}
+
+int32_t Channel::drained()
+{
+    if (!isOpen()) {
+        return kXIOErr;
+    }
+    if (device_.kind != DeviceKind::Socket) {
+        return kXIONoErr;
+    }
+    // The bytes a printer has not acknowledged: its own buffer is full, or
+    // it reads nothing at all.
+    const auto unacknowledged = [this](int* count) {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (::getsockopt(fd_.get(), IPPROTO_TCP, TCP_INFO, &info, &size) != 0 || info.tcpi_state == TCP_CLOSE ||
+            ::ioctl(fd_.get(), SIOCOUTQ, count) != 0) {
+            return false;
+        }
+        return true;
+    };
+    int count = 0;
+    if (!unacknowledged(&count)) {
+        return kXIOIoErr;
+    }
+    if (count == 0) {
+        return kXIONoErr;
+    }
+    // No event tells of acknowledgements; an error or hang-up ends the wait.
+    waitFor(0, kWriteWaitMs);
+    if (!unacknowledged(&count)) {
+        return kXIOIoErr;
+    }
+    return count == 0 ? kXIONoErr : kXIOBusy;
 }
 
 ssize_t Channel::writeOnce(const char* data, size_t length) const

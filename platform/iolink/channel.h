@@ -28,6 +28,11 @@ public:
     // taken, kXIOBusy (nothing taken) when it accepts nothing for a moment,
     // kXIOIoErr when the connection failed.
     int32_t write(const char* data, long* length);
+    // Whether the device has taken what was written: 0 when a TCP printer
+    // has acknowledged every byte (other devices take their writes whole),
+    // kXIOBusy while some are still on their way (after a moment's wait),
+    // kXIOIoErr once the connection failed.
+    int32_t drained();
     // Back-channel bytes: 0 with *length set to the bytes read, 0 bytes
     // meaning nothing yet; kXIOIoErr once the device closed the connection
     // and nothing is left.

@@ -81,9 +81,17 @@ public:
     int32_t write(char* buffer, long* length) { return channel_ ? channel_->write(buffer, length) : kXIOErr; }
 
     // The channel hands every write to the device at once: nothing waits
-    // here to be flushed or tabbed out.
-    int32_t flush() const { return channel_ && channel_->isOpen() ? kXIONoErr : kXIOErr; }
-    int32_t tab() const { return flush(); }
+    // here to be sent. A unit's end (mode 0, also the end of the data)
+    // waits until the printer has taken it, so that no job passes for
+    // printed while its bytes sit unread on the way.
+    int32_t flush(uint8_t mode)
+    {
+        if (!channel_ || !channel_->isOpen()) {
+            return kXIOErr;
+        }
+        return mode == 0 ? channel_->drained() : kXIONoErr;
+    }
+    int32_t tab() const { return channel_ && channel_->isOpen() ? kXIONoErr : kXIOErr; }
 
     int32_t status(char* text) { return channel_ ? channel_->status(text) : kXIOErr; }
     int32_t read(char* buffer, long* length) { return channel_ ? channel_->read(buffer, length) : kXIOErr; }
@@ -122,7 +130,7 @@ const XIOIOInterfaceTable IOInterface::kTable = {
     [](void* self, long code, void* argument) { return IOInterface::of(self)->controlCode(code, argument); },
     [](void* self) { return IOInterface::of(self)->cancel(); },
     [](void* self, char* buffer, long* length) { return IOInterface::of(self)->write(buffer, length); },
-    [](void* self, uint8_t) { return IOInterface::of(self)->flush(); },
+    [](void* self, uint8_t mode) { return IOInterface::of(self)->flush(mode); },
     [](void* self) { return IOInterface::of(self)->tab(); },
     [](void* self, char* text) { return IOInterface::of(self)->status(text); },
     [](void* self, char* buffer, long* length) { return IOInterface::of(self)->read(buffer, length); },

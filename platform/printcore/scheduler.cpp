@@ -251,7 +251,8 @@ std::optional<std::vector<ActiveJob>> Scheduler::activeJobs(std::string_view que
     }
     std::vector<ActiveJob> listed;
     for (int i = 0; i < count; ++i) {
-        listed.push_back({jobs[i].id, jobs[i].dest != nullptr ? jobs[i].dest : ""});
+        listed.push_back({jobs[i].id, jobs[i].dest != nullptr ? jobs[i].dest : "",
+                          jobs[i].format != nullptr ? jobs[i].format : "", static_cast<int>(jobs[i].state)});
     }
     cupsFreeJobs(count, jobs);
     return listed;
@@ -296,6 +297,19 @@ int Scheduler::cancelJob(int jobId)
         return lastError_;
     }
     IppPtr request = jobRequest(IPP_OP_CANCEL_JOB, jobId);
+    const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/jobs/"));
+    lastError_ = cupsLastError();
+    return succeeded(response.get()) ? 0 : lastError_;
+}
+
+int Scheduler::purgeJob(int jobId)
+{
+    if (!http_) {
+        lastError_ = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        return lastError_;
+    }
+    IppPtr request = jobRequest(IPP_OP_CANCEL_JOB, jobId);
+    ippAddBoolean(request.get(), IPP_TAG_OPERATION, "purge-job", 1);
     const IppPtr response(cupsDoRequest(http_.get(), request.release(), "/jobs/"));
     lastError_ = cupsLastError();
     return succeeded(response.get()) ? 0 : lastError_;

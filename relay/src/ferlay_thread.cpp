@@ -12,6 +12,7 @@
 #include "common/framework_bundles.h"
 #include "common/status_files.h"
 #include "io_handlers.h"
+#include "job_notices.h"
 #include "job_start.h"
 #include "platform/iolink/iolink.h"
 #include "relay/ferlay.h"
@@ -62,8 +63,10 @@ void setUpDevice(JobState& state, const FerlayInfo& info)
         return;
     }
     uint64_t information = 0;
-    GetPrinterInfoCIO(state.pmPrinterAddress, &information, nullptr);
+    char device[XIO_DEVICE_NAME_BYTES + 1]{};
+    GetPrinterInfoCIO(state.pmPrinterAddress, &information, device);
     state.pmIOXType = static_cast<int32_t>(information & kIoTypeMask);
+    setPrinterName(info.queueName, device);
     state.pmJobContext = IolinkPluginInstanceSetup(info.queueName, nullptr, nullptr);
 }
 
@@ -165,6 +168,7 @@ int32_t runJob(FerlayInfo& info)
     if (cancelPending()) {
         state.gIsOpenComplete.store(1);
         state.gIsIOError.store(0);
+        state.cancelSeen.store(1);
         state.gIsRunning.store(0);
         return kRelayNoErr;
     }
@@ -172,6 +176,8 @@ int32_t runJob(FerlayInfo& info)
     jobState = JobState{};
     InfoBuffers& buffers = infoBuffers();
     const char* queue = info.queueName != nullptr ? info.queueName : "";
+    resetJobNotices();
+    setPrinterName(queue, nullptr);
 
     // Step 2: where the bytes go.
     if (info.capture == 0) {
@@ -262,9 +268,17 @@ int32_t runJob(FerlayInfo& info)
     if (result != kRelayNoErr) {
         state.gIsOpenComplete.store(1);
     }
-    const bool ioError = !(cancelPending() || jobState.pmError == 0);
+    const bool cancelled = cancelPending();
+    const bool ioError = !(cancelled || jobState.pmError == 0);
     if (ioError) {
+        // Standard output says why itself; a capture file never fails so.
+        if (!jobState.mIsDirectPrint && info.capture == 0) {
+            reportJobFailure();
+        }
         state.gIsIOError.store(1);
+    }
+    if (cancelled) {
+        state.cancelSeen.store(1);
     }
     state.gIsRunning.store(0);
     return state.gIsIOError.load() == 1 ? kRelayResultIOError : kRelayNoErr;
@@ -282,7 +296,12 @@ void runFerlay(void)
 {
     flags().gIsOpenComplete.store(0);
     flags().gIsRunning.store(1);
-    flags().gIsCancelJob.store(0);
+    // A cancel that came before this start (a signal while the caller
+    // waited for the job's first byte) belongs to this job; only one that
+    // an ended job has handled is cleared.
+    if (flags().cancelSeen.exchange(0) != 0) {
+        flags().gIsCancelJob.store(0);
+    }
     flags().gIsIOError.store(0);
     flags().gIsOpenAndStatusError.store(0);
 }
@@ -318,8 +337,15 @@ uint8_t isFerlayIOOpenAndStatusError(void)
     return flags().gIsOpenAndStatusError.load();
 }
 
+uint8_t isFerlayDataSent(void)
+{
+    return ferlay::dataSent() ? 1 : 0;
+}
+
 void setFerlayCancelJob(void)
 {
+    // A new cancel: no job has seen it yet.
+    flags().cancelSeen.store(0);
     flags().gIsCancelJob.store(1);
 }
 }

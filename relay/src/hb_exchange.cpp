@@ -65,12 +65,14 @@ bool WaitLimit::cancelled() const
 
 bool WaitLimit::more() const
 {
+    notice_.stillWaiting();
     return !cancelled() && now() - start_ < limit_;
 }
 
 int32_t WaitLimit::ended() const
 {
     if (!cancelled()) {
+        noteFailure(Failure::Stuck, limit_);
         SendCancel();
     }
     return kRelayFailed;
@@ -184,6 +186,7 @@ int32_t GetStatus(const unsigned char* data, long length, unsigned char code)
             return result;
         }
         if (attempt > 0) {
+            noteFailure(Failure::NoReply);
             SendCancel();
             return kRelayNoReply;
         }

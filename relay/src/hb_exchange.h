@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "hb_protocol.h"
+#include "job_notices.h"
 
 namespace ferlay {
 
 // One wait that may not last for ever: ends on cancel or after limitMs of
-// the platform clock.
+// the platform clock, and shows what it waits for once it lasts.
 class WaitLimit {
 public:
     explicit WaitLimit(uint64_t limitMs = kProtocolWaitLimitMs);
@@ -25,6 +26,7 @@ public:
 private:
     uint64_t start_;
     uint64_t limit_;
+    mutable WaitNotice notice_{Awaited::Reply, kReplyNoticeGraceMs};
 };
 
 // The offset of a framed command's function byte (right after the

@@ -24,30 +24,17 @@ CPIOHandlerHB::CPIOHandlerHB(const CIOAddress* address, XIOInstance* instance, c
 int32_t CPIOHandlerHB::Open()
 {
     cancelled_.store(0);
-    int32_t result = kRelayFailed;
-    for (int period = 0; period < kHostBasedOpenPeriods; ++period) {
-        const uint64_t start = now();
-        for (;;) {
-            result = CIOHandler::Open();
-            if (result == kRelayNoErr) {
-                // A device whose kind cannot be told is taken as two-way.
-                if (GetInfo(&info_) != kRelayNoErr) {
-                    info_.channelKind = kXIOChannelNetwork;
-                }
-                return kRelayNoErr;
-            }
-            if (stopRequested()) {
-                storeFailure();
-                return result;
-            }
-            platform::core::delayMillis(kOpenRetryMs);
-            if (now() - start >= kOpenPeriodMs) {
-                break;
-            }
-        }
+    // Its periods follow each other without a break: one wait of all three.
+    const int32_t result = openWithin(kHostBasedOpenPeriods * kOpenPeriodMs);
+    if (result != kRelayNoErr) {
+        storeFailure();
+        return result;
     }
-    storeFailure();
-    return result;
+    // A device whose kind cannot be told is taken as two-way.
+    if (GetInfo(&info_) != kRelayNoErr) {
+        info_.channelKind = kXIOChannelNetwork;
+    }
+    return kRelayNoErr;
 }
 
 int32_t CPIOHandlerHB::Write(char* buffer, long* length)
@@ -58,6 +45,7 @@ int32_t CPIOHandlerHB::Write(char* buffer, long* length)
     const long total = *length;
     long done = 0;
     uint64_t busySince = now();
+    std::optional<WaitNotice> notice;
     while (done < total) {
         long chunk = total - done;
         const int32_t result = CIOHandler::Write(buffer + done, &chunk);
@@ -65,13 +53,17 @@ int32_t CPIOHandlerHB::Write(char* buffer, long* length)
             if (chunk > 0) {
                 done += chunk;
                 busySince = now();
+                notice.reset();
             }
             continue;
         }
         if (result != kRelayBusy || stopRequested() || now() - busySince >= kBusyPrinterLimitMs) {
-            storeFailure();
-            return cancelPath(result != kRelayBusy ? result : kRelayFailed);
+            return failTransfer(result);
         }
+        if (!notice) {
+            notice.emplace(Awaited::Data, kBusyStatusIntervalMs);
+        }
+        notice->stillWaiting();
         platform::core::delayMillis(kRetryPauseMs);
     }
     *length = total;
@@ -81,14 +73,16 @@ int32_t CPIOHandlerHB::Write(char* buffer, long* length)
 int32_t CPIOHandlerHB::Flush(unsigned char mode)
 {
     const uint64_t start = now();
+    WaitNotice notice(Awaited::Data, kBusyStatusIntervalMs);
     for (;;) {
         const int32_t result = CIOHandler::Flush(mode);
         if (result == kRelayNoErr) {
             return kRelayNoErr;
         }
         if (result != kRelayBusy || stopRequested() || now() - start >= kBusyPrinterLimitMs) {
-            return cancelPath(result != kRelayBusy ? result : kRelayFailed);
+            return failTransfer(result);
         }
+        notice.stillWaiting();
         platform::core::delayMillis(kRetryPauseMs);
     }
 }
@@ -109,7 +103,7 @@ int32_t CPIOHandlerHB::Read(char* buffer, long* length)
             return kRelayNoReply;
         }
         if (result != kRelayNoErr) {
-            return cancelPath(result);
+            return failRead(result);
         }
         if (*length > 0) {
             return kRelayNoErr;
@@ -124,11 +118,7 @@ int32_t CPIOHandlerHB::Read(char* buffer, long* length)
 
 int32_t CPIOHandlerHB::Status(char* buffer)
 {
-    const int32_t result = waitForStatusText(buffer, kEmptyStatusLimitMs);
-    if (result == kRelayNoErr) {
-        return kRelayNoErr;
-    }
-    return cancelPath(result == kRelayNoReply ? kRelayFailed : result);
+    return requireStatusText(buffer, kEmptyStatusLimitMs);
 }
 
 }  // namespace ferlay

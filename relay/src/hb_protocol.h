@@ -43,6 +43,7 @@ constexpr uint64_t kCopyErrorSettleMs = 5000;
 constexpr uint64_t kMonitorLaunchMs = 10000;
 constexpr uint64_t kMonitorLaunchPollMs = 500;
 constexpr uint64_t kProtocolWaitLimitMs = 3600000;  // a printer that answers but does not get on
+constexpr uint64_t kReplyNoticeGraceMs = 10000;     // a protocol wait shows after this
 
 // Status-monitor answers.
 constexpr int32_t kMonitorContinue = 2;

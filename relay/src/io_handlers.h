@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "common/io_handler.h"
 #include "common/zrk_status.h"
+#include "job_notices.h"
 
 namespace ferlay {
 
@@ -60,6 +62,18 @@ protected:
     // Base Status until a text comes: 0 with a text, kRelayNoReply when none
     // came within limitMs, or the failed call's result (not cancelled).
     int32_t waitForStatusText(char* buffer, uint64_t limitMs);
+    // waitForStatusText for a status the job needs: no text within limitMs
+    // is the job's failure, and the handler is cancelled.
+    int32_t requireStatusText(char* buffer, uint64_t limitMs);
+    // A write or flush that failed: the failure record stored, the job's
+    // failure noted (unless cancelled), the cancel path taken.
+    int32_t failTransfer(int32_t result);
+    // A read or status call that failed (the connection is gone): the
+    // job's failure noted (unless cancelled), the cancel path taken.
+    int32_t failRead(int32_t result);
+    // Base Open, retried every kOpenRetryMs for limitMs while the device
+    // does not open and no cancel came; shows the connection being made.
+    int32_t openWithin(uint64_t limitMs);
 
     XIOXInfo info_{};
     std::atomic<uint8_t> cancelled_{0};
@@ -88,7 +102,7 @@ public:
 private:
     // A busy device: reads and stores its status every interval; false
     // (with *result set) when the wait must end.
-    bool whileBusy(uint64_t busySince, uint64_t& lastStatus, int32_t* result);
+    bool whileBusy(uint64_t busySince, uint64_t& lastStatus, std::optional<WaitNotice>& notice, int32_t* result);
 };
 
 class CPIOHandlerHB final : public RelayIOHandler {

@@ -203,9 +203,8 @@ int32_t SetSharedMemoryAndZRKFile()
         platform::core::delayMillis(kStatusFileRetryMs);
     }
     record->isPMRunning = 1;
-    std::strncpy(record->statusFileName, state.pmPrintNamePREF, sizeof record->statusFileName - 1);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (addZRKStatusDFV4(record.get(), state.pmPrintNamePREF, ioType) == 0) {
+    for (int attempt = 0; attempt < 5 && !state.statusFileUnwritable; ++attempt) {
+        if (storeStatus(*record, state.pmPrintNamePREF, ioType)) {
             break;
         }
         platform::core::delayMillis(kStatusFileRetryMs);
@@ -292,6 +291,11 @@ int32_t BeginJob(CIOAddress* address, XIOInstance* instance, FerlayInfo*)
     CPIOHandlerHB& hb = *handler;
     state.pmIOHandler = std::move(handler);
     hb.IOCTL(kXIOControlJobStart, nullptr);
+    if (state.pmIsReadStatus) {
+        // Its status is the job-language line, as a page printer's: asked
+        // for on a connection of its own, never inside the job's data.
+        hb.IOCTL(kXIOControlStatusRequests, nullptr);
+    }
     if (cancelPending()) {
         return kRelayFailed;
     }

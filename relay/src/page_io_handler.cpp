@@ -29,15 +29,10 @@ CPIOHandler::CPIOHandler(const CIOAddress* address, XIOInstance* instance, const
 int32_t CPIOHandler::Open()
 {
     cancelled_.store(0);
-    const uint64_t start = now();
-    int32_t result = CIOHandler::Open();
-    while (result != kRelayNoErr) {
-        if (stopRequested() || now() - start >= kOpenPeriodMs) {
-            storeFailure();
-            return result;
-        }
-        platform::core::delayMillis(kOpenRetryMs);
-        result = CIOHandler::Open();
+    int32_t result = openWithin(kOpenPeriodMs);
+    if (result != kRelayNoErr) {
+        storeFailure();
+        return result;
     }
     result = GetInfo(&info_);
     if (result != kRelayNoErr) {
@@ -97,11 +92,9 @@ int32_t CPIOHandler::Open()
         Close();
         return result != kRelayNoErr ? result : kRelayFailed;
     }
-    result = waitForStatusText(text, kEmptyStatusLimitMs);
-    if (result == kRelayNoReply) {
-        // A printer that answers no status still takes the job.
-        return kRelayNoErr;
-    }
+    // A printer that answers no status would fail the job at its first
+    // poll: it fails here, before any of the job has gone to it.
+    result = requireStatusText(text, kEmptyStatusLimitMs);
     if (result != kRelayNoErr) {
         storeFailure();
         Close();
@@ -111,7 +104,8 @@ int32_t CPIOHandler::Open()
     return kRelayNoErr;
 }
 
-bool CPIOHandler::whileBusy(uint64_t busySince, uint64_t& lastStatus, int32_t* result)
+bool CPIOHandler::whileBusy(uint64_t busySince, uint64_t& lastStatus, std::optional<WaitNotice>& notice,
+                            int32_t* result)
 {
     if (stopRequested()) {
         storeFailure();
@@ -119,10 +113,13 @@ bool CPIOHandler::whileBusy(uint64_t busySince, uint64_t& lastStatus, int32_t* r
         return false;
     }
     if (now() - busySince >= kBusyPrinterLimitMs) {
-        storeFailure();
-        *result = cancelPath(kRelayFailed);
+        *result = failTransfer(kRelayBusy);
         return false;
     }
+    if (!notice) {
+        notice.emplace(Awaited::Data, kBusyStatusIntervalMs);
+    }
+    notice->stillWaiting();
     if (now() - lastStatus > kBusyStatusIntervalMs) {
         char text[kStatusTextBytes]{};
         const int32_t status = Status(text);
@@ -147,6 +144,7 @@ int32_t CPIOHandler::Write(char* buffer, long* length)
     long done = 0;
     uint64_t busySince = now();
     uint64_t lastStatus = busySince;
+    std::optional<WaitNotice> notice;
     while (done < total) {
         long chunk = total - done;
         const int32_t result = CIOHandler::Write(buffer + done, &chunk);
@@ -154,15 +152,15 @@ int32_t CPIOHandler::Write(char* buffer, long* length)
             if (chunk > 0) {
                 done += chunk;
                 busySince = now();
+                notice.reset();
             }
             continue;
         }
         if (result != kRelayBusy) {
-            storeFailure();
-            return cancelPath(result);
+            return failTransfer(result);
         }
         int32_t ended = kRelayNoErr;
-        if (!whileBusy(busySince, lastStatus, &ended)) {
+        if (!whileBusy(busySince, lastStatus, notice, &ended)) {
             return ended;
         }
     }
@@ -174,16 +172,17 @@ int32_t CPIOHandler::Flush(unsigned char mode)
 {
     const uint64_t start = now();
     uint64_t lastStatus = start;
+    std::optional<WaitNotice> notice;
     for (;;) {
         const int32_t result = CIOHandler::Flush(mode);
         if (result == kRelayNoErr) {
             return kRelayNoErr;
         }
         if (result != kRelayBusy) {
-            return cancelPath(result);
+            return failTransfer(result);
         }
         int32_t ended = kRelayNoErr;
-        if (!whileBusy(start, lastStatus, &ended)) {
+        if (!whileBusy(start, lastStatus, notice, &ended)) {
             return ended;
         }
     }
@@ -202,7 +201,7 @@ int32_t CPIOHandler::Read(char* buffer, long* length)
         }
         const int32_t result = CIOHandler::Read(buffer, length);
         if (result != kRelayNoErr) {
-            return cancelPath(result);
+            return failRead(result);
         }
         if (*length > 0) {
             return kRelayNoErr;
@@ -217,20 +216,12 @@ int32_t CPIOHandler::Read(char* buffer, long* length)
 
 int32_t CPIOHandler::Status(char* buffer)
 {
-    const int32_t result = waitForStatusText(buffer, kEmptyStatusLimitMs);
-    if (result == kRelayNoErr) {
-        return kRelayNoErr;
-    }
-    return cancelPath(result == kRelayNoReply ? kRelayFailed : result);
+    return requireStatusText(buffer, kEmptyStatusLimitMs);
 }
 
 int32_t CPIOHandler::Status2(char* buffer)
 {
-    const int32_t result = waitForStatusText(buffer, kOpenStatusLimitMs);
-    if (result == kRelayNoErr) {
-        return kRelayNoErr;
-    }
-    return cancelPath(result == kRelayNoReply ? kRelayFailed : result);
+    return requireStatusText(buffer, kOpenStatusLimitMs);
 }
 
 }  // namespace ferlay

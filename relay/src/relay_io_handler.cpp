@@ -78,6 +78,7 @@ int32_t RelayIOHandler::waitForStatusText(char* buffer, uint64_t limitMs)
 {
     platform::core::Clock& clock = platform::core::clock();
     const uint64_t start = clock.nowMillis();
+    WaitNotice notice(Awaited::Status);
     for (;;) {
         if (stopRequested()) {
             return kRelayFailed;
@@ -90,10 +91,62 @@ int32_t RelayIOHandler::waitForStatusText(char* buffer, uint64_t limitMs)
         if (buffer[0] != '\0') {
             return kRelayNoErr;
         }
+        notice.stillWaiting();
         if (clock.nowMillis() - start >= limitMs) {
             return kRelayNoReply;
         }
         platform::core::delayMillis(kRetryPauseMs);
+    }
+}
+
+int32_t RelayIOHandler::requireStatusText(char* buffer, uint64_t limitMs)
+{
+    const int32_t result = waitForStatusText(buffer, limitMs);
+    if (result == kRelayNoErr) {
+        return kRelayNoErr;
+    }
+    if (result != kRelayNoReply) {
+        return failRead(result);
+    }
+    noteFailure(Failure::NoStatus, limitMs);
+    return cancelPath(kRelayFailed);
+}
+
+int32_t RelayIOHandler::failRead(int32_t result)
+{
+    if (!stopRequested()) {
+        noteFailure(Failure::Closed);
+    }
+    return cancelPath(result);
+}
+
+int32_t RelayIOHandler::failTransfer(int32_t result)
+{
+    storeFailure();
+    if (!stopRequested()) {
+        noteFailure(result == kRelayBusy ? Failure::NotTaking : Failure::Closed, kBusyPrinterLimitMs);
+    }
+    return cancelPath(result == kRelayBusy ? kRelayFailed : result);
+}
+
+int32_t RelayIOHandler::openWithin(uint64_t limitMs)
+{
+    platform::core::Clock& clock = platform::core::clock();
+    WaitNotice connecting(Awaited::Connection);
+    const uint64_t start = clock.nowMillis();
+    for (;;) {
+        const int32_t result = CIOHandler::Open();
+        if (result == kRelayNoErr) {
+            connecting.arrived();
+            return kRelayNoErr;
+        }
+        if (stopRequested() || clock.nowMillis() - start >= limitMs) {
+            if (!stopRequested()) {
+                noteFailure(Failure::Unreachable, limitMs);
+            }
+            return result;
+        }
+        platform::core::delayMillis(kOpenRetryMs);
     }
 }
 

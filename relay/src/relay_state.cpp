@@ -2,6 +2,7 @@
 
 #include "relay_state.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/status_files.h"
@@ -26,11 +27,24 @@ JobState& job()
     return state;
 }
 
-void storeStatus(_ZRKStatus& status, const char* queue, int32_t ioType)
+bool storeStatus(_ZRKStatus& status, const char* queue, int32_t ioType)
 {
+    JobState& state = job();
+    if (state.statusFileUnwritable) {
+        return false;
+    }
     std::strncpy(status.statusFileName, queue, sizeof status.statusFileName - 1);
     status.statusFileName[sizeof status.statusFileName - 1] = '\0';
-    addZRKStatusDFV4(&status, queue, static_cast<int16_t>(ioType));
+    if (addZRKStatusDFV4(&status, queue, static_cast<int16_t>(ioType)) == 0) {
+        return true;
+    }
+    state.statusFileUnwritable = true;
+    std::fprintf(stderr,
+                 "WARNING: The status file of printer %s could not be written; the status monitors will not show "
+                 "this job\n",
+                 queue);
+    std::fflush(stderr);
+    return false;
 }
 
 void markStatusFailed()

@@ -22,6 +22,9 @@ struct StateFlags {
     std::atomic<uint8_t> gIsCancelJob{0};
     std::atomic<uint8_t> gIsIOError{0};
     std::atomic<uint8_t> gIsOpenAndStatusError{0};
+    // A job has ended with the cancel flag up: the next job's start may
+    // clear it. A cancel no job has seen is never cleared.
+    std::atomic<uint8_t> cancelSeen{0};
 };
 static_assert(std::atomic<uint8_t>::is_always_lock_free);
 
@@ -76,14 +79,18 @@ struct JobState {
     FrameworkBundle* statlet = nullptr;
     OpenStatusStringProc openStatusString = nullptr;
     bool pmStatusWriteFailed = false;  // standard output refused a write
+    bool statusFileUnwritable = false;  // a status-file write failed: no more are tried
     bool printSharing = false;         // shared queue: the status monitor is not asked
     bool launchMonitor = false;        // a status monitor is being launched for the job
 };
 
 JobState& job();
 
-// Stores the record as the queue's status file with statusFileName set.
-void storeStatus(_ZRKStatus& status, const char* queue, int32_t ioType);
+// Stores the record as the queue's status file with statusFileName set;
+// false when it was not stored. The first write that fails is reported in
+// one "WARNING:" line, and the job tries no more: a folder that takes no
+// file must not slow the job down.
+bool storeStatus(_ZRKStatus& status, const char* queue, int32_t ioType);
 // Status code -1 and not running, stored: the device failed.
 void markStatusFailed();
 

@@ -10,6 +10,7 @@
 
 #include "cmdaccess/status_text_parse.h"
 #include "io_handlers.h"
+#include "job_notices.h"
 #include "job_start.h"
 #include "platform/core/clock.h"
 #include "relay/ferlay.h"
@@ -87,6 +88,8 @@ int16_t directPrintXIO(char* data, long* length, int32_t mode)
         result = handler->Write(data, length);
         if (result != kRelayNoErr) {
             failDevice(result);
+        } else {
+            noteDataSent();
         }
         state.pmIsDataSend = true;
         break;
@@ -102,6 +105,7 @@ int16_t directPrintXIO(char* data, long* length, int32_t mode)
             result = handler->Write(data, length);
         }
         if (result == kRelayNoErr) {
+            noteDataSent();
             result = handler->Flush(0);
         }
         if (result != kRelayNoErr) {

@@ -20,6 +20,7 @@
 #include "hb_protocol.h"
 #include "hb_stream.h"
 #include "hb_test_link.h"
+#include "job_notices.h"
 #include "platform/core/clock.h"
 #include "relay_state.h"
 #include "results.h"
@@ -49,6 +50,8 @@ protected:
     void SetUp() override
     {
         flags().gIsCancelJob.store(0);
+        resetJobNotices();
+        setPrinterName(kQueue, "sim");
         JobState& state = job();
         state = JobState{};
         std::strncpy(state.pmPrintNamePREF, kQueue, sizeof state.pmPrintNamePREF - 1);
@@ -211,7 +214,11 @@ TEST_F(HBWaits, ASilentPrinterIsAskedTwiceThenCancelledAndTheJobFails)
     printer.silent = true;
     Link link(printer, clock_);
     const uint64_t start = clock_.nowMillis();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(kHostBased02, hb_test::jobStream(kHostBased02, JobShape{})), kRelayNoErr);
+    reportJobFailure();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERROR: Printer hb_queue (sim) did not answer the print protocol's request\n");
     EXPECT_EQ(link.emptyReads, 2u);
     EXPECT_EQ(link.cancels, 1u);
     EXPECT_EQ(count(link, packet(kREQSTATUS02)), 2u);
@@ -243,9 +250,15 @@ TEST_F(HBWaits, AJamLeftAloneEndsAtTheLimitAndACancelEndsItAtOnce)
         JobShape shape;
         shape.bandsPerPage = 3;
         const uint64_t start = clock_.nowMillis();
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(run(kHostBased00, hb_test::jobStream(kHostBased00, shape)), kRelayNoErr);
+        if (!cancel) {
+            reportJobFailure();
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
         const uint64_t took = clock_.nowMillis() - start;
         if (cancel) {
+            EXPECT_EQ(said.find("ERROR:"), std::string::npos) << said;
             EXPECT_LT(took, 10000u);
             EXPECT_EQ(link.cancels, 0u);
             // Nothing more is sent once the cancel is seen.
@@ -255,6 +268,13 @@ TEST_F(HBWaits, AJamLeftAloneEndsAtTheLimitAndACancelEndsItAtOnce)
             EXPECT_LT(took, kProtocolWaitLimitMs + 60000);
             EXPECT_EQ(link.cancels, 1u);
             EXPECT_EQ(job().pmError, kRelayFailed);
+            // The wait said what it waited for, and took it back; the job's
+            // one error names the printer's last status code.
+            EXPECT_EQ(said,
+                      "STATE: +timed-out\nINFO: Waiting for printer hb_queue (sim) to go on with the job (at most 60 "
+                      "min)\nSTATE: -timed-out\nERROR: Printer hb_queue (sim) did not go on with the job for 60 min "
+                      "(status code " +
+                          std::to_string(protocol().status.statusCode) + ")\n");
         }
         EXPECT_TRUE(printer.printedPages.empty());
         EXPECT_TRUE(spoolEmpty(1));

@@ -2,9 +2,11 @@
 // loopback, a capture-style file:// device and standard output.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +21,7 @@
 #include "relay/ferlay.h"
 #include "relay_test_job.h"
 #include "test_support/printer_sim.h"
+#include "test_support/other_user.h"
 #include "test_support/printer_state.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
@@ -166,6 +169,7 @@ TEST_F(RelayFlow, EmptyJobAndEarlyCancelEndWithoutOpeningTheDevice)
 {
     PrinterSim sim;
     ASSERT_TRUE(sim.running()) << sim.error();
+    sim.setStatusReplies({statusLine()});
     useDevice("socket://127.0.0.1:" + std::to_string(sim.port()) + "?iotype=4");
     {
         RelayJob relay(kQueue);
@@ -182,8 +186,54 @@ TEST_F(RelayFlow, EmptyJobAndEarlyCancelEndWithoutOpeningTheDevice)
         EXPECT_EQ(isFerlayOpenComplete(), 1);
         EXPECT_EQ(isFerlayComplete(), 0);
     }
+    {
+        // A cancel that came while the caller waited for the job's first
+        // byte, before the job's start, is not forgotten by the start.
+        setFerlayCancelJob();
+        RelayJob relay(kQueue);
+        relay.start();
+        ASSERT_TRUE(relay.write(randomBytes(64 * 1024)));
+        EXPECT_EQ(relay.finish(), 0);
+    }
     EXPECT_EQ(sim.connections(), 0u);
     EXPECT_TRUE(sim.received().empty());
+    // That job has seen its cancel: the next one starts clean.
+    RelayJob next(kQueue);
+    next.start();
+    ASSERT_TRUE(next.write(randomBytes(1024)));
+    EXPECT_EQ(next.finish(), 0);
+    EXPECT_GT(sim.connections(), 0u);
+}
+
+// A status file that cannot be written (the file-size limit stands for a
+// full shared folder) is said once and never waited for: the job goes
+// through, its clock moved less than one retry of a status file.
+TEST_F(RelayFlow, AStatusFileThatCannotBeWrittenIsReportedOnceAndNeverSlowsTheJob)
+{
+    useDevice("file:///dev/null");
+    const std::filesystem::path errors = root_.dir() / "errors.txt";
+    const auto job = [&] {
+        const rlimit limit{1024, 1024};
+        ::signal(SIGXFSZ, SIG_IGN);
+        platform::core::SimulatedClock simulated;
+        platform::core::ScopedClock clock(simulated);
+        const int logged = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (logged < 0 || ::dup2(logged, STDERR_FILENO) < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return false;
+        }
+        RelayJob relay(kQueue);
+        relay.start();
+        const bool sent = relay.write(randomBytes(256 * 1024));
+        return sent && relay.finish() == 0 && simulated.nowMillis() < 1500;
+    };
+    EXPECT_EQ(test_support::runInChild(std::nullopt, job), test_support::ChildEnd::Passed) << readFile(errors);
+    const std::string said = readFile(errors);
+    size_t warnings = 0;
+    for (size_t at = said.find("WARNING: "); at != std::string::npos; at = said.find("WARNING: ", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << said;
+    EXPECT_NE(said.find("status file of printer relay_flow could not be written"), std::string::npos) << said;
 }
 
 TEST_F(RelayFlow, CaptureFilesAre0600AndNeverFollowAPlantedLink)

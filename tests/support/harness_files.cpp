@@ -65,6 +65,15 @@ std::string readTextFile(const std::filesystem::path& file)
     return text.str();
 }
 
+size_t countOf(std::string_view text, std::string_view what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string_view::npos && !what.empty(); at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 void endProcess(pid_t pid, WaitKind kind)
 {
     constexpr int kPollIntervalMs = 10;

@@ -4,7 +4,10 @@
 // process holds the printer's I/O channel. A holder checks that no segment
 // exists, creates one exclusively (which decides between two processes that
 // try at once), sets the flag, works, clears the flag and removes the
-// segment.
+// segment. A segment marks a hold only while its maker runs (or a process
+// has it attached) and when its maker is this user, root or a member of the
+// printing system's group: one another user made, or one left by a process
+// that is gone, is not taken as busy.
 
 #include <sys/types.h>
 
@@ -20,10 +23,11 @@ extern "C" {
 // that key.
 CMDAXA_EXPORT key_t makeKey(int32_t printerID, int32_t ioType);
 
-// Creates the segment (276 bytes, mode 0666) exclusively: its id, or -1,
-// also when it already exists.
+// Creates the segment (276 bytes, mode 0666) exclusively: its id, or -1
+// when one that marks a hold exists (or one that does not and that this
+// user may not remove); an existing one that marks none is removed first.
 CMDAXA_EXPORT int32_t shm_alloc(key_t key);
-// The id of an existing segment, or -1 when there is none.
+// The id of an existing segment that marks a hold, or -1 when there is none.
 CMDAXA_EXPORT int32_t shm_check(key_t key);
 // Sets the flag (the segment's first 32-bit integer) to 1. An attach that
 // fails is tried again after 1 second; 1 when that fails too, else 0.

@@ -1,15 +1,14 @@
 #pragma once
-// The answer lines of command jobs: printed by the command filter (and the
-// relay inside it) on standard error, where the scheduler turns them into
-// the queue's state, from which the senders of command_job.h read them.
+// The answer lines of command jobs: printed by the command filter on
+// standard error, where the scheduler turns them into the queue's state,
+// from which the senders of command_job.h read them.
 //
-// Each writer first clears the queue's state reasons ("STATE: none"; the
-// scheduler ignores an empty "STATE:" line), then adds its reason
-// "com.vorna.page.<command>-reply.<text>" and carries the whole text in the
-// queue's "marker-message" as well, since the scheduler cuts a reason at
-// 255 bytes and splits it at blanks and commas. The reason's text stops at
-// the first CR or LF; blanks, commas and other control characters in it
-// become '_', so a text cannot add reasons or filter messages of its own.
+// Each writer carries its text in the queue's "marker-message", replacing
+// the earlier reply there ("ATTR: marker-message='...'", the text escaped as
+// the marker message needs). No state reason carries a reply: reasons are
+// keywords of the print protocol ([a-z0-9._-]), and a printer's text is none.
+// A status reply's text stops at the first CR or LF, its blanks, commas and
+// other control characters become '_'.
 
 #include <cstdint>
 
@@ -26,7 +25,6 @@ CMDAXA_EXPORT void attributesCommandTotalStatusMib(const char* text);
 CMDAXA_EXPORT void attributesCommandTotalStatusMib2(const char* text);
 CMDAXA_EXPORT void attributesCommandGetDefault(const char* text);
 CMDAXA_EXPORT void attributesCommandGetMibInfo(const char* text);
-// "com.vorna.page.ErrorCode.ERRORCODE=<number>"; the marker message is
-// "ERRORCODE=<number>".
+// The marker message "ERRORCODE=<number>".
 CMDAXA_EXPORT void attributesCommandERRORCode(int32_t number);
 }

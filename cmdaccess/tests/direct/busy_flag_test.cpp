@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "direct_test_support.h"
 #include "platform/core/clock.h"
+#include "test_support/other_user.h"
 #include "test_support/temp_root.h"
 
 namespace {
@@ -94,29 +96,50 @@ TEST_F(BusyFlagTest, SegmentLifeInOneProcess)
     EXPECT_EQ(clock_.nowMillis(), 6000u) << "one pause before the second attach";
 }
 
-TEST_F(BusyFlagTest, FlagOfOneProcessIsSeenByAnother)
+TEST_F(BusyFlagTest, FlagOfOneProcessIsSeenByAnotherWhileItRuns)
 {
     const key_t key = sweeper_.watch(makeKey(kModel, kUSB));
-    // A holder that ends without letting go leaves the printer marked.
-    EXPECT_EQ(inChild([key] {
-                  const int32_t id = shm_alloc(key);
-                  return id >= 0 && shm_lock(id) == 0 ? 0 : 1;
-              }),
-              0);
-    const int32_t id = shm_check(key);
-    ASSERT_GE(id, 0);
-    EXPECT_EQ(flagOf(id), 1);
-    EXPECT_EQ(shm_alloc(key), -1);
-
-    EXPECT_EQ(shm_unlock(id), 0);
-    EXPECT_EQ(shm_free(id), 0);
-    EXPECT_EQ(inChild([key] { return shm_check(key) == -1 ? 0 : 1; }), 0) << "removed for everyone";
-
-    // This process holds it; another one finds it and cannot take it.
+    {
+        // A holder that runs: the printer is busy for everyone else.
+        cmdaccess_test::LiveHolder holder(key);
+        ASSERT_TRUE(holder.holding());
+        const int32_t id = shm_check(key);
+        ASSERT_GE(id, 0);
+        EXPECT_EQ(flagOf(id), 1);
+        EXPECT_EQ(shm_alloc(key), -1);
+        EXPECT_EQ(inChild([key] { return shm_check(key) >= 0 && shm_alloc(key) == -1 ? 0 : 1; }), 0);
+    }
+    // It ended without letting go: its segment is left, but marks nothing,
+    // and the next holder's flag takes its place.
+    ASSERT_GE(::shmget(key, 0, 0), 0);
+    EXPECT_EQ(shm_check(key), -1);
+    EXPECT_EQ(inChild([key] { return shm_check(key) == -1 ? 0 : 1; }), 0);
     const int32_t mine = shm_alloc(key);
     ASSERT_GE(mine, 0);
+    EXPECT_EQ(shm_check(key), mine);
     EXPECT_EQ(inChild([key, mine] { return shm_check(key) == mine && shm_alloc(key) == -1 ? 0 : 1; }), 0);
     EXPECT_EQ(shm_free(mine), 0);
+    EXPECT_EQ(inChild([key] { return shm_check(key) == -1 ? 0 : 1; }), 0) << "removed for everyone";
+}
+
+// A segment another local user made under the printer's key, and that this
+// user may not remove, holds nothing for anybody but that user: it is not
+// busy, and a holder goes on without a flag of its own.
+TEST_F(BusyFlagTest, AFlagAnotherUserMadeIsNotTakenAsBusy)
+{
+    const std::optional<test_support::LocalUser> other = test_support::otherUser("nobody");
+    const std::optional<test_support::LocalUser> asker = test_support::otherUser("daemon");
+    if (!other || !asker) {
+        GTEST_SKIP() << "making segments as other users needs root and the accounts nobody and daemon";
+    }
+    const key_t key = sweeper_.watch(makeKey(kModel, kUSB));
+    cmdaccess_test::LiveHolder holder(key, other);
+    ASSERT_TRUE(holder.holding());
+    ASSERT_GE(::shmget(key, 0, 0), 0);
+    EXPECT_EQ(test_support::runInChild(asker, [key] { return shm_check(key) == -1 && shm_alloc(key) == -1; }),
+              test_support::ChildEnd::Passed);
+    EXPECT_EQ(test_support::runInChild(other, [key] { return shm_check(key) >= 0; }),
+              test_support::ChildEnd::Passed);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "direct_test_support.h"
 #include "platform/iolink/iolink.h"
 #include "test_support/printer_sim.h"
+#include "test_support/other_user.h"
 #include "test_support/printer_state.h"
 #include "test_support/temp_root.h"
 
@@ -123,6 +125,25 @@ TEST_F(DirectStatusSimTest, SampleModelOfEachKindReportsItsStatus)
     }
 }
 
+// A flag another local user keeps under the printer's key, which this user
+// may not remove, keeps neither the answer nor the printer away.
+TEST_F(DirectStatusSimTest, AFlagAnotherUserKeepsDoesNotKeepTheStatusAway)
+{
+    const std::optional<test_support::LocalUser> other = test_support::otherUser("nobody");
+    const std::optional<test_support::LocalUser> asker = test_support::otherUser("daemon");
+    if (!other || !asker) {
+        GTEST_SKIP() << "making segments as other users needs root and the accounts nobody and daemon";
+    }
+    root_.openToScheduler();
+    printer_.setPrinter(printerOf(PrinterKind::PageLanguage, 179));
+    useModel(179, 1);
+    cmdaccess_test::LiveHolder holder(makeKey(179, 1), other);
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(test_support::runInChild(asker, [&] { return ask() == 0 && status_.statusCode == 3000; }),
+              test_support::ChildEnd::Passed);
+    EXPECT_GT(printer_.connections(), 0u);
+}
+
 TEST_F(DirectStatusSimTest, WrongFirstConfigurationReplyIsAskedAgain)
 {
     printer_.setPrinter(printerOf(PrinterKind::HostBased01, 170));
@@ -186,17 +207,13 @@ TEST_F(DirectStatusSimTest, FlagHeldByAnotherProcessGivesBusy)
 {
     useModel(179, 1);
     const key_t key = makeKey(179, 1);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(shm_alloc(key) >= 0 ? 0 : 1);
-    }
-    int exitStatus = 0;
-    ASSERT_EQ(::waitpid(child, &exitStatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(exitStatus) && WEXITSTATUS(exitStatus) == 0);
+    std::optional<cmdaccess_test::LiveHolder> holder(std::in_place, key);
+    ASSERT_TRUE(holder->holding());
 
     EXPECT_EQ(ask(), -10);
     EXPECT_EQ(printer_.connections(), 0u);
-    ASSERT_EQ(shm_free(shm_check(key)), 0);
+    holder.reset();
+    ASSERT_EQ(shm_free(::shmget(key, 0, 0)), 0);
     // Its line reported as the connection opens, the read takes it at once.
     printer_.reportStatus(printerOf(PrinterKind::PageLanguage, 179));
     EXPECT_EQ(ask(), 0) << "free again once released";

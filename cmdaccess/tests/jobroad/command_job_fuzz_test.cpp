@@ -1,7 +1,8 @@
 // Malformed state reasons and marker messages never make the readers of a
 // command job's answer read outside the texts or give a result they do not
 // document. An input holds one state reason a line; a line that starts with
-// "marker-message=" gives the marker message as the scheduler keeps it.
+// "marker-message=" gives the marker message as the scheduler keeps it. The
+// readers take their answer from the marker message alone.
 
 #include <algorithm>
 #include <cctype>
@@ -20,16 +21,14 @@
 
 namespace {
 
-using cmdaccess::jobroad::errorReasonNumber;
+using cmdaccess::jobroad::errorReplyNumber;
 using cmdaccess::jobroad::evaluateStatus;
-using cmdaccess::jobroad::isErrorReason;
 using cmdaccess::jobroad::marker;
 using cmdaccess::jobroad::StatusPoll;
 using platform::printcore::QueueStatus;
 
 constexpr int kRounds = 8000;
 constexpr std::string_view kMarkerLine = "marker-message=";
-constexpr size_t kErrorReasonPrefix = 25;
 constexpr int16_t kUntouched = 0x5A5A;
 const char* const kTags[] = {nullptr, "", "RCP", "STM", "STMONTOR", "OTHER"};
 
@@ -63,26 +62,17 @@ bool startsWithNumber(std::string_view text)
     return !text.empty() && std::isdigit(static_cast<unsigned char>(text.front())) != 0;
 }
 
-void checkErrorNumber(const std::string& reason)
+void checkErrorReply(const std::string& text)
 {
-    const int32_t number = errorReasonNumber(reason);
-    if (reason.size() <= kErrorReasonPrefix) {
-        EXPECT_EQ(number, 0) << reason;
+    const std::optional<int32_t> number = errorReplyNumber(text);
+    if (!text.starts_with(cmdaccess::reply::kErrorCodeText)) {
+        EXPECT_FALSE(number) << text;
         return;
     }
-    std::string_view rest = std::string_view(reason).substr(kErrorReasonPrefix);
-    if (rest.starts_with(cmdaccess::reply::kErrorCodeText)) {
-        rest.remove_prefix(cmdaccess::reply::kErrorCodeText.size());
+    ASSERT_TRUE(number) << text;
+    if (!startsWithNumber(std::string_view(text).substr(cmdaccess::reply::kErrorCodeText.size()))) {
+        EXPECT_EQ(*number, 0) << text;
     }
-    if (!startsWithNumber(rest)) {
-        EXPECT_EQ(number, 0) << reason;
-    }
-}
-
-bool heldBy(const std::string& text, const QueueStatus& state, const std::optional<std::string>& carried)
-{
-    const auto holds = [&](const std::string& whole) { return whole.find(text) != std::string::npos; };
-    return std::any_of(state.reasons.begin(), state.reasons.end(), holds) || (carried && holds(*carried));
 }
 
 void checkStatusPoll(const QueueStatus& state, const char* tag)
@@ -92,25 +82,22 @@ void checkStatusPoll(const QueueStatus& state, const char* tag)
     status.statusCode = kUntouched;
     const StatusPoll poll = evaluateStatus(state, tag, &status);
     EXPECT_TRUE(poll.work == 0 || poll.work == -11 || poll.work == -12) << poll.work;
-    if (!state.hasReasons) {
+    const std::optional<std::string> carried = marker(state);
+    if (!carried || carried->empty()) {
         EXPECT_EQ(poll.work, -11);
         EXPECT_FALSE(poll.found);
         EXPECT_FALSE(poll.error);
         EXPECT_EQ(status.statusCode, kUntouched);
+        return;
     }
-    const bool anyError = std::any_of(state.reasons.begin(), state.reasons.end(),
-                                      [](const std::string& reason) { return isErrorReason(reason); });
-    if (!anyError) {
+    const std::optional<int32_t> error = errorReplyNumber(*carried);
+    if (!error) {
         EXPECT_EQ(status.statusCode, kUntouched);
         EXPECT_FALSE(poll.error);
-    }
-    if (poll.error) {
-        EXPECT_NE(*poll.error, 0);
-        EXPECT_EQ(status.statusCode, static_cast<int16_t>(*poll.error));
-        const bool fromAReason = std::any_of(state.reasons.begin(), state.reasons.end(), [&](const std::string& r) {
-            return isErrorReason(r) && errorReasonNumber(r) == *poll.error;
-        });
-        EXPECT_TRUE(fromAReason);
+    } else {
+        EXPECT_EQ(status.statusCode, static_cast<int16_t>(*error));
+        EXPECT_EQ(poll.error.has_value(), *error != 0);
+        EXPECT_FALSE(poll.found);
     }
     if (!poll.found) {
         EXPECT_TRUE(poll.text.empty());
@@ -120,7 +107,7 @@ void checkStatusPoll(const QueueStatus& state, const char* tag)
     EXPECT_EQ(poll.text.front(), '@');
     EXPECT_LE(poll.text.size(), cmdaccess::reply::kMaxReplyText);
     EXPECT_TRUE(tag != nullptr && *tag != '\0');
-    EXPECT_TRUE(heldBy(poll.text, state, marker(state))) << poll.text;
+    EXPECT_NE(carried->find(poll.text), std::string::npos) << poll.text;
 }
 
 void checkReaders(const QueueStatus& state)
@@ -133,8 +120,8 @@ void checkReaders(const QueueStatus& state)
             EXPECT_EQ(*carried, *state.markerMessage);
         }
     }
-    for (const std::string& reason : state.reasons) {
-        checkErrorNumber(reason);
+    if (carried) {
+        checkErrorReply(*carried);
     }
     for (const char* tag : kTags) {
         checkStatusPoll(state, tag);
@@ -154,8 +141,8 @@ TEST(CommandJobRepliesFuzz, ReadersStayInsideTheTextsAndGiveDocumentedResults)
                       "RCP@",
                       "STM@",
                       "com.vorna.page.status-reply.",
-                      "com.vorna.page.ErrorCode.",
-                      "com.vorna.page.errorcode.",
+                      "\nmarker-message=ERRORCODE=",
+                      "\nmarker-message=RCP@ZRK_STATUS",
                       "ERRORCODE=",
                       "2147483648",
                       "-",
@@ -174,14 +161,14 @@ TEST(CommandJobRepliesFuzz, ReadersStayInsideTheTextsAndGiveDocumentedResults)
     EXPECT_EQ(passed, test_support::scaledRounds(kRounds));
 }
 
-// A long reply that the scheduler cut in the reason comes whole from the
-// marker message, and the tag decides whose reply it is.
-TEST(CommandJobReplies, CutReasonIsCompletedFromTheMarker)
+// The reply is the marker message's; the tag before its '@' decides whose
+// it is, whatever the reasons hold.
+TEST(CommandJobReplies, TheReplyIsTheMarkerMessagesAndItsTagSaysWhose)
 {
-    const std::string whole = "@ZRK_STATUS_CODE=" + std::string(200, 'A');
+    const std::string whole = "@ZRK_STATUS_CODE=" + std::string(300, 'A');
     QueueStatus state;
     state.hasReasons = true;
-    state.reasons = {"com.vorna.page.status-reply.RCP" + whole.substr(0, 60)};
+    state.reasons = {"com.vorna.page.status-reply.STM@ZRK_STATUS_CODE=1"};
     state.markerMessage = "RCP" + whole;
     struct Case {
         const char* tag;

@@ -181,19 +181,33 @@ private:
     const test_support::WaitBudget budget_{test_support::WaitKind::Job};
 };
 
-// Whether the queue's state holds a reason that begins with the prefix
-// and holds the text.
-bool holdsReason(const std::string& queue, const std::string& prefix, const std::string& text = {})
+// Whether the queue's marker message holds a reply with the text (an empty
+// text: any reply).
+bool holdsReply(const std::string& queue, const std::string& text = {})
 {
     platform::printcore::Scheduler scheduler;
     const std::optional<platform::printcore::QueueStatus> state = scheduler.queueStatus(queue);
-    const std::vector<std::string> reasons = state ? state->reasons : std::vector<std::string>{};
-    return std::any_of(reasons.begin(), reasons.end(), [&](const std::string& reason) {
-        return reason.starts_with(prefix) && reason.find(text) != std::string::npos;
-    });
+    return state && state->markerMessage && !state->markerMessage->empty() &&
+           state->markerMessage->find(text) != std::string::npos;
 }
 
-constexpr const char* kMonitorReply = "com.vorna.page.status-reply.STM@";
+constexpr const char* kMonitorReply = "STM@";
+
+// Every state reason of the queue is a keyword of the print protocol.
+::testing::AssertionResult onlyKeywordReasons(const std::string& queue)
+{
+    platform::printcore::Scheduler scheduler;
+    const std::optional<platform::printcore::QueueStatus> state = scheduler.queueStatus(queue);
+    if (!state) {
+        return ::testing::AssertionFailure() << "no state of " << queue;
+    }
+    for (const std::string& reason : state->reasons) {
+        if (reason.empty() || reason.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789._-") != std::string::npos) {
+            return ::testing::AssertionFailure() << "reason \"" << reason << "\" of " << queue;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // The status monitors, the remote panels and the supplies tool each submit
 // a status job and take its reply. The monitor's request has a bound of its
@@ -280,12 +294,12 @@ TEST_F(CommandJobRoad, ReplyOfAJobThatOutlastsTheDeadlineIsTaken)
     });
     const size_t connections = printer_->connections();
     SteppedClock clock({
-        [&] { return printer_->connections() > connections && !holdsReason("lingering", "com.vorna.page."); },
+        [&] { return printer_->connections() > connections && !holdsReply("lingering"); },
         [&] {
             printer_->change([](test_support::PrinterModel& model) { model.slowBy = {}; });
             return true;
         },
-        [] { return holdsReason("lingering", kMonitorReply); },
+        [] { return holdsReply("lingering", kMonitorReply); },
     });
     _ZRKStatus status = zeroStatus();
     int32_t printerState = 0;
@@ -302,29 +316,53 @@ TEST_F(CommandJobRoad, ReplyOfAJobThatOutlastsTheDeadlineIsTaken)
     EXPECT_TRUE(cupsd_->waitForIdleQueue("lingering"));
 }
 
-// An earlier job's reply, still in the queue while the request's own job
-// waits behind that job, is not taken; the waiting job is cancelled.
-TEST_F(CommandJobRoad, EarlierJobsReplyIsNotTakenAtTheDeadline)
+// A status monitor asks every few seconds: while a command job of the
+// queue waits, it adds none of its own and takes that job's reply.
+TEST_F(CommandJobRoad, AMonitorAddsNoJobWhileOneWaitsAndTakesItsReply)
 {
     printer_->change([](test_support::PrinterModel& model) { model.state->status.statusCode = 0x0FA0; });
     platform::printcore::Scheduler scheduler;
     const std::optional<int> earlier = scheduler.submitCommandFile("lingering", {"com.vorna.page.status", "STM"}, "");
     ASSERT_TRUE(earlier);
     ASSERT_TRUE(test_support::waitUntil(
-        test_support::WaitKind::Job, "the earlier job's reply",
-        [] { return holdsReason("lingering", kMonitorReply, "0FA0"); }, [] { return log(); }));
-    _ZRKStatus status = zeroStatus();
-    int32_t printerState = 0;
-    {
+        test_support::WaitKind::Job, "the earlier job's reply", [] { return holdsReply("lingering", "0FA0"); },
+        [] { return log(); }));
+    const int jobs = cupsd_->jobCount("lingering");
+    for (int poll = 0; poll < 3; ++poll) {
+        _ZRKStatus status = zeroStatus();
+        int32_t printerState = 0;
         platform::core::SimulatedClock clock;
         platform::core::ScopedClock scoped(clock);
         EXPECT_EQ(
             getPrinterStatusFromCommandFilter(nullptr, "lingering", kModuleTypeStatusMonitor, &status, &printerState),
-            -1);
+            0);
+        EXPECT_EQ(status.statusCode, 0x0FA0);
     }
-    EXPECT_EQ(status.statusCode, 0);
+    EXPECT_EQ(cupsd_->jobCount("lingering"), jobs);
+    const auto active = scheduler.activeJobs("lingering");
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->size(), 1u);
     EXPECT_EQ(scheduler.cancelJob(*earlier), 0);
     EXPECT_TRUE(cupsd_->waitForIdleQueue("lingering"));
+}
+
+// The command jobs whose answers the senders read leave the queue's job
+// history, and the replies leave only keywords among the queue's reasons.
+TEST_F(CommandJobRoad, AnsweredCommandJobsLeaveNoHistoryAndNoReasons)
+{
+    const int jobs = cupsd_->jobCount("road");
+    _ZRKStatus status = zeroStatus();
+    int32_t printerState = 0;
+    ASSERT_EQ(getPrinterStatusFromCommandFilter(nullptr, "road", kModuleTypeRemotePanel, &status, &printerState), 0)
+        << log();
+    char answer[1024] = {};
+    ASSERT_EQ(getInquireCommandFromCommandFilter("road", "TOTALSTATUS", answer, &printerState), 0) << log();
+    EXPECT_EQ(cupsd_->jobCount("road"), jobs) << log();
+    EXPECT_TRUE(onlyKeywordReasons("road"));
+    _ZRKStatus failed = zeroStatus();
+    EXPECT_LT(getPrinterStatusFromCommandFilter(nullptr, "deadroad", kModuleTypeRemotePanel, &failed, &printerState),
+              0);
+    EXPECT_TRUE(onlyKeywordReasons("deadroad"));
 }
 
 TEST_F(CommandJobRoad, InquiryAndTotalStatusReturnTheirAnswers)

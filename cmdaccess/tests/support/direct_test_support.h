@@ -4,8 +4,11 @@
 // makes its caller wait.
 
 #include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "common/io_handler.h"
 #include "platform/core/clock.h"
 #include "platform/iolink/owned.h"
+#include "test_support/other_user.h"
 
 namespace cmdaccess_test {
 
@@ -25,8 +29,9 @@ public:
     SegmentSweeper() = default;
     ~SegmentSweeper()
     {
+        // Every segment of the keys, also those that mark no hold.
         for (const key_t key : keys_) {
-            for (int id = shm_check(key); id >= 0; id = shm_check(key)) {
+            for (int id = ::shmget(key, 0, 0); id >= 0; id = ::shmget(key, 0, 0)) {
                 if (shm_free(id) != 0) {
                     break;
                 }
@@ -90,6 +95,58 @@ private:
     CXIOHandler& inner_;
     platform::core::SimulatedClock& clock_;
     uint64_t waitMillis_;
+};
+
+// A process that takes the flag, as the user when one is given, and runs
+// until the object goes; it ends without letting go.
+class LiveHolder {
+public:
+    explicit LiveHolder(key_t key, const std::optional<test_support::LocalUser>& user = std::nullopt)
+    {
+        int ready[2];
+        int go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) {
+            return;
+        }
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            const bool taken = (!user || (::setgid(user->gid) == 0 && ::setuid(user->uid) == 0)) && [key] {
+                const int32_t id = shm_alloc(key);
+                return id >= 0 && shm_lock(id) == 0;
+            }();
+            const char answer = taken ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &answer, 1);
+            char ignored = 0;
+            [[maybe_unused]] const ssize_t got = ::read(go[0], &ignored, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        go_ = go[1];
+        char answer = 'n';
+        holding_ = child_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~LiveHolder()
+    {
+        if (go_ >= 0) {
+            ::close(go_);
+        }
+        if (child_ > 0) {
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+    LiveHolder(const LiveHolder&) = delete;
+    LiveHolder& operator=(const LiveHolder&) = delete;
+
+    bool holding() const { return holding_; }
+
+private:
+    pid_t child_ = -1;
+    int go_ = -1;
+    bool holding_ = false;
 };
 
 }  // namespace cmdaccess_test

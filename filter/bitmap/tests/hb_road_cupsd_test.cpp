@@ -29,6 +29,7 @@
 #include "road_scheduler.h"
 #include "sheet_render.h"
 #include "test_support/cupsd.h"
+#include "test_support/harness_files.h"
 #include "test_support/host_based_printer.h"
 #include "test_support/printer_sim.h"
 #include "test_support/run_command.h"
@@ -255,14 +256,7 @@ std::unique_ptr<test_support::TempRoot> HostBasedRoad::root_;
 std::unique_ptr<road_scheduler::RoadScheduler> HostBasedRoad::scheduler_;
 test_support::Cupsd* HostBasedRoad::cupsd_ = nullptr;
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
+using test_support::countOf;
 
 TEST_F(HostBasedRoad, AMonoJobThroughTheSchedulerCarriesTheStandaloneRecordsAndCompletes)
 {
@@ -366,7 +360,9 @@ TEST_F(HostBasedRoad, AColourJobCarriesTheStandaloneRecordsAndItsBands)
 
 // A printer gone mid-job: the backend fails with its error and the job is
 // not completed. (The backend keeps taking the filter's data meanwhile, so
-// the filter still draws every page.)
+// the filter still draws every page.) The printer went before the job's
+// start took its first answer: nothing of the job went out, and the job
+// is to be tried again.
 TEST_F(HostBasedRoad, APrinterStoppedMidJobEndsTheJobWithAnError)
 {
     auto printer = std::make_shared<test_support::HostBasedPrinter>(test_support::PrinterKind::HostBased01);
@@ -390,9 +386,10 @@ TEST_F(HostBasedRoad, APrinterStoppedMidJobEndsTheJobWithAnError)
     EXPECT_TRUE(test_support::waitUntil(
         WaitKind::Job, "the filter of job " + std::to_string(job) + " to end", ended,
         [job] { return cupsd_->jobLogTail(job); }, kLogPollStep));
-    EXPECT_TRUE(waitForLog(job, "Backend returned status 1"));
+    EXPECT_TRUE(waitForLog(job, "Backend returned status 6"));
     const std::string log = jobLog(job);
-    EXPECT_NE(log.find("E ["), std::string::npos) << log;
+    EXPECT_EQ(countOf(log, "E ["), 1u) << log;
+    EXPECT_NE(log.find("] Printer stopped (127.0.0.1) ended the connection"), std::string::npos) << log;
     EXPECT_EQ(log.find("Job completed."), std::string::npos) << log;
 }
 
@@ -556,6 +553,43 @@ TEST_F(HostBasedRoad, OnAOneWayDeviceSetTwoGoesOneWayAndSetOneEndsAtOnce)
     EXPECT_EQ(countOf(refused.err, "ERROR:"), 1u) << refused.err;
     EXPECT_NE(refused.err.find("two-way connection"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(mono) && fs::file_size(mono) > 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Host-based printers as a user sets them up, at their plain network
+// address, answering status requests from their state as a real printer
+// does (nothing said unasked): lp's job in the model's default print mode,
+// and the colour model's bitmap road, completes with every page printed.
+TEST_F(HostBasedRoad, NetworkPrintersThatAnswerTheirStatusPrintEveryPage)
+{
+    const struct {
+        int model;
+        test_support::PrinterKind kind;
+        std::vector<std::string> options;
+    } cases[] = {{kColourModel, test_support::PrinterKind::HostBased02, {}},
+                 {kColourModel, test_support::PrinterKind::HostBased02, kColourOptions},
+                 {169, test_support::PrinterKind::HostBased03, {}},
+                 {kMonoModel, test_support::PrinterKind::HostBased01, {}}};
+    const fs::path pdf = writeShapes(2);
+    int round = 0;
+    for (const auto& [model, kind, options] : cases) {
+        SCOPED_TRACE(std::to_string(model) + (options.empty() ? "" : " " + options.front()));
+        auto printer = std::make_shared<test_support::HostBasedPrinter>(kind);
+        test_support::PrinterSim sim;
+        ASSERT_TRUE(sim.running()) << sim.error();
+        sim.addHandler(std::make_unique<test_support::HostBasedJobHandler>(printer));
+        sim.setPrinter(printer->printer);
+        const std::string queue = "network" + std::to_string(++round);
+        addQueue(queue, model, "tcpipvorna://127.0.0.1:" + std::to_string(sim.port()));
+        const int job = submit(queue, pdf, options);
+        ASSERT_TRUE(waitJobCompleted(job)) << jobLog(job);
+        sim.change([](test_support::PrinterModel&) {});
+        EXPECT_EQ(printer->printedPages.size(), 2u) << jobLog(job);
+        EXPECT_EQ(jobLog(job).find("E ["), std::string::npos) << jobLog(job);
+    }
 }
 
 }  // namespace

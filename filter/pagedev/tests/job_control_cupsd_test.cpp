@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,14 +51,7 @@ constexpr int kStopped = 6;
 constexpr int kCanceled = 7;
 constexpr int kCompleted = 9;
 
-size_t countOf(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
+using test_support::countOf;
 
 // An A4 document of the given pages, each showing the same random RGB image
 // over most of the sheet.
@@ -207,22 +199,9 @@ protected:
     // Queues the file with lp; the job id, or 0.
     int print(const fs::path& pdf, const std::string& queue = kQueue) const
     {
-        const auto lp = test_support::runCommand({"lp", "-h", cupsd_->server(), "-d", queue, pdf.string()});
-        EXPECT_EQ(lp.exitCode, 0) << lp.err;
-        std::smatch m;
-        const std::regex id(queue + "-([0-9]+)");
-        return std::regex_search(lp.out, m, id) ? std::stoi(m[1]) : 0;
-    }
-
-    // The scheduler has logged the end of the job's process (exit, status
-    // or signal); what it logged, or empty while it runs.
-    std::string ending(int job, const std::string& program) const
-    {
-        const pid_t pid = cupsd_->jobProcess(job, program);
-        std::smatch m;
-        const std::string log = cupsd_->jobLog(job);
-        const std::regex end("PID " + std::to_string(pid) + " \\([^)]*\\) ([^\n]*)");
-        return pid > 0 && std::regex_search(log, m, end) ? m[1].str() : std::string();
+        const int job = cupsd_->print(queue, pdf);
+        EXPECT_GT(job, 0) << cupsd_->error();
+        return job;
     }
 
     // Waits until the job has reached the state and both its processes have ended.
@@ -231,7 +210,7 @@ protected:
         return cupsd_->waitForJob(
             job,
             [&](const test_support::Cupsd::JobStatus& s) {
-                return s.state == state && !ending(job, kFilter).empty() && !ending(job, kBackend).empty();
+                return s.state == state && !cupsd_->processEnd(job, kFilter).empty() && !cupsd_->processEnd(job, kBackend).empty();
             },
             "to reach its end state with both its processes ended");
     }
@@ -304,8 +283,8 @@ TEST_F(JobControl, TheJobGoesFromPendingThroughProcessingToCompletedWithItsPages
     seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
     EXPECT_EQ(seen, (std::vector<int>{kPending, kProcessing, kCompleted}));
     EXPECT_EQ(last->impressions, kImagePages) << cupsd_->jobLog(job);
-    EXPECT_EQ(ending(job, kFilter), "exited with no errors.");
-    EXPECT_EQ(ending(job, kBackend), "exited with no errors.");
+    EXPECT_EQ(cupsd_->processEnd(job, kFilter), "exited with no errors.");
+    EXPECT_EQ(cupsd_->processEnd(job, kBackend), "exited with no errors.");
     // The backend may end before the printer has read its last bytes.
     ASSERT_TRUE(printerGotTheJobEnd());
     const test_support::PrintedCounts printed =
@@ -325,8 +304,8 @@ TEST_F(JobControl, CancelWhilePrintingStopsTheFilterAndTheBackend)
     // drops the job's data instead of waiting for the printer.
     ASSERT_TRUE(ended(job, kCanceled)) << cupsd_->jobLog(job);
     const std::string log = cupsd_->jobLog(job);
-    EXPECT_EQ(ending(job, kFilter), "exited with no errors.") << log;
-    EXPECT_EQ(ending(job, kBackend), "exited with no errors.") << log;
+    EXPECT_EQ(cupsd_->processEnd(job, kFilter), "exited with no errors.") << log;
+    EXPECT_EQ(cupsd_->processEnd(job, kBackend), "exited with no errors.") << log;
     // The filter stopped at a page boundary, far from the end.
     EXPECT_LT(countOf(log, "PAGE: "), static_cast<size_t>(kImagePages)) << log;
 
@@ -458,8 +437,8 @@ TEST_F(JobControl, AKilledBackendEndsTheFilterWithOneErrorAndStopsTheJob)
     // printer that is not what failed.
     ASSERT_TRUE(ended(job, kStopped)) << cupsd_->jobLog(job);
     const std::string log = cupsd_->jobLog(job);
-    EXPECT_NE(ending(job, kBackend).find("signal 9"), std::string::npos) << log;
-    EXPECT_EQ(ending(job, kFilter), "stopped with status 1.") << log;
+    EXPECT_NE(cupsd_->processEnd(job, kBackend).find("signal 9"), std::string::npos) << log;
+    EXPECT_EQ(cupsd_->processEnd(job, kFilter), "stopped with status 1.") << log;
     // The error line, and the scheduler's copy of it as the job's message.
     EXPECT_EQ(countOf(log, "The print data could not be written to standard output"), 2u) << log;
     EXPECT_EQ(countOf(log, "did not take the job"), 0u) << log;

@@ -283,7 +283,9 @@ TEST_F(OlderMonitorThroughTheCommandFilter, TheWindowShowsTheStatusAndAJamOfTheP
     ASSERT_NE(opened, nullptr);
     STM_OlderStatusWindow& window = *opened;
     EXPECT_GT(printer_.connections(), 0u);
-    EXPECT_GT(scheduler_.cupsd().jobCount("c7900"), 0);
+    // The reads were command jobs, and none of them stays in the history.
+    EXPECT_NE(scheduler_.cupsd().errorLog().find("application/vnd.cups-command"), std::string::npos);
+    EXPECT_EQ(scheduler_.cupsd().jobCount("c7900"), 0);
     EXPECT_FALSE(window.views().tab1().troubleButtonShown());
 
     printerSays(kModel, test_support::PrinterKind::PageLanguage, 4030);

@@ -179,7 +179,10 @@ TEST_F(StatoraSmoke, TheTroubleButtonOfAJamStartsTheGuideViewer)
         root_.setOSVersion(c.osVersion);
         const std::filesystem::path report = root_.dir() / (std::string("smoke-") + c.osVersion + ".txt");
         const std::filesystem::path shot = root_.dir() / (std::string("viewer-") + c.osVersion + ".png");
-        const int jobsBefore = cupsd.jobCount("sim");
+        // Answered command jobs leave the history: their filter's start in
+        // the scheduler's log counts them.
+        const auto commandJobs = [&] { return test_support::countOf(cupsd.errorLog(), "Cmdfilt (PID"); };
+        const size_t jobsBefore = commandJobs();
         const size_t connectionsBefore = printer.connections();
         std::vector<std::string> environment = smokeEnvironment(server, cupsd);
         environment.insert(environment.end(),
@@ -192,7 +195,7 @@ TEST_F(StatoraSmoke, TheTroubleButtonOfAJamStartsTheGuideViewer)
         EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("Statora to show the jam and click its button") << "\n"
                                    << run.err;
         EXPECT_GT(printer.connections(), connectionsBefore) << printer.describe();
-        EXPECT_EQ(cupsd.jobCount("sim") > jobsBefore, c.commandJob);
+        EXPECT_EQ(commandJobs() > jobsBefore, c.commandJob);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_NE(run.err.find("clicking troubleButton"), std::string::npos) << run.err;
 

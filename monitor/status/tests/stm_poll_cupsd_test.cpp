@@ -433,6 +433,51 @@ TEST_F(PollThroughTheCommandFilter, AnIdlePrinterShowsItsStatus)
     EXPECT_GT(printer_.connections(), 0u);
 }
 
+// A status window polls every 10 s while a print job holds the queue (its
+// printer takes nothing): the command jobs of its polls never pile up
+// behind the print job, none stays in the job history, and the queue's
+// state reasons stay keywords of the print protocol.
+TEST_F(PollThroughTheCommandFilter, AWindowPollingBehindAPrintJobKeepsAtMostOneCommandJob)
+{
+    ASSERT_NO_FATAL_FAILURE(setUp("10.15.7"));
+    if (IsSkipped()) {
+        return;
+    }
+    printer_.setStalled(true);
+    root_.writeFile("/print.prn", std::string(256 * 1024, 'x'));
+    platform::printcore::Scheduler scheduler;
+    const std::optional<int> print =
+        scheduler.submitFile(kQueue, root_.path("/print.prn"), "application/vnd.cups-raw", "print", {});
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(cupsd_->waitForJob(
+        *print, [](const test_support::Cupsd::JobStatus& s) { return s.state == 5; }, "to hold the queue"));
+    constexpr int kPolls = 60;  // ten minutes of a window
+    for (int poll = 0; poll < kPolls; ++poll) {
+        SCOPED_TRACE(poll);
+        {
+            platform::core::SimulatedClock clock{1'000'000};
+            platform::core::ScopedClock guard{clock};
+            STM_ZRKStatus holder;
+            holder.stm_setInformation(kQueue, kSocketType, &tabrix_);
+            holder.stm_SetData();
+        }
+        const auto jobs = scheduler.activeJobs(kQueue);
+        ASSERT_TRUE(jobs);
+        EXPECT_LE(jobs->size(), 2u);
+        const std::optional<platform::printcore::QueueStatus> state = scheduler.queueStatus(kQueue);
+        ASSERT_TRUE(state);
+        for (const std::string& reason : state->reasons) {
+            EXPECT_EQ(reason.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789._-"), std::string::npos)
+                << reason;
+        }
+    }
+    // Only the print job is the queue's: the command jobs left no history.
+    EXPECT_LE(cupsd_->jobCount(kQueue), 2);
+    printer_.setStalled(false);
+    EXPECT_TRUE(cupsd_->waitForIdleQueue(kQueue));
+    EXPECT_EQ(cupsd_->jobCount(kQueue), 1);
+}
+
 // A printer that holds its answers back keeps the command filter's status
 // job running. The poll of a USB printer whose queue holds a job would ask
 // again, but not beyond its five seconds (on the simulated clock), and the
@@ -481,11 +526,12 @@ struct ContinueOnExit {
 };
 
 // A held job of a USB queue leaves the printer to the monitor. A job that
-// the scheduler runs has it: the monitor's status job waits behind that one,
-// so the poll ends within its five seconds (on the simulated clock) without
-// reaching the printer, the window shows a communication error, and none of
-// the monitor's status jobs stay queued. Once the job has ended the same
-// window shows the printer's status again.
+// the scheduler runs has it: the monitor adds no status job behind that
+// one, and with no reply in the queue's state (the running job's filter
+// cleared it) the poll ends within its five seconds (on the simulated
+// clock) without reaching the printer and the window shows a communication
+// error. Once the job has ended the same window shows the printer's status
+// again.
 TEST_F(PollThroughTheCommandFilter, AJobOfTheQueueThatHasThePrinterShowsACommunicationErrorWithinThePoll)
 {
     ASSERT_NO_FATAL_FAILURE(setUp("10.6.8"));
@@ -523,6 +569,14 @@ TEST_F(PollThroughTheCommandFilter, AJobOfTheQueueThatHasThePrinterShowsACommuni
             return s.state == 5 && cupsd_->jobProcess(*running, filter) > 0;
         },
         "to run its filter"));
+    // Its filter has cleared the earlier reply and waits for the printer.
+    ASSERT_TRUE(cupsd_->waitForJob(
+        *running,
+        [&](const auto&) {
+            const std::optional<platform::printcore::QueueStatus> state = scheduler.queueStatus(kQueue);
+            return state && state->markerMessage.value_or("").empty();
+        },
+        "to clear the earlier reply"));
     ContinueOnExit stopped{cupsd_->jobProcess(*running, filter)};
     ASSERT_EQ(::kill(stopped.pid, SIGSTOP), 0);
     ASSERT_EQ(cupsd_->jobStatus(*running).value_or(test_support::Cupsd::JobStatus{}).state, 5)

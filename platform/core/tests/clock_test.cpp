@@ -19,6 +19,7 @@ namespace {
 using platform::core::clock;
 using platform::core::delayMillis;
 using platform::core::delayTicks;
+using platform::core::HastenedClock;
 using platform::core::ScopedClock;
 using platform::core::SimulatedClock;
 using platform::core::StretchedClock;
@@ -147,25 +148,59 @@ TEST(Clock, AStretchedClockRunsSlowerAndWaitsLonger)
     ::close(fds[1]);
 }
 
+// A hastened clock's time runs rate times faster and its sleeps are that
+// much shorter; a descriptor wait, on a peer that answers in real time,
+// keeps its real length.
+TEST(Clock, AHastenedClockRunsFasterButWaitsForDescriptorsInRealTime)
+{
+    for (const double rate : {0.5, 1.0, -2.0, std::nan("")}) {
+        EXPECT_EQ(HastenedClock(rate).rate(), 1.0) << rate;
+    }
+    StretchedClock real(1);
+    HastenedClock fast(50);
+    const uint64_t realBefore = real.nowMillis();
+    const uint64_t fastBefore = fast.nowMillis();
+    fast.sleepMillis(1000);
+    EXPECT_GE(fast.nowMillis() - fastBefore, 1000u);
+    EXPECT_LT(real.nowMillis() - realBefore, 1000u);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const uint64_t waitBefore = real.nowMillis();
+    EXPECT_FALSE(fast.waitDescriptor(fds[0], POLLIN, 20));
+    EXPECT_GE(real.nowMillis() - waitBefore, 20u);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 #ifdef VORNA_TEST_HOOKS
 // A program of a test run reads its time from a clock stretched by the wait
-// scale the run set; with no scale, or one not above 1, from the real clock.
-// Each case runs this test again in a child, which checks its own clock.
+// scale the run set, and hastened by the clock rate a test set; with
+// neither above 1, from the real clock. Each case runs this test again in a
+// child, which checks its own clock: a factor below 1 is a hastened clock.
 TEST(Clock, AProgramOfATestRunStretchesItsClockByTheWaitScale)
 {
     if (const char* expected = std::getenv("VORNA_CLOCK_TEST_EXPECTS")) {
-        const auto* stretched = dynamic_cast<StretchedClock*>(&clock());
-        EXPECT_EQ(stretched != nullptr ? stretched->factor() : 1.0, std::strtod(expected, nullptr));
+        double factor = 1.0;
+        if (const auto* stretched = dynamic_cast<StretchedClock*>(&clock())) {
+            factor = stretched->factor();
+        } else if (const auto* hastened = dynamic_cast<HastenedClock*>(&clock())) {
+            factor = 1.0 / hastened->rate();
+        }
+        EXPECT_EQ(factor, std::strtod(expected, nullptr));
         return;
     }
     const struct {
         const char* scale;
+        const char* rate;
         const char* factor;
-    } cases[] = {{"4", "4"}, {"2.5", "2.5"}, {"1", "1"}, {"0.5", "1"}, {"many", "1"}, {"", "1"}};
+    } cases[] = {{"4", "", "4"},     {"2.5", "", "2.5"}, {"1", "", "1"},    {"0.5", "", "1"},
+                 {"many", "", "1"},  {"", "", "1"},      {"", "4", "0.25"}, {"8", "2", "4"},
+                 {"2", "8", "0.25"}, {"3", "3", "1"},    {"", "0.5", "1"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.scale);
+        SCOPED_TRACE(std::string(c.scale) + " / " + c.rate);
         test_support::RunOptions options;
         options.environment = {std::string("VORNA_TEST_WAIT_SCALE=") + c.scale,
+                               std::string("VORNA_TEST_CLOCK_RATE=") + c.rate,
                                std::string("VORNA_CLOCK_TEST_EXPECTS=") + c.factor};
         options.boundMillis = static_cast<int>(test_support::waitBudget(test_support::WaitKind::Child).count());
         const test_support::CommandResult child = test_support::runCommand(

@@ -46,7 +46,8 @@ struct FerlayInfo {
 
 extern "C" {
 
-// Resets the state flags for a new job; called before the thread starts.
+// Resets the state flags for a new job; called before the thread starts. A
+// cancel asked for since the last job ended stays: the new job ends at once.
 FERLAY_EXPORT void runFerlay(void);
 // The thread entry (a FerlayInfo*): (void*)1 when the job ended with an I/O
 // error, else (void*)0.
@@ -57,6 +58,9 @@ FERLAY_EXPORT uint8_t isFerlayOpenComplete(void);
 FERLAY_EXPORT uint8_t isFerlayComplete(void);  // 1 while the thread runs
 FERLAY_EXPORT uint8_t isFerlayIOError(void);
 FERLAY_EXPORT uint8_t isFerlayIOOpenAndStatusError(void);
+// 1 once a byte of the job has gone to the device: a job that failed
+// without one may be tried again whole.
+FERLAY_EXPORT uint8_t isFerlayDataSent(void);
 
 // Asks the running job to stop. Safe in a signal handler: it only sets a
 // lock-free flag; the relay thread cancels the device at its next check.

@@ -637,4 +637,40 @@ pid_t Cupsd::jobProcess(int job, const std::string& program) const
     return -1;
 }
 
+std::string Cupsd::processEnd(int job, const std::string& program) const
+{
+    const pid_t pid = jobProcess(job, program);
+    std::smatch m;
+    const std::string log = jobLog(job);
+    const std::regex end("PID " + std::to_string(pid) + " \\([^)]*\\) ([^\n]*)");
+    return pid > 0 && std::regex_search(log, m, end) ? m[1].str() : std::string();
+}
+
+fs::path Cupsd::printFolder() const
+{
+    const fs::path folder = dir_ / "print";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    fs::permissions(folder, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    return folder;
+}
+
+int Cupsd::print(const std::string& queue, const fs::path& file, const std::vector<std::string>& options)
+{
+    std::vector<std::string> argv{"lp", "-h", server(), "-d", queue};
+    for (const std::string& option : options) {
+        argv.insert(argv.end(), {"-o", option});
+    }
+    argv.push_back(file.string());
+    const CommandResult lp = runCommand(argv);
+    std::smatch m;
+    const std::regex id(queue + "-([0-9]+)");
+    if (lp.exitCode != 0 || !std::regex_search(lp.out, m, id)) {
+        error_ = "lp: " + lp.err;
+        return 0;
+    }
+    return std::stoi(m[1]);
+}
+
 }  // namespace test_support

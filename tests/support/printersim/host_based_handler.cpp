@@ -156,7 +156,9 @@ unsigned char otherReplyCode(unsigned char code)
 
 size_t HostBasedHandler::scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply)
 {
-    if (!printer.state || printer.state->kind == PrinterKind::PageLanguage) {
+    // A job printer answers for itself: two answers to one packet would
+    // be no printer at all.
+    if (!printer.state || printer.state->kind == PrinterKind::PageLanguage || printer.jobPrinterAnswersPackets) {
         return received.size();
     }
     PrinterState& state = *printer.state;

@@ -131,6 +131,7 @@ void PrinterSim::wake() const
 void PrinterSim::addHandler(std::unique_ptr<ProtocolHandler> handler)
 {
     const std::lock_guard lock(mutex_);
+    model_.jobPrinterAnswersPackets = model_.jobPrinterAnswersPackets || handler->answersJobPackets();
     handlers_.push_back(std::move(handler));
 }
 
@@ -196,6 +197,18 @@ void PrinterSim::setDropping(bool dropping)
         dropping_ = dropping;
     }
     wake();
+}
+
+void PrinterSim::stallAt(size_t bytes)
+{
+    const std::lock_guard lock(mutex_);
+    stallAt_ = bytes;
+}
+
+void PrinterSim::dropAt(size_t bytes)
+{
+    const std::lock_guard lock(mutex_);
+    dropAt_ = bytes;
 }
 
 std::string PrinterSim::received() const
@@ -328,6 +341,11 @@ bool PrinterSim::readFrom(Connection& connection)
     }
     const std::string_view bytes(room.data(), static_cast<size_t>(got));
     received_.commit(bytes.size());
+    stalled_ = stalled_ || (stallAt_ > 0 && received_.size() >= stallAt_);
+    if (dropAt_ > 0 && received_.size() >= dropAt_) {
+        dropAt_ = 0;
+        dropNow_ = true;
+    }
     // The handlers look at the record itself unless an unfinished request
     // is waiting for its rest.
     std::string_view scanned = bytes;
@@ -377,8 +395,9 @@ void PrinterSim::serve()
             if (stopping_) {
                 return;
             }
-            if (dropping_) {
+            if (dropping_ || dropNow_) {
                 connections_.clear();
+                dropNow_ = false;
             }
             entries.assign({{wakeFd_, POLLIN, 0}, {listenFd_, POLLIN, 0}});
             polled.clear();

@@ -18,6 +18,7 @@
 #include "modeltables/tabrix.h"
 #include "platform/printcore/job_options.h"
 #include "platform/printcore/job_ppd.h"
+#include "platform/printcore/scheduler.h"
 
 namespace cmdfilt {
 
@@ -145,8 +146,9 @@ int CommandFilter::run()
     }
     cancelFlag().store(0);
     installCancelHandler();
-    // A job that answers nothing leaves no earlier job's reason or message.
-    std::fputs("STATE: none\nATTR: marker-message=''\n", stderr);
+    // A job that answers nothing leaves no earlier job's reply.
+    std::fputs("ATTR: marker-message=''\n", stderr);
+    dropFormerReplyReasons();
     std::fflush(stderr);
 
     while (!abandoned_ && readLine()) {
@@ -156,6 +158,24 @@ int CommandFilter::run()
         relay_->resetRelay(cancelFlag().load() != 0);
     }
     return 0;
+}
+
+void CommandFilter::dropFormerReplyReasons() const
+{
+    // Earlier versions carried replies in reasons, which no reason may be:
+    // those left on the queue go, every other reason stays.
+    platform::printcore::Scheduler scheduler;
+    const std::optional<platform::printcore::QueueStatus> state =
+        scheduler.connected() ? scheduler.queueStatus(queue_) : std::nullopt;
+    if (!state) {
+        return;
+    }
+    for (const std::string& reason : state->reasons) {
+        if (reason.starts_with("com.vorna.page.") &&
+            reason.find_first_of(" ,\r\n") == std::string::npos) {
+            std::fprintf(stderr, "STATE: -%s\n", reason.c_str());
+        }
+    }
 }
 
 bool CommandFilter::startUp()

@@ -71,6 +71,9 @@ private:
     // Start-up, steps 3 to 8; false (with the message written) when the run
     // ends with 1.
     bool startUp();
+    // Writes the removal of every reply reason an earlier version left on
+    // the queue.
+    void dropFormerReplyReasons() const;
     // The next command line into line_ and value_; false at the end, or
     // once the run is cancelled.
     bool readLine();

@@ -171,18 +171,19 @@ protected:
     int job_ = 0;
 };
 
-// The status reply reaches the queue's state, the relay's ESC SOH the
-// printer; an empty job after it clears the reply and opens nothing.
+// The status reply reaches the queue's marker message, the relay's ESC SOH
+// the printer; no reason carries it. An empty job after it clears the reply
+// and opens nothing.
 TEST_F(CmdfiltUnderCupsd, AStatusReplyAndAnEmptyJobAfterIt)
 {
     const size_t mark = sim_->received().size();
     submit("office", {"com.vorna.page.status", "RCP"});
     QueueStatus after = state("office");
-    ASSERT_EQ(after.reasons.size(), 1U) << cupsd_->jobLogTail(job_);
-    EXPECT_TRUE(after.reasons[0].starts_with("com.vorna.page.status-reply.RCP@ZRK_STATUS_CODE=")) << after.reasons[0];
+    EXPECT_TRUE(after.reasons.empty()) << after.reasons[0];
+    ASSERT_TRUE(after.markerMessage.has_value()) << cupsd_->jobLogTail(job_);
     // The line feed behind the text adds nothing.
-    ASSERT_TRUE(after.markerMessage.has_value());
-    EXPECT_EQ(*after.markerMessage, after.reasons[0].substr(std::string("com.vorna.page.status-reply.").size()));
+    EXPECT_TRUE(after.markerMessage->starts_with("RCP@ZRK_STATUS_CODE=")) << *after.markerMessage;
+    EXPECT_EQ(after.markerMessage->find('\n'), std::string::npos);
     EXPECT_EQ(printedSince(mark), std::string("\x1b\x01", 2));
 
     const size_t connections = sim_->connections();
@@ -191,6 +192,33 @@ TEST_F(CmdfiltUnderCupsd, AStatusReplyAndAnEmptyJobAfterIt)
     EXPECT_TRUE(after.reasons.empty()) << after.reasons[0];
     EXPECT_EQ(after.markerMessage.value_or(""), "");
     EXPECT_EQ(sim_->connections(), connections);
+}
+
+// A reply reason an earlier version left on the queue, which is no valid
+// keyword, goes with the next command job; the queue's other reasons stay.
+TEST_F(CmdfiltUnderCupsd, AFormerReplyReasonGoesAndOtherReasonsStay)
+{
+    // A text job's filter sets the two reasons, as a job of an earlier
+    // version and a backend would have.
+    const std::string former = "com.vorna.page.status-reply.STM@ZRK_STATUS_CODE=91C507DA";
+    const fs::path script = root_->dir() / "set-reasons";
+    std::ofstream(script) << "#!/bin/sh\necho 'STATE: +" << former << "' >&2\necho 'STATE: +media-low-report' >&2\n";
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const fs::path ppd = root_->dir() / "former.ppd";
+    std::ofstream(ppd) << test_support::commandFilterPpd(kPagePrinter, VORNA_CMDFILT)
+                       << "*cupsFilter2: \"text/plain application/vnd.cups-raw 0 " << script.string() << "\"\n";
+    ASSERT_TRUE(cupsd_->addQueue("former", "tcpipvorna://127.0.0.1:" + std::to_string(sim_->port()), ppd));
+    const fs::path text = root_->dir() / "text.txt";
+    std::ofstream(text) << "text\n";
+    const test_support::CommandResult lp = test_support::runCommand(
+        {"lp", "-h", cupsd_->server(), "-d", "former", "-o", "document-format=text/plain", text.string()});
+    ASSERT_EQ(lp.exitCode, 0) << lp.err;
+    ASSERT_TRUE(cupsd_->waitForIdleQueue("former"));
+    ASSERT_EQ(state("former").reasons.size(), 2U) << cupsd_->errorLog();
+
+    submit("former", {});
+    EXPECT_EQ(state("former").reasons, std::vector<std::string>{"media-low-report"});
 }
 
 // Exactly the sheet's bytes, once per file, through our backend.
@@ -260,11 +288,9 @@ TEST_F(CmdfiltUnderCupsd, ATagCannotAddAReason)
 {
     submit("office", {"com.vorna.page.status", "X,paused"});
     const QueueStatus after = state("office");
-    for (const std::string& reason : after.reasons) {
-        EXPECT_NE(reason, "paused");
-    }
-    ASSERT_EQ(after.reasons.size(), 1U);
-    EXPECT_TRUE(after.reasons[0].starts_with("com.vorna.page.status-reply.X_paused@ZRK")) << after.reasons[0];
+    EXPECT_TRUE(after.reasons.empty()) << after.reasons[0];
+    ASSERT_TRUE(after.markerMessage.has_value());
+    EXPECT_TRUE(after.markerMessage->starts_with("X_paused@ZRK")) << *after.markerMessage;
 }
 
 // The ticket info's keys are stored in the queue's PPD; no other key is,

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using test_support::ScopedEnv;
 
 constexpr int kPagePrinter = 197;
-constexpr const char* kClear = "STATE: none\nATTR: marker-message=''\n";
+constexpr const char* kClear = "ATTR: marker-message=''\n";
 
 std::string base64(std::string_view bytes)
 {
@@ -158,8 +158,8 @@ TEST_F(CommandFilterRun, StatusCarriesTheRequestersTag)
     EXPECT_EQ(tagged.exitCode, 0);
     std::string text = "RCP" + statusText();
     std::replace(text.begin(), text.end(), ' ', '_');
-    EXPECT_EQ(tagged.lines, std::string(kClear) + "STATE: none\nSTATE: +com.vorna.page.status-reply." + text +
-                                "\nATTR: marker-message='" + text + "'\nERROR: Unknown printer command \"frob\"!\n");
+    EXPECT_EQ(tagged.lines, std::string(kClear) + "ATTR: marker-message='" + text +
+                                "'\nERROR: Unknown printer command \"frob\"!\n");
     EXPECT_EQ(tagged.relayed, std::string("\x1b\x01", 2));
     // The filter's own status read is all that reached the printer.
     ASSERT_TRUE(sim.waitForHangUps());
@@ -173,7 +173,7 @@ TEST_F(CommandFilterRun, StatusTextWithSTIsACodeText)
     const Run untagged = run({"com.vorna.page.status"});
     const std::string line = test_support::jobLanguageStatusLine(state);
     const std::string code = line.substr(4, line.find_last_not_of("\r\n") - 3);
-    EXPECT_NE(untagged.lines.find("STATE: +com.vorna.page.status-reply.@ZRK_STATUS_CODE=" + code + "\n"),
+    EXPECT_NE(untagged.lines.find("ATTR: marker-message='@ZRK_STATUS_CODE=" + code + "'\n"),
               std::string::npos)
         << untagged.lines;
 }
@@ -181,7 +181,7 @@ TEST_F(CommandFilterRun, StatusTextWithSTIsACodeText)
 TEST_F(CommandFilterRun, InquiriesAreAnsweredAndSkippedWithoutModelData)
 {
     const Run answered = run({"com.vorna.page.InquireCmd", "TOTALSTATUS"});
-    EXPECT_NE(answered.lines.find("STATE: +com.vorna.page.InquireCmd-reply."), std::string::npos) << answered.lines;
+    EXPECT_NE(answered.lines.find("ATTR: marker-message=' ANSWER TOTALSTATUS="), std::string::npos) << answered.lines;
     EXPECT_NE(answered.lines.find("TOTALSTATUS=0130000000000000ABCDEF"), std::string::npos) << answered.lines;
     EXPECT_EQ(sim.model().inquiries, std::vector<std::string>{"TOTALSTATUS"});
 
@@ -205,8 +205,7 @@ protected:
 TEST_F(CommandFilterOnTheClock, CommandBytesAreSentWithErrorCodeZero)
 {
     const Run sent = run({"com.vorna.page.SendCmdToPrinter " + base64("\x1b@PING-42")});
-    EXPECT_EQ(sent.lines, std::string(kClear) + "STATE: none\nSTATE: +com.vorna.page.ErrorCode.ERRORCODE=0\n"
-                                                "ATTR: marker-message='ERRORCODE=0'\n");
+    EXPECT_EQ(sent.lines, std::string(kClear) + "ATTR: marker-message='ERRORCODE=0'\n");
     ASSERT_TRUE(sim.waitForHangUps());
     EXPECT_EQ(sim.received(), "\x1b@PING-42");
 }
@@ -236,10 +235,10 @@ TEST_F(CommandFilterOnTheClock, HostBasedStatusIsMadeFromTheRecord)
     sim.setPrinter(state);
     setModel(167);
     const Run status = run({"com.vorna.page.status"});
-    const std::string reason = "STATE: +com.vorna.page.status-reply.@ZRK_STATUS_CODE=";
+    const std::string reason = "ATTR: marker-message='@ZRK_STATUS_CODE=";
     const size_t at = status.lines.find(reason);
     ASSERT_NE(at, std::string::npos) << status.lines;
-    const size_t end = status.lines.find('\n', at);
+    const size_t end = status.lines.find("'\n", at);
     // "@ZRK STATUS CODE=" and 228 characters.
     EXPECT_EQ(end - at - reason.size(), 228U) << status.lines;
 }
@@ -248,7 +247,7 @@ TEST_F(CommandFilterRun, DefaultValuesAreAskedInTheJobLanguage)
 {
     sim.change([](test_support::PrinterModel& model) { model.announceStatus = false; });
     const Run asked = run({"com.vorna.page.GetDefault @ZRK GD WA SG"});
-    EXPECT_NE(asked.lines.find("STATE: +com.vorna.page.GetDefault-reply.@ZRK_DEFAULTVALUE_WA=ON_SG=OFF\n"),
+    EXPECT_NE(asked.lines.find("ATTR: marker-message='@ZRK DEFAULTVALUE WA=ON SG=OFF'\n"),
               std::string::npos)
         << asked.lines;
 }
@@ -327,7 +326,7 @@ TEST_F(CommandFilterOnADeadDevice, AFailedStatusEndsTheCommandFile)
 {
     const Run failed = run({"com.vorna.page.status", "RCP", "frob"});
     EXPECT_EQ(failed.exitCode, 0);
-    EXPECT_NE(failed.lines.find("STATE: +com.vorna.page.ErrorCode.ERRORCODE="), std::string::npos) << failed.lines;
+    EXPECT_NE(failed.lines.find("ATTR: marker-message='ERRORCODE="), std::string::npos) << failed.lines;
     EXPECT_EQ(failed.lines.find("frob"), std::string::npos) << failed.lines;
 }
 
@@ -342,7 +341,7 @@ TEST_F(CommandFilterOnADeadDevice, ReportsAndMibInfoNeedTheStatus)
 TEST_F(CommandFilterOnADeadDevice, AFailedInquiryLeavesTheRestAsCommands)
 {
     const Run failed = run({"com.vorna.page.InquireCmd", "TOTALSTATUS", "FIRMWARE"});
-    EXPECT_NE(failed.lines.find("STATE: +com.vorna.page.ErrorCode.ERRORCODE="), std::string::npos) << failed.lines;
+    EXPECT_NE(failed.lines.find("ATTR: marker-message='ERRORCODE="), std::string::npos) << failed.lines;
     EXPECT_TRUE(failed.lines.ends_with("ERROR: Unknown printer command \"FIRMWARE\"!\n")) << failed.lines;
 }
 

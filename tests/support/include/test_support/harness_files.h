@@ -30,6 +30,9 @@ bool writeTextFile(const std::filesystem::path& file, std::string_view text);
 // The file's whole text; empty when it cannot be read.
 std::string readTextFile(const std::filesystem::path& file);
 
+// How often what stands in the text (overlapping places counted).
+size_t countOf(std::string_view text, std::string_view what);
+
 // Ends a child process: SIGTERM, then SIGKILL once the kind's wait budget
 // has passed without its end; reaps it either way.
 void endProcess(pid_t pid, WaitKind kind = WaitKind::ServerStop);

@@ -23,7 +23,11 @@ public:
 // The clock in use: the real monotonic clock unless a test installed another.
 // Builds with VORNA_TEST_HOOKS stretch it by $VORNA_TEST_WAIT_SCALE when that
 // is a number above 1 (read once): a test run on a busy machine sets it, and
-// the programs it runs wait as much longer as its own waits do.
+// the programs it runs wait as much longer as its own waits do. They hasten
+// it by $VORNA_TEST_CLOCK_RATE when that is a number above 1, so that a test
+// sees the time limits of programs it cannot give a simulated clock (a
+// backend under a scheduler) run out in a fraction of their time; the two
+// scales divide.
 Clock& clock();
 
 // Installs a clock (nullptr restores the real one). The caller keeps ownership.
@@ -78,6 +82,21 @@ private:
     uint64_t stretched(uint64_t ms) const;
 
     double factor_;
+};
+
+// The real clock hastened: its time runs rate times faster than real time
+// and its sleeps are rate times shorter, while descriptor waits, on a peer
+// that answers in real time, keep their real length. A rate below 1 counts
+// as 1.
+class HastenedClock final : public Clock {
+public:
+    explicit HastenedClock(double rate);
+    uint64_t nowMillis() override;
+    void sleepMillis(uint64_t ms) override;
+    double rate() const { return rate_; }
+
+private:
+    double rate_;
 };
 
 // Installs a clock for the lifetime of the guard, then puts back the one it

@@ -45,7 +45,9 @@ struct QueueFacts {
 // One active job as the scheduler lists it.
 struct ActiveJob {
     int id = 0;
-    std::string queue;  // its destination
+    std::string queue;   // its destination
+    std::string format;  // its document format
+    int state = 0;       // its job-state: 3 pending, 4 held, 5 processing, 6 stopped
 };
 
 // One attribute of a job: its name and its first value as text (empty when
@@ -112,6 +114,9 @@ public:
     // it does not know); IPP_STATUS_ERROR_SERVICE_UNAVAILABLE when not
     // connected.
     int cancelJob(int jobId);
+    // Cancels the job if it still runs and takes it out of the job history
+    // (the scheduler's purge, allowed to the job's owner); the same results.
+    int purgeJob(int jobId);
 
     // The IPP status of the last of the three requests above.
     int lastError() const { return lastError_; }

@@ -139,6 +139,17 @@ public:
     // The pid the log gives for the job's process whose command's file name
     // is program (a filter or the backend); -1 when it has not started yet.
     pid_t jobProcess(int job, const std::string& program) const;
+    // How the log says that process ended ("exited with no errors.",
+    // "stopped with status 1." ...); empty while it runs.
+    std::string processEnd(int job, const std::string& program) const;
+
+    // A folder below the scheduler's own that its user may read, for the
+    // PPDs and documents a test hands it; made on first use.
+    std::filesystem::path printFolder() const;
+    // Prints the file on the queue with lp and the "-o" options given; the
+    // job's id, else 0 (with the failure in error()).
+    int print(const std::string& queue, const std::filesystem::path& file,
+              const std::vector<std::string>& options = {});
 
 private:
     bool start(const Options& options);

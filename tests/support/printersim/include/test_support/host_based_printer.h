@@ -114,6 +114,7 @@ class HostBasedJobHandler final : public ProtocolHandler {
 public:
     explicit HostBasedJobHandler(std::shared_ptr<HostBasedPrinter> printer) : printer_(std::move(printer)) {}
     size_t scan(std::string_view received, size_t from, PrinterModel& model, std::string& reply) override;
+    bool answersJobPackets() const override { return true; }
 
 private:
     std::shared_ptr<HostBasedPrinter> printer_;

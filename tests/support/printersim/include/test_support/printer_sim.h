@@ -37,6 +37,9 @@ struct PrinterModel {
     // The printer's own state, from which every protocol answers; without
     // it only the scripted status replies are given.
     std::optional<PrinterState> state;
+    // A job printer of its own (a handler that says so) answers the
+    // host-based packets: the state then answers the status line alone.
+    bool jobPrinterAnswersPackets = false;
     // Status reporting on the network: each new connection first receives
     // the status line.
     bool announceStatus = false;
@@ -71,6 +74,8 @@ public:
     // returns the position from which it must look again next time (a
     // request that is not complete yet begins there or later).
     virtual size_t scan(std::string_view received, size_t from, PrinterModel& printer, std::string& reply) = 0;
+    // True for a handler that answers the host-based packets of a job.
+    virtual bool answersJobPackets() const { return false; }
 };
 
 // The job-language status request, 1B 01 "@ZRK RQ STATUS=1" 0D 0A, answered
@@ -143,6 +148,13 @@ public:
     void setSilent(bool silent);
     // Dropping, the printer closes its connections and every new one at once.
     void setDropping(bool dropping);
+    // Once this many bytes have come in over all connections (counted as
+    // received() holds them), the printer stalls as setStalled(true) does,
+    // or closes the connections it has then (later ones it serves): a job
+    // that stops mid-page on a printer that hung, or that dropped it. 0
+    // never.
+    void stallAt(size_t bytes);
+    void dropAt(size_t bytes);
 
     // Everything received so far, over all connections in arrival order.
     std::string received() const;
@@ -202,6 +214,9 @@ private:
     bool stalled_ = false;
     bool silent_ = false;
     bool dropping_ = false;
+    size_t stallAt_ = 0;
+    size_t dropAt_ = 0;
+    bool dropNow_ = false;
     bool stopping_ = false;
     std::thread thread_;
 };
