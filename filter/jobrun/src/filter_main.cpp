@@ -34,6 +34,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
+#include "platform/text/font.h"
 
 static_assert(std::atomic<int32_t>::is_always_lock_free, "the cancel flag is set from a signal handler");
 
@@ -212,6 +213,8 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         return kExitFailed;
     }
 
+    // The job's fonts by name are found once each.
+    const platform::text::FontLookupsHeld fontLookups;
     std::string input;
     const bool temporary = argc == 6;
     if (temporary) {
