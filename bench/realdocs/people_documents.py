@@ -7,8 +7,10 @@ word       a report as a word processor exports it: many fonts (embedded
            Times New Roman, Symbol), each line its own text object with a
            kerned array and bold and italic runs, bullets, a table every
            other page, a header with a logo and a footer
-texpaper   a TeX paper: embedded Type 1 body text set in kerned arrays, Type
-           1C headings, formulas in a Type 3 bitmap font, footnotes, a plot
+texpaper   a TeX paper: embedded Type 1 body text set in kerned arrays with
+           font expansion (lines widened or narrowed through the text
+           matrix), Type 1C headings, formulas in a Type 3 bitmap font,
+           footnotes, a plot
 texclip    the TeX paper's page with text that clips: words in the clipping
            render modes and a heading, each a kerned array of many strings in
            one text object, with bands painted through them; the heading in
@@ -158,15 +160,21 @@ def texpaper(pdf, pages):
     result = []
     for n in range(pages):
         parts = ["BT /F2 14.35 Tf 72 770 Td %s ET" % tex_line(fonts["F2"], headings[n], rng)]
-        body = ["BT /F1 9.96 Tf 72 740 Td"]
+        # Justified lines as TeX sets them with font expansion: each line's
+        # glyphs widened or narrowed by up to 2 % through its text matrix.
+        body = ["BT /F1 9.96 Tf"]
+        y = 740.0
         for i in range(34):
-            body.append("%s 0 -11.96 Td" % tex_line(fonts["F1"], md.sentence(rng, md.WORDS, 92), rng))
+            expansion = rng.choice((0.98, 0.99, 1, 1, 1.01, 1.02))
+            body.append("%g 0 0 1 72 %.2f Tm %s" % (expansion, y, tex_line(fonts["F1"], md.sentence(rng, md.WORDS,
+                                                                                                   92), rng)))
+            y -= 11.96
             if i in (10, 24):
                 # A displayed formula in the bitmap font.
-                body.append("ET BT /F3 9.96 Tf %d %d Td %s ET BT /F1 9.96 Tf 72 %d Td" %
-                            (200, 740 - (i + 2) * 11.96 + 2, fonts["F3"].encode(
-                                "f(x) = %d a + b (c + d) = %d" % (rng.randrange(99), rng.randrange(999))
-                            ).decode("latin-1"), 740 - (i + 3) * 11.96))
+                body.append("/F3 9.96 Tf 1 0 0 1 200 %.2f Tm %s /F1 9.96 Tf" %
+                            (y - 2, fonts["F3"].encode("f(x) = %d a + b (c + d) = %d" %
+                                                       (rng.randrange(99), rng.randrange(999))).decode("latin-1")))
+                y -= 11.96
         body.append("ET")
         parts.append("\n".join(body))
         # A plot: axes and a curve.

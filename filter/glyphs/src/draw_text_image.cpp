@@ -147,6 +147,7 @@ void DrawTextImage::SetupFontAndCG()
 
     state->getFontTransMat(&m11, &m12, &m21, &m22);
     transformed = (m11 >= 0 && m11 == m22 && m12 == 0 && m21 == 0) ? 0 : 1;
+    glyphMatrix = {m11, m12, m21, m22};
 
     if (allZero(box)) {
         box[0] = 0;

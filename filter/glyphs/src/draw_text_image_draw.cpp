@@ -94,7 +94,7 @@ void DrawTextImage::Draw(int renderA, int path, int cacheCode)
     }
     if (cache != nullptr) {
         cacheUnit = cache->Lookup(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
-                                  transformed);
+                                  transformed, &glyphMatrix);
         if (cacheUnit != nullptr) {
             bitmapBox = cacheUnit->bitmapBox();
             cropped = bitmapBox.width != frameWidth || bitmapBox.height != frameHeight;
@@ -120,7 +120,7 @@ void DrawTextImage::Draw(int renderA, int path, int cacheCode)
     if (cache != nullptr) {
         const uint32_t bytes = static_cast<uint32_t>(GetByteWidth()) * 8 * static_cast<uint32_t>(GetFrameHeight());
         cacheUnit = cache->Add(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
-                               transformed, bitmapBox, bytes, reinterpret_cast<char*>(GetBasePtr()));
+                               transformed, bitmapBox, bytes, reinterpret_cast<char*>(GetBasePtr()), &glyphMatrix);
         newlyCached = cacheUnit != nullptr;
     }
 }
