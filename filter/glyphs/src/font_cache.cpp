@@ -98,6 +98,7 @@ FontCache::~FontCache() = default;
 
 void FontCache::Clear()
 {
+    lastFont = nullptr;
     fontIndex.clear();
     fonts.clear();
     count = 0;
@@ -114,8 +115,17 @@ bool FontCache::Check(short width, short height, short render, unsigned char tra
 
 FontCacheSub* FontCache::findFont(GString* tag, GString* name, const Ref& id) const
 {
+    // The glyphs of a string come one after the other from one font.
+    if (lastFont != nullptr && lastFont->GetFontID().num == id.num && lastFont->GetFontID().gen == id.gen &&
+        bytesOf(lastFont->GetTag()) == bytesOf(tag) && bytesOf(lastFont->GetName()) == bytesOf(name)) {
+        return lastFont;
+    }
     const auto it = fontIndex.find(fontKey(keyScratch, tag, name, id));
-    return it != fontIndex.end() ? it->second : nullptr;
+    if (it == fontIndex.end()) {
+        return nullptr;
+    }
+    lastFont = it->second;
+    return lastFont;
 }
 
 // A frame larger than the cache may still hold a glyph whose bitmap box fits

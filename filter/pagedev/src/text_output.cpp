@@ -75,12 +75,19 @@ void KLXTextOutput::drawString(GfxState* state, GString* s)
     if (!glyph.IsOk()) {
         return;
     }
-    std::vector<uint8_t> scratch;
+    // The job's scratch, grown to the largest ordinary frame met; a display
+    // size frame gets its own for the string.
+    const uint64_t scratchNeed = scratchBytes(glyph);
+    std::vector<uint8_t> ownScratch;
+    std::vector<uint8_t>& buffer = scratchNeed <= kKeptScratchBytes ? scratch_ : ownScratch;
     try {
-        scratch.resize(scratchBytes(glyph));
+        if (buffer.size() < scratchNeed) {
+            buffer.resize(scratchNeed);
+        }
     } catch (const std::bad_alloc&) {
         return;
     }
+    const std::span<uint8_t> scratch(buffer.data(), scratchNeed);
     glyph.SetCharacterClear(characterClear_);
     glyph.SetWarnings(&warnings_);
     stateCache_.WriteFunction(state, 1, 3, kTextWriteFunction);

@@ -142,4 +142,6 @@ private:
     std::unordered_map<std::string, FontCacheSub*> fontIndex;
     // The key of the last look-up; its storage is reused.
     mutable std::string keyScratch;
+    // The font found last.
+    mutable FontCacheSub* lastFont = nullptr;
 };

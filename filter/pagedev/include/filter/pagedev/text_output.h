@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "filter/glyphs/draw_text_image.h"
 #include "filter/glyphs/font_cache.h"
@@ -157,6 +158,9 @@ private:
     bool alphaBlend_;
     int pageNumber_ = 0;
     Type3TextState type3_;
+    // The strings' scratch, kept while it is no larger than this.
+    static constexpr uint64_t kKeptScratchBytes = uint64_t{1} << 20;
+    std::vector<uint8_t> scratch_;
 };
 
 }  // namespace filter::pagedev
