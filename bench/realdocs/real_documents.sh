@@ -53,6 +53,10 @@ cp -a "$stage/." "$dir/root/"
 # A queue of each model on a private scheduler, which the filter asks about
 # its queue as under a real one.
 private_cupsd_start "$dir"
+# device_of MODEL: the job's device. The host-based mono model talks both
+# ways: a socket printer, which no one answers here (the filter asks it for
+# its status before the job and hands the job to the backend).
+device_of() { if [ "$1" = 170 ]; then echo socket://127.0.0.1:9; else echo file:///dev/null; fi; }
 for road in $roads; do
     lpstat -p "bench${road%/*}" >/dev/null 2>&1 ||
         lpadmin -p "bench${road%/*}" -E -v file:///dev/null -P "$ppds/Printer${road%/*}.ppd" 2>/dev/null
@@ -96,15 +100,16 @@ filter_run() {
     runs=
     for _ in 1 2 3; do
         start=$(now_ns)
-        env DEVICE_URI="file:///dev/null" PRINTER="bench$1" PPD="$ppds/Printer$1.ppd" VORNA_ROOT="$dir/root" \
+        env DEVICE_URI="$(device_of "$1")" PRINTER="bench$1" PPD="$ppds/Printer$1.ppd" VORNA_ROOT="$dir/root" \
             bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' bench "$filter" "$2" "$3" >"$dir/job.bin" 2>"$dir/err"
         runs="$runs $(( ($(now_ns) - start) / 1000 ))"
     done
-    wall=$(python3 -c "print($(median $runs) / 1e6)")
-    measure "$dir/job.bin" env DEVICE_URI="file:///dev/null" PRINTER="bench$1" PPD="$ppds/Printer$1.ppd" \
+    median_wall=$(python3 -c "print($(median $runs) / 1e6)")
+    measure "$dir/job.bin" env DEVICE_URI="$(device_of "$1")" PRINTER="bench$1" PPD="$ppds/Printer$1.ppd" \
         VORNA_ROOT="$dir/root" bash -c 'exec -a "$0" "$1" 1 bench job 1 "$2" "$3"' bench "$filter" "$2" "$3"
     printed=$(grep -c '^PAGE:' "$dir/err" || true)
     bytes=$(stat -c %s "$dir/job.bin")
+    wall=$median_wall
 }
 
 # peer_run DEVICE PDF: gswall (s, the median of three runs), gsbytes and
