@@ -292,13 +292,9 @@ Box boxOf(const _PolyStorage* p)
 {
     if (p->count < 1)
         return {};
-    Box b{p->points[0].x, p->points[0].y, p->points[0].x, p->points[0].y, false};
-    for (int32_t k = 1; k < p->count; ++k) {
-        b.minX = std::min(b.minX, p->points[k].x);
-        b.maxX = std::max(b.maxX, p->points[k].x);
-        b.minY = std::min(b.minY, p->points[k].y);
-        b.maxY = std::max(b.maxY, p->points[k].y);
-    }
+    Box b;
+    b.empty = false;
+    Clip::CheckMinMaxRect(p->count, p->points, &b.minX, &b.minY, &b.maxX, &b.maxY);
     return b;
 }
 
