@@ -18,6 +18,9 @@ tex        a TeX paper: embedded Type 1 (Latin Modern), Type 1C headings and
 display    Type 3 bitmap glyphs at 500 to 600 pt, rotated Type 3 text, text
            in every render mode and clipping text
 mixed      text, a photograph, vector art and a Type 3 line on every page
+
+and the kinds of people_documents.py (word, texpaper, texclip, manual,
+photos).
 """
 
 import io
@@ -600,6 +603,8 @@ DOCUMENTS = {
 def main():
     if len(sys.argv) < 3 or int(sys.argv[2]) <= 0:
         sys.exit("usage: make_documents.py DIR PAGES [NAME...]")
+    import people_documents
+    DOCUMENTS.update(people_documents.DOCUMENTS)
     directory, pages = sys.argv[1], int(sys.argv[2])
     for name in sys.argv[3:] or DOCUMENTS:
         pdf = Pdf()

@@ -61,6 +61,16 @@ std::optional<std::string> fontNameForText(std::string_view utf8, std::string_vi
     return name;
 }
 
+FontLookupsHeld::FontLookupsHeld()
+{
+    FontRegistry::instance().holdLookups();
+}
+
+FontLookupsHeld::~FontLookupsHeld()
+{
+    FontRegistry::instance().releaseLookups();
+}
+
 std::shared_ptr<const Font> Font::create(std::string_view postScriptName, double size)
 {
     if (!std::isfinite(size) || size < 0) {

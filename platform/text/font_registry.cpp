@@ -104,19 +104,24 @@ std::shared_ptr<const FaceData> FontRegistry::exact(const std::string& name)
 
 std::vector<std::string> FontRegistry::aliasesFor(std::string_view name)
 {
-    const std::string file = core::path(kFontAliasesPath);
-    std::error_code ec;
-    const auto time = std::filesystem::last_write_time(file, ec);
-    const uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
-    if (ec) {
-        return {};
-    }
-    if (file != aliasFile_ || time != aliasTime_ || size != aliasSize_) {
-        const cf::ReadResult table = cf::readPlistFile(file);
-        aliases_ = table.ok() ? table.value : cf::Value{};
-        aliasFile_ = file;
-        aliasTime_ = time;
-        aliasSize_ = size;
+    if (lookupsHeld_ == 0 || !aliasesReadHeld_) {
+        aliasesReadHeld_ = lookupsHeld_ > 0;
+        const std::string file = core::path(kFontAliasesPath);
+        std::error_code ec;
+        const auto time = std::filesystem::last_write_time(file, ec);
+        const uintmax_t size = ec ? 0 : std::filesystem::file_size(file, ec);
+        if (ec) {
+            aliases_ = cf::Value{};
+            aliasFile_.clear();
+            return {};
+        }
+        if (file != aliasFile_ || time != aliasTime_ || size != aliasSize_) {
+            const cf::ReadResult table = cf::readPlistFile(file);
+            aliases_ = table.ok() ? table.value : cf::Value{};
+            aliasFile_ = file;
+            aliasTime_ = time;
+            aliasSize_ = size;
+        }
     }
     std::vector<std::string> names;
     const cf::Value* entry = aliases_.find(name);
@@ -141,17 +146,38 @@ std::shared_ptr<const FaceData> FontRegistry::find(std::string_view postScriptNa
         return nullptr;
     }
     std::lock_guard lock(mutex_);
-    if (auto face = exact(std::string(postScriptName))) {
-        return face;
+    if (lookupsHeld_ > 0) {
+        if (auto it = heldAnswers_.find(postScriptName); it != heldAnswers_.end()) {
+            return it->second;
+        }
     }
-    for (const std::string& alias : aliasesFor(postScriptName)) {
-        if (alias.find('\0') == std::string::npos) {
-            if (auto face = exact(alias)) {
-                return face;
+    std::shared_ptr<const FaceData> found = exact(std::string(postScriptName));
+    if (!found) {
+        for (const std::string& alias : aliasesFor(postScriptName)) {
+            if (alias.find('\0') == std::string::npos && (found = exact(alias))) {
+                break;
             }
         }
     }
-    return nullptr;
+    if (lookupsHeld_ > 0) {
+        heldAnswers_.emplace(postScriptName, found);
+    }
+    return found;
+}
+
+void FontRegistry::holdLookups()
+{
+    std::lock_guard lock(mutex_);
+    ++lookupsHeld_;
+}
+
+void FontRegistry::releaseLookups()
+{
+    std::lock_guard lock(mutex_);
+    if (lookupsHeld_ > 0 && --lookupsHeld_ == 0) {
+        heldAnswers_.clear();
+        aliasesReadHeld_ = false;
+    }
 }
 
 std::shared_ptr<const FaceData> FontRegistry::fallbackFor(char32_t c, const FaceData& primary)

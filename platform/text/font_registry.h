@@ -46,6 +46,12 @@ public:
     // style, each PostScript name once.
     std::vector<std::pair<std::string, std::string>> familyMembers(std::string_view family);
 
+    // While held (a job runs), find reads the alias table once and keeps
+    // every name's answer, misses too; held again, the count goes up.
+    void holdLookups();
+    // The last release drops the kept answers: the table is checked again.
+    void releaseLookups();
+
     FontRegistry(const FontRegistry&) = delete;
     FontRegistry& operator=(const FontRegistry&) = delete;
 
@@ -62,6 +68,11 @@ private:
     std::map<std::string, std::shared_ptr<const FaceData>, std::less<>> byName_;  // misses kept as nullptr
     std::map<std::pair<std::string, int>, std::shared_ptr<const FaceData>> byFile_;
     std::map<std::pair<const FaceData*, char32_t>, std::shared_ptr<const FaceData>> fallbacks_;
+
+    // Held: answers of find by name, misses kept as nullptr.
+    int lookupsHeld_ = 0;
+    std::map<std::string, std::shared_ptr<const FaceData>, std::less<>> heldAnswers_;
+    bool aliasesReadHeld_ = false;
 
     // The alias table, read again when its file changes.
     std::string aliasFile_;

@@ -160,6 +160,7 @@ Result dAppendTrapezList(const trapezoid* t, DTrapezList* to)
     if (copy == nullptr) {
         dUnlinkTrapezList(list.first);
         list.first = nullptr;
+        list.last = nullptr;
         return kMemFull;
     }
     *copy = *t;
@@ -176,12 +177,14 @@ Result dAppendTrapezList(const trapezoid* t, DTrapezList* to)
         list.ymin = std::min(list.ymin, t->yTop);
         list.ymax = std::max(list.ymax, t->yBottom);
     }
-    trapezoid** at = &list.first;
-    while (*at != nullptr && !((*at)->yTop > t->yTop || ((*at)->yTop == t->yTop && (*at)->yBottom >= t->yBottom))) {
-        at = &(*at)->next;
+    // Collected in the order they come; taking the list sorts it.
+    copy->next = nullptr;
+    if (list.last != nullptr) {
+        list.last->next = copy;
+    } else {
+        list.first = copy;
     }
-    copy->next = *at;
-    *at = copy;
+    list.last = copy;
     return kOK;
 }
 
@@ -320,12 +323,56 @@ void dInitTrapezList(DTrapezList* list)
     *list = DTrapezList{};
 }
 
+namespace {
+
+bool keyBefore(const trapezoid* a, const trapezoid* b)
+{
+    return a->yTop < b->yTop || (a->yTop == b->yTop && a->yBottom < b->yBottom);
+}
+
+// A stable merge sort of a linked list by top, then bottom.
+trapezoid* sortedByKey(trapezoid* head)
+{
+    if (head == nullptr || head->next == nullptr) {
+        return head;
+    }
+    trapezoid* slow = head;
+    for (trapezoid* fast = head->next; fast != nullptr && fast->next != nullptr; fast = fast->next->next) {
+        slow = slow->next;
+    }
+    trapezoid* second = slow->next;
+    slow->next = nullptr;
+    trapezoid* a = sortedByKey(head);
+    trapezoid* b = sortedByKey(second);
+    trapezoid* merged = nullptr;
+    trapezoid** tail = &merged;
+    while (a != nullptr && b != nullptr) {
+        trapezoid** from = keyBefore(b, a) ? &b : &a;
+        *tail = *from;
+        tail = &(*from)->next;
+        *from = (*from)->next;
+    }
+    *tail = a != nullptr ? a : b;
+    return merged;
+}
+
+}  // namespace
+
 trapezoid* dTakeTrapezList(DTrapezList* list, GDBox* box)
 {
     *box = GDBox{list->xmin, list->xmax, list->ymin, list->ymax};
-    trapezoid* first = list->first;
+    // In order of top, then of bottom, the later of two alike first: each
+    // as if put before the first one whose top and bottom are not below its
+    // own as it came.
+    trapezoid* reversed = nullptr;
+    for (trapezoid* t = list->first; t != nullptr;) {
+        trapezoid* next = t->next;
+        t->next = reversed;
+        reversed = t;
+        t = next;
+    }
     dInitTrapezList(list);
-    return first;
+    return sortedByKey(reversed);
 }
 
 void dUnlinkTrapezList(trapezoid* first)

@@ -42,6 +42,25 @@ bool allocate(std::vector<uint8_t>& buffer, uint64_t bytes, uint8_t fill = 0, co
     return true;
 }
 
+// Whether rows y0 to y0 + rows - 1 of the sheet are white over their first
+// w dots.
+bool paperRows(const CmxSheetPixels& sheet, int y0, int rows, int w)
+{
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* p = sheet.data + static_cast<size_t>(y0 + r) * sheet.bytesPerRow;
+        if (sheet.bytesPerPixel == 4) {
+            for (int x = 0; x < w; ++x, p += 4) {
+                if (!whitePixel(p)) {
+                    return false;
+                }
+            }
+        } else if (std::any_of(p, p + w, [](uint8_t v) { return v != 0xFF; })) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 HostColourPage hostColourPage(int W, int H, int margin, bool quarterTurn, bool colourPage, bool pageProtect,
@@ -201,6 +220,9 @@ int doPrintMonoHB(PageCommand& writer, const CmxPrinterSettings& s, const CmxShe
     if (startPage) {
         startPage();
     }
+    // White paper makes no dot in the bi-level forms, nor in the halftone
+    // when the gamma leaves white white.
+    const bool paperMakesNoDot = !pgi && (monoMode == 1 || s.gamma == nullptr || s.gamma[255] == 255);
     int lastSend = 0;
     for (int y0 = 0; y0 < h; y0 += step) {
         if (s.shouldStop && s.shouldStop()) {
@@ -211,18 +233,28 @@ int doPrintMonoHB(PageCommand& writer, const CmxPrinterSettings& s, const CmxShe
         const bool lastBand = y0 + bh >= h;
         const bool extra = toner && !lastBand && !(monoMode == 1 && !s.forceRGB);
         const int rows = bh + (extra ? 1 : 0);
+        auto copyRows = [&] {
+            std::fill(work.begin(), work.end(), 0xFF);
+            for (int r = 0; r < rows; ++r) {
+                const uint8_t* src = sheet.data + static_cast<size_t>(y0 + r) * sheet.bytesPerRow;
+                std::memcpy(work.data() + static_cast<size_t>(r) * workRow, src,
+                            std::min(static_cast<size_t>(w) * sheet.bytesPerPixel, workRow));
+            }
+            if (s.mirror) {
+                flipData(work.data(), rows, static_cast<int>(workRow), s.forceRGB ? 1 : 0);
+            }
+        };
         std::fill(bits.begin(), bits.end(), 0);
-        std::fill(work.begin(), work.end(), 0xFF);
-        for (int r = 0; r < rows; ++r) {
-            const uint8_t* src = sheet.data + static_cast<size_t>(y0 + r) * sheet.bytesPerRow;
-            std::memcpy(work.data() + static_cast<size_t>(r) * workRow, src,
-                        std::min(static_cast<size_t>(w) * sheet.bytesPerPixel, workRow));
-        }
-        if (s.mirror) {
-            flipData(work.data(), rows, static_cast<int>(workRow), s.forceRGB ? 1 : 0);
-        }
         bool made = true;
-        if (monoMode == 1) {
+        // Converted straight from the sheet (below), paper costs little: no
+        // scan ahead for it.
+        const bool direct = monoMode != 1 && s.forceRGB && !s.mirror && sheet.bytesPerPixel == 4;
+        if (!direct && paperMakesNoDot && paperRows(sheet, y0, rows, w)) {
+            // A band the page did not draw on: no dots, nothing to convert
+            // (the halftone's record still has to be one).
+            made = monoMode == 1 || isValidDitherRecord(s.dither, false);
+        } else if (monoMode == 1) {
+            copyRows();
             if (s.forceRGB) {
                 convertRGBtoBit(work.data(), bits.data(), workRow, w8, rows);
             } else {
@@ -230,9 +262,28 @@ int doPrintMonoHB(PageCommand& writer, const CmxPrinterSettings& s, const CmxShe
             }
         } else {
             const uint8_t* grayRows = work.data();
-            if (s.forceRGB) {
+            if (direct) {
+                // Converted where the sheet holds them; the dots past the
+                // page's width are paper.
+                static const uint8_t paperInk = [] {
+                    const uint8_t whiteDot[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+                    uint8_t ink = 0;
+                    convertRGBtoGray(whiteDot, &ink, 4, 1, 1);
+                    return ink;
+                }();
+                for (int r = 0; r < rows; ++r) {
+                    uint8_t* grayRow = gray.data() + static_cast<size_t>(r) * workPx;
+                    convertRGBtoGray(sheet.data + static_cast<size_t>(y0 + r) * sheet.bytesPerRow, grayRow,
+                                     sheet.bytesPerRow, w, 1);
+                    std::fill(grayRow + w, grayRow + workPx, paperInk);
+                }
+                grayRows = gray.data();
+            } else if (s.forceRGB) {
+                copyRows();
                 convertRGBtoGray(work.data(), gray.data(), workRow, workPx, rows);
                 grayRows = gray.data();
+            } else {
+                copyRows();
             }
             made = pgi ? MakePGIImage(s.pgiDither, s.forceRGB, workPx, rows, grayRows, bits.data(), 0, y0, s.gamma)
                        : MakeBareImage(s.dither, s.forceRGB, w8, rows, grayRows, bits.data(), 0, y0, s.gamma);

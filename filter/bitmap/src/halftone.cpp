@@ -2,6 +2,8 @@
 
 #include "filter/bitmap/halftone.h"
 
+#include <cstring>
+
 namespace filter::bitmap {
 namespace {
 
@@ -74,6 +76,14 @@ bool MakeBareImage(std::span<const uint8_t> record, bool rgbDrawing, int width, 
     const size_t pitch = (static_cast<size_t>(width) + 7) / 8;
     size_t row = phase(y0, d.h);
     const size_t start = phase(x0, d.w);
+    // Paper (no ink in an ink-gray row, white in a gray one) that the gamma
+    // keeps at 255 gets no dot whatever the threshold: eight such samples
+    // make a zero byte at once.
+    const uint8_t paper = rgbDrawing ? 0x00 : 0xFF;
+    const bool paperBlank = sourceValue(paper, rgbDrawing, gamma) == 255;
+    uint64_t paperRun = 0;
+    std::memset(&paperRun, paper, sizeof paperRun);
+    const size_t skipStep = 8 % d.w;
     for (int y = 0; y < lines; ++y) {
         const uint8_t* r = d.thresholds + row * d.w;
         uint8_t* out = dst + static_cast<size_t>(y) * pitch;
@@ -82,6 +92,20 @@ bool MakeBareImage(std::span<const uint8_t> record, bool rgbDrawing, int width, 
         // are not predictable) and each byte is stored once.
         unsigned byte = 0;
         for (int x = 0; x < width; ++x) {
+            if (paperBlank && (x & 7) == 0 && x + 8 <= width) {
+                uint64_t eight = 0;
+                std::memcpy(&eight, src, sizeof eight);
+                if (eight == paperRun) {
+                    out[x >> 3] = 0;
+                    src += 8;
+                    x += 7;
+                    t += skipStep;
+                    if (t >= d.w) {
+                        t -= d.w;
+                    }
+                    continue;
+                }
+            }
             const uint8_t v = sourceValue(*src++, rgbDrawing, gamma);
             byte = (byte << 1) | (static_cast<unsigned>(v != 255) & static_cast<unsigned>(v <= r[t]));
             if ((x & 7) == 7) {

@@ -9,26 +9,75 @@
 
 namespace filter::bitmap {
 
+const LuminanceTables& luminanceTables()
+{
+    static const LuminanceTables tables = [] {
+        LuminanceTables t{};
+        for (int v = 0; v < 256; ++v) {
+            t.r[v] = 0.299 * v;
+            t.g[v] = 0.587 * v;
+            t.b[v] = 0.114 * v;
+        }
+        return t;
+    }();
+    return tables;
+}
+
+namespace {
+
+uint8_t inkGray(double l)
+{
+    return l > 255.0 ? 0 : static_cast<uint8_t>(255.0 - l);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the eight R, G, B, X pixels at p are white.
+bool eightWhite(const uint8_t* p)
+{
+    constexpr uint64_t kColours = 0x00FFFFFF00FFFFFFull;
+    uint64_t words[4];
+    std::memcpy(words, p, sizeof words);
+    return ((words[0] & words[1] & words[2] & words[3]) & kColours) == kColours;
+}
+
+}  // namespace
+
 void convertRGBtoGray(const uint8_t* src, uint8_t* dst, unsigned long srcRowBytes, int w, int lines)
 {
+    const LuminanceTables& t = luminanceTables();
+    static const uint8_t white = inkGray(luminance(255, 255, 255));
     for (int y = 0; y < lines; ++y) {
         const uint8_t* sp = src + static_cast<size_t>(y) * srcRowBytes;
-        for (int i = 0; i < w; ++i, sp += 4) {
-            const double l = luminance(sp[0], sp[1], sp[2]);
-            *dst++ = l > 255.0 ? 0 : static_cast<uint8_t>(255.0 - l);
+        int i = 0;
+        // Most of a sheet is white paper: eight pixels of it at a time.
+        for (; i + 8 <= w; i += 8, sp += 32, dst += 8) {
+            if (eightWhite(sp)) {
+                std::memset(dst, white, 8);
+                continue;
+            }
+            for (int k = 0; k < 8; ++k) {
+                dst[k] = whitePixel(sp + 4 * k) ? white : inkGray(t.of(sp + 4 * k));
+            }
+        }
+        for (; i < w; ++i, sp += 4) {
+            *dst++ = whitePixel(sp) ? white : inkGray(t.of(sp));
         }
     }
 }
 
 void convertRGBtoBit(const uint8_t* src, uint8_t* dst, unsigned long srcRowBytes, int w, int lines)
 {
+    const LuminanceTables& t = luminanceTables();
     const int bytes = std::max(w, 0) / 8;
     for (int y = 0; y < lines; ++y) {
         const uint8_t* sp = src + static_cast<size_t>(y) * srcRowBytes;
         for (int j = 0; j < bytes; ++j) {
             uint8_t byte = 0;
             for (int bit = 7; bit >= 0; --bit, sp += 4) {
-                if (luminance(sp[0], sp[1], sp[2]) <= 127.0) {
+                if (!whitePixel(sp) && t.of(sp) <= 127.0) {
                     byte |= static_cast<uint8_t>(1u << bit);
                 }
             }

@@ -69,8 +69,15 @@ void SheetBitmap::flush()
     const size_t pixels = gray_.size();
     const uint8_t* p = rgb_.data();
     uint8_t* g = gray_.data();
+    const LuminanceTables& t = luminanceTables();
+    const double whiteL = luminance(255, 255, 255);
+    const uint8_t white = whiteL > 255.0 ? 255 : static_cast<uint8_t>(whiteL);
     for (size_t i = 0; i < pixels; ++i, p += 4) {
-        const double l = luminance(p[0], p[1], p[2]);
+        if (whitePixel(p)) {
+            g[i] = white;
+            continue;
+        }
+        const double l = t.of(p);
         g[i] = l > 255.0 ? 255 : static_cast<uint8_t>(l);
     }
 }

@@ -58,6 +58,52 @@ TEST(Halftone, InkGrayFromAnRGBSheetIsInvertedAndGammaApplies)
     EXPECT_EQ(out, 0x80);
 }
 
+TEST(Halftone, RowsOfMostlyPaperGiveTheDotsOfTheReference)
+{
+    // Long runs of paper between marks, in ink-gray and gray rows, with a
+    // gamma that keeps white white and one that does not.
+    std::mt19937 rng(5);
+    Bytes keeps(256);
+    Bytes darkens(256);
+    for (int v = 0; v < 256; ++v) {
+        keeps[static_cast<size_t>(v)] = static_cast<uint8_t>(v == 255 ? 255 : v / 2);
+        darkens[static_cast<size_t>(v)] = static_cast<uint8_t>(v * 3 / 4);
+    }
+    const struct {
+        const char* label;
+        bool rgbDrawing;
+        const uint8_t* gamma;
+    } cases[] = {{"gray", false, nullptr}, {"ink gray", true, nullptr}, {"gamma keeping white", true, keeps.data()},
+                 {"gamma darkening white", false, darkens.data()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int w = 5, h = 3, width = 203, lines = 7;
+        Bytes t(static_cast<size_t>(w * h));
+        for (auto& b : t) {
+            b = static_cast<uint8_t>(rng() % 255);
+        }
+        const uint8_t paper = c.rgbDrawing ? 0x00 : 0xFF;
+        Bytes src(static_cast<size_t>(width * lines), paper);
+        for (auto& b : src) {
+            if (rng() % 16 == 0) {
+                b = static_cast<uint8_t>(rng());
+            }
+        }
+        const size_t pitch = (width + 7) / 8;
+        Bytes out(pitch * lines, 0xCC);
+        ASSERT_TRUE(MakeBareImage(record(w, h, t), c.rgbDrawing, width, lines, src.data(), out.data(), 3, 1, c.gamma));
+        for (int y = 0; y < lines; ++y) {
+            for (int x = 0; x < width; ++x) {
+                uint8_t v = src[static_cast<size_t>(y * width + x)];
+                v = c.rgbDrawing ? static_cast<uint8_t>(~v) : v;
+                v = c.gamma != nullptr ? c.gamma[v] : v;
+                const bool dot = v != 255 && v <= t[static_cast<size_t>(((1 + y) % h) * w + (3 + x) % w)];
+                ASSERT_EQ((out[y * pitch + x / 8] >> (7 - x % 8) & 1) != 0, dot) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(Halftone, PhasesAndWrappingFollowTheThresholdGrid)
 {
     std::mt19937 rng(3);

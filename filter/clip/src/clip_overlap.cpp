@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "filter/clip/clip.h"
 #include "filter/core/gmem.h"
@@ -277,6 +279,32 @@ int32_t Clip::OutSignCheck(int32_t count, const _CoordinatePoint* k, const _Coor
 
 namespace {
 
+// A polygon's box; an empty polygon's box meets nothing.
+struct Box {
+    double minX = 0;
+    double minY = 0;
+    double maxX = 0;
+    double maxY = 0;
+    bool empty = true;
+};
+
+Box boxOf(const _PolyStorage* p)
+{
+    if (p->count < 1)
+        return {};
+    Box b;
+    b.empty = false;
+    Clip::CheckMinMaxRect(p->count, p->points, &b.minX, &b.minY, &b.maxX, &b.maxY);
+    return b;
+}
+
+// Boxes that share no point: their polygons' overlap has no area. Boxes
+// that touch go to the clipper, whose own tests decide.
+bool apart(const Box& a, const Box& b)
+{
+    return a.empty || b.empty || a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY;
+}
+
 _CoordinatePoint* unitSquare(Clip& clip, int32_t* count)
 {
     auto* pts = static_cast<_CoordinatePoint*>(clip.allocate(bytesFor(kResultMinimum)));
@@ -529,18 +557,49 @@ bool Clip::convexEitherWay(int32_t count, const _CoordinatePoint* points)
 int32_t Clip::GetClipRegion(int32_t pathCount, _PolyStorage* path, int32_t clipCount, _PolyStorage* clipList,
                             int32_t* resultCount, _PolyStorage** result)
 {
+    // The clip's boxes, found once: pairs whose boxes do not meet have no
+    // area, which spares the clipper the many pairs of a clip of many
+    // pieces (text that clips).
+    std::vector<Box> clipBoxes;
+    try {
+        clipBoxes.reserve(static_cast<size_t>(std::max(clipCount, 0)));
+    } catch (const std::bad_alloc&) {
+        return kClipMemoryFull;
+    }
+    for (const _PolyStorage* cp = clipList; cp && static_cast<int32_t>(clipBoxes.size()) < clipCount; cp = cp->next)
+        clipBoxes.push_back(boxOf(cp));
     _PolyStorage* head = nullptr;
     _PolyStorage* tail = nullptr;
     int32_t regions = 0;
     bool realPiece = false;
     int32_t last = kClipNoArea;
+    // Pairs without area leave one placeholder until a real piece comes:
+    // more of the same square add nothing but work for every later clip.
+    auto noArea = [&]() -> int32_t {
+        if (head)
+            return kClipDone;
+        int32_t count = 0;
+        _CoordinatePoint* pts = unitSquare(*this, &count);
+        if (!pts || ListClipRegion(count, pts, &head, &tail, &regions, kPlaceholderMode) != kClipDone)
+            return kClipMemoryFull;
+        return kClipDone;
+    };
     _PolyStorage* pp = path;
     for (int32_t i = 0; i < pathCount && pp; ++i, pp = pp->next) {
+        const Box pathBox = boxOf(pp);
         _PolyStorage* cp = clipList;
         for (int32_t j = 0; j < clipCount && cp; ++j, cp = cp->next) {
             if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
                 freePolyStorage(head);
                 return kClipCancelled;
+            }
+            if (apart(pathBox, clipBoxes[static_cast<size_t>(j)])) {
+                if (!realPiece && noArea() != kClipDone) {
+                    freePolyStorage(head);
+                    return kClipMemoryFull;
+                }
+                last = kClipNoArea;
+                continue;
             }
             bool pathDented = !convexEitherWay(pp->count, pp->points);
             int32_t dented = kClipTooComplex;
@@ -557,13 +616,9 @@ int32_t Clip::GetClipRegion(int32_t pathCount, _PolyStorage* path, int32_t clipC
                     freePolyStorage(head);
                     return r;
                 }
-                if (r == kClipNoArea && !realPiece) {
-                    int32_t count = 0;
-                    _CoordinatePoint* pts = unitSquare(*this, &count);
-                    if (!pts || ListClipRegion(count, pts, &head, &tail, &regions, kPlaceholderMode) != kClipDone) {
-                        freePolyStorage(head);
-                        return kClipMemoryFull;
-                    }
+                if (r == kClipNoArea && !realPiece && noArea() != kClipDone) {
+                    freePolyStorage(head);
+                    return kClipMemoryFull;
                 }
                 last = r;
                 continue;
@@ -582,7 +637,7 @@ int32_t Clip::GetClipRegion(int32_t pathCount, _PolyStorage* path, int32_t clipC
             if (r == kClipDone) {
                 r = ListClipRegion(count, pts, &head, &tail, &regions, realPiece ? 0 : 1);
                 realPiece = true;
-            } else if (!realPiece) {
+            } else if (!realPiece && !head) {
                 r = ListClipRegion(count, pts, &head, &tail, &regions, kPlaceholderMode);
                 if (r == kClipDone)
                     r = kClipNoArea;

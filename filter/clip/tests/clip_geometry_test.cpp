@@ -89,6 +89,17 @@ TEST(ClipGeometry, WorkedExamplesGiveTheirResults)
              ASSERT_EQ(r.polys.size(), 1u);
              EXPECT_EQ(r.polys[0], kUnitSquare);
          }},
+        {"pairs without area leave one placeholder, however many they are",
+         [](Clip& clip) {
+             // Two triangles and a square against two squares, none meeting:
+             // by boxes far apart, by a touching corner, and by a dented one.
+             const Poly dent = {{40, 40}, {60, 40}, {60, 60}, {50, 45}, {40, 60}};
+             Region r = intersect(clip, {rect(100, 100, 110, 110), {{10, 10}, {20, 10}, {15, 20}}, dent},
+                                  {rect(0, 0, 10, 10), {{200, 0}, {210, 10}, {205, -10}}});
+             EXPECT_EQ(r.result, filter::clip::kClipNoArea);
+             ASSERT_EQ(r.polys.size(), 1u);
+             EXPECT_EQ(r.polys[0], kUnitSquare);
+         }},
         {"the placeholder of a missed polygon is dropped",
          [](Clip& clip) {
              Region r = intersect(clip, {rect(100, 100, 110, 110), rect(5, 5, 15, 15)}, {rect(0, 0, 10, 10)});

@@ -287,8 +287,20 @@ void DriverImages::VoraDoImageMask(GfxState* state, int invert, int inlineImg, P
         angle = 1;
     }
     const bool render = angle != 0 || inlineImg != 0;
+    // A mask drawn here is drawn only where its box meets the sheet: a glyph
+    // at display size lies mostly off it.
+    const std::optional<MaskWindow> shown =
+        sheetWindow(x, y, info.boxWidth, info.boxHeight,
+                    std::max<int64_t>(graphics_.printableWidth, truncSaturated(graphics_.pageWidth)),
+                    std::max<int64_t>(graphics_.printableHeight, truncSaturated(graphics_.pageHeight)));
+    if (render && !shown) {
+        if (inlineImg != 0) {
+            image_detail::skipInline(str, byteCount);
+        }
+        return;
+    }
     const auto maskShape = imageRecordShape(ImageSender::Mask, width, height);
-    const auto boxShape = imageRecordShape(ImageSender::Mask, info.boxWidth, info.boxHeight);
+    const auto boxShape = render ? imageRecordShape(ImageSender::Mask, shown->width, shown->height) : std::nullopt;
     if (!maskShape || (render && !boxShape)) {
         if (width > 0 && height > 0) {
             image_detail::droppedOverCap("mask", width, height);
@@ -319,10 +331,16 @@ void DriverImages::VoraDoImageMask(GfxState* state, int invert, int inlineImg, P
 
     LibraryBuffer sent = std::move(mask);
     if (render) {
-        const MaskSize drawn = rotateImageMaskToBox(state->getCTM(), sent.get(), rendered.get(), width, height,
-                                                    info.boxWidth, info.boxHeight);
-        dw = width = drawn.width;
-        dh = height = drawn.height;
+        const int drawnWidth = int((uint64_t{shown->width} + 7) / 8 * 8);
+        // A failed drawing leaves the window blank.
+        if (!renderMaskWindow(state->getCTM(), sent.get(), width, height, 1, uint32_t(info.boxHeight), *shown,
+                              rendered.get(), size_t(drawnWidth / 8))) {
+            std::memset(rendered.get(), 0, size_t(boxShape->bytes));
+        }
+        dw = width = drawnWidth;
+        dh = height = int(shown->height);
+        x = truncSaturated(double(x) + double(shown->x0));
+        y = truncSaturated(double(y) + double(shown->y0));
         sent = std::move(rendered);
     }
     if (auto* c = cache()) {

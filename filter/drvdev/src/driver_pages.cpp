@@ -104,6 +104,7 @@ void DriverPageOutputDev::startPage(int pageNum, GfxState* state)
     text_->setPageNumber(pageNum);
     pageWidth = filter::clip::saturateToInt(state->getPageWidth() + 0.01);
     pageHeight = filter::clip::saturateToInt(state->getPageHeight() + 0.01);
+    graphics_->pageWidth = pageWidth;
     graphics_->pageHeight = pageHeight;
     graphics_->deviceGState().pageHeight = pageHeight;
     graphics_->deviceGState().eoClipUsed = 0;

@@ -58,8 +58,17 @@ DriverTextOutput::DriverTextOutput(filter::renderdev::VORA& renderer, DriverGrap
                                    filter::job::GlobalVPParams& params, const std::unique_ptr<FontCache>& glyphCache,
                                    EmbeddedFont* embeddedFonts, GlyphMaskSender mask)
     : renderer_(renderer), graphics_(graphics), params_(params), glyphCache_(glyphCache), embeddedFonts_(embeddedFonts),
-      mask_(std::move(mask)), characterClear_(CharacterClear::fromJob(params)), resolution_(params.getResolution())
+      mask_(std::move(mask)), textClip_(&params.memory()), characterClear_(CharacterClear::fromJob(params)),
+      resolution_(params.getResolution())
 {}
+
+void DriverTextOutput::endTextObject(GfxState* state)
+{
+    if (textClip_.take(state)) {
+        graphics_.clip(state);
+        state->clearPath();
+    }
+}
 
 void DriverTextOutput::drawString(GfxState* state, GString* s)
 {
@@ -118,8 +127,7 @@ void DriverTextOutput::drawString(GfxState* state, GString* s)
     if ((render & 8) != 0) {
         graphics_.clip(state);
     } else if (render >= 4 && render <= 7) {
-        graphics_.clip(state);
-        state->clearPath();
+        textClip_.add(state);
     }
     if (fillOpacity != 1.0 || strokeOpacity != 1.0) {
         cache->ResetOpacity();

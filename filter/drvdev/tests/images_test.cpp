@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filter/pagedev/image_render.h"
 #include "filter/renderdev/vora_results.h"
 #include "images_fixture.h"
 
@@ -243,6 +244,45 @@ TEST_F(ImagesTest, StencilMasksAreDrawnOnTheHostOnMonoPagesAndSentAsOneBitImages
     }
     EXPECT_EQ(calls(), (Lines{"ImageTable(2,255,255,0,255,0)", "PutImage(16,2,2,1,0,998,16,2)"}));
     EXPECT_EQ(facade_->lastData, (std::vector<uint8_t>{0x0f, 0xf0, 0xff, 0x00}));
+}
+
+TEST_F(ImagesTest, AMaskDrawnOnTheHostIsDrawnOnlyWhereItsBoxMeetsTheSheet)
+{
+    // A 16 x 2 mask over 4000 x 200 dots, its left half before the sheet's
+    // edge and its right beyond the 900 dots of the sheet; then one wholly
+    // off the sheet. Mono pages draw masks on the host.
+    build(false);
+    state_.setCTM(4000, 0, 0, 200, -2000, 500);
+    {
+        image_test::BytesStream stream(std::string("\xff\xff\x0f\x0f", 4));
+        images_->drawImageMask(&state_, nullptr, &stream, 16, 2, 1, 0);
+    }
+    state_.setCTM(4000, 0, 0, 200, 5000, 500);
+    {
+        image_test::BytesStream stream(std::string("\xff\xff\x0f\x0f", 4));
+        images_->drawImageMask(&state_, nullptr, &stream, 16, 2, 1, 0);
+    }
+    const Lines got = calls();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].rfind("PutImageMask(904,200,113,1,0,300,", 0), 0u) << got[0];
+    // The dots are those of the whole box's drawing from its column 1999 on.
+    ASSERT_EQ(facade_->lastData.size(), 113u * 200);
+    const uint8_t mask[4] = {0xff, 0xff, 0x0f, 0x0f};
+    uint32_t bw = 4000;
+    uint32_t bh = 200;
+    std::vector<uint8_t> whole(500 * 200);
+    state_.setCTM(4000, 0, 0, 200, -2000, 500);
+    ASSERT_EQ(filter::pagedev::rotateImageMaskCG(state_.getCTM(), mask, whole.data(), 16, 2, &bw, &bh, 1), 0);
+    auto bit = [](const uint8_t* row, size_t x) { return (row[x / 8] >> (7 - x % 8)) & 1; };
+    size_t painted = 0;
+    for (size_t y = 0; y < 200; ++y) {
+        for (size_t x = 0; x < 900; ++x) {
+            ASSERT_EQ(bit(&facade_->lastData[y * 113], x), bit(&whole[y * 500], 1999 + x)) << x << "," << y;
+            painted += bit(&whole[y * 500], 1999 + x);
+        }
+    }
+    EXPECT_GT(painted, 0u);
+    EXPECT_LT(painted, 900u * 200);
 }
 
 // The libraries drop a palette after the image that used it, so the device

@@ -1,6 +1,8 @@
 // The CFF units: CID-keyed (CIDFontType0C) and simple (Type 1C) programs.
 
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "filter/embfonts/embedded_font.h"
 #include "filter/fonts/font_program_tables.h"
@@ -71,27 +73,28 @@ std::unique_ptr<EmbeddedFontUnit> EmbeddedFontUnitType1C::cloneFor(GString* tagA
 
 void EmbeddedFontUnitType1C::setEncoding(GfxFont* font)
 {
-    // Copied: the font object goes away before the unit does.
+    // Copied: the font object goes away before the unit does. Every text
+    // draw sets it again, mostly with the names it already holds.
     auto* simple = dynamic_cast<Gfx8BitFont*>(font);
     char** names = simple != nullptr ? simple->getEncoding() : nullptr;
     if (names == nullptr) {
         encoding.reset();
         return;
     }
-    auto copy = std::make_shared<std::vector<std::string>>(256);
+    if (encoding != nullptr) {
+        bool same = true;
+        for (size_t c = 0; c < 256 && same; ++c)
+            same = names[c] != nullptr ? encoding->names[c] == names[c] : encoding->names[c].empty();
+        if (same)
+            return;
+    }
+    auto copy = std::make_shared<Encoding>();
     for (size_t c = 0; c < 256; ++c)
         if (names[c] != nullptr)
-            (*copy)[c] = names[c];
-    encoding = std::move(copy);
-}
-
-int EmbeddedFontUnitType1C::GetIndex(int code, unsigned int* /*unicode*/)
-{
-    if (internalFont)
-        return code;
-    if (encoding == nullptr || code < 0 || code > 255 || (*encoding)[static_cast<size_t>(code)].empty())
-        return 0;
-    const char* name = (*encoding)[static_cast<size_t>(code)].c_str();
+            copy->names[c] = names[c];
+    // Each code's glyph, found once by its name: the first charset entry
+    // of that name.
+    std::unordered_map<std::string_view, int> byName;
     const auto& cs = tables_->charset;
     for (size_t i = 0; i < cs.size(); ++i) {
         const unsigned sid = cs[i];
@@ -100,8 +103,21 @@ int EmbeddedFontUnitType1C::GetIndex(int code, unsigned int* /*unicode*/)
             s = type1CStdStrings[sid];
         else if (sid - 391 < tables_->strings.size())
             s = tables_->strings[sid - 391].c_str();
-        if (s != nullptr && std::strcmp(s, name) == 0)
-            return static_cast<int>(i + 1);
+        if (s != nullptr)
+            byName.emplace(s, static_cast<int>(i + 1));
     }
-    return 0;
+    for (size_t c = 0; c < 256; ++c)
+        if (!copy->names[c].empty())
+            if (const auto it = byName.find(copy->names[c]); it != byName.end())
+                copy->index[c] = it->second;
+    encoding = std::move(copy);
+}
+
+int EmbeddedFontUnitType1C::GetIndex(int code, unsigned int* /*unicode*/)
+{
+    if (internalFont)
+        return code;
+    if (encoding == nullptr || code < 0 || code > 255)
+        return 0;
+    return encoding->index[static_cast<size_t>(code)];
 }

@@ -171,6 +171,22 @@ TEST(EmbeddedFont, EveryFixtureProgramLoadsAndItsGlyphsMatchTheSource)
             EXPECT_NEAR(got->minY(), want->yMin, 1.0);
             EXPECT_NEAR(got->maxY(), want->yMax, 1.0);
         }
+        if (auto* t1c = dynamic_cast<EmbeddedFontUnitType1C*>(unit)) {
+            // Set again by every string: other names give other glyphs.
+            unsigned int u = 0;
+            const int h = codeFor(font, U'H');
+            const int e = codeFor(font, U'e');
+            const int glyphH = unit->GetIndex(h, &u);
+            const int glyphE = unit->GetIndex(e, &u);
+            char** names = dynamic_cast<Gfx8BitFont*>(font)->getEncoding();
+            std::swap(names[h], names[e]);
+            t1c->setEncoding(font);
+            EXPECT_EQ(unit->GetIndex(h, &u), glyphE);
+            EXPECT_EQ(unit->GetIndex(e, &u), glyphH);
+            std::swap(names[h], names[e]);
+            t1c->setEncoding(font);
+            EXPECT_EQ(unit->GetIndex(h, &u), glyphH);
+        }
         fontDict.free();
     }
 }

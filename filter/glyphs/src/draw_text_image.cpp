@@ -147,6 +147,7 @@ void DrawTextImage::SetupFontAndCG()
 
     state->getFontTransMat(&m11, &m12, &m21, &m22);
     transformed = (m11 >= 0 && m11 == m22 && m12 == 0 && m21 == 0) ? 0 : 1;
+    glyphMatrix = {m11, m12, m21, m22};
 
     if (allZero(box)) {
         box[0] = 0;
@@ -181,11 +182,6 @@ void DrawTextImage::SetupFontAndCG()
     deviceX = tx;
     deviceY = state->getPageHeight() - ty;
 
-    try {
-        mask.assign(static_cast<size_t>(frameHeight) * static_cast<size_t>(frameByteWidth) + 256, 0);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
     ok = 1;
 }
 
@@ -264,11 +260,6 @@ bool DrawTextImage::computeFrame(double box[4])
     bitmapBox = GlyphBox{0, 0, frameWidth, frameHeight};
     grayRowBytes = static_cast<uint32_t>(frameByteWidth) * 8;
     grayBytes = grayRowBytes * static_cast<uint32_t>(frameHeight);
-    try {
-        gray.assign(grayBytes, 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
     originOffsetX = std::fabs(minX);
     originOffsetY = minY != 0 ? -minY : 0;
     return true;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "filter/embfonts/embedded_font.h"
 #include "filter/fonts/char_code_to_unicode.h"
@@ -94,7 +95,7 @@ void DrawTextImage::Draw(int renderA, int path, int cacheCode)
     }
     if (cache != nullptr) {
         cacheUnit = cache->Lookup(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
-                                  transformed);
+                                  transformed, &glyphMatrix);
         if (cacheUnit != nullptr) {
             bitmapBox = cacheUnit->bitmapBox();
             cropped = bitmapBox.width != frameWidth || bitmapBox.height != frameHeight;
@@ -120,7 +121,7 @@ void DrawTextImage::Draw(int renderA, int path, int cacheCode)
     if (cache != nullptr) {
         const uint32_t bytes = static_cast<uint32_t>(GetByteWidth()) * 8 * static_cast<uint32_t>(GetFrameHeight());
         cacheUnit = cache->Add(tag, origName, id, cacheKey, frameWidth, frameHeight, static_cast<short>(renderA),
-                               transformed, bitmapBox, bytes, reinterpret_cast<char*>(GetBasePtr()));
+                               transformed, bitmapBox, bytes, reinterpret_cast<char*>(GetBasePtr()), &glyphMatrix);
         newlyCached = cacheUnit != nullptr;
     }
 }
@@ -188,8 +189,20 @@ void DrawTextImage::cropToInk()
 
 bool DrawTextImage::beginFrame()
 {
-    if (!ok || gray.empty())
+    if (!ok || grayBytes == 0)
         return false;
+    // Made on the first glyph drawn: a string whose glyphs all come from the
+    // cache needs neither frame.
+    if (gray.empty()) {
+        try {
+            gray.resize(grayBytes);
+            mask.assign(static_cast<size_t>(frameHeight) * static_cast<size_t>(frameByteWidth) + 256, 0);
+        } catch (const std::bad_alloc&) {
+            gray.clear();
+            mask.clear();
+            return false;
+        }
+    }
     std::fill(gray.begin(), gray.end(), 0);
     return true;
 }

@@ -56,21 +56,37 @@ FontCacheSub::FontCacheSub(GString* tagA, GString* nameA, const Ref& id)
     : name(copyOf(nameA)), tag(copyOf(tagA)), fontID(id)
 {}
 
-FontCacheUnit* FontCacheSub::Lookup(short code, short width, short height, short render) const
+FontCacheUnit* FontCacheSub::Lookup(short code, short width, short height, short render,
+                                    const GlyphMatrix* matrix) const
 {
     if (render != 0)
         return nullptr;
+    if (matrix != nullptr) {
+        const auto it = matrixIndex.find(glyphKey(code, width, height));
+        if (it == matrixIndex.end())
+            return nullptr;
+        for (FontCacheUnit* unit : it->second)
+            if (*unit->matrix() == *matrix)
+                return unit;
+        return nullptr;
+    }
     const auto it = index.find(glyphKey(code, width, height));
     return it != index.end() ? it->second : nullptr;
 }
 
 FontCacheUnit* FontCacheSub::Add(short code, short width, short height, short render, unsigned long size, char* data,
-                                 unsigned long id)
+                                 unsigned long id, const GlyphMatrix* matrix)
 {
     units.push_back(std::make_unique<FontCacheUnit>(code, width, height, render, size, data, id));
     FontCacheUnit* unit = units.back().get();
-    if (render == 0)
+    if (render != 0)
+        return unit;
+    if (matrix == nullptr) {
         index.emplace(glyphKey(code, width, height), unit);  // the first stays
+    } else if (Lookup(code, width, height, render, matrix) == nullptr) {
+        unit->setMatrix(*matrix);
+        matrixIndex[glyphKey(code, width, height)].push_back(unit);
+    }
     return unit;
 }
 
@@ -82,6 +98,7 @@ FontCache::~FontCache() = default;
 
 void FontCache::Clear()
 {
+    lastFont = nullptr;
     fontIndex.clear();
     fonts.clear();
     count = 0;
@@ -89,27 +106,37 @@ void FontCache::Clear()
     enabled = 0;
 }
 
-bool FontCache::Check(short width, short height, short render, unsigned char transformed) const
+bool FontCache::Check(short width, short height, short render, unsigned char transformed, bool withMatrix) const
 {
-    return enabled != 0 && width <= maxWidth && height <= maxHeight && render == 0 && transformed != 1 &&
-           static_cast<uint64_t>(count) < maxCount && totalBytes <= maxBytes && width != 0 && height != 0;
+    return enabled != 0 && width <= maxWidth && height <= maxHeight && render == 0 &&
+           (transformed != 1 || withMatrix) && static_cast<uint64_t>(count) < maxCount && totalBytes <= maxBytes &&
+           width != 0 && height != 0;
 }
 
 FontCacheSub* FontCache::findFont(GString* tag, GString* name, const Ref& id) const
 {
+    // The glyphs of a string come one after the other from one font.
+    if (lastFont != nullptr && lastFont->GetFontID().num == id.num && lastFont->GetFontID().gen == id.gen &&
+        bytesOf(lastFont->GetTag()) == bytesOf(tag) && bytesOf(lastFont->GetName()) == bytesOf(name)) {
+        return lastFont;
+    }
     const auto it = fontIndex.find(fontKey(keyScratch, tag, name, id));
-    return it != fontIndex.end() ? it->second : nullptr;
+    if (it == fontIndex.end()) {
+        return nullptr;
+    }
+    lastFont = it->second;
+    return lastFont;
 }
 
 // A frame larger than the cache may still hold a glyph whose bitmap box fits
 // (Add with a box), so the frame's size is not a reason to miss.
 FontCacheUnit* FontCache::Lookup(GString* tag, GString* name, const Ref& id, short code, short width, short height,
-                                 short render, unsigned char transformed) const
+                                 short render, unsigned char transformed, const GlyphMatrix* matrix) const
 {
-    if (render != 0 || transformed == 1 || fonts.empty())
+    if (render != 0 || (transformed == 1 && matrix == nullptr) || fonts.empty())
         return nullptr;
     FontCacheSub* font = findFont(tag, name, id);
-    return font != nullptr ? font->Lookup(code, width, height, render) : nullptr;
+    return font != nullptr ? font->Lookup(code, width, height, render, transformed == 1 ? matrix : nullptr) : nullptr;
 }
 
 FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short code, short width, short height,
@@ -120,9 +147,9 @@ FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short 
 
 FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short code, short width, short height,
                               short render, unsigned char transformed, const GlyphBox& box, unsigned long size,
-                              char* data)
+                              char* data, const GlyphMatrix* matrix)
 {
-    if (!Check(box.width, box.height, render, transformed))
+    if (!Check(box.width, box.height, render, transformed, matrix != nullptr))
         return nullptr;
     FontCacheSub* font = findFont(tag, name, id);
     if (font == nullptr) {
@@ -132,7 +159,8 @@ FontCacheUnit* FontCache::Add(GString* tag, GString* name, const Ref& id, short 
     }
     const unsigned long identifier = static_cast<unsigned long>(count);
     ++count;
-    FontCacheUnit* unit = font->Add(code, width, height, render, size, data, identifier);
+    FontCacheUnit* unit = font->Add(code, width, height, render, size, data, identifier,
+                                    transformed == 1 ? matrix : nullptr);
     unit->setBitmapBox(box);
     totalBytes += size;
     return unit;

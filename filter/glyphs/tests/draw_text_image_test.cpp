@@ -139,14 +139,33 @@ TEST(DrawTextImage, RepeatedGlyphsComeFromTheCacheInIdentifierOrder)
     for (const Shown& s : show(again, font, shownBytes(path)))
         EXPECT_TRUE(s.cached && !s.needCache);
 
-    // Rotated text is drawn every time and never cached.
-    state->setTextMat(0, 1, -1, 0, 100, 500);
-    DrawTextImage rotated(state.get(), font, nullptr, nullptr, doc.embedded.get(), &cache, 0, 1);
-    ASSERT_TRUE(rotated.IsOk());
-    EXPECT_EQ(rotated.isTransformed(), 1);
-    for (const Shown& s : show(rotated, font, shownBytes(path)))
-        EXPECT_FALSE(s.cached);
-    EXPECT_EQ(cache.getCount(), 4);
+    // Rotated and widened text is cached under its own matrix: its glyphs
+    // are drawn once for it and never taken for upright ones, or the other
+    // way round.
+    struct Turn {
+        const char* label;
+        double m[4];
+        unsigned long first;  // its first identifier
+    };
+    const Turn turns[] = {{"a quarter turn", {0, 1, -1, 0}, 4}, {"widened by 2 %", {1.02, 0, 0, 1}, 8}};
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.label);
+        state->setTextMat(t.m[0], t.m[1], t.m[2], t.m[3], 100, 500);
+        for (int pass = 0; pass < 2; ++pass) {
+            DrawTextImage turned(state.get(), font, nullptr, nullptr, doc.embedded.get(), &cache, 0, 1);
+            ASSERT_TRUE(turned.IsOk());
+            EXPECT_EQ(turned.isTransformed(), 1);
+            const auto drawn = show(turned, font, shownBytes(path));
+            ASSERT_EQ(drawn.size(), 5u);
+            for (size_t i = 0; i < drawn.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_TRUE(drawn[i].cached);
+                EXPECT_EQ(drawn[i].needCache, pass == 0 && i != 3);
+                EXPECT_EQ(drawn[i].id, t.first + ids[i]);
+            }
+        }
+    }
+    EXPECT_EQ(cache.getCount(), 12);
 }
 
 TEST(DrawTextImage, FontsOfOneTagAndNameWithOtherDifferencesNeverShareGlyphs)

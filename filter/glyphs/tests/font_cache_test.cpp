@@ -80,6 +80,32 @@ TEST(FontCache, KeysDifferInEveryPart)
     EXPECT_NE(cache.Lookup(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 0), nullptr);
 }
 
+TEST(FontCache, ATransformedGlyphIsKeptAndFoundUnderItsMatrixOnly)
+{
+    Key k;
+    FontCache cache(248, 248, 1000, 4194304);
+    cache.Enable();
+    const GlyphMatrix turned{0, 10, -10, 0};
+    const GlyphMatrix widened{10.2, 0, 0, 10};
+    // Without its matrix a transformed glyph is neither kept nor found.
+    EXPECT_EQ(cache.Add(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 1, 600, nullptr), nullptr);
+    FontCacheUnit* upright = cache.Add(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 0, 600, nullptr);
+    const GlyphBox whole{0, 0, 20, 30};
+    FontCacheUnit* t = cache.Add(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 1, whole, 600, nullptr, &turned);
+    FontCacheUnit* w = cache.Add(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 1, whole, 600, nullptr, &widened);
+    ASSERT_NE(upright, nullptr);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(cache.Lookup(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 0, &turned), upright);
+    EXPECT_EQ(cache.Lookup(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 1, &turned), t);
+    EXPECT_EQ(cache.Lookup(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 1, &widened), w);
+    EXPECT_EQ(cache.Lookup(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 1), nullptr);
+    const GlyphMatrix almost{10.2000001, 0, 0, 10};
+    EXPECT_EQ(cache.Lookup(&k.tag, &k.name, k.id, 'A', 20, 30, 0, 1, &almost), nullptr);
+    EXPECT_EQ(cache.Lookup(&k.tag, &k.name, k.id, 'B', 20, 30, 0, 1, &turned), nullptr);
+    EXPECT_EQ(cache.getCount(), 3);
+}
+
 TEST(FontCache, AFullCacheRefusesNewGlyphsAndKeepsTheOld)
 {
     Key k;

@@ -142,9 +142,11 @@ inline Shown capture(DrawTextImage& d)
     if (d.lastDrawnFont())
         s.fontName = d.lastDrawnFont()->postScriptName();
     s.glyph = d.lastDrawnGlyph();
+    // A string that took every glyph so far from the cache has drawn no
+    // bitmap: its mask stays blank.
     const unsigned char* m = d.GetBasePtr();
     s.mask.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height), 0);
-    for (int y = 0; y < s.height; ++y)
+    for (int y = 0; m != nullptr && y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
             if ((m[y * d.GetByteWidth() + x / 8] & (0x80 >> (x % 8))) != 0)
                 s.mask[static_cast<size_t>(y * s.width + x)] = 255;

@@ -214,11 +214,12 @@ bool GfxImageColorMap::buildRGBTables()
         rgbBySample = rgbTable.data();
         return true;
     }
-    if (colorSpace->getMode() == csDeviceRGB && nComps == 3) {
+    if (colorSpace->getMode() == csDeviceRGB && nComps >= 3) {
         if (!tablesBuilt) {
             buildTables();
         }
-        // DeviceRGB's conversion clips each component on its own.
+        // DeviceRGB's conversion clips each component on its own; the
+        // fourth of decoded JPEG samples (R, G, B, X) is not read.
         rgbCompTable.resize(3 * kSampleValues);
         for (int k = 0; k < 3; ++k) {
             for (int s = 0; s < kSampleValues; ++s) {
@@ -271,7 +272,7 @@ void GfxImageColorMap::getRGBLine(const unsigned char* x, GfxRGB* rgb, int n)
     }
     if (rgbByComp != nullptr) {
         for (int i = 1; i < n; ++i) {
-            const unsigned char* p = x + 3 * i;
+            const unsigned char* p = x + static_cast<ptrdiff_t>(i) * nComps;
             rgb[i] = {rgbByComp[p[0]], rgbByComp[256 + p[1]], rgbByComp[512 + p[2]]};
         }
         return;
@@ -279,6 +280,47 @@ void GfxImageColorMap::getRGBLine(const unsigned char* x, GfxRGB* rgb, int n)
     for (int i = 1; i < n; ++i) {
         getRGB(x + static_cast<ptrdiff_t>(i) * nComps, &rgb[i]);
     }
+}
+
+bool GfxImageColorMap::getRGBBytesLine(const unsigned char* x, unsigned char* rgb, int n)
+{
+    if (!rgbTried && ok != 0) {
+        buildRGBTables();
+    }
+    if (rgbByComp == nullptr && rgbBySample == nullptr) {
+        return false;
+    }
+    if (rgbByteTable.empty()) {
+        rgbByteTable.resize(3 * kSampleValues);
+        for (int v = 0; v < kSampleValues; ++v) {
+            for (int k = 0; k < 3; ++k) {
+                const GfxColorComp c = rgbByComp != nullptr ? rgbByComp[k * kSampleValues + v]
+                                       : k == 0             ? rgbBySample[v].r
+                                       : k == 1             ? rgbBySample[v].g
+                                                            : rgbBySample[v].b;
+                // By component: R, G, B tables one after the other; by
+                // sample: R, G, B of each sample together.
+                rgbByteTable[static_cast<size_t>(rgbByComp != nullptr ? k * kSampleValues + v : 3 * v + k)] =
+                    colToByte(c);
+            }
+        }
+    }
+    const unsigned char* t = rgbByteTable.data();
+    if (rgbByComp != nullptr) {
+        for (int i = 0; i < n; ++i, x += nComps, rgb += 3) {
+            rgb[0] = t[x[0]];
+            rgb[1] = t[kSampleValues + x[1]];
+            rgb[2] = t[2 * kSampleValues + x[2]];
+        }
+    } else {
+        for (int i = 0; i < n; ++i, x += nComps, rgb += 3) {
+            const unsigned char* e = t + 3 * x[0];
+            rgb[0] = e[0];
+            rgb[1] = e[1];
+            rgb[2] = e[2];
+        }
+    }
+    return true;
 }
 
 void GfxImageColorMap::getGrayLine(const unsigned char* x, int* gray, int n)

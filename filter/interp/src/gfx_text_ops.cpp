@@ -88,7 +88,9 @@ void Gfx::opBeginText(Object* /*args*/, int /*numArgs*/)
 }
 
 void Gfx::opEndText(Object* /*args*/, int /*numArgs*/)
-{}
+{
+    out->endTextObject(state);
+}
 
 void Gfx::opSetCharSpacing(Object args[], int /*numArgs*/)
 {

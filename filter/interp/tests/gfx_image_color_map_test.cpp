@@ -155,6 +155,18 @@ TEST(GfxImageColorMap, RgbxPixelsIgnoreTheirFourthByte)
     EXPECT_EQ(ra.r, rb.r);
     EXPECT_EQ(ra.b, rb.b);
     EXPECT_EQ(ra.b, dblToCol(30 / 255.0));
+    // Past the first few pixels, when the tables take over, as DeviceRGB.
+    GfxImageColorMap rgb(8, nullptr, new GfxDeviceRGBColorSpace());
+    for (int v = 0; v < 512; ++v) {
+        SCOPED_TRACE(v);
+        const unsigned char x[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v * 3),
+                                    static_cast<unsigned char>(255 - v), static_cast<unsigned char>(v * 7)};
+        GfxRGB got{};
+        GfxRGB want{};
+        map.getRGB(x, &got);
+        rgb.getRGB(x, &want);
+        EXPECT_EQ(std::tie(got.r, got.g, got.b), std::tie(want.r, want.g, want.b));
+    }
 }
 
 TEST(GfxImageColorMap, GetColorDecodesWithoutTables)
@@ -246,6 +258,18 @@ TEST(GfxImageColorMap, TabledPixelsConvertAsTheSpaceDoes)
                       std::tie(wantCMYK.c, wantCMYK.m, wantCMYK.y, wantCMYK.k));
             EXPECT_EQ(std::tie(rgbLine[v].r, rgbLine[v].g, rgbLine[v].b), std::tie(rgb.r, rgb.g, rgb.b));
             EXPECT_EQ(grayLine[v], gray);
+        }
+        // Bytes straight from the tables, where the map has byte tables.
+        std::vector<unsigned char> bytes(3 * 256, 7);
+        if (map.getRGBBytesLine(pixels.data(), bytes.data(), 256)) {
+            for (int v = 0; v < 256; ++v) {
+                SCOPED_TRACE(v);
+                EXPECT_EQ(bytes[static_cast<size_t>(3 * v)], colToByte(rgbLine[v].r));
+                EXPECT_EQ(bytes[static_cast<size_t>(3 * v + 1)], colToByte(rgbLine[v].g));
+                EXPECT_EQ(bytes[static_cast<size_t>(3 * v + 2)], colToByte(rgbLine[v].b));
+            }
+        } else {
+            EXPECT_EQ(bytes, std::vector<unsigned char>(3 * 256, 7));
         }
     }
 }

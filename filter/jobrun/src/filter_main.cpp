@@ -35,6 +35,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/encoding.h"
 #include "platform/core/root.h"
+#include "platform/text/font.h"
 
 namespace filter::jobrun {
 
@@ -217,6 +218,8 @@ int filterMain(int argc, char** argv, const FilterSetup& setup)
         return kExitFailed;
     }
 
+    // The job's fonts by name are found once each.
+    const platform::text::FontLookupsHeld fontLookups;
     std::string input;
     const bool temporary = argc == 6;
     if (temporary) {

@@ -56,16 +56,9 @@ namespace {
 // printable area reaches, whichever is larger), as a window of the box.
 std::optional<MaskWindow> visiblePart(int64_t x, int64_t y, int64_t boxWidth, int64_t boxHeight, const ImagePage& page)
 {
-    const int64_t width = std::max<int64_t>(page.printableWidth, platform::base::truncSaturated(page.pageWidth));
-    const int64_t height = std::max<int64_t>(page.printableHeight, platform::base::truncSaturated(page.pageHeight));
-    const int64_t x0 = std::max<int64_t>(0, -x);
-    const int64_t y0 = std::max<int64_t>(0, -y);
-    const int64_t x1 = std::min<int64_t>(boxWidth, width - x);
-    const int64_t y1 = std::min<int64_t>(boxHeight, height - y);
-    if (x1 <= x0 || y1 <= y0) {
-        return std::nullopt;
-    }
-    return MaskWindow{x0, y0, uint32_t(x1 - x0), uint32_t(y1 - y0)};
+    return sheetWindow(x, y, boxWidth, boxHeight,
+                       std::max<int64_t>(page.printableWidth, platform::base::truncSaturated(page.pageWidth)),
+                       std::max<int64_t>(page.printableHeight, platform::base::truncSaturated(page.pageHeight)));
 }
 
 uint64_t rasterBytes(uint64_t width, uint64_t height)

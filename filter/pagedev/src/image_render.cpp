@@ -255,6 +255,19 @@ int32_t rotateImageMaskCG(const double ctm[6], const uint8_t* src, uint8_t* dst,
     return 0;
 }
 
+std::optional<MaskWindow> sheetWindow(int64_t x, int64_t y, int64_t boxWidth, int64_t boxHeight, int64_t sheetWidth,
+                                      int64_t sheetHeight)
+{
+    const int64_t x0 = std::max<int64_t>(0, -x);
+    const int64_t y0 = std::max<int64_t>(0, -y);
+    const int64_t x1 = std::min<int64_t>(boxWidth, sheetWidth - x);
+    const int64_t y1 = std::min<int64_t>(boxHeight, sheetHeight - y);
+    if (x1 <= x0 || y1 <= y0) {
+        return std::nullopt;
+    }
+    return MaskWindow{x0, y0, uint32_t(x1 - x0), uint32_t(y1 - y0)};
+}
+
 bool renderMaskWindow(const double ctm[6], const uint8_t* src, int w, int h, int polarity, uint32_t boxHeight,
                       const MaskWindow& window, uint8_t* dst, size_t rowBytes)
 {

@@ -106,61 +106,90 @@ bool KLXImageOutput::readSamples(PDFStream* str, int width, int height, GfxImage
     const bool haveMask = softMask.size() >= pixels;
     bool foundOutside = false;
     uint8_t outside[3] = {};
-    unsigned char pix[gfxColorMaxComps];
+    // A row of samples at a time, converted in one call through the map's
+    // tables.
+    std::vector<unsigned char> row;
+    std::vector<GfxRGB> rgbRow;
+    try {
+        row.resize(size_t(width) * size_t(n));
+        rgbRow.resize(size_t(width));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The common case, colours as they are: a row at a time.
+    const bool plain = out.bytes == 3 && !monoKind2 && !keyedGray && !page_.grayConversion;
+    const size_t rowPixels = size_t(width);
+    const size_t rowsBetweenChecks = gfx_image::kPixelsBetweenCancelChecks / rowPixels + 1;
     uint8_t* to = out.data.data();
-    for (size_t i = 0; i < pixels; ++i) {
-        if (i % gfx_image::kPixelsBetweenCancelChecks == 0 && params_.isCancelJob() != 0) {
+    for (size_t y = 0; y < size_t(height); ++y) {
+        if (y % rowsBetweenChecks == 0 && params_.isCancelJob() != 0) {
             return false;
         }
-        image.GetPixel(pix);
-        GfxRGB rgb;
-        colorMap->getRGB(pix, &rgb);
-        const uint8_t r = colToByte(rgb.r);
-        const uint8_t g = colToByte(rgb.g);
-        const uint8_t b = colToByte(rgb.b);
-        const bool inside = keyedGray && mc[0] <= pix[0] && pix[0] <= mc[1];
-        if (keyedGray && !inside && !foundOutside) {
-            foundOutside = true;
-            outside[0] = r;
-            outside[1] = g;
-            outside[2] = b;
+        image.GetPixels(row.data(), width);
+        if (plain && colorMap->getRGBBytesLine(row.data(), to, width)) {
+            to += 3 * rowPixels;
+            continue;
         }
-        if (out.bytes == 4) {
-            if (page_.grayConversion) {
+        colorMap->getRGBLine(row.data(), rgbRow.data(), width);
+        if (plain) {
+            for (size_t x = 0; x < rowPixels; ++x, to += 3) {
+                to[0] = colToByte(rgbRow[x].r);
+                to[1] = colToByte(rgbRow[x].g);
+                to[2] = colToByte(rgbRow[x].b);
+            }
+            continue;
+        }
+        for (size_t x = 0; x < rowPixels; ++x) {
+            const size_t i = y * rowPixels + x;
+            const unsigned char* pix = &row[x * size_t(n)];
+            const GfxRGB& rgb = rgbRow[x];
+            const uint8_t r = colToByte(rgb.r);
+            const uint8_t g = colToByte(rgb.g);
+            const uint8_t b = colToByte(rgb.b);
+            const bool inside = keyedGray && mc[0] <= pix[0] && pix[0] <= mc[1];
+            if (keyedGray && !inside && !foundOutside) {
+                foundOutside = true;
+                outside[0] = r;
+                outside[1] = g;
+                outside[2] = b;
+            }
+            if (out.bytes == 4) {
+                if (page_.grayConversion) {
+                    to[0] = to[1] = to[2] = grayOf(r, g, b);
+                } else {
+                    to[0] = r;
+                    to[1] = g;
+                    to[2] = b;
+                }
+                // A missing mask leaves the image opaque.
+                to[3] = haveMask ? softMask[i] : 255;
+            } else if (out.bytes == 1 && directImage != 0 && !colourJob) {
+                to[0] = keyedGray ? (inside ? 0 : 0xFF) : inkOf(r, g, b);
+            } else if (monoKind2) {
+                if (out.bytes == 1) {
+                    to[0] = extended ? inkOf(r, g, b) : grayOf(r, g, b);
+                } else if (extended) {
+                    to[0] = r;
+                    to[1] = g;
+                    to[2] = b;
+                } else {
+                    to[0] = uint8_t(255 - r);
+                    to[1] = uint8_t(255 - g);
+                    to[2] = uint8_t(255 - b);
+                }
+            } else if (out.bytes == 1) {
+                to[0] = inkOf(r, g, b);
+            } else if (keyedGray) {
+                std::memset(to, inside ? 0 : 0xFF, 3);
+            } else if (page_.grayConversion) {
                 to[0] = to[1] = to[2] = grayOf(r, g, b);
             } else {
                 to[0] = r;
                 to[1] = g;
                 to[2] = b;
             }
-            // A missing mask leaves the image opaque.
-            to[3] = haveMask ? softMask[i] : 255;
-        } else if (out.bytes == 1 && directImage != 0 && !colourJob) {
-            to[0] = keyedGray ? (inside ? 0 : 0xFF) : inkOf(r, g, b);
-        } else if (monoKind2) {
-            if (out.bytes == 1) {
-                to[0] = extended ? inkOf(r, g, b) : grayOf(r, g, b);
-            } else if (extended) {
-                to[0] = r;
-                to[1] = g;
-                to[2] = b;
-            } else {
-                to[0] = uint8_t(255 - r);
-                to[1] = uint8_t(255 - g);
-                to[2] = uint8_t(255 - b);
-            }
-        } else if (out.bytes == 1) {
-            to[0] = inkOf(r, g, b);
-        } else if (keyedGray) {
-            std::memset(to, inside ? 0 : 0xFF, 3);
-        } else if (page_.grayConversion) {
-            to[0] = to[1] = to[2] = grayOf(r, g, b);
-        } else {
-            to[0] = r;
-            to[1] = g;
-            to[2] = b;
+            to += out.bytes;
         }
-        to += out.bytes;
     }
     if (foundOutside) {
         stateCache_.SetColor(RGBColor{outside[0], outside[1], outside[2]}, 5, 0, 0);

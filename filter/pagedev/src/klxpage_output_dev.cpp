@@ -289,6 +289,14 @@ void KLXPageOutputDev::drawString(GfxState* state, GString* s)
     }
 }
 
+void KLXPageOutputDev::endTextObject(GfxState* state)
+{
+    if (text_->clipsAtTextEnd()) {
+        type3Glyphs_->interrupt(state);
+        text_->endTextObject(state);
+    }
+}
+
 int KLXPageOutputDev::beginType3Char(GfxState* state, unsigned int code, unsigned int* /*u*/, int /*uLen*/)
 {
     return type3Glyphs_->begin(state, code);

@@ -43,7 +43,7 @@ KLXTextOutput::KLXTextOutput(KLXPageCommand& writer, filter::clip::DeviceGState&
                              filter::job::GlobalVPParams& params, FontCache& glyphCache, EmbeddedFont* embeddedFonts,
                              bool alphaBlend)
     : writer_(writer), gstate_(gstate), params_(params), stateCache_(stateCache), glyphCache_(glyphCache),
-      embeddedFonts_(embeddedFonts), characterClear_(CharacterClear::fromJob(params)),
+      embeddedFonts_(embeddedFonts), textClip_(&params.memory()), characterClear_(CharacterClear::fromJob(params)),
       resolution_(params.getResolution()), colour_(params.isPDEcolor() != 0), alphaBlend_(alphaBlend)
 {}
 
@@ -75,12 +75,19 @@ void KLXTextOutput::drawString(GfxState* state, GString* s)
     if (!glyph.IsOk()) {
         return;
     }
-    std::vector<uint8_t> scratch;
+    // The job's scratch, grown to the largest ordinary frame met; a display
+    // size frame gets its own for the string.
+    const uint64_t scratchNeed = scratchBytes(glyph);
+    std::vector<uint8_t> ownScratch;
+    std::vector<uint8_t>& buffer = scratchNeed <= kKeptScratchBytes ? scratch_ : ownScratch;
     try {
-        scratch.resize(scratchBytes(glyph));
+        if (buffer.size() < scratchNeed) {
+            buffer.resize(scratchNeed);
+        }
     } catch (const std::bad_alloc&) {
         return;
     }
+    const std::span<uint8_t> scratch(buffer.data(), scratchNeed);
     glyph.SetCharacterClear(characterClear_);
     glyph.SetWarnings(&warnings_);
     stateCache_.WriteFunction(state, 1, 3, kTextWriteFunction);
@@ -121,11 +128,18 @@ void KLXTextOutput::drawString(GfxState* state, GString* s)
     if (patternText) {
         gstate_.clip(state);
     } else if (render >= 4 && render <= 7) {
-        gstate_.clip(state);
-        state->clearPath();
+        textClip_.add(state);
     }
     if (alphaBlend_ && (fillOpacity != 1.0 || strokeOpacity != 1.0)) {
         stateCache_.ResetOpacity();
+    }
+}
+
+void KLXTextOutput::endTextObject(GfxState* state)
+{
+    if (textClip_.take(state)) {
+        gstate_.clip(state);
+        state->clearPath();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -301,4 +302,57 @@ TEST_F(DeviceTextCost, DisplaySizeType3GlyphsCostTheirPartOfThePageOnly)
             EXPECT_LT(y, 7100) << l;
         }
     }
+}
+
+TEST_F(DeviceTextCost, TextThatClipsInManyStringsBecomesOneClipOfAllItsGlyphs)
+{
+    // A TeX page: bitmap-font text, then a heading that clips in one text
+    // object of ten strings, and a band painted through it, with no save
+    // around either.
+    std::string heading;
+    for (int i = 0; i < 10; ++i)
+        heading += "(WW) -200 ";
+    pdf_files::PdfBuilder pdf = pages({{"BT /T1 10 Tf 72 700 Td (abcabcabc) Tj 0 -12 Td (cabcab) Tj ET\n"
+                                        "BT /F1 20 Tf 7 Tr 60 500 Td [" +
+                                            heading + "] TJ ET\n0 0 1 rg 0 400 595 200 re f",
+                                        "<< /Font << /T1 20 0 R /F1 10 0 R >> >>"}});
+    bitmapFont(pdf, 20, "0 -6 24 26 d1");
+    dejaVuSerif(pdf, 10, "/WinAnsiEncoding");
+    const std::vector<std::string> lines = print(pdf);
+
+    // The band goes through the clip sent last before it: one outline for
+    // each of the twenty W, from the first string to the last.
+    size_t fill = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("drpG", 0) == 0)
+            fill = i;
+    ASSERT_LT(fill, lines.size());
+    size_t end = fill;
+    while (end > 0 && lines[end].rfind("capG", 0) != 0)
+        --end;
+    size_t begin = end;
+    while (begin > 0 && lines[begin] != "bgpG 0")
+        --begin;
+    const std::vector<std::string> clip(lines.begin() + static_cast<long>(begin),
+                                        lines.begin() + static_cast<long>(end));
+    ASSERT_GT(end, begin);
+    EXPECT_EQ(count(clip, "clpG"), 20u);
+    long left = 1L << 30, right = -(1L << 30);
+    for (const std::string& l : clip) {
+        if (l.rfind("lnpG", 0) != 0)
+            continue;
+        const std::vector<long> v = numbers(l);
+        for (size_t k = 2; k + 1 < v.size(); k += 2) {
+            left = std::min(left, v[k]);
+            right = std::max(right, v[k]);
+        }
+    }
+    // The heading starts at 60 points; ten pairs of W 12 points apart,
+    // with 4 points between the pairs, reach past 300 points. The band's
+    // first corner is the sheet's left edge.
+    const long dpi = makeJob(model())->getResolution();
+    const long edge = numbers(lines[fill - 4]).at(1);
+    ASSERT_EQ(lines[fill - 4].rfind("mvpG", 0), 0u);
+    EXPECT_NEAR(left - edge, 60 * dpi / 72, dpi / 36);
+    EXPECT_GT(right - edge, 300 * dpi / 72);
 }

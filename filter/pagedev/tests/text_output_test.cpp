@@ -160,6 +160,42 @@ TEST(KLXTextOutput, RenderModesDrawOnceTwiceOrNotAtAll)
     }
 }
 
+TEST(KLXTextOutput, ATextObjectClipsOnceToTheGlyphsOfAllItsStrings)
+{
+    // Strings of one object clip together, however many; each object clips
+    // once, within what the objects before it left.
+    struct Case {
+        const char* label;
+        std::string content;
+        size_t clips;
+        size_t glyphs;          // whose outlines the last clip holds
+        bool narrowed = false;  // by an object before it
+    };
+    std::string many;
+    for (int i = 0; i < 12; ++i)
+        many += "(W) 300 ";
+    const Case cases[] = {
+        {"two strings", "7 Tr (WW) Tj 30 0 Td (W) Tj", 1, 3},
+        {"a kerned array", "4 Tr [(W) 300 (W) 300 (W)] TJ", 1, 3},
+        {"twelve strings", "7 Tr [" + many + "] TJ", 1, 12},
+        {"a second object inside the first", "7 Tr (WWW) Tj ET BT /F1 24 Tf 100 300 Td 7 Tr (W) Tj", 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const PageRun run = runPage({kHelvetica}, "BT /F1 24 Tf 100 300 Td " + c.content + " ET",
+                                    std::string("text-object-clip-") + std::to_string(&c - cases) + ".pdf");
+        ASSERT_EQ(run.clipBoxes.size(), c.clips);
+        EXPECT_FALSE(run.pathLeft.back());
+        // The clip reaches from the first glyph across the last one.
+        ASSERT_GE(run.chars.size(), c.glyphs);
+        EXPECT_LT(run.clipBoxes.back().first, run.chars[0].x + 20);
+        EXPECT_GT(run.clipBoxes.back().second, run.chars[c.glyphs - 1].x + 30);
+        if (c.narrowed) {
+            EXPECT_LT(run.clipBoxes.back().second, run.chars[1].x + 10);
+        }
+    }
+}
+
 TEST(KLXTextOutput, GlyphsBeyondFiftyInchesAreSkippedButStillRegistered)
 {
     // 4000 points is past 50 inches; a huge character spacing puts the W

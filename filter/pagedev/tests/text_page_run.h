@@ -106,7 +106,20 @@ public:
             frames.push_back(std::move(frame));
         }
         text_.drawString(state, s);
-        if (gstate_.clipPolygons != nullptr && state->getRender() >= 4) {
+        if (state->getRender() >= 8) {
+            noteClip(state);
+        }
+    }
+    void endTextObject(GfxState* state) override
+    {
+        if (text_.clipsAtTextEnd()) {
+            text_.endTextObject(state);
+            noteClip(state);
+        }
+    }
+    void noteClip(GfxState* state)
+    {
+        if (gstate_.clipPolygons != nullptr) {
             double x0 = 1e300;
             double x1 = -1e300;
             for (_PolyStorage* p = gstate_.clipPolygons; p != nullptr; p = p->next)

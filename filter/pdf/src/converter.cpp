@@ -13,6 +13,9 @@ using platform::pdf::ValueType;
 
 ObjectCache::~ObjectCache()
 {
+    // The streams go with their objects: nothing is kept for them any more.
+    kept.clear();
+    keptIndex.clear();
     for (auto& [id, obj] : objects) {
         obj.free();
     }

@@ -55,6 +55,28 @@ bool ImagePDFStream::getPixelNextLine(unsigned char* pix)
     return GetPixel(pix);
 }
 
+void ImagePDFStream::GetPixels(unsigned char* pix, int count)
+{
+    const size_t comps = static_cast<size_t>(nComps);
+    while (count > 0) {
+        if (imgIdx < nVals) {
+            // Whole pixels of the line at hand in one copy.
+            const size_t pixelsLeft = (nVals - imgIdx) / comps;
+            const size_t n = std::min(pixelsLeft, static_cast<size_t>(count));
+            if (n > 0) {
+                std::memcpy(pix, imgLine.data() + imgIdx, n * comps);
+                imgIdx += n * comps;
+                pix += n * comps;
+                count -= static_cast<int>(n);
+                continue;
+            }
+        }
+        GetPixel(pix);
+        pix += comps;
+        --count;
+    }
+}
+
 unsigned char* ImagePDFStream::GetLine()
 {
     if (nVals == 0) {

@@ -92,6 +92,9 @@ PDFStream::PDFStream(std::vector<uint8_t> bytes, StreamFormat format, Dict* dict
 
 PDFStream::~PDFStream()
 {
+    if (keptForDocument && cache != nullptr) {
+        cache->forgetImage(this);
+    }
     delete key;
     release(dict);
 }
@@ -123,6 +126,12 @@ int PDFStream::GetKind()
 void PDFStream::releaseData()
 {
     decoded = 0;
+    if (keptForDocument) {
+        keptForDocument = false;
+        if (cache != nullptr) {
+            cache->forgetImage(this);
+        }
+    }
     heldWhole = false;
     reader = platform::pdf::StreamReader();
     data.clear();
@@ -143,6 +152,9 @@ void PDFStream::reset(int gray)
 {
     if ((heldWhole && gray == heldGray) || (inlineData && inlineFormat == StreamFormat::Raw)) {
         pos = 0;
+        if (keptForDocument && cache != nullptr) {
+            cache->touchImage(this);
+        }
         return;
     }
     releaseData();
@@ -232,6 +244,7 @@ void PDFStream::resetPartial(int gray)
 
 void PDFStream::readCurrent(int gray, size_t wanted)
 {
+    heldGray = gray;
     StreamData sd;
     if (!inlineData) {
         sd = current.streamDataPrefix(wanted);
@@ -326,7 +339,34 @@ bool PDFStream::fill()
 }
 
 void PDFStream::close()
-{}
+{
+    if (holds > 0 || inlineData || keptForDocument) {
+        return;
+    }
+    if (kind == kPDFStreamKindStream && !partial && !data.empty() && ++wholeReads >= 2 && cache != nullptr &&
+        isImage() && cache->keepImage(this, data.size())) {
+        // Read whole again: an image drawn more than once, as a logo on
+        // every page.
+        keptForDocument = true;
+        heldWhole = true;
+        return;
+    }
+    releaseData();
+}
+
+void PDFStream::giveUpKeptData()
+{
+    keptForDocument = false;
+    releaseData();
+}
+
+bool PDFStream::isImage() const
+{
+    Object subtype;
+    const bool image = dict != nullptr && dict->lookup("Subtype", &subtype)->isName("Image");
+    subtype.free();
+    return image;
+}
 
 int PDFStream::getChar()
 {

@@ -133,6 +133,37 @@ TEST_F(ImageStreamTest, PixelsComeInComponentsAndSkipLineDropsOneLine)
     EXPECT_EQ(pix[0], 255);
 }
 
+TEST_F(ImageStreamTest, RunsOfPixelsAreThePixelsOneByOne)
+{
+    // Runs across line ends and past the data's end, at every depth.
+    std::string data;
+    for (int i = 0; i < 200; ++i) {
+        data += static_cast<char>(i * 37 + 11);
+    }
+    const struct {
+        int width, comps, bits;
+    } cases[] = {{7, 3, 8}, {5, 4, 8}, {13, 1, 1}, {9, 3, 4}, {6, 2, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.comps << " @ " << c.bits);
+        load(data);
+        const std::unique_ptr<PDFStream> first = std::move(stream);
+        ImagePDFStream one(first.get(), c.width, c.comps, c.bits);
+        ImagePDFStream runs(load(data), c.width, c.comps, c.bits);
+        one.Reset();
+        runs.Reset();
+        for (int count : {1, 3, c.width, 2 * c.width + 1, 5 * c.width}) {
+            SCOPED_TRACE(count);
+            std::vector<unsigned char> want(static_cast<size_t>(count * c.comps));
+            std::vector<unsigned char> got(want.size());
+            for (int p = 0; p < count; ++p) {
+                one.GetPixel(&want[static_cast<size_t>(p * c.comps)]);
+            }
+            runs.GetPixels(got.data(), count);
+            EXPECT_EQ(got, want);
+        }
+    }
+}
+
 TEST_F(ImageStreamTest, UnusableSizesReadAsWhiteWithoutTouchingMemoryOutside)
 {
     const struct {

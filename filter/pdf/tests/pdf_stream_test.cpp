@@ -160,6 +160,58 @@ TEST(PDFStream, AKeptImageAnswerIsSharedThroughTheCacheAndDroppedWithANewDiction
     uncached.free();
 }
 
+TEST(PDFStream, AnImageReadWholeAgainIsKeptForItsNextDrawAndOtherDataGoAtClose)
+{
+    test_support::TempRoot root;
+    pdf_files::PdfBuilder b = pdf_files::onePage("");
+    // Four 2 x 2 RGB images of 12 bytes and a form.
+    for (int n = 5; n < 9; ++n) {
+        b.stream(n, "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                    "/Filter /FlateDecode",
+                 pdf_files::deflate(std::string(12, static_cast<char>(n))));
+    }
+    b.stream(9, "/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Filter /FlateDecode", pdf_files::deflate("0 0 m"));
+    const Document doc = pdf_fixture::open(root, b, "kept-images.pdf");
+    // Room for two images.
+    ObjectCache cache(30);
+    Object objects[5];
+    for (int i = 0; i < 5; ++i) {
+        objects[i].initStream(doc.object({5 + i, 0}), &cache);
+    }
+    auto draw = [&](int i) {
+        PDFStream* s = objects[i].getStream();
+        s->reset();
+        const std::string samples = readAll(*s);
+        s->close();
+        return samples;
+    };
+    const uint64_t decodes = doc.streamDecodes();
+    // Read once, the data go with the read; read again, they stay.
+    EXPECT_EQ(draw(0), std::string(12, '\5'));
+    EXPECT_EQ(objects[0].getStream()->decodedLength(), 0u);
+    EXPECT_EQ(draw(0), std::string(12, '\5'));
+    EXPECT_EQ(cache.keptImageBytes(), 12u);
+    EXPECT_EQ(draw(0), std::string(12, '\5'));
+    EXPECT_EQ(doc.streamDecodes(), decodes + 2);
+    // A form is no image: its data go, however often it is read.
+    draw(4);
+    draw(4);
+    EXPECT_EQ(objects[4].getStream()->decodedLength(), 0u);
+    // Past the room the least recently drawn goes: 5 and 6 kept, 5 drawn
+    // again, then 7 takes 6's place.
+    for (int i : {1, 1, 0, 2, 2}) {
+        draw(i);
+    }
+    EXPECT_EQ(cache.keptImageBytes(), 24u);
+    EXPECT_EQ(objects[0].getStream()->decodedLength(), 12u);
+    EXPECT_EQ(objects[1].getStream()->decodedLength(), 0u);
+    EXPECT_EQ(objects[2].getStream()->decodedLength(), 12u);
+    EXPECT_EQ(draw(1), std::string(12, '\6'));
+    for (Object& o : objects) {
+        o.free();
+    }
+}
+
 TEST(PDFStream, APartialResetDecodesTheStartThenTheRestAsReadOn)
 {
     test_support::TempRoot root;

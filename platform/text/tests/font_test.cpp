@@ -58,6 +58,31 @@ TEST(Font, AliasTableIsReadAgainWhenItChanges)
     EXPECT_EQ(font->postScriptName(), "IPAMincho");
 }
 
+TEST(Font, AJobReadsTheAliasTableOnceAndKeepsEveryAnswer)
+{
+    test_support::TempRoot root;
+    const std::string table = "/Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries/Resources/FontAliases.plist";
+    {
+        const FontLookupsHeld job;
+        EXPECT_EQ(Font::create("Mark-Font", 10), nullptr);
+        ASSERT_NE(Font::create("Helvetica", 10), nullptr);
+        root.writeFile(table, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                              "<key>Mark-Font</key><string>IPAMincho</string>"
+                              "<key>Other-Font</key><string>IPAMincho</string></dict></plist>\n");
+        // The miss is kept, and the table the job read stays in force.
+        EXPECT_EQ(Font::create("Mark-Font", 10), nullptr);
+        EXPECT_EQ(Font::create("Other-Font", 10), nullptr);
+        EXPECT_EQ(Font::create("Helvetica", 12)->postScriptName(), "LiberationSans");
+        {
+            const FontLookupsHeld nested;
+        }
+        EXPECT_EQ(Font::create("Other-Font", 10), nullptr);
+    }
+    const auto font = Font::create("Mark-Font", 10);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->postScriptName(), "IPAMincho");
+}
+
 TEST(Font, FamiliesAndTextsFindInstalledFontsByName)
 {
     const std::optional<std::string> sans = fontNameForFamily("sans-serif");

@@ -92,10 +92,12 @@ TEST(TrapezoidOutput, StoredTrapezoidsKeepTheirOrderAndBox)
     trapezoid b{nullptr, 0, 32, 48, 48, 64, 80, nullptr, nullptr};
     ASSERT_EQ(AppendTrapezoid(&a, &d.dev), kOK);
     ASSERT_EQ(AppendTrapezoid(&b, &d.dev), kOK);
-    ASSERT_NE(d.dev.trapezoids.first, nullptr);
-    EXPECT_EQ(d.dev.trapezoids.first->xLeftTop, 48);
-    EXPECT_EQ(d.dev.trapezoids.xmax, 80);
-    dUnlinkTrapezList(d.dev.trapezoids.first);
+    GDBox box{};
+    trapezoid* taken = dTakeTrapezList(&d.dev.trapezoids, &box);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->xLeftTop, 48);
+    EXPECT_EQ(box.xmax, 80);
+    dUnlinkTrapezList(taken);
 }
 
 TEST(TrapezoidOutput, HorizontalRunsNeedAnEvenCount)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/geometry/edges.h"
+#include "render/geometry/trapezoids.h"
 #include "render_standin/reference_raster.h"
 #include "render_standin/render_standin.h"
 
@@ -142,15 +143,18 @@ TEST(Hb2Fills, AClipRegionIsKeptInOrderOfTopThenBottom)
         ASSERT_EQ(dOutputTrapezoid(&trap.t, GDFillClip, dev), 0);
     }
     EXPECT_TRUE(page.calls.empty());
+    render::GDBox box{};
+    trapezoid* region = render::dTakeTrapezList(&dev->regionList, &box);
     std::vector<int32_t> order;
-    for (const trapezoid* t = dev->regionList.first; t != nullptr; t = t->next) {
+    for (const trapezoid* t = region; t != nullptr; t = t->next) {
         order.push_back(t->xLeftTop / 16);
     }
+    render::dUnlinkTrapezList(region);
     EXPECT_EQ(order, (std::vector<int32_t>{2, 4, 3, 1}));
-    EXPECT_EQ(dev->regionList.ymin, 16);
-    EXPECT_EQ(dev->regionList.ymax, 64);
-    EXPECT_EQ(dev->regionList.xmin, 16);
-    EXPECT_EQ(dev->regionList.xmax, 320);
+    EXPECT_EQ(box.ymin, 16);
+    EXPECT_EQ(box.ymax, 64);
+    EXPECT_EQ(box.xmin, 16);
+    EXPECT_EQ(box.xmax, 320);
 
     render_standin::failAllocation(1);
     Trap trap(0, 16, 0, 0, 16, 16, 0);

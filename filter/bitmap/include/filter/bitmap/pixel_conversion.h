@@ -16,6 +16,22 @@ inline double luminance(uint8_t r, uint8_t g, uint8_t b)
     return (0.299 * r + 0.587 * g) + 0.114 * b;
 }
 
+// The three products of luminance() by byte value, for the converters of
+// whole sheets: the same values added in the same order.
+struct LuminanceTables {
+    double r[256];
+    double g[256];
+    double b[256];
+    double of(const uint8_t* p) const { return (r[p[0]] + g[p[1]]) + b[p[2]]; }
+};
+const LuminanceTables& luminanceTables();
+
+// Whether an R, G, B, X pixel is white (the fourth byte not read).
+inline bool whitePixel(const uint8_t* p)
+{
+    return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;
+}
+
 // What the band converters read of the sheet object and the job.
 struct BandSetup {
     int margin = 0;                // m, white dots around the page, below 64

@@ -84,6 +84,7 @@ public:
     // ---- State ----
     int32_t printableWidth = 0;
     int32_t printableHeight = 0;
+    double pageWidth = 0;
     double pageHeight = 0;
     uint16_t lastLogicalFunc = kLibraryDefaultLogicalFunc;
 

@@ -143,6 +143,12 @@ public:
             text_->drawString(state, s);
         }
     }
+    void endTextObject(GfxState* state) override
+    {
+        if (ok) {
+            text_->endTextObject(state);
+        }
+    }
     void type3D0(GfxState*, double, double) override {}
     void type3D1(GfxState* state, double wx, double wy, double llx, double lly, double urx, double ury) override
     {

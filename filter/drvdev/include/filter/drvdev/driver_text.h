@@ -51,10 +51,16 @@ public:
     DriverTextOutput& operator=(const DriverTextOutput&) = delete;
 
     // The logical page number the glyph renderer is told; the device's startPage sets it.
-    void setPageNumber(int page) { pageNumber_ = page; }
+    void setPageNumber(int page)
+    {
+        pageNumber_ = page;
+        textClip_.clear();
+    }
 
     // ---- The device's text calls ----
+    // Strings in the clipping render modes gather their outlines; the text object's end makes them the clip.
     void drawString(GfxState* state, GString* s);
+    void endTextObject(GfxState* state);
     void type3D0(GfxState*, double, double) {}
     void type3D1(GfxState*, double wx, double wy, double llx, double lly, double urx, double ury)
     {
@@ -86,6 +92,7 @@ private:
     const std::unique_ptr<FontCache>& glyphCache_;
     EmbeddedFont* embeddedFonts_;
     GlyphMaskSender mask_;
+    filter::pagedev::TextObjectClip textClip_;
     CharacterClear characterClear_;
     GlyphWarnings warnings_;
     int resolution_;

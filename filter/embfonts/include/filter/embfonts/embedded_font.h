@@ -3,6 +3,7 @@
 // one unit per (resource tag, page), found through each page's resources
 // and the forms they use. Units of the same font object share one face.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,7 +108,11 @@ public:
 
 private:
     EmbeddedFontUnitType1C(const EmbeddedFontUnitType1C&, GString* tagA, unsigned long pageA);
-    std::shared_ptr<const std::vector<std::string>> encoding;  // 256 names, "" for none; null: no encoding
+    struct Encoding {
+        std::array<std::string, 256> names;  // "" for none
+        std::array<int, 256> index{};        // the charset's glyph of each code, 0 for none
+    };
+    std::shared_ptr<const Encoding> encoding;  // null: no encoding
 };
 
 class EmbeddedFontUnitCIDType2 : public EmbeddedFontUnit {

@@ -201,6 +201,8 @@ private:
     double m12 = 0;
     double m21 = 0;
     double m22 = 0;
+    // (m11, m12, m21, m22), the key of a transformed glyph in the cache.
+    GlyphMatrix glyphMatrix{};
     unsigned char ok = 0;
 
     FontCache* cache;

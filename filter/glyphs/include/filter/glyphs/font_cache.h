@@ -3,8 +3,10 @@
 // registered in the printer (or the rendering library), by font, code and
 // frame size, with the identifier it registered them under. No image data.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +24,12 @@ struct GlyphBox {
     bool empty() const { return width == 0 || height == 0; }
 };
 
+// The linear part of a glyph's mapping to the device (m11, m12, m21, m22):
+// a glyph drawn other than upright at equal scales (turned, slanted, or
+// widened as justified text is) is cached under its matrix too, so that only
+// glyphs drawn alike share an image.
+using GlyphMatrix = std::array<double, 4>;
+
 // One cached glyph.
 class FontCacheUnit {
 public:
@@ -36,6 +44,9 @@ public:
     // Where the registered bitmap lies in the frame the unit is keyed by.
     const GlyphBox& bitmapBox() const { return box; }
     void setBitmapBox(const GlyphBox& boxA) { box = boxA; }
+    // The matrix of a glyph not drawn upright at equal scales; none otherwise.
+    const std::optional<GlyphMatrix>& matrix() const { return matrix_; }
+    void setMatrix(const GlyphMatrix& m) { matrix_ = m; }
 
 private:
     short code;
@@ -45,6 +56,7 @@ private:
     short render;
     uint32_t id;
     GlyphBox box;
+    std::optional<GlyphMatrix> matrix_;
 };
 
 // The cached glyphs of one font, in the order they were added.
@@ -59,11 +71,13 @@ public:
     GString* GetName() const { return name.get(); }
     GString* GetTag() const { return tag.get(); }
     const Ref& GetFontID() const { return fontID; }
-    // The first glyph added with that code and frame at render 0; null when none.
-    FontCacheUnit* Lookup(short code, short width, short height, short render) const;
+    // The first glyph added with that code and frame at render 0 (and that
+    // matrix, when one is given); null when none.
+    FontCacheUnit* Lookup(short code, short width, short height, short render,
+                          const GlyphMatrix* matrix = nullptr) const;
     // Appends a glyph; the unit belongs to the font.
     FontCacheUnit* Add(short code, short width, short height, short render, unsigned long size, char* data,
-                       unsigned long id);
+                       unsigned long id, const GlyphMatrix* matrix = nullptr);
 
 private:
     std::vector<std::unique_ptr<FontCacheUnit>> units;
@@ -72,6 +86,8 @@ private:
     Ref fontID;
     // (code, width, height) of render-0 units to the first such unit.
     std::unordered_map<uint64_t, FontCacheUnit*> index;
+    // The same for units drawn under a matrix: the first unit of each matrix.
+    std::unordered_map<uint64_t, std::vector<FontCacheUnit*>> matrixIndex;
 };
 
 class FontCache {
@@ -85,22 +101,26 @@ public:
     // Forgets every glyph, restarts the identifiers at 0 and disables the
     // cache until the next Enable.
     void Clear();
-    // Whether a glyph of that frame may be added now.
-    bool Check(short width, short height, short render, unsigned char transformed) const;
+    // Whether a glyph of that frame may be added now; a transformed one
+    // only with its matrix.
+    bool Check(short width, short height, short render, unsigned char transformed, bool withMatrix = false) const;
     // Whether a bitmap of that size is small enough for the cache at all.
     bool fits(int width, int height) const { return width <= maxWidth && height <= maxHeight; }
     // The cached glyph of the font (tag, BaseFont name and the font object's
-    // identity) or null. The unit stays the cache's.
+    // identity) or null; a transformed glyph is found only by its matrix.
+    // The unit stays the cache's.
     FontCacheUnit* Lookup(GString* tag, GString* name, const Ref& id, short code, short width, short height,
-                          short render, unsigned char transformed) const;
+                          short render, unsigned char transformed, const GlyphMatrix* matrix = nullptr) const;
     // Records a new glyph under the next identifier; null when it may not be
     // cached (nothing changes then). data is not kept.
     FontCacheUnit* Add(GString* tag, GString* name, const Ref& id, short code, short width, short height, short render,
                        unsigned char transformed, unsigned long size, char* data);
     // The same for a glyph whose bitmap is only the box of its frame: the
-    // unit is keyed by the frame and admitted by the box's size.
+    // unit is keyed by the frame and admitted by the box's size. A
+    // transformed glyph is admitted with its matrix, and keyed by it.
     FontCacheUnit* Add(GString* tag, GString* name, const Ref& id, short code, short width, short height, short render,
-                       unsigned char transformed, const GlyphBox& box, unsigned long size, char* data);
+                       unsigned char transformed, const GlyphBox& box, unsigned long size, char* data,
+                       const GlyphMatrix* matrix = nullptr);
 
     int getCount() const { return count; }
     uint64_t getTotalBytes() const { return totalBytes; }
@@ -122,4 +142,6 @@ private:
     std::unordered_map<std::string, FontCacheSub*> fontIndex;
     // The key of the last look-up; its storage is reused.
     mutable std::string keyScratch;
+    // The font found last.
+    mutable FontCacheSub* lastFont = nullptr;
 };

@@ -61,6 +61,10 @@ public:
     }
     // n pixels one after the other, as getRGB and getGray convert them.
     void getRGBLine(const unsigned char* x, GfxRGB* rgb, int n);
+    // n pixels as R, G, B bytes (colToByte of getRGB) straight from byte
+    // tables, where the map has them: 8-bit DeviceRGB and one-sample maps.
+    // false, writing nothing, where it has none.
+    bool getRGBBytesLine(const unsigned char* x, unsigned char* rgb, int n);
     void getGrayLine(const unsigned char* x, int* gray, int n);
     // The decoded colour in the image's own space, without the tables.
     void getColor(const unsigned char* x, GfxColor* color);
@@ -109,4 +113,7 @@ private:
     const GfxRGB* rgbBySample = nullptr;
     const GfxCMYK* cmykBySample = nullptr;
     const GfxColorComp* rgbByComp = nullptr;
+    // colToByte of the RGB tables: 3 x 256 bytes by component, or 256
+    // R, G, B triples by sample.
+    std::vector<unsigned char> rgbByteTable;
 };

@@ -108,6 +108,9 @@ public:
                           int /*uLen*/)
     {}
     virtual void drawString(GfxState* /*state*/, GString* /*s*/) {}
+    // The text object ends ("ET"): what its strings gathered to clip with
+    // becomes the clip.
+    virtual void endTextObject(GfxState* /*state*/) {}
     virtual int beginType3Char(GfxState* /*state*/, unsigned int /*code*/, unsigned int* /*u*/, int /*uLen*/)
     {
         return 0;

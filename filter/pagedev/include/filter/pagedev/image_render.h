@@ -86,6 +86,12 @@ struct MaskWindow {
     uint32_t height = 0;
 };
 
+// The part of a box of boxWidth x boxHeight dots at (x, y) that lies on a
+// sheet of sheetWidth x sheetHeight, as a window of the box; none when no
+// part does.
+std::optional<MaskWindow> sheetWindow(int64_t x, int64_t y, int64_t boxWidth, int64_t boxHeight, int64_t sheetWidth,
+                                      int64_t sheetHeight);
+
 // Draws the window of the box (boxHeight rows, as rotateImageMaskCG makes it)
 // that a 1-bit mask of w x h lands in under ctm, into dst: window.height rows
 // of rowBytes (at least the width rounded up to 8 pixels, in bytes), a bit

@@ -114,6 +114,7 @@ public:
     void drawImageMask(GfxState* state, Object* ref, PDFStream* str, int width, int height, int invert,
                        int inlineImg) override;
     void drawString(GfxState* state, GString* s) override;
+    void endTextObject(GfxState* state) override;
     // Type 3 glyphs through the printer glyph cache (Type3Glyphs).
     int beginType3Char(GfxState* state, unsigned int code, unsigned int* u, int uLen) override;
     void endType3Char(GfxState* state) override;

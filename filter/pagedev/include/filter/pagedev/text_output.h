@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "filter/glyphs/draw_text_image.h"
 #include "filter/glyphs/font_cache.h"
+#include "filter/pagedev/text_object_clip.h"
 
 class GfxState;
 class GString;
@@ -88,11 +90,19 @@ public:
 
     // The logical page number the glyph renderer is told; the device's
     // startPage sets it.
-    void setPageNumber(int page) { pageNumber_ = page; }
+    void setPageNumber(int page)
+    {
+        pageNumber_ = page;
+        textClip_.clear();
+    }
     int resolution() const { return resolution_; }
 
     // ---- The device's text calls ----
+    // Strings in the clipping render modes gather their outlines; the text
+    // object's end makes them the clip.
     void drawString(GfxState* state, GString* s);
+    void endTextObject(GfxState* state);
+    bool clipsAtTextEnd() const { return textClip_.pending(); }
     void type3D0(GfxState*, double, double) {}
     void type3D1(GfxState*, double wx, double wy, double llx, double lly, double urx, double ury)
     {
@@ -140,6 +150,7 @@ private:
     PrinterCStatus& stateCache_;
     FontCache& glyphCache_;
     EmbeddedFont* embeddedFonts_;
+    TextObjectClip textClip_;
     CharacterClear characterClear_;
     GlyphWarnings warnings_;
     int resolution_;
@@ -147,6 +158,9 @@ private:
     bool alphaBlend_;
     int pageNumber_ = 0;
     Type3TextState type3_;
+    // The strings' scratch, kept while it is no larger than this.
+    static constexpr uint64_t kKeptScratchBytes = uint64_t{1} << 20;
+    std::vector<uint8_t> scratch_;
 };
 
 }  // namespace filter::pagedev

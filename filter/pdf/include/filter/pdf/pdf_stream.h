@@ -62,7 +62,12 @@ public:
     // cell drawn many times on a page reads its content once. Holds nest.
     void hold() { ++holds; }
     void unhold();
+    // The read is over: the decoded data go, unless held, or unless the
+    // stream is an image read whole before, whose samples the document
+    // keeps for its next draw.
     virtual void close();
+    // The document stops keeping the image's samples.
+    void giveUpKeptData();
     // The next byte (0 to 255), or -1 at the end; lookChar does not advance.
     virtual int getChar();
     virtual int lookChar();
@@ -108,6 +113,7 @@ private:
     // Starts reading current: on demand when its filters allow it, else
     // decoded (up to wanted bytes) at once.
     void startCurrent(int gray, size_t wanted);
+    bool isImage() const;
     void readCurrent(int gray, size_t wanted);
     bool readRest();
     bool readMore();
@@ -142,6 +148,9 @@ private:
     // The data at hand are a whole read made while held, for reset(heldGray).
     bool heldWhole = false;
     int heldGray = 0;
+    // Whole reads closed so far, and whether the document keeps the data.
+    int wholeReads = 0;
+    bool keptForDocument = false;
     // An inline image: its samples are the data at hand, JPEG data stay
     // encoded in inlineBytes.
     bool inlineData = false;
@@ -178,6 +187,9 @@ public:
         }
         return getPixelNextLine(pix);
     }
+    // The next count pixels into pix (count x nComps bytes), as count
+    // GetPixel calls give them.
+    void GetPixels(unsigned char* pix, int count);
     // One line of values, one byte each; reads past the end give 255.
     virtual unsigned char* GetLine();
     // Drops the bytes of one line.

@@ -82,6 +82,18 @@ private:
     double size_;
 };
 
+// A job's hold on fonts by name: while one lives, Font::create reads the
+// alias table once and keeps the answer for every name, misses too, so a
+// job that asks for a missing font at every string costs one lookup.
+// Without one, the table is read again when its file changes.
+class FontLookupsHeld {
+public:
+    FontLookupsHeld();
+    ~FontLookupsHeld();
+    FontLookupsHeld(const FontLookupsHeld&) = delete;
+    FontLookupsHeld& operator=(const FontLookupsHeld&) = delete;
+};
+
 // The PostScript name of the installed font that the font configuration
 // chooses for a family name such as "sans-serif"; nullopt when it chooses
 // none.

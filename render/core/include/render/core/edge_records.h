@@ -182,10 +182,12 @@ struct trapezoid {
     edge* right;
 };
 
-// The trapezoids of a clip region being made, sorted by yTop then yBottom.
+// The trapezoids of a clip region being made, in the order they came;
+// dTakeTrapezList hands them over sorted by yTop then yBottom.
 struct DTrapezList {
     trapezoid* first = nullptr;
     int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    trapezoid* last = nullptr;
 };
 
 // A clip region: trapezoids, the edge chain they point at, and its box.

@@ -43,8 +43,8 @@ Result GDIFill(trapezoid* t, int32_t first, int32_t last, device* dev);
 bool dOneRowSpan(const trapezoid* t, int32_t row, int32_t rule, int32_t pageWidth, int32_t* x0, int32_t* x1);
 // Stores a copy in the device's trapezoid list; on kMemFull the list is freed.
 Result AppendTrapezoid(const trapezoid* t, device* dev);
-// The same into any list: sorted by top, then bottom (a copy goes before an
-// equal one); the box grows. On kMemFull the list is freed and emptied.
+// The same into any list, at its end (taking the list sorts it); the box
+// grows. On kMemFull the list is freed and emptied.
 Result dAppendTrapezList(const trapezoid* t, DTrapezList* list);
 // Clamps the span to the page; 1 when something is left.
 int CheckPrintableArea(int32_t* x0, int32_t* x1, int32_t pageWidth, uint8_t exclusive);
@@ -64,7 +64,9 @@ Result GDIRightConstFill(trapezoid* t, int32_t y0, int32_t y1, device* dev);
 Result GDIRectangleFill(trapezoid* t, int32_t y0, int32_t y1, device* dev);
 
 void dInitTrapezList(DTrapezList* list);
-// The list's trapezoids and box, the list left empty.
+// The list's trapezoids and box, the list left empty: sorted by top, then
+// bottom, of two alike the one added later first (as if each had gone
+// before the first one not below it as it came).
 trapezoid* dTakeTrapezList(DTrapezList* list, GDBox* box);
 void dUnlinkTrapezList(trapezoid* first);
 
