@@ -130,6 +130,7 @@ void PDFStream::releaseData()
     dataHold.release();
     pos = 0;
     partial = false;
+    undecodable_ = false;
     width = 0;
     height = 0;
 }
@@ -236,6 +237,7 @@ void PDFStream::readCurrent(int gray, size_t wanted)
     if (!inlineData) {
         sd = current.streamDataPrefix(wanted);
         if (!sd.ok) {
+            undecodable_ = sd.undecodable;
             return;
         }
         if (sd.format == StreamFormat::Raw) {
@@ -245,16 +247,19 @@ void PDFStream::readCurrent(int gray, size_t wanted)
             return;
         }
     }
-    // JPEG 2000 goes to the JPEG decoder too, which refuses it: the stream
-    // stays empty.
     // The pixels go on the budget the encoded bytes were held on, before
     // they are made.
     platform::pdf::MemoryHold pixelsHold(inlineData ? inlineHold.budget() : sd.hold.budget());
+    bool refused = false;
     auto decoded = platform::gfx::decodeJpeg(
         inlineData ? inlineBytes : sd.bytes,
         gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels,
-        [&pixelsHold](uint64_t bytes) { return pixelsHold.grow(bytes, "a JPEG image's pixels"); });
+        [&pixelsHold, &refused](uint64_t bytes) {
+            refused = !pixelsHold.grow(bytes, "a JPEG image's pixels");
+            return !refused;
+        });
     if (!decoded) {
+        undecodable_ = !refused;
         return;
     }
     width = static_cast<int16_t>(decoded->width);

@@ -358,6 +358,9 @@ private:
     // Images: image XObjects (ref is the stream object) and inline images
     // (ref none, inlineImg 1). Bad parameters drop the image silently.
     void doImage(Object* ref, PDFStream* str, int inlineImg);
+    // One "WARNING:" line a page, naming it, once an image drawn on it had
+    // data that could not be decoded.
+    void tellUndecodable(PDFStream* str);
     // Reads an inline image's dictionary up to ID and its data up to EI, and
     // returns a stream over the data with the dictionary's filters applied
     // (owned by the caller); none when the content ends before ID, or when
@@ -432,6 +435,8 @@ private:
     std::vector<platform::pdf::MemoryHold> savedPathHolds;
     // Whether a path was left out at the path cap on this page.
     bool pathCapMet = false;
+    // Whether this page told of an image it could not decode.
+    bool undecodableTold = false;
     // The page's area in device space (GfxState::pageDeviceBox).
     std::array<double, 4> pageBox{};
     // The nested streams running now, outermost first.
