@@ -159,7 +159,12 @@ public:
     // way pattern cells and glyph procedures run. Every nested content
     // stream passes here, so one nesting count bounds forms, cells and
     // glyph procedures alike. A null matrix keeps the CTM as it is.
-    void doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup = 0);
+    // transpGroup: 0, kTransparencyGroup or kKnockoutGroup. With clipToBox
+    // the content is clipped to bbox, in the form's space.
+    static constexpr int kTransparencyGroup = 1;
+    static constexpr int kKnockoutGroup = 2;
+    void doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup = 0,
+                 bool clipToBox = false);
 
     // The table entry of the operator, or none.
     static const GfxOperator* findOp(const char* name);
