@@ -299,15 +299,16 @@ def pbm_bytes(rows, width):
     return out
 
 
-def jpeg2000(picture, suffix):
-    """opj_compress's lossless coding of a PGM or PPM picture, as a bare
-    codestream (.j2k) or a JP2 file (.jp2)."""
+def jpeg2000(picture, suffix, options=()):
+    """opj_compress's coding of a PGM or PPM picture (lossless unless the
+    options say otherwise), as a bare codestream (.j2k) or a JP2 file
+    (.jp2)."""
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "in" + (".pgm" if picture.startswith(b"P5") else ".ppm"))
         target = os.path.join(work, "out" + suffix)
         with open(source, "wb") as f:
             f.write(picture)
-        subprocess.run(["opj_compress", "-i", source, "-o", target], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["opj_compress", "-i", source, "-o", target, *options], check=True, stdout=subprocess.DEVNULL)
         with open(target, "rb") as f:
             return f.read()
 
