@@ -199,22 +199,35 @@ std::optional<sample_roads::InkPage> readBack(Reader reader, bool colour, const 
 
 class SampleRoad : public testing::TestWithParam<Row> {};
 
+// A page drawn through cairo, printed on a row's road and read back.
+struct RoadRun {
+    test_support::CommandResult run;
+    std::optional<sample_roads::InkPage> drawn;
+    std::optional<sample_roads::InkPage> printed;
+    std::string error;  // why the print data did not read back
+};
+
+RoadRun printRow(const Row& row, const fs::path& pdf)
+{
+    RoadRun r;
+    r.drawn = sample_roads::drawnPage(pdf, row.model.colour, kDpi);
+    r.run = printAlone(row, pdf);
+    r.printed = readBack(readerOf(row), row.model.colour, r.run.out, &r.error);
+    return r;
+}
+
 TEST_P(SampleRoad, ThePageReachesTheSheetWithItsInk)
 {
     const Row& row = GetParam();
     test_support::TempRoot root;
     const fs::path pdf = root.dir() / "page.pdf";
     sample_roads::roadPage(row.model.colour).write(pdf);
-    const auto drawn = sample_roads::drawnPage(pdf, row.model.colour, kDpi);
+    const RoadRun r = printRow(row, pdf);
+    const auto& [run, drawn, printed, error] = r;
     ASSERT_TRUE(drawn);
-
-    const test_support::CommandResult run = printAlone(row, pdf);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PAGE: 1 1\n"), std::string::npos) << run.err;
-
-    std::string error;
-    const std::optional<sample_roads::InkPage> printed = readBack(readerOf(row), row.model.colour, run.out, &error);
     ASSERT_TRUE(printed) << error;
     const char* imageFault = knownImageFault(row);
     const sample_roads::Overlay o = imageFault != nullptr
@@ -280,15 +293,12 @@ TEST_P(ScanRoad, ScannedImagesReachTheSheet)
     const fs::path pdf = root.dir() / "scan.pdf";
     const std::string made = scan_pieces::writeTestPage(pdf);
     ASSERT_TRUE(made.empty()) << made;
-    const auto drawn = sample_roads::drawnPage(pdf, row.model.colour, kDpi);
+    const RoadRun r = printRow(row, pdf);
+    const auto& [run, drawn, printed, error] = r;
     ASSERT_TRUE(drawn);
-
-    const test_support::CommandResult run = printAlone(row, pdf);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("WARNING:"), std::string::npos) << run.err;
-    std::string error;
-    const std::optional<sample_roads::InkPage> printed = readBack(readerOf(row), row.model.colour, run.out, &error);
     ASSERT_TRUE(printed) << error;
     const sample_roads::Overlay o = sample_roads::overlay(*printed, *drawn);
     EXPECT_TRUE(o.aligned) << o.alignment;
