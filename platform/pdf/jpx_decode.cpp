@@ -80,40 +80,42 @@ std::optional<OPJ_CODEC_FORMAT> formatOf(std::span<const uint8_t> data)
     return std::nullopt;
 }
 
-// One component's sample at a pixel of the image's grid, as an unsigned
-// value of its precision.
-class Plane {
-public:
-    explicit Plane(const opj_image_comp_t& c) : c_(&c), top_(c.prec >= 31 ? INT32_MAX : (int64_t{1} << c.prec) - 1)
-    {}
-    uint32_t at(uint32_t x, uint32_t y) const
-    {
-        const uint32_t cx = std::min(x / std::max<uint32_t>(c_->dx, 1), c_->w - 1);
-        const uint32_t cy = std::min(y / std::max<uint32_t>(c_->dy, 1), c_->h - 1);
-        int64_t v = c_->data[static_cast<size_t>(cy) * c_->w + cx];
-        if (c_->sgnd != 0) {
-            v += int64_t{1} << (c_->prec - 1);
+// One component on the image's grid, a byte a pixel: its samples scaled to
+// 0..255, or, unscaled, its values up to 255. Its precision is 1 to 31 bits.
+std::vector<uint8_t> gridBytes(const opj_image_comp_t& c, uint32_t width, uint32_t height, bool scaled)
+{
+    std::vector<uint8_t> out(static_cast<size_t>(width) * height);
+    const int64_t top = (int64_t{1} << c.prec) - 1;
+    const int64_t offset = c.sgnd != 0 ? int64_t{1} << (c.prec - 1) : 0;
+    const auto byteOf = [&](int32_t sample) {
+        const int64_t v = std::clamp<int64_t>(sample + offset, 0, top);
+        if (!scaled) {
+            return static_cast<uint8_t>(std::min<int64_t>(v, 255));
         }
-        return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, top_));
+        if (c.prec >= 8) {
+            return static_cast<uint8_t>(v >> (c.prec - 8));
+        }
+        return static_cast<uint8_t>(v * 255 / top);
+    };
+    const uint32_t dx = std::max<uint32_t>(c.dx, 1);
+    const uint32_t dy = std::max<uint32_t>(c.dy, 1);
+    const bool plain = dx == 1 && c.w >= width && c.prec == 8 && c.sgnd == 0;
+    for (uint32_t y = 0; y < height; ++y) {
+        const int32_t* from = c.data + static_cast<size_t>(std::min(y / dy, c.h - 1)) * c.w;
+        uint8_t* to = out.data() + static_cast<size_t>(y) * width;
+        if (plain) {
+            // The common case, a loop the compiler makes wide.
+            for (uint32_t x = 0; x < width; ++x) {
+                to[x] = static_cast<uint8_t>(std::clamp<int32_t>(from[x], 0, 255));
+            }
+            continue;
+        }
+        for (uint32_t x = 0; x < width; ++x) {
+            to[x] = byteOf(from[std::min(x / dx, c.w - 1)]);
+        }
     }
-    // The sample scaled to 0..255.
-    uint8_t byteAt(uint32_t x, uint32_t y) const
-    {
-        const uint32_t v = at(x, y);
-        if (c_->prec == 8) {
-            return static_cast<uint8_t>(v);
-        }
-        if (c_->prec > 8) {
-            return static_cast<uint8_t>(v >> (c_->prec - 8));
-        }
-        return static_cast<uint8_t>(top_ == 0 ? 0 : v * 255 / static_cast<uint32_t>(top_));
-    }
-
-private:
-    // Its precision is 1 to 31 bits.
-    const opj_image_comp_t* c_;
-    int64_t top_;
-};
+    return out;
+}
 
 uint8_t toByte(double v)
 {
@@ -194,27 +196,27 @@ std::optional<DecodedJpx> decodeJpx(std::span<const uint8_t> data, JpxSamples fo
 
     // The colour components, alpha channels left out; a palette the
     // decoder applied gave components of full size.
-    std::vector<Plane> planes;
+    std::vector<const opj_image_comp_t*> colours;
     for (OPJ_UINT32 i = 0; i < image->numcomps; ++i) {
         const opj_image_comp_t& c = image->comps[i];
         if (c.data == nullptr || c.w == 0 || c.h == 0 || c.prec == 0 || c.prec > 31) {
             return std::nullopt;
         }
         if (c.alpha == 0 || form == JpxSamples::Indices) {
-            planes.emplace_back(c);
+            colours.push_back(&c);
         }
     }
-    if (planes.empty()) {
+    if (colours.empty()) {
         return std::nullopt;
     }
     if (form == JpxSamples::Indices) {
-        planes.erase(planes.begin() + 1, planes.end());
+        colours.resize(1);
     }
 
     DecodedJpx out;
     out.width = columns > 0 ? columns : static_cast<int>(width);
     out.height = static_cast<int>(height);
-    out.components = form == JpxSamples::RGBX ? 4 : static_cast<int>(planes.size());
+    out.components = form == JpxSamples::RGBX ? 4 : static_cast<int>(colours.size());
     const uint64_t rowBytes = static_cast<uint64_t>(out.width) * static_cast<uint64_t>(out.components);
     const uint64_t bytes = rowBytes * height;
     if (bytes > kMaxStreamBytes) {
@@ -223,44 +225,50 @@ std::optional<DecodedJpx> decodeJpx(std::span<const uint8_t> data, JpxSamples fo
     if (!hold.grow(bytes, "JPEG 2000 samples")) {
         return refused();
     }
-    // Columns the image lacks are white.
+    // The components as bytes on the grid, then interleaved; columns the
+    // image lacks are white.
+    MemoryHold planesHold(hold.budget());
+    if (!planesHold.grow(uint64_t{width} * height * colours.size(), "JPEG 2000 components")) {
+        return refused();
+    }
+    std::vector<std::vector<uint8_t>> planes;
+    for (const opj_image_comp_t* c : colours) {
+        planes.push_back(gridBytes(*c, width, height, form != JpxSamples::Indices));
+    }
     out.samples.assign(static_cast<size_t>(bytes), 255);
     const uint32_t across = std::min<uint32_t>(width, static_cast<uint32_t>(out.width));
     const bool ycc = image->color_space == OPJ_CLRSPC_SYCC && planes.size() == 3;
     const bool cmyk = planes.size() >= 4 && (image->color_space == OPJ_CLRSPC_CMYK || planes.size() == 4);
+    const auto components = static_cast<size_t>(out.components);
     for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* row = out.samples.data() + static_cast<size_t>(y) * rowBytes;
-        for (uint32_t x = 0; x < across; ++x) {
-            uint8_t* px = row + static_cast<size_t>(x) * static_cast<size_t>(out.components);
-            if (form == JpxSamples::Indices) {
-                px[0] = static_cast<uint8_t>(std::min<uint32_t>(planes[0].at(x, y), 255));
-                continue;
-            }
-            if (form == JpxSamples::Components) {
-                for (size_t i = 0; i < planes.size(); ++i) {
-                    px[i] = planes[i].byteAt(x, y);
+        uint8_t* px = out.samples.data() + static_cast<size_t>(y) * rowBytes;
+        const size_t at = static_cast<size_t>(y) * width;
+        for (size_t i = at; i < at + across; ++i, px += components) {
+            if (form != JpxSamples::RGBX) {
+                for (size_t c = 0; c < planes.size(); ++c) {
+                    px[c] = planes[c][i];
                 }
                 continue;
             }
             // R, G, B, X as the JPEG decoder gives them.
             if (planes.size() < 3) {
-                px[0] = px[1] = px[2] = planes[0].byteAt(x, y);
+                px[0] = px[1] = px[2] = planes[0][i];
             } else if (cmyk) {
-                const float k = 255.0F - planes[3].byteAt(x, y);
-                for (size_t i = 0; i < 3; ++i) {
-                    px[i] = static_cast<uint8_t>((255.0F - planes[i].byteAt(x, y)) * k / 255.0F);
+                const float k = 255.0F - planes[3][i];
+                for (size_t c = 0; c < 3; ++c) {
+                    px[c] = static_cast<uint8_t>((255.0F - planes[c][i]) * k / 255.0F);
                 }
             } else if (ycc) {
-                const double lum = planes[0].byteAt(x, y);
-                const double cb = planes[1].byteAt(x, y) - 128.0;
-                const double cr = planes[2].byteAt(x, y) - 128.0;
+                const double lum = planes[0][i];
+                const double cb = planes[1][i] - 128.0;
+                const double cr = planes[2][i] - 128.0;
                 px[0] = toByte(lum + 1.402 * cr);
                 px[1] = toByte(lum - 0.344136 * cb - 0.714136 * cr);
                 px[2] = toByte(lum + 1.772 * cb);
             } else {
-                for (size_t i = 0; i < 3; ++i) {
-                    px[i] = planes[i].byteAt(x, y);
-                }
+                px[0] = planes[0][i];
+                px[1] = planes[1][i];
+                px[2] = planes[2][i];
             }
             px[3] = 255;
         }

@@ -132,6 +132,7 @@ TEST_F(ScanDecodeTest, Jpeg2000DecodesToItsPictureInEachForm)
         {"gray codestream, components", pieces->grayJ2k, JpxSamples::Components, 1, bytesOf(pieces->gray)},
         {"gray codestream, indices", pieces->grayJ2k, JpxSamples::Indices, 1, bytesOf(pieces->gray)},
         {"gray codestream, RGBX", pieces->grayJ2k, JpxSamples::RGBX, 4, grayRgbx},
+        {"16-bit gray codestream, components", pieces->gray16J2k, JpxSamples::Components, 1, bytesOf(pieces->gray)},
         {"RGB JP2, components", pieces->rgbJp2, JpxSamples::Components, 3, bytesOf(pieces->rgb)},
         {"RGB JP2, RGBX", pieces->rgbJp2, JpxSamples::RGBX, 4, rgbx},
     };

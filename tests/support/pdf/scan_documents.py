@@ -20,7 +20,7 @@ black, drawn 120 x 72 points:
   Im4 at (158, 220)  JP2 file, RGB
 The pieces: jbig2-text.jb2 with jbig2-text.globals, jbig2-generic.jb2,
 checker.pbm (both JBIG2 pictures), gray.j2k with checker.pgm, rgb.jp2 with
-checker.ppm.
+checker.ppm, gray16.j2k (16 bits a sample, the high bytes checker.pgm's).
 """
 
 import os
@@ -320,6 +320,16 @@ def pictures(width=160, height=96):
     return rows, pnm(5, width, height, gray), pnm(6, width, height, rgb)
 
 
+def deep_gray(width=160, height=96):
+    """The checker at 16 bits a sample, its high bytes the 8-bit picture's
+    and its low bytes running along the rows."""
+    samples = bytearray()
+    for y, row in enumerate(checker(width, height)):
+        for x, v in enumerate(row):
+            samples += bytes((0 if v else 255, (x + y) % 256))
+    return b"P5\n%d %d\n65535\n" % (width, height) + bytes(samples)
+
+
 def jbig2_image(pdf, width, height, data, globals_=None):
     entries = ("/Type /XObject /Subtype /Image /Width %d /Height %d /ColorSpace /DeviceGray /BitsPerComponent 1 "
                "/Filter /JBIG2Decode" % (width, height))
@@ -365,6 +375,7 @@ def pieces(folder):
         "checker.pgm": gray,
         "rgb.jp2": jpeg2000(rgb, ".jp2"),
         "checker.ppm": rgb,
+        "gray16.j2k": jpeg2000(deep_gray(width, height), ".j2k"),
     }
     os.makedirs(folder, exist_ok=True)
     for name, data in files.items():

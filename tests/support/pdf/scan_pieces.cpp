@@ -57,6 +57,7 @@ Pieces make()
     p.jbig2Generic = readAll(dir / "jbig2-generic.jb2");
     p.grayJ2k = readAll(dir / "gray.j2k");
     p.rgbJp2 = readAll(dir / "rgb.jp2");
+    p.gray16J2k = readAll(dir / "gray16.j2k");
     int w = 0, h = 0;
     p.bitmap = pnmSamples(readAll(dir / "checker.pbm"), &p.width, &p.height);
     p.gray = pnmSamples(readAll(dir / "checker.pgm"), &w, &h);

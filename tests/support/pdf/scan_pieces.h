@@ -18,9 +18,11 @@ struct Pieces {
     std::string jbig2Generic;
     // Both JBIG2 pages' picture: rows of (width + 7) / 8 bytes, 1 black.
     std::string bitmap;
-    // JPEG 2000: a gray bare codestream and an RGB JP2 file.
+    // JPEG 2000: a gray bare codestream, an RGB JP2 file, and a gray
+    // codestream of 16 bits a sample whose high bytes are the gray picture.
     std::string grayJ2k;
     std::string rgbJp2;
+    std::string gray16J2k;
     // Their pictures: width x height gray bytes, width x height x 3 RGB bytes.
     std::string gray;
     std::string rgb;
