@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
-#include <new>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -296,9 +296,9 @@ bool decodeImageFilter(const Value::Impl& impl, const Value& dict, FilterKind la
         // samples are; without one they are drawn as colour.
         const Value space = dict.get("ColorSpace");
         const std::optional<std::string> family = space.type() == ValueType::Array ? space.at(0).name() : std::nullopt;
-        const JpxSamples form = space.isNull()                                 ? JpxSamples::RGBX
-                                : family == "Indexed" || family == "I"         ? JpxSamples::Indices
-                                                                               : JpxSamples::Components;
+        const JpxSamples form = space.isNull()                         ? JpxSamples::RGBX
+                                : family == "Indexed" || family == "I" ? JpxSamples::Indices
+                                                                       : JpxSamples::Components;
         if (auto jpx = decodeJpx(data.bytes, form, columns, samples, &overBudget)) {
             made = std::move(jpx->samples);
         }

@@ -303,12 +303,11 @@ TEST_F(SheetTransparencyTest, AKnockoutGroupsObjectsReplaceEachOther)
     const Rgb blueOverRed{127, 0, 127};
     for (const bool knockout : {false, true}) {
         SCOPED_TRACE(knockout ? "knockout" : "not knockout");
-        const Raster drawn =
-            draw(page("/Fm Do", "/XObject << /Fm 6 0 R >>", {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
-                      {{6,
-                        {kForm + "/Group << /S /Transparency /K " + (knockout ? "true" : "false") +
-                             " >> /Resources << /ExtGState << /Half 5 0 R >> >>",
-                         "1 0 0 rg 10 10 50 50 re f /Half gs 0 0 1 rg 40 40 50 50 re f"}}}));
+        const Raster drawn = draw(page("/Fm Do", "/XObject << /Fm 6 0 R >>", {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
+                                       {{6,
+                                         {kForm + "/Group << /S /Transparency /K " + (knockout ? "true" : "false") +
+                                              " >> /Resources << /ExtGState << /Half 5 0 R >> >>",
+                                          "1 0 0 rg 10 10 50 50 re f /Half gs 0 0 1 rg 40 40 50 50 re f"}}}));
         expectNear(atPoint(drawn, 20, 20), red);
         expectNear(atPoint(drawn, 50, 50), knockout ? halfBlue : blueOverRed);
         expectNear(atPoint(drawn, 80, 80), halfBlue);
@@ -332,9 +331,9 @@ TEST_F(SheetTransparencyTest, FormsAreClippedToTheirBoundingBox)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Raster drawn = draw(page("/Fm Do", "/XObject << /Fm 6 0 R >>", {},
-                                       {{6, {std::string("/Type /XObject /Subtype /Form ") + c.entries,
-                                             "0 0 1 rg -100 -100 300 300 re f"}}}));
+        const Raster drawn = draw(page(
+            "/Fm Do", "/XObject << /Fm 6 0 R >>", {},
+            {{6, {std::string("/Type /XObject /Subtype /Form ") + c.entries, "0 0 1 rg -100 -100 300 300 re f"}}}));
         expectNear(atPoint(drawn, c.inX, c.inY), blue);
         expectNear(atPoint(drawn, c.outX, c.outY), white);
     }

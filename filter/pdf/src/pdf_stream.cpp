@@ -251,13 +251,13 @@ void PDFStream::readCurrent(int gray, size_t wanted)
     // they are made.
     platform::pdf::MemoryHold pixelsHold(inlineData ? inlineHold.budget() : sd.hold.budget());
     bool refused = false;
-    auto decoded = platform::gfx::decodeJpeg(
-        inlineData ? inlineBytes : sd.bytes,
-        gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels,
-        [&pixelsHold, &refused](uint64_t bytes) {
-            refused = !pixelsHold.grow(bytes, "a JPEG image's pixels");
-            return !refused;
-        });
+    auto decoded =
+        platform::gfx::decodeJpeg(inlineData ? inlineBytes : sd.bytes,
+                                  gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX,
+                                  kMaxJPEGPixels, [&pixelsHold, &refused](uint64_t bytes) {
+                                      refused = !pixelsHold.grow(bytes, "a JPEG image's pixels");
+                                      return !refused;
+                                  });
     if (!decoded) {
         undecodable_ = !refused;
         return;

@@ -37,16 +37,16 @@ TEST(ScanDecodeFuzz, MutatedJbig2DataNeverCrashTheDecoder)
     const scan_pieces::Pieces pieces = scan_pieces::make();
     ASSERT_TRUE(pieces.ok) << pieces.error;
     test_support::FuzzRun fuzz("jbig2_data", 2026, {.maxEdits = 6});
-    fuzz.run(1500,
-             {jbig2Input(pieces.jbig2Globals, pieces.jbig2Text), jbig2Input(pieces.none, pieces.jbig2Generic)},
+    fuzz.run(1500, {jbig2Input(pieces.jbig2Globals, pieces.jbig2Text), jbig2Input(pieces.none, pieces.jbig2Generic)},
              [&](const std::string& input) {
                  if (input.size() < 4) {
                      return;
                  }
-                 const size_t n = std::min<size_t>(input.size() - 4, (uint32_t{static_cast<uint8_t>(input[0])} << 24) |
-                                                                         (uint32_t{static_cast<uint8_t>(input[1])} << 16) |
-                                                                         (uint32_t{static_cast<uint8_t>(input[2])} << 8) |
-                                                                         static_cast<uint8_t>(input[3]));
+                 const size_t n =
+                     std::min<size_t>(input.size() - 4, (uint32_t{static_cast<uint8_t>(input[0])} << 24) |
+                                                            (uint32_t{static_cast<uint8_t>(input[1])} << 16) |
+                                                            (uint32_t{static_cast<uint8_t>(input[2])} << 8) |
+                                                            static_cast<uint8_t>(input[3]));
                  const std::string globals = input.substr(4, n);
                  const std::string data = input.substr(4 + n);
                  CountingBudget budget(kBudget);

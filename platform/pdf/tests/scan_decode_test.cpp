@@ -251,8 +251,7 @@ TEST_F(ScanStreamTest, ImagesThatCannotBeDecodedSaySoAndAreNotDecodedTwice)
     const Value probe = load({
         {image("/BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /JBIG2Decode"), pieces->jbig2Text},
         {image("/Filter /JPXDecode"), damaged},
-        {image("/BitsPerComponent 1 /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 8 0 R >>"),
-         pieces->jbig2Text},
+        {image("/BitsPerComponent 1 /Filter /JBIG2Decode /DecodeParms << /JBIG2Globals 8 0 R >>"), pieces->jbig2Text},
         {"/Filter /NoSuchDecode", pieces->jbig2Globals},
     });
     for (size_t i = 0; i < 3; ++i) {

@@ -19,9 +19,9 @@
 #include "filter/jobrun/pdf_reference.h"
 #include "image_files.h"
 #include "pdf_files.h"
-#include "scan_pieces.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
+#include "scan_pieces.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
 

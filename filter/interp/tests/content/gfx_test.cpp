@@ -484,10 +484,9 @@ TEST(GfxStates, SoftMaskGroupsReachOnlyDevicesThatKeepMasks)
         gfx.display(&str, 1);
     }
     EXPECT_EQ(dev.count("fill"), 6u);
-    EXPECT_EQ(dev.calls,
-              (std::vector<std::string>{"begin", "end 0 0 255 0", "begin", "end 1 255 255 255", "begin",
-                                        "end 0 0 255 255", "clear", "begin", "end 0 0 0 0 through 255 127 0", "begin",
-                                        "end 1 0 0 0"}));
+    EXPECT_EQ(dev.calls, (std::vector<std::string>{"begin", "end 0 0 255 0", "begin", "end 1 255 255 255", "begin",
+                                                   "end 0 0 255 255", "clear", "begin", "end 0 0 0 0 through 255 127 0",
+                                                   "begin", "end 1 0 0 0"}));
 }
 
 }  // namespace

@@ -163,8 +163,7 @@ public:
     // the content is clipped to bbox, in the form's space.
     static constexpr int kTransparencyGroup = 1;
     static constexpr int kKnockoutGroup = 2;
-    void doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup = 0,
-                 bool clipToBox = false);
+    void doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup = 0, bool clipToBox = false);
 
     // The table entry of the operator, or none.
     static const GfxOperator* findOp(const char* name);

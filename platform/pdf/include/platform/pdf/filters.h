@@ -38,9 +38,10 @@ std::optional<std::vector<uint8_t>> decodeCcittFax(std::span<const uint8_t> data
 // page's width when columns is 0 or less, and white where the page is
 // narrower than columns. Data that break off give the regions placed
 // before the break; data the decoder refuses, or that leave the page white
-// with complaints (regions of missing symbols), give nothing. The decoder's memory is taken from hold's budget as it goes, the
-// rows are held on hold. nullopt when no page comes out or memory runs out
-// (then *overBudget, when given, is set if the budget refused it).
+// with complaints (regions of missing symbols), give nothing. The
+// decoder's memory is taken from hold's budget as it goes, the rows are
+// held on hold. nullopt when no page comes out or memory runs out (then
+// *overBudget, when given, is set if the budget refused it).
 std::optional<std::vector<uint8_t>> decodeJbig2(std::span<const uint8_t> data, std::span<const uint8_t> globals,
                                                 int columns, MemoryHold& hold, bool* overBudget = nullptr);
 
