@@ -24,10 +24,12 @@ public:
     // through them and make no soft masks.
     virtual void beginLayer() {}
     virtual void endLayer(const GState& state) { (void)state; }
-    virtual std::shared_ptr<const SoftMask> endMaskLayer(SoftMaskKind kind, const Color& backdrop)
+    virtual std::shared_ptr<const SoftMask> endMaskLayer(SoftMaskKind kind, const Color& backdrop,
+                                                         const MaskTransfer* transfer)
     {
         (void)kind;
         (void)backdrop;
+        (void)transfer;
         return nullptr;
     }
     virtual int close() { return 0; }

@@ -456,7 +456,7 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
             clipToOperation(op, state);
             cairo_push_group(cr_);
         } else {
-            cairo_set_operator(cr_, operatorOf(state.blendMode));
+            cairo_set_operator(cr_, state.knockout ? CAIRO_OPERATOR_SOURCE : operatorOf(state.blendMode));
         }
         switch (op.kind) {
         case DrawOp::Kind::FillRect:
@@ -476,7 +476,7 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
         if (masked) {
             cairo_pop_group_to_source(cr_);
             if (drew) {
-                composite(state.blendMode, 1, state.softMask.get());
+                composite(state.blendMode, 1, state.softMask.get(), state.knockout);
             }
         }
     }

@@ -35,7 +35,8 @@ public:
     void draw(const DrawOp& op, const GState& state, const AffineTransform& textMatrix) override;
     void beginLayer() override;
     void endLayer(const GState& state) override;
-    std::shared_ptr<const SoftMask> endMaskLayer(SoftMaskKind kind, const Color& backdrop) override;
+    std::shared_ptr<const SoftMask> endMaskLayer(SoftMaskKind kind, const Color& backdrop,
+                                                 const MaskTransfer* transfer) override;
 
 protected:
     // swapRedBlue: the surface's memory holds R,G,B,A bytes where cairo
@@ -76,8 +77,9 @@ private:
     // when none is open on cairo.
     cairo_pattern_t* popLayer();
     // Paints the source set at device coordinates under a blend mode, an
-    // alpha and a soft mask.
-    void composite(BlendMode mode, double alpha, const SoftMask* mask);
+    // alpha and a soft mask; knocking out, it replaces the target where it
+    // paints.
+    void composite(BlendMode mode, double alpha, const SoftMask* mask, bool knockout);
     void compositeInRGBOrder(BlendMode mode, double alpha, const SoftMask* mask);
     // The whole target in device pixels.
     DeviceBox targetBox();

@@ -59,14 +59,18 @@ DeviceBox CairoBackend::targetBox()
     return {0, 0, side(x1), side(y1)};
 }
 
-void CairoBackend::composite(BlendMode mode, double alpha, const SoftMask* mask)
+void CairoBackend::composite(BlendMode mode, double alpha, const SoftMask* mask, bool knockout)
 {
     cairo_identity_matrix(cr_);
-    if (swap_ && mode >= BlendMode::Hue) {
+    if (knockout) {
+        // Against the group's empty backdrop every mode is Normal.
+        cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+    } else if (swap_ && mode >= BlendMode::Hue) {
         compositeInRGBOrder(mode, alpha, mask);
         return;
+    } else {
+        cairo_set_operator(cr_, operatorOf(mode));
     }
-    cairo_set_operator(cr_, operatorOf(mode));
     if (mask == nullptr) {
         cairo_paint_with_alpha(cr_, alpha);
         return;
@@ -209,7 +213,7 @@ void CairoBackend::endLayer(const GState& state)
         // and turn it.
         cairo_identity_matrix(cr_);
         cairo_set_source(cr_, layer);
-        composite(state.blendMode, state.alpha, state.softMask.get());
+        composite(state.blendMode, state.alpha, state.softMask.get(), state.knockout);
     }
     cairo_restore(cr_);
     cairo_pattern_destroy(layer);
@@ -219,7 +223,8 @@ void CairoBackend::endLayer(const GState& state)
     }
 }
 
-std::shared_ptr<const SoftMask> CairoBackend::endMaskLayer(SoftMaskKind kind, const Color& backdrop)
+std::shared_ptr<const SoftMask> CairoBackend::endMaskLayer(SoftMaskKind kind, const Color& backdrop,
+                                                           const MaskTransfer* transfer)
 {
     cairo_pattern_t* layer = popLayer();
     if (layer == nullptr) {
@@ -253,19 +258,21 @@ std::shared_ptr<const SoftMask> CairoBackend::endMaskLayer(SoftMaskKind kind, co
             uint8_t* out = mask->coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(mask->stride);
             for (int x = 0; x < box.x1; ++x) {
                 const uint32_t v = row[x];
+                uint8_t value = 0;
                 if (kind == SoftMaskKind::Alpha) {
-                    out[x] = static_cast<uint8_t>(v >> 24);
-                    continue;
+                    value = static_cast<uint8_t>(v >> 24);
+                } else {
+                    // Opaque over the backdrop, so the colour needs no unpremultiplying.
+                    uint32_t r = (v >> 16) & 0xFF;
+                    const uint32_t g = (v >> 8) & 0xFF;
+                    uint32_t b = v & 0xFF;
+                    if (swap_) {
+                        std::swap(r, b);
+                    }
+                    // 0.30, 0.59 and 0.11 in 256ths.
+                    value = static_cast<uint8_t>((77 * r + 151 * g + 28 * b + 128) >> 8);
                 }
-                // Opaque over the backdrop, so the colour needs no unpremultiplying.
-                uint32_t r = (v >> 16) & 0xFF;
-                const uint32_t g = (v >> 8) & 0xFF;
-                uint32_t b = v & 0xFF;
-                if (swap_) {
-                    std::swap(r, b);
-                }
-                // 0.30, 0.59 and 0.11 in 256ths.
-                out[x] = static_cast<uint8_t>((77 * r + 151 * g + 28 * b + 128) >> 8);
+                out[x] = transfer != nullptr ? (*transfer)[value] : value;
             }
         }
     }

@@ -85,6 +85,7 @@ void Context::beginLayer(bool mask)
     state_.alpha = 1;
     state_.blendMode = BlendMode::Normal;
     state_.softMask.reset();
+    state_.knockout = false;
     backend_->beginLayer();
 }
 
@@ -99,9 +100,10 @@ bool Context::endLayer(bool mask)
     return true;
 }
 
-void Context::beginTransparencyLayer()
+void Context::beginTransparencyLayer(bool knockout)
 {
     beginLayer(false);
+    state_.knockout = knockout;
 }
 
 void Context::endTransparencyLayer()
@@ -116,10 +118,10 @@ void Context::beginSoftMask()
     beginLayer(true);
 }
 
-void Context::endSoftMask(SoftMaskKind kind, const Color& backdrop)
+void Context::endSoftMask(SoftMaskKind kind, const Color& backdrop, const MaskTransfer* transfer)
 {
     if (endLayer(true)) {
-        state_.softMask = backend_->endMaskLayer(kind, backdrop);
+        state_.softMask = backend_->endMaskLayer(kind, backdrop, transfer);
     }
 }
 

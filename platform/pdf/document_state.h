@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,6 @@ public:
     // which reads from them until it goes.
     std::string bytes;
     QPDF qpdf;
-    // The JBIG2 warning is written once per document.
-    std::atomic<bool> warnedJbig2{false};
 
     // What a read of a stream's data takes from its dictionary. The document
     // is read only, so the entries are looked up once per stream object: an
@@ -37,8 +34,10 @@ public:
     std::mutex streamEntriesLock;
     std::map<QPDFObjGen, StreamEntries> streamEntries;
     // Streams whose decoding failed or met kMaxStreamBytes: a bomb drawn in
-    // every tiling cell is decoded once, not once a cell. Under the same lock.
-    std::set<QPDFObjGen> failedStreams;
+    // every tiling cell is decoded once, not once a cell. Each says whether
+    // its data could not be decoded (StreamData::undecodable). Under the
+    // same lock.
+    std::map<QPDFObjGen, bool> failedStreams;
     // What decoded stream data draw from; none counts nothing.
     std::atomic<MemoryBudget*> memory{nullptr};
     // Decoding stops once it is set; none never stops.

@@ -1,13 +1,14 @@
-// Stream data: the filters qpdf knows are applied by qpdf; DCT and JPX data
-// is handed back encoded, CCITT fax goes through libtiff, JBIG2 to nothing.
+// Stream data: the general filters through our pull decoders; DCT data is
+// handed back encoded, CCITT fax goes through libtiff, JBIG2 through
+// jbig2dec and JPX through OpenJPEG.
 
 #include <qpdf/Pipeline.hh>
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,20 +73,22 @@ bool recorded(const Value::Impl& impl)
     return impl.handle.getObjGen().isIndirect() && impl.handle.getOwningQPDF() == &impl.doc->qpdf;
 }
 
-bool failedBefore(const Value::Impl& impl)
+// Whether the stream failed before, and whether it was undecodable then.
+std::optional<bool> failedBefore(const Value::Impl& impl)
 {
     if (!recorded(impl)) {
-        return false;
+        return std::nullopt;
     }
     const std::lock_guard lock(impl.doc->streamEntriesLock);
-    return impl.doc->failedStreams.count(impl.handle.getObjGen()) != 0;
+    const auto it = impl.doc->failedStreams.find(impl.handle.getObjGen());
+    return it != impl.doc->failedStreams.end() ? std::optional<bool>(it->second) : std::nullopt;
 }
 
-void rememberFailure(const Value::Impl& impl)
+void rememberFailure(const Value::Impl& impl, bool undecodable)
 {
     if (recorded(impl)) {
         const std::lock_guard lock(impl.doc->streamEntriesLock);
-        impl.doc->failedStreams.insert(impl.handle.getObjGen());
+        impl.doc->failedStreams.emplace(impl.handle.getObjGen(), undecodable);
     }
 }
 
@@ -208,7 +211,8 @@ void tellCut(const Value::Impl& impl, const char* why)
 }
 
 // The general filters' output of a stream into data, up to wanted bytes;
-// false when it fails (the failure told to the budget when it is a cut).
+// false when it fails (the failure told to the budget when it is a cut,
+// marked undecodable when the data or their parameters are at fault).
 bool decodeGeneral(const Value::Impl& impl, const Value& dict, const std::vector<std::string>& names, size_t general,
                    size_t wanted, StreamData& data)
 {
@@ -218,6 +222,8 @@ bool decodeGeneral(const Value::Impl& impl, const Value& dict, const std::vector
     if (d.source == nullptr) {
         if (cut) {
             tellCut(impl, "a stream's decoding buffers pass the memory budget");
+        } else {
+            data.undecodable = true;
         }
         return false;
     }
@@ -234,6 +240,7 @@ bool decodeGeneral(const Value::Impl& impl, const Value& dict, const std::vector
         return true;
     case Collected::Damaged:
         // What came before the damage stands.
+        data.undecodable = data.bytes.empty();
         return !data.bytes.empty();
     case Collected::OverLimit:
         tellCut(impl, "a stream's decoded data pass the largest size or ratio a stream may have");
@@ -264,6 +271,53 @@ CcittParams ccittParams(const Value& parms, const Value& dict)
     return p;
 }
 
+// An image's samples out of its last filter's decoder; false when they
+// could not be made (a refusal of the budget told to it as a cut).
+bool decodeImageFilter(const Value::Impl& impl, const Value& dict, FilterKind last, const Value& parms,
+                       StreamData& data)
+{
+    const int columns = dict.get("Width").integer().value_or(0);
+    MemoryHold samples(data.hold.budget());
+    bool overBudget = false;
+    std::optional<std::vector<uint8_t>> made;
+    if (last == FilterKind::JBIG2) {
+        const Value shared = parms.get("JBIG2Globals");
+        StreamData globals;
+        if (shared.type() == ValueType::Stream) {
+            globals = shared.streamData();
+            if (!globals.ok) {
+                data.undecodable = true;
+                return false;
+            }
+        }
+        made = decodeJbig2(data.bytes, globals.bytes, columns, samples, &overBudget);
+    } else {
+        // The document's colour space, when it names one, says what the
+        // samples are; without one they are drawn as colour.
+        const Value space = dict.get("ColorSpace");
+        const std::optional<std::string> family = space.type() == ValueType::Array ? space.at(0).name() : std::nullopt;
+        const JpxSamples form = space.isNull()                         ? JpxSamples::RGBX
+                                : family == "Indexed" || family == "I" ? JpxSamples::Indices
+                                                                       : JpxSamples::Components;
+        if (auto jpx = decodeJpx(data.bytes, form, columns, samples, &overBudget)) {
+            made = std::move(jpx->samples);
+        }
+    }
+    data.bytes.clear();
+    data.bytes.shrink_to_fit();
+    data.hold = std::move(samples);
+    if (!made) {
+        if (overBudget) {
+            tellCut(impl, "an image's decoded samples pass the memory budget");
+        } else {
+            data.undecodable = true;
+        }
+        return false;
+    }
+    data.bytes = std::move(*made);
+    return true;
+}
+
 // The stream's data through its filters, counted as one decode. The
 // decoded bytes, the raw bytes and the predictors' rows are taken from the
 // document's memory budget; what does not fit fails the stream.
@@ -287,18 +341,9 @@ StreamData decodeStream(const Value& stream, size_t wanted)
             return data;
         }
         // Anything past the general filters must be one last filter.
-        if (general + 1 != names.size()) {
-            return data;
-        }
         const FilterKind last = filterKind(names.back());
-        if (last == FilterKind::Unknown) {
-            return data;
-        }
-        if (last == FilterKind::JBIG2) {
-            if (!stream.impl()->doc->warnedJbig2.exchange(true)) {
-                std::fputs("WARNING: JBIG2 images are not supported and print blank\n", stderr);
-            }
-            data.ok = true;
+        if (general + 1 != names.size() || last == FilterKind::Unknown) {
+            data.undecodable = true;
             return data;
         }
         if (!decodeGeneral(*stream.impl(), dict, names, general, std::numeric_limits<size_t>::max(), data)) {
@@ -306,17 +351,31 @@ StreamData decodeStream(const Value& stream, size_t wanted)
             data.hold.release();
             return data;
         }
+        const Value parms = decodeParmsAt(dict, general, names.size());
         if (last == FilterKind::CCITT) {
-            auto fax = decodeCcittFax(data.bytes, ccittParams(decodeParmsAt(dict, general, names.size()), dict));
+            auto fax = decodeCcittFax(data.bytes, ccittParams(parms, dict));
             data.hold.release();
             data.ok = fax.has_value() && data.hold.grow(fax->size(), "fax rows");
+            data.undecodable = !fax.has_value();
             data.bytes = data.ok ? std::move(*fax) : std::vector<uint8_t>{};
             return data;
         }
-        data.format = last == FilterKind::DCT ? StreamFormat::JPEG : StreamFormat::JPEG2000;
-        data.ok = true;
-    } catch (const std::exception&) {
+        if (last == FilterKind::DCT) {
+            data.format = StreamFormat::JPEG;
+            data.ok = true;
+            return data;
+        }
+        data.ok = decodeImageFilter(*stream.impl(), dict, last, parms, data);
+        if (!data.ok) {
+            data.bytes.clear();
+            data.hold.release();
+        }
+    } catch (const std::bad_alloc&) {
         data = StreamData{};
+    } catch (const std::exception&) {
+        // qpdf could not read the stream's data.
+        data = StreamData{};
+        data.undecodable = true;
     }
     return data;
 }
@@ -363,14 +422,18 @@ StreamData Value::streamData() const
 StreamData Value::streamDataPrefix(size_t wanted) const
 {
     StreamData data;
-    if (type() != ValueType::Stream || failedBefore(*impl())) {
+    if (type() != ValueType::Stream) {
+        return data;
+    }
+    if (const std::optional<bool> failed = failedBefore(*impl())) {
+        data.undecodable = *failed;
         return data;
     }
     data = decodeStream(*this, wanted);
     // A decode stopped by a cancel says nothing of the stream.
     const std::atomic<int32_t>* cancel = impl()->doc->cancel.load();
     if (!data.ok && (cancel == nullptr || cancel->load(std::memory_order_relaxed) == 0)) {
-        rememberFailure(*impl());
+        rememberFailure(*impl(), data.undecodable);
     }
     return data;
 }
@@ -415,7 +478,7 @@ StreamReader Value::streamReader() const
         if (cut) {
             tellCut(*impl(), "a stream's decoding buffers pass the memory budget");
         }
-        rememberFailure(*impl());
+        rememberFailure(*impl(), !cut);
         return reader;
     }
     state->doc = impl()->doc;
@@ -443,7 +506,7 @@ size_t StreamReader::read(uint8_t* out, size_t n)
         s->stop = ReadStop::OverLimit;
         if (s->recorded) {
             const std::lock_guard lock(s->doc->streamEntriesLock);
-            s->doc->failedStreams.insert(s->id);
+            s->doc->failedStreams.emplace(s->id, false);
         }
         if (MemoryBudget* budget = s->doc->memory.load()) {
             budget->streamCut("a stream's decoded data pass the largest size or ratio a stream may have");

@@ -256,6 +256,16 @@ bool SheetOutputDev::holdLayer(const char* what)
 
 void SheetOutputDev::beginTransparencyGroup(GfxState* state)
 {
+    beginGroup(state, false);
+}
+
+void SheetOutputDev::beginKnockoutGroup(GfxState* state)
+{
+    beginGroup(state, true);
+}
+
+void SheetOutputDev::beginGroup(GfxState* state, bool knockout)
+{
     applyTextClip();
     if (!inPage_) {
         return;
@@ -269,7 +279,7 @@ void SheetOutputDev::beginTransparencyGroup(GfxState* state)
     }
     ctx_.setAlpha(state->getFillOpacity());
     ctx_.setBlendMode(blendOf(state->getBlendMode()));
-    ctx_.beginTransparencyLayer();
+    ctx_.beginTransparencyLayer(knockout);
     frames_.push_back(Frame::Group);
     // The group's own drawing starts opaque and Normal; what the state held
     // applies once, to the group as a whole.
@@ -322,7 +332,7 @@ int SheetOutputDev::beginSoftMask(GfxState* /*state*/)
     return 1;
 }
 
-void SheetOutputDev::endSoftMask(GfxState* /*state*/, int alpha, const GfxRGB& backdrop)
+void SheetOutputDev::endSoftMask(GfxState* /*state*/, int alpha, const GfxRGB& backdrop, const unsigned char* transfer)
 {
     if (!inPage_) {
         return;
@@ -334,8 +344,12 @@ void SheetOutputDev::endSoftMask(GfxState* /*state*/, int alpha, const GfxRGB& b
     if (frames_.back() != Frame::Mask) {
         return;
     }
+    platform::gfx::MaskTransfer table{};
+    if (transfer != nullptr) {
+        std::copy(transfer, transfer + table.size(), table.begin());
+    }
     ctx_.endSoftMask(alpha != 0 ? platform::gfx::SoftMaskKind::Alpha : platform::gfx::SoftMaskKind::Luminosity,
-                     colorOf(backdrop, 1));
+                     colorOf(backdrop, 1), transfer != nullptr ? &table : nullptr);
     frames_.pop_back();
     layerHolds_.pop_back();
 }
@@ -486,6 +500,7 @@ void SheetOutputDev::drawString(GfxState* state, GString* s)
         return;
     }
     glyph.SetWarnings(warnings_.get());
+    glyph.SetOutlinesScaled(true);
     state->clearPath();
     // The outlines start at the current point: raised by the text rise
     // while they are made, back on the baseline after.

@@ -91,11 +91,13 @@ bool SheetOutputDev::fillGlyphRuns(GfxState* state, GfxFont* font, GString* s, D
     }
 
     // Glyph space (y up, at the font's size) reaches user space through the
-    // text matrix's linear part, as the outlines do; positions within a run
-    // are given in that space from the run's first glyph.
+    // text matrix's linear part, stretched along the line by the horizontal
+    // scaling, as the outlines do; positions within a run are given in that
+    // space from the run's first glyph.
     const double* tm = state->getTextMat();
     const double sign = state->getFontSize() < 0 ? -1 : 1;
-    const double a = sign * tm[0], b = sign * tm[1], c = sign * tm[2], d = sign * tm[3];
+    const double across = sign * state->getHorizScaling();
+    const double a = across * tm[0], b = across * tm[1], c = sign * tm[2], d = sign * tm[3];
     const double det = a * d - b * c;
     if (det == 0 || !std::isfinite(det)) {
         return true;

@@ -459,6 +459,8 @@ Overlay overlay(const InkPage& printed, const InkPage& drawn, const std::optiona
     o.alignment = "printed ink " + boxText(a) + ", drawn ink " + boxText(b);
     const int dx = both ? b.x0 - a.x0 : 0;
     const int dy = both ? b.y0 - a.y0 : 0;
+    o.dx = dx;
+    o.dy = dy;
     const size_t planes = drawn.colour ? 4 : 1;
     for (size_t n = 0; n < planes; ++n) {
         const size_t p = drawn.colour ? n : kBlack;
@@ -500,6 +502,21 @@ Overlay overlay(const InkPage& printed, const InkPage& drawn, const std::optiona
         o.planes.push_back(po);
     }
     return o;
+}
+
+double inkedShare(const InkPage& page, const Area& area, int dx, int dy)
+{
+    size_t dots = 0;
+    size_t inked = 0;
+    for (int y = area.y0; y < area.y1; ++y) {
+        for (int x = area.x0; x < area.x1; ++x) {
+            ++dots;
+            const int px = x - dx;
+            const int py = y - dy;
+            inked += page.at(0, px, py) || page.at(1, px, py) || page.at(2, px, py) || page.at(3, px, py) ? 1 : 0;
+        }
+    }
+    return dots == 0 ? 0.0 : static_cast<double>(inked) / static_cast<double>(dots);
 }
 
 }  // namespace sample_roads

@@ -81,6 +81,9 @@ struct PlaneOverlay {
 struct Overlay {
     bool aligned = false;
     std::string alignment;  // the two boxes when they do not meet
+    // The drawing's dot (x, y) lies at (x - dx, y - dy) on the sheet.
+    int dx = 0;
+    int dy = 0;
     std::vector<PlaneOverlay> planes;
 };
 // Dots of the drawing left out of an overlay: x0, y0 inclusive, x1, y1 not.
@@ -89,6 +92,9 @@ struct Area {
     bool holds(int x, int y) const { return x >= x0 && y >= y0 && x < x1 && y < y1; }
 };
 Overlay overlay(const InkPage& printed, const InkPage& drawn, const std::optional<Area>& leftOut = std::nullopt);
+// The share of the area's dots that carry any ink, the area moved by
+// (-dx, -dy) onto the page; dots off the page count as bare.
+double inkedShare(const InkPage& page, const Area& area, int dx = 0, int dy = 0);
 // The page's image on the drawing at dpi, with a margin of a band around it.
 Area imageArea(double dpi);
 

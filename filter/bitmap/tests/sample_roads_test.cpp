@@ -21,6 +21,7 @@
 #include "hb_pages.h"
 #include "mono_stream/mono_stream.h"
 #include "sample_road_pages.h"
+#include "scan_pieces.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 
@@ -193,22 +194,35 @@ std::optional<sample_roads::InkPage> readBack(Reader reader, bool colour, const 
 
 class SampleRoad : public testing::TestWithParam<Row> {};
 
+// A page drawn through cairo, printed on a row's road and read back.
+struct RoadRun {
+    test_support::CommandResult run;
+    std::optional<sample_roads::InkPage> drawn;
+    std::optional<sample_roads::InkPage> printed;
+    std::string error;  // why the print data did not read back
+};
+
+RoadRun printRow(const Row& row, const fs::path& pdf)
+{
+    RoadRun r;
+    r.drawn = sample_roads::drawnPage(pdf, row.model.colour, kDpi);
+    r.run = printAlone(row, pdf);
+    r.printed = readBack(readerOf(row), row.model.colour, r.run.out, &r.error);
+    return r;
+}
+
 TEST_P(SampleRoad, ThePageReachesTheSheetWithItsInk)
 {
     const Row& row = GetParam();
     test_support::TempRoot root;
     const fs::path pdf = root.dir() / "page.pdf";
     sample_roads::roadPage(row.model.colour).write(pdf);
-    const auto drawn = sample_roads::drawnPage(pdf, row.model.colour, kDpi);
+    const RoadRun r = printRow(row, pdf);
+    const auto& [run, drawn, printed, error] = r;
     ASSERT_TRUE(drawn);
-
-    const test_support::CommandResult run = printAlone(row, pdf);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PAGE: 1 1\n"), std::string::npos) << run.err;
-
-    std::string error;
-    const std::optional<sample_roads::InkPage> printed = readBack(readerOf(row), row.model.colour, run.out, &error);
     ASSERT_TRUE(printed) << error;
     const char* imageFault = knownImageFault(row);
     const sample_roads::Overlay o = imageFault != nullptr
@@ -233,6 +247,84 @@ std::string rowName(const testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOfferedMode, SampleRoad, testing::ValuesIn(rows()), rowName);
+
+// The scanned page of scan_documents.py: four images of 160 x 96 pixels,
+// each drawn 120 x 72 points with its top-left and bottom-right quarters
+// black: JBIG2 with global symbols, JBIG2 of one generic region, a gray
+// JPEG 2000 codestream and an RGB JP2 file.
+class ScanRoad : public testing::TestWithParam<Row> {};
+
+struct ScanQuarter {
+    std::string name;
+    sample_roads::Area area;  // its inner part, on the drawing at kDpi
+    bool black;
+};
+
+std::vector<ScanQuarter> scanQuarters()
+{
+    static constexpr const char* kImages[] = {"JBIG2 text", "JBIG2 generic", "JPEG 2000 gray", "JPEG 2000 RGB"};
+    static constexpr int kPlaces[4][2] = {{20, 320}, {158, 320}, {20, 220}, {158, 220}};
+    const auto dots = [](double points) { return static_cast<int>(points * kDpi / 72.0); };
+    std::vector<ScanQuarter> out;
+    for (int i = 0; i < 4; ++i) {
+        for (int q = 0; q < 4; ++q) {
+            const bool right = q % 2 == 1;
+            const bool bottom = q >= 2;
+            // A quarter is 60 x 36 points; a tenth of it in from each side.
+            const double x0 = kPlaces[i][0] + (right ? 60 : 0) + 6;
+            const double top = kPlaces[i][1] + 72 - (bottom ? 36 : 0) - 3.6;
+            out.push_back({std::string(kImages[i]) + (bottom ? " bottom" : " top") + (right ? " right" : " left"),
+                           {dots(x0), dots(420 - top), dots(x0 + 48), dots(420 - top + 28.8)},
+                           right == bottom});
+        }
+    }
+    return out;
+}
+
+TEST_P(ScanRoad, ScannedImagesReachTheSheet)
+{
+    const Row& row = GetParam();
+    test_support::TempRoot root;
+    const fs::path pdf = root.dir() / "scan.pdf";
+    const std::string made = scan_pieces::writeTestPage(pdf);
+    ASSERT_TRUE(made.empty()) << made;
+    const RoadRun r = printRow(row, pdf);
+    const auto& [run, drawn, printed, error] = r;
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("WARNING:"), std::string::npos) << run.err;
+    ASSERT_TRUE(printed) << error;
+    const sample_roads::Overlay o = sample_roads::overlay(*printed, *drawn);
+    EXPECT_TRUE(o.aligned) << o.alignment;
+    for (const ScanQuarter& q : scanQuarters()) {
+        SCOPED_TRACE(q.name);
+        const double wantDrawn = sample_roads::inkedShare(*drawn, q.area);
+        const double wantPrinted = sample_roads::inkedShare(*printed, q.area, o.dx, o.dy);
+        if (q.black) {
+            EXPECT_GT(wantDrawn, 0.98);
+            EXPECT_GT(wantPrinted, 0.95);
+        } else {
+            EXPECT_LT(wantDrawn, 0.02);
+            EXPECT_LT(wantPrinted, 0.05);
+        }
+    }
+}
+
+std::vector<Row> scanRows()
+{
+    // Page language, every rendering library and the bitmap paths.
+    std::vector<Row> out;
+    for (const Row& r : rows()) {
+        const int id = r.model.id;
+        if (id == 179 || id == 165 || id == 167 || id == 170 || id == 186) {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageRoads, ScanRoad, testing::ValuesIn(scanRows()), rowName);
 
 // What a job's marks add to the sheet of the same job without them.
 struct AddedInk {

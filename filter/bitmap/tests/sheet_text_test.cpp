@@ -297,6 +297,46 @@ TEST_F(SheetText, FilledGlyphsLieOnTheirOutlines)
     }
 }
 
+// The columns of the leftmost and rightmost inked pixels, -1 for none.
+std::pair<int, int> inkColumns(const Raster& r)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            if (inked(r, (static_cast<size_t>(y) * static_cast<size_t>(r.width) + static_cast<size_t>(x)) * 4)) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
+// Tz stretches each glyph along the line, filled from glyph masks or from
+// outlines alike: one glyph at 200 % is twice as wide as at 100 %.
+TEST_F(SheetText, HorizontalScalingStretchesTheGlyphs)
+{
+    for (const char* mode : {"", "7 Tr "}) {
+        SCOPED_TRACE(*mode == 0 ? "filled" : "clipping");
+        const std::string paint = *mode == 0 ? "" : " 0 0 200 60 re f";
+        const auto plain = sheet_render::renderPage(
+            helvetica(std::string("BT ") + mode + "/F1 40 Tf 10 15 Td (H) Tj ET" + paint, "plain.pdf"), 1, kDpi,
+            withParams());
+        const auto wide = sheet_render::renderPage(
+            helvetica(std::string("BT ") + mode + "/F1 40 Tf 200 Tz 10 15 Td (H) Tj ET" + paint, "wide.pdf"), 1, kDpi,
+            withParams());
+        ASSERT_TRUE(plain && wide);
+        const auto [p0, p1] = inkColumns(*plain);
+        const auto [w0, w1] = inkColumns(*wide);
+        ASSERT_GT(p1 - p0, 30);
+        // The glyph's side bearing stretches with it.
+        const double origin = 10 * kDpi / 72;
+        EXPECT_NEAR(w0 - origin, 2 * (p0 - origin), 2);
+        EXPECT_NEAR(static_cast<double>(w1 - w0 + 1) / (p1 - p0 + 1), 2.0, 0.05);
+    }
+}
+
 TEST_F(SheetText, TextRiseLiftsTheGlyphsOffTheBaseline)
 {
     const auto raised = sheet_render::renderPage(

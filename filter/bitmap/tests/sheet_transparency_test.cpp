@@ -196,11 +196,13 @@ TEST_F(SheetTransparencyTest, AGroupsLayerIsCountedAsTheClipItIsDrawnUnder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::unique_ptr<Context> ctx = Context::createRecording();
+        filter::job::JobMemory memory(c.budget);
+        // The recording keeps the clips it drew under (the form's box among
+        // them), and their memory with them, while it lives.
+        std::unique_ptr<Context> ctx = Context::createRecording();
         if (c.clip) {
             ctx->clipToRect(*c.clip);
         }
-        filter::job::JobMemory memory(c.budget);
         sheet_render::RenderOptions options;
         options.memory = &memory;
         options.context = ctx.get();
@@ -208,6 +210,7 @@ TEST_F(SheetTransparencyTest, AGroupsLayerIsCountedAsTheClipItIsDrawnUnder)
         ASSERT_TRUE(sheet_render::renderPage(pdf, 1, kDpi, options));
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.find("DEBUG: a transparency group's layer of ") == std::string::npos, c.fits) << err;
+        ctx.reset();
         EXPECT_EQ(memory.held(), 0u);
     }
 }
@@ -263,6 +266,12 @@ TEST_F(SheetTransparencyTest, SoftMasksFromGroupsCoverByLuminosityOrAlpha)
          "/GS1 gs", blue, halfBlue, blue},
         {"alpha", "<< /Type /Mask /S /Alpha /G 7 0 R >>", "/Half gs 0 g 0 0 50 100 re f", "/GS1 gs", halfBlue, white,
          white},
+        // The transfer function turns white into no coverage and the black
+        // backdrop into full coverage.
+        {"luminosity through a transfer function", lum + " /TR 9 0 R >>", "1 g 0 0 50 100 re f 0.5 g 50 0 50 50 re f",
+         "/GS1 gs", white, halfBlue, blue},
+        {"alpha through the identity", "<< /Type /Mask /S /Alpha /TR /Identity /G 7 0 R >>",
+         "/Half gs 0 g 0 0 50 100 re f", "/GS1 gs", halfBlue, white, white},
         {"dropped by the restore", lum + " >>", "1 g 0 0 50 100 re f", "q /GS1 gs Q", blue, blue, blue},
         {"dropped by None", lum + " >>", "1 g 0 0 50 100 re f", "/GS1 gs /GS0 gs", blue, blue, blue},
     };
@@ -272,7 +281,8 @@ TEST_F(SheetTransparencyTest, SoftMasksFromGroupsCoverByLuminosityOrAlpha)
             draw(page(c.content + " 0 0 1 rg 0 0 100 100 re f", "/ExtGState << /GS1 5 0 R /GS0 6 0 R >>",
                       {{5, "<< /Type /ExtGState /SMask " + c.mask + " >>"},
                        {6, "<< /Type /ExtGState /SMask /None >>"},
-                       {8, "<< /Type /ExtGState /ca 0.5 >>"}},
+                       {8, "<< /Type /ExtGState /ca 0.5 >>"},
+                       {9, "<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>"}},
                       {{7,
                         {kForm + "/Group << /S /Transparency /CS /DeviceRGB >> "
                                  "/Resources << /ExtGState << /Half 8 0 R >> >>",
@@ -280,6 +290,52 @@ TEST_F(SheetTransparencyTest, SoftMasksFromGroupsCoverByLuminosityOrAlpha)
         expectNear(atPoint(drawn, 25, 50), c.left);
         expectNear(atPoint(drawn, 75, 25), c.bottomRight);
         expectNear(atPoint(drawn, 75, 75), c.topRight);
+    }
+}
+
+// In a knockout group an object replaces what the group's objects before it
+// painted, composited against the group's backdrop alone: half-transparent
+// blue over red is half blue over the white page there, not over the red.
+TEST_F(SheetTransparencyTest, AKnockoutGroupsObjectsReplaceEachOther)
+{
+    const Rgb red{255, 0, 0};
+    const Rgb halfBlue{127, 127, 255};
+    const Rgb blueOverRed{127, 0, 127};
+    for (const bool knockout : {false, true}) {
+        SCOPED_TRACE(knockout ? "knockout" : "not knockout");
+        const Raster drawn = draw(page("/Fm Do", "/XObject << /Fm 6 0 R >>", {{5, "<< /Type /ExtGState /ca 0.5 >>"}},
+                                       {{6,
+                                         {kForm + "/Group << /S /Transparency /K " + (knockout ? "true" : "false") +
+                                              " >> /Resources << /ExtGState << /Half 5 0 R >> >>",
+                                          "1 0 0 rg 10 10 50 50 re f /Half gs 0 0 1 rg 40 40 50 50 re f"}}}));
+        expectNear(atPoint(drawn, 20, 20), red);
+        expectNear(atPoint(drawn, 50, 50), knockout ? halfBlue : blueOverRed);
+        expectNear(atPoint(drawn, 80, 80), halfBlue);
+    }
+}
+
+// A form draws within its BBox, which lies in the form's own space.
+TEST_F(SheetTransparencyTest, FormsAreClippedToTheirBoundingBox)
+{
+    const Rgb blue{0, 0, 255};
+    const Rgb white{255, 255, 255};
+    struct Case {
+        const char* name;
+        const char* entries;
+        double inX, inY, outX, outY;
+    };
+    const Case cases[] = {
+        {"plain", "/BBox [0 0 50 50]", 25, 25, 75, 75},
+        {"moved by its matrix", "/BBox [0 0 50 50] /Matrix [1 0 0 1 40 40]", 60, 60, 30, 30},
+        {"corners given the other way", "/BBox [50 50 0 0]", 25, 25, 75, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Raster drawn = draw(page(
+            "/Fm Do", "/XObject << /Fm 6 0 R >>", {},
+            {{6, {std::string("/Type /XObject /Subtype /Form ") + c.entries, "0 0 1 rg -100 -100 300 300 re f"}}}));
+        expectNear(atPoint(drawn, c.inX, c.inY), blue);
+        expectNear(atPoint(drawn, c.outX, c.outY), white);
     }
 }
 

@@ -77,10 +77,11 @@ void DrawTextImage::AcquisitionGrifOutLine()
     // the walker's y-down convention.
     const double* tm = state->getTextMat();
     const double sign = state->getFontSize() < 0 ? -1 : 1;
+    const double across = outlinesScaled ? state->getHorizScaling() : 1;
     for (OutlineElement e : *outline) {
         for (platform::gfx::Point& p : e.p) {
-            const double x = sign * (tm[0] * p.x + tm[2] * p.y);
-            const double y = sign * (tm[1] * p.x + tm[3] * p.y);
+            const double x = sign * (tm[0] * across * p.x + tm[2] * p.y);
+            const double y = sign * (tm[1] * across * p.x + tm[3] * p.y);
             p = {x, -y};
         }
         MyCGPathApplierFunc(this, &e);

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_color_space.h"
@@ -118,12 +120,18 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
     const int width = widthObj->getInt();
     const int height = heightObj->getInt();
     const bool mask = maskObj->isBool() && maskObj->getBool() != 0;
+    // JPEG samples are bytes whatever the dictionary claims; so are JPEG
+    // 2000 samples, which the platform decodes and whose dictionary need
+    // not give a depth.
+    const int kindOfData = str->GetKind();
+    const bool jpeg = kindOfData == kPDFStreamJPEG;
+    const bool jpx = kindOfData == kPDFStreamJPEG2000;
     Held bitsObj;
     lookupEither(dict, "BitsPerComponent", "BPC", bitsObj);
     int bits = 1;
     if (bitsObj->isInt()) {
         bits = bitsObj->getInt();
-    } else if (!mask) {
+    } else if (!mask && !jpx) {
         return;
     }
 
@@ -149,13 +157,12 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
             }
         } else {
             out->drawImageMask(state, ref, str, width, height, invert, inlineImg);
+            tellUndecodable(str);
         }
         return;
     }
 
-    // JPEG samples are bytes whatever the dictionary claims.
-    const bool jpeg = str->GetKind() == kPDFStreamJPEG;
-    if (jpeg) {
+    if (jpeg || jpx) {
         bits = 8;
     }
     Held csObj;
@@ -191,6 +198,11 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
             colorSpace = new GfxDeviceRGBXColorSpace();
             rgbx = true;
         }
+    } else if (jpx && csObj->isNull()) {
+        // Without a space of the document's, the platform gives the image's
+        // own colours as R,G,B,X.
+        colorSpace = new GfxDeviceRGBXColorSpace();
+        rgbx = true;
     } else {
         colorSpace = GfxColorSpace::parse(csObj.get());
         if (colorSpace == nullptr) {
@@ -232,7 +244,9 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
     if (smaskObj->isStream()) {
         maskStr = smaskObj->getStream();
         Dict* maskDict = maskStr->getDict();
-        const bool maskJpeg = maskStr->GetKind() == kPDFStreamJPEG;
+        const int maskKind = maskStr->GetKind();
+        const bool maskJpeg = maskKind == kPDFStreamJPEG;
+        const bool maskJpx = maskKind == kPDFStreamJPEG2000;
         Held maskCs;
         lookupEither(maskDict, "ColorSpace", "CS", maskCs);
         if (maskCs->isName() && resStack != nullptr) {
@@ -245,7 +259,7 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
         }
         GfxColorSpace* maskSpace = nullptr;
         bool maskRgbx = false;
-        if (maskJpeg && !(maskCs->isName("DeviceGray") || maskCs->isName("G"))) {
+        if ((maskJpeg && !(maskCs->isName("DeviceGray") || maskCs->isName("G"))) || (maskJpx && maskCs->isNull())) {
             maskSpace = new GfxDeviceRGBXColorSpace();
             maskRgbx = true;
         } else {
@@ -253,13 +267,13 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
         }
         Held maskBits;
         lookupEither(maskDict, "BitsPerComponent", "BPC", maskBits);
-        if (maskSpace == nullptr || !maskBits->isInt()) {
+        if (maskSpace == nullptr || !(maskBits->isInt() || maskJpx)) {
             delete maskSpace;
             return;
         }
         Held maskDecode;
         lookupEither(maskDict, "Decode", "D", maskDecode);
-        maskMap = std::make_unique<GfxImageColorMap>(maskJpeg ? 8 : maskBits->getInt(),
+        maskMap = std::make_unique<GfxImageColorMap>(maskJpeg || maskJpx ? 8 : maskBits->getInt(),
                                                      maskRgbx ? &noDecode : maskDecode.get(), maskSpace);
         if (maskMap->isOk() == 0 ||
             !gfx_image::sizeAllowed(width, height, maskMap->getNumPixelComps(), maskMap->getBits())) {
@@ -299,6 +313,32 @@ void Gfx::doImage(Object* ref, PDFStream* str, int inlineImg)
                        kImageSoftMaskBetween);
         out->drawImage(state, ref, str, width, height, colorMap.get(), key, inlineImg, kImageWithSoftMask);
     }
+    tellUndecodable(str);
+    tellUndecodable(maskStr);
+}
+
+void Gfx::tellUndecodable(PDFStream* str)
+{
+    const bool preScan = twoPass != nullptr && twoPass->getTwoPassProc() == filter::job::kTwoPassScanPass;
+    if (undecodableTold || preScan || str == nullptr || !str->undecodable()) {
+        return;
+    }
+    undecodableTold = true;
+    // The last filter names the kind of data.
+    std::string kind = "image";
+    Held filter;
+    lookupEither(str->getDict(), "Filter", "F", filter);
+    if (filter->isArray() && filter->arrayGetLength() > 0) {
+        Held last;
+        filter->arrayGet(filter->arrayGetLength() - 1, last.get());
+        filter->free();
+        last->copy(filter.get());
+    }
+    if (filter->isName()) {
+        kind = filter->getName();
+    }
+    std::fprintf(stderr, "WARNING: Page %d: an image's data (%s) could not be decoded; the image is left out\n",
+                 pageNumber, kind.c_str());
 }
 
 namespace gfx_image {

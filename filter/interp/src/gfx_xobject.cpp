@@ -2,9 +2,13 @@
 // doForm1, through which every nested content stream runs.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <utility>
 
+#include "filter/interp/function.h"
 #include "filter/interp/gfx.h"
 #include "filter/interp/gfx_resources.h"
 #include "filter/interp/gfx_state.h"
@@ -73,8 +77,8 @@ void Gfx::doForm(Object* str)
         obj.free();
         return;
     }
-    // Missing corners of a short box read as 0; the box is not used as a
-    // clip in any case.
+    // Missing corners of a short box read as 0; the box clips only on a
+    // device that asks for it.
     double bbox[4];
     readNumbers(&obj, bbox, 4);
     obj.free();
@@ -98,12 +102,17 @@ void Gfx::doForm(Object* str)
     if (obj.isDict()) {
         Object s;
         obj.dictLookup("S", &s);
-        transpGroup = s.isName("Transparency") ? 1 : 0;
+        Object knockout;
+        obj.dictLookup("K", &knockout);
+        if (s.isName("Transparency")) {
+            transpGroup = knockout.isBool() && knockout.getBool() != 0 ? kKnockoutGroup : kTransparencyGroup;
+        }
+        knockout.free();
         s.free();
     }
     obj.free();
 
-    doForm1(str, resDict, m, bbox, transpGroup);
+    doForm1(str, resDict, m, bbox, transpGroup, out->useFormBBoxClip() != 0);
     resObj.free();
 }
 
@@ -111,7 +120,7 @@ void Gfx::doForm(Object* str)
 // procedures all pass here. A stream that is already running is not run
 // again inside itself, so a form that uses itself draws once instead of
 // multiplying at every level.
-void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* /*bbox*/, int transpGroup)
+void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup, bool clipToBox)
 {
     if (formNesting > formNestingLimit || !str->isStream()) {
         return;
@@ -140,12 +149,29 @@ void Gfx::doForm1(Object* str, Dict* resDict, double* matrix, double* /*bbox*/, 
         out->updateCTM(state, matrix[0], matrix[1], matrix[2], matrix[3], matrix[4], matrix[5]);
     }
 
+    if (clipToBox && bbox != nullptr) {
+        state->moveTo(bbox[0], bbox[1]);
+        state->lineTo(bbox[2], bbox[1]);
+        state->lineTo(bbox[2], bbox[3]);
+        state->lineTo(bbox[0], bbox[3]);
+        state->closePath();
+        if (pathFinite()) {
+            state->clip();
+            out->clip(state);
+        }
+        state->clearPath();
+    }
+
     double outerPageMatrix[6];
     std::memcpy(outerPageMatrix, pageMatrix, sizeof pageMatrix);
     std::memcpy(pageMatrix, state->getCTM(), sizeof pageMatrix);
 
     if (transpGroup != 0) {
-        out->beginTransparencyGroup(state);
+        if (transpGroup == kKnockoutGroup) {
+            out->beginKnockoutGroup(state);
+        } else {
+            out->beginTransparencyGroup(state);
+        }
         display(stream, 0);
         out->endTransparencyGroup(state);
     } else {
@@ -216,6 +242,25 @@ void Gfx::doSoftMask(Object* smask)
     Object resObj;
     dict->lookup("Resources", &resObj);
 
+    // The transfer function maps the mask's values; /Identity or none
+    // keeps them.
+    std::array<unsigned char, 256> transfer{};
+    bool transferred = false;
+    smask->dictLookup("TR", &obj);
+    if (!obj.isNull() && !obj.isName("Identity")) {
+        std::unique_ptr<Function> function(Function::parse(&obj));
+        if (function != nullptr && function->getInputSize() == 1 && function->getOutputSize() >= 1) {
+            for (size_t v = 0; v < transfer.size(); ++v) {
+                double in[funcMaxOutputs] = {static_cast<double>(v) / 255.0};
+                double result[funcMaxOutputs] = {};
+                function->transform(in, result);
+                transfer[v] = static_cast<unsigned char>(std::lround(clip01(result[0]) * 255));
+            }
+            transferred = true;
+        }
+    }
+    obj.free();
+
     // The mask group starts opaque, Normal and unmasked, whatever the state
     // that sets it.
     if (out->beginSoftMask(state) == 0) {
@@ -230,9 +275,9 @@ void Gfx::doSoftMask(Object* smask)
     out->updateFillOpacity(state);
     out->updateStrokeOpacity(state);
     out->updateBlendMode(state);
-    doForm1(&group, resObj.isDict() ? resObj.getDict() : nullptr, m, bbox, 0);
+    doForm1(&group, resObj.isDict() ? resObj.getDict() : nullptr, m, bbox, 0, out->useFormBBoxClip() != 0);
     restoreState();
-    out->endSoftMask(state, alpha ? 1 : 0, backdrop);
+    out->endSoftMask(state, alpha ? 1 : 0, backdrop, transferred ? transfer.data() : nullptr);
     resObj.free();
     group.free();
 }

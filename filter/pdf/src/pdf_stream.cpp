@@ -158,6 +158,9 @@ void PDFStream::reset(int gray)
         return;
     }
     releaseData();
+    // Told of the read that follows; a closed stream keeps its last read's
+    // answer for whoever asks after drawing it.
+    undecodable_ = false;
     if (kind == kPDFStreamKindArray) {
         // JPEG data inside a contents array is read as it is.
         nextIndex = 1;
@@ -249,6 +252,7 @@ void PDFStream::readCurrent(int gray, size_t wanted)
     if (!inlineData) {
         sd = current.streamDataPrefix(wanted);
         if (!sd.ok) {
+            undecodable_ = sd.undecodable;
             return;
         }
         if (sd.format == StreamFormat::Raw) {
@@ -258,16 +262,19 @@ void PDFStream::readCurrent(int gray, size_t wanted)
             return;
         }
     }
-    // JPEG 2000 goes to the JPEG decoder too, which refuses it: the stream
-    // stays empty.
     // The pixels go on the budget the encoded bytes were held on, before
     // they are made.
     platform::pdf::MemoryHold pixelsHold(inlineData ? inlineHold.budget() : sd.hold.budget());
-    auto decoded = platform::gfx::decodeJpeg(
-        inlineData ? inlineBytes : sd.bytes,
-        gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX, kMaxJPEGPixels,
-        [&pixelsHold](uint64_t bytes) { return pixelsHold.grow(bytes, "a JPEG image's pixels"); });
+    bool refused = false;
+    auto decoded =
+        platform::gfx::decodeJpeg(inlineData ? inlineBytes : sd.bytes,
+                                  gray == 1 ? platform::gfx::JpegOutput::Gray : platform::gfx::JpegOutput::RGBX,
+                                  kMaxJPEGPixels, [&pixelsHold, &refused](uint64_t bytes) {
+                                      refused = !pixelsHold.grow(bytes, "a JPEG image's pixels");
+                                      return !refused;
+                                  });
     if (!decoded) {
+        undecodable_ = !refused;
         return;
     }
     width = static_cast<int16_t>(decoded->width);

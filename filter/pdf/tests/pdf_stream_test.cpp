@@ -396,9 +396,11 @@ TEST_F(JpegStreamTest, DamagedOrForeignImageDataGivesAPartOrNothing)
     PDFStream* junk = load("/DCTDecode", "not a jpeg");
     junk->reset();
     EXPECT_EQ(junk->getChar(), -1);
+    EXPECT_TRUE(junk->undecodable());
     PDFStream* jpx = load("/JPXDecode", std::string("\0\0\0\x0cjP  \r\n\x87\n", 12));
     jpx->reset();
     EXPECT_EQ(jpx->getChar(), -1);
+    EXPECT_TRUE(jpx->undecodable());
     PDFStream* cut = load("/DCTDecode", jpeg.substr(0, jpeg.size() - 40));
     cut->reset();
     EXPECT_LE(readAll(*cut).size(), 8u * 4 * 4);

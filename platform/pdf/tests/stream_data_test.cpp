@@ -1,5 +1,5 @@
-// Stream data: qpdf's filters applied, DCT and JPX handed back encoded with
-// their format, JBIG2 to nothing with one warning, damaged data cut short.
+// Stream data: the general filters applied, DCT handed back encoded with its
+// format, unknown filters undecodable, damaged data cut short.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_budget.h"
 #include "image_files.h"
 #include "pdf_files.h"
 #include "platform/pdf/document.h"
@@ -115,45 +116,22 @@ std::string hexOf(const std::string& bytes)
     return hex + ">";
 }
 
-TEST_F(StreamDataTest, JpegAndJpeg2000ComeBackEncodedWithTheirFormat)
+TEST_F(StreamDataTest, JpegComesBackEncodedWithItsFormat)
 {
     const std::string jpeg = image_files::makeJpeg(8, 8, 10, 20, 30);
-    const std::string jpx = std::string("\0\0\0\x0cjP  \r\n\x87\n", 12);
     const Value probe = load({
         {"/Filter /DCTDecode", jpeg},
         {"/Filter [/FlateDecode /DCTDecode]", deflate(jpeg)},
-        {"/Filter /JPXDecode", jpx},
         {"/Filter [/ASCIIHexDecode /DCTDecode]", hexOf(jpeg)},
     });
-    const struct {
-        std::string bytes;
-        StreamFormat format;
-    } expected[] = {{jpeg, StreamFormat::JPEG},
-                    {jpeg, StreamFormat::JPEG},
-                    {jpx, StreamFormat::JPEG2000},
-                    {jpeg, StreamFormat::JPEG}};
-    for (size_t i = 0; i < std::size(expected); ++i) {
+    for (size_t i = 0; i < probe.count(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(probe.at(i).streamFormat(), expected[i].format);
+        EXPECT_EQ(probe.at(i).streamFormat(), StreamFormat::JPEG);
         const StreamData d = probe.at(i).streamData();
         EXPECT_TRUE(d.ok);
-        EXPECT_EQ(d.format, expected[i].format);
-        EXPECT_EQ(text(d), expected[i].bytes);
+        EXPECT_EQ(d.format, StreamFormat::JPEG);
+        EXPECT_EQ(text(d), jpeg);
     }
-}
-
-TEST_F(StreamDataTest, Jbig2DecodesToNothingWithOneWarningPerDocument)
-{
-    const Value probe = load({{"/Filter /JBIG2Decode", "\x01\x02\x03"}, {"/Filter /JBIG2Decode", "\x04"}});
-    testing::internal::CaptureStderr();
-    const StreamData a = probe.at(0).streamData();
-    const StreamData b = probe.at(1).streamData();
-    const StreamData again = probe.at(0).streamData();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(a.ok && b.ok && again.ok);
-    EXPECT_TRUE(a.bytes.empty() && b.bytes.empty() && again.bytes.empty());
-    EXPECT_EQ(err.rfind("WARNING: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
 }
 
 TEST_F(StreamDataTest, UnknownOrMisplacedFiltersGiveNothing)
@@ -171,6 +149,7 @@ TEST_F(StreamDataTest, UnknownOrMisplacedFiltersGiveNothing)
         SCOPED_TRACE(i);
         const StreamData d = probe.at(i).streamData();
         EXPECT_FALSE(d.ok);
+        EXPECT_TRUE(d.undecodable);
         EXPECT_TRUE(d.bytes.empty());
     }
     EXPECT_FALSE(probe.streamData().ok);  // an array is no stream
@@ -269,29 +248,6 @@ TEST_F(StreamDataTest, AStreamOverTheLimitIsDecodedOnceForTheDocument)
     EXPECT_EQ(text(probe.at(1).streamData()), "q Q");
     EXPECT_EQ(doc.streamDecodes(), 3u);
 }
-
-// A budget that counts what is taken and names what it refused.
-class CountingBudget : public MemoryBudget {
-public:
-    explicit CountingBudget(uint64_t limit) : limit_(limit) {}
-    bool take(uint64_t bytes, const char* what) override
-    {
-        if (bytes > limit_ - held) {
-            refused.emplace_back(what);
-            return false;
-        }
-        held += bytes;
-        return true;
-    }
-    void giveBack(uint64_t bytes) override { held -= bytes; }
-    void streamCut(const char* why) override { cuts.emplace_back(why); }
-    uint64_t held = 0;
-    std::vector<std::string> refused;
-    std::vector<std::string> cuts;
-
-private:
-    uint64_t limit_;
-};
 
 // Decoded data are held on the document's budget while they live; data or
 // predictor rows past it fail their stream alone, and every byte comes back.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "pdf_files.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/image.h"
+#include "scan_pieces.h"
 #include "test_support/recording_output_dev.h"
 #include "test_support/temp_root.h"
 
@@ -153,6 +155,59 @@ TEST(ImageFixtures, ImagesOfRealDocumentsMatchTheReviewedLog)
     std::stringstream want;
     want << in.rdbuf();
     EXPECT_EQ(log, want.str());
+}
+
+// The scanned page's four images reach the device as their samples: the two
+// JBIG2 images (global symbols, one generic region) as the same 1-bit
+// picture, the gray JPEG 2000 codestream in its gray space at 8 bits, the
+// RGB JP2 file without a space as R,G,B,X (four components of an RGB space).
+TEST(ImageFixtures, ScannedImagesReachTheDeviceAsTheirSamples)
+{
+    test_support::TempRoot root;
+    const fs::path path = root.dir() / "scan.pdf";
+    const std::string made = scan_pieces::writeTestPage(path);
+    ASSERT_TRUE(made.empty()) << made;
+    testing::internal::CaptureStderr();
+    std::istringstream log(imageLog(path));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("WARNING:"), std::string::npos) << err;
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 5u) << log.str();
+    EXPECT_EQ(lines[1].substr(0, lines[1].find(" crc ")), "drawImage 160x96 kind 0 DeviceGray/1 bpc 1");
+    EXPECT_EQ(lines[1], lines[2]);
+    EXPECT_EQ(lines[3].substr(0, lines[3].find(" crc ")), "drawImage 160x96 kind 0 DeviceGray/1 bpc 8");
+    EXPECT_EQ(lines[4].substr(0, lines[4].find(" crc ")), "drawImage 160x96 kind 0 DeviceRGB/4 bpc 8");
+}
+
+// Images whose data cannot be decoded still reach the device (as empty
+// data) and are told in one "WARNING:" line for their page, naming it and
+// the first one's filter.
+TEST(ImageFixtures, AnImageThatCannotBeDecodedIsToldOnceNamingItsPage)
+{
+    test_support::TempRoot root;
+    pdf_files::PdfBuilder b;
+    b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    b.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 200 200] >>");
+    const std::string resources = " /Resources << /XObject << /A 6 0 R /B 7 0 R /C 8 0 R /D 9 0 R >> >> >>";
+    b.object(3, "<< /Type /Page /Parent 2 0 R /Contents 5 0 R" + resources);
+    b.object(4, "<< /Type /Page /Parent 2 0 R /Contents 10 0 R" + resources);
+    b.stream(5, "", "q 10 0 0 10 0 0 cm /D Do Q");
+    const std::string img = "/Type /XObject /Subtype /Image /Width 4 /Height 2 ";
+    b.stream(6, img + "/BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /JBIG2Decode", "\x01\x02\x03");
+    b.stream(7, img + "/ColorSpace /DeviceRGB /Filter /JPXDecode", "\xFF\x4F\xFF\x51\x00");
+    b.stream(8, img + "/BitsPerComponent 8 /ColorSpace /DeviceGray /Filter /DCTDecode", "not a JPEG");
+    b.stream(9, img + "/BitsPerComponent 8 /ColorSpace /DeviceGray", "abcdefgh");
+    b.stream(10, "", "q 10 0 0 10 0 0 cm /A Do /B Do /C Do /D Do Q");
+    const fs::path path = root.dir() / "undecodable.pdf";
+    b.write(path);
+    testing::internal::CaptureStderr();
+    const std::string log = imageLog(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "WARNING: Page 2: an image's data (JBIG2Decode) could not be decoded; the image is left out\n");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2 + 1 + 4) << log;
 }
 
 }  // namespace

@@ -445,17 +445,22 @@ public:
         calls.push_back("begin");
         return 1;
     }
-    void endSoftMask(GfxState* /*state*/, int alpha, const GfxRGB& backdrop) override
+    void endSoftMask(GfxState* /*state*/, int alpha, const GfxRGB& backdrop, const unsigned char* transfer) override
     {
         calls.push_back("end " + std::to_string(alpha) + " " + std::to_string(colToByte(backdrop.r)) + " " +
                         std::to_string(colToByte(backdrop.g)) + " " + std::to_string(colToByte(backdrop.b)));
+        if (transfer != nullptr) {
+            calls.back() += " through " + std::to_string(transfer[0]) + " " + std::to_string(transfer[128]) + " " +
+                            std::to_string(transfer[255]);
+        }
     }
     void clearSoftMask(GfxState* /*state*/) override { calls.push_back("clear"); }
     std::vector<std::string> calls;
 };
 
 // The mask group is drawn only for a device that keeps masks, opaque and
-// Normal whatever the state that sets it; the backdrop reaches it as RGB.
+// Normal whatever the state that sets it; the backdrop reaches it as RGB,
+// a transfer function as its table (none for /Identity).
 TEST(GfxStates, SoftMaskGroupsReachOnlyDevicesThatKeepMasks)
 {
     const std::string group = "/G << /Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >> >> "
@@ -463,8 +468,11 @@ TEST(GfxStates, SoftMaskGroupsReachOnlyDevicesThatKeepMasks)
     const std::string resources = "<< /ExtGState << /L << /ca 0.5 /SMask << /S /Luminosity /BC [0 1 0] " + group +
                                   " >> >> /A << /SMask << /S /Alpha /BC [1] " + group +
                                   " >> >> /C << /SMask << /S /Luminosity /BC [1 0 0 0] " + group +
-                                  " >> >> /N << /SMask /None >> /X << /SMask << /S /Other " + group + " >> >> >> >>";
-    const std::string content = "/L gs /A gs /C gs /N gs /X gs 0 0 1 1 re f";
+                                  " >> >> /N << /SMask /None >> /X << /SMask << /S /Other " + group +
+                                  " >> >> /T << /SMask << /S /Luminosity /TR << /FunctionType 2 /Domain [0 1] /C0 [1] "
+                                  "/C1 [0] /N 1 >> " +
+                                  group + " >> >> /I << /SMask << /S /Alpha /TR /Identity " + group + " >> >> >> >>";
+    const std::string content = "/L gs /A gs /C gs /N gs /X gs /T gs /I gs 0 0 1 1 re f";
     EXPECT_EQ(countOf(interpret(content, resources), "fill"), 1);
 
     MaskingDevice dev;
@@ -475,9 +483,10 @@ TEST(GfxStates, SoftMaskGroupsReachOnlyDevicesThatKeepMasks)
         Gfx gfx(&dev, 1, res->getDict(), 72, box, 0, box, 0, nullptr);
         gfx.display(&str, 1);
     }
-    EXPECT_EQ(dev.count("fill"), 4u);
+    EXPECT_EQ(dev.count("fill"), 6u);
     EXPECT_EQ(dev.calls, (std::vector<std::string>{"begin", "end 0 0 255 0", "begin", "end 1 255 255 255", "begin",
-                                                   "end 0 0 255 255", "clear"}));
+                                                   "end 0 0 255 255", "clear", "begin", "end 0 0 0 0 through 255 127 0",
+                                                   "begin", "end 1 0 0 0"}));
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ public:
     int upsideDown() override { return 0; }
     int useDrawChar() override { return 0; }
     int interpretType3Chars() override { return 1; }
+    // Forms and soft-mask groups draw within their BBox, as a renderer
+    // draws them.
+    int useFormBBoxClip() override { return 1; }
     // Soft-masked images come as the mask, then the image it masks.
     int isSupportAlphaBlend() override { return 1; }
 
@@ -56,14 +59,16 @@ public:
     void restoreState(GfxState* state) override;
 
     // Blend modes map onto the drawing library's. A transparency group is
-    // drawn into a layer of its own (isolated, not knockout) and composited
-    // with the fill opacity, blend mode and soft mask in force where it is
-    // painted; inside it these start afresh.
+    // drawn into a layer of its own (isolated) and composited with the fill
+    // opacity, blend mode and soft mask in force where it is painted; inside
+    // it these start afresh. In a knockout group's layer each object
+    // replaces what it paints over.
     void updateBlendMode(GfxState* state) override;
     void beginTransparencyGroup(GfxState* state) override;
+    void beginKnockoutGroup(GfxState* state) override;
     void endTransparencyGroup(GfxState* state) override;
     int beginSoftMask(GfxState* state) override;
-    void endSoftMask(GfxState* state, int alpha, const GfxRGB& backdrop) override;
+    void endSoftMask(GfxState* state, int alpha, const GfxRGB& backdrop, const unsigned char* transfer) override;
     void clearSoftMask(GfxState* state) override;
 
     void stroke(GfxState* state) override;
@@ -99,6 +104,7 @@ private:
     // Whether a layer as large as the page's clip on the sheet fits in the
     // job's budget now; its hold is kept with the layer's frame.
     bool holdLayer(const char* what);
+    void beginGroup(GfxState* state, bool knockout);
     void fillPath(GfxState* state, bool evenOdd);
     void clipPath(GfxState* state, bool evenOdd);
     // Clips to a path whose memory is held on the job's budget for as long

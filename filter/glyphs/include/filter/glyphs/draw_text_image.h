@@ -68,6 +68,9 @@ public:
     void SetCharacterClear(const CharacterClear& clear) { characterClear = clear; }
     void SetWarnings(GlyphWarnings* warningsA) { warnings = warningsA; }
     void SetDrawGlyphs(DrawGlyphsFn fn) { drawGlyphs = fn; }
+    // Outlines stretched along the line by the state's horizontal scaling
+    // (Tz), as a renderer draws glyphs; without it they keep their width.
+    void SetOutlinesScaled(bool on) { outlinesScaled = on; }
 
     int isEmbeddedFont() const { return isEmbedded; }
     // The bitmap of the current character: the whole frame, or for a frame
@@ -229,6 +232,7 @@ private:
     std::shared_ptr<const platform::text::Font> lastFont;
     uint32_t lastGlyph = 0;
 
+    bool outlinesScaled = false;
     // The outline walk's origin and last point.
     double walkX = 0;
     double walkY = 0;

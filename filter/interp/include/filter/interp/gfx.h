@@ -159,7 +159,11 @@ public:
     // way pattern cells and glyph procedures run. Every nested content
     // stream passes here, so one nesting count bounds forms, cells and
     // glyph procedures alike. A null matrix keeps the CTM as it is.
-    void doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup = 0);
+    // transpGroup: 0, kTransparencyGroup or kKnockoutGroup. With clipToBox
+    // the content is clipped to bbox, in the form's space.
+    static constexpr int kTransparencyGroup = 1;
+    static constexpr int kKnockoutGroup = 2;
+    void doForm1(Object* str, Dict* resDict, double* matrix, double* bbox, int transpGroup = 0, bool clipToBox = false);
 
     // The table entry of the operator, or none.
     static const GfxOperator* findOp(const char* name);
@@ -358,6 +362,9 @@ private:
     // Images: image XObjects (ref is the stream object) and inline images
     // (ref none, inlineImg 1). Bad parameters drop the image silently.
     void doImage(Object* ref, PDFStream* str, int inlineImg);
+    // One "WARNING:" line a page, naming it, once an image drawn on it had
+    // data that could not be decoded.
+    void tellUndecodable(PDFStream* str);
     // Reads an inline image's dictionary up to ID and its data up to EI, and
     // returns a stream over the data with the dictionary's filters applied
     // (owned by the caller); none when the content ends before ID, or when
@@ -432,6 +439,8 @@ private:
     std::vector<platform::pdf::MemoryHold> savedPathHolds;
     // Whether a path was left out at the path cap on this page.
     bool pathCapMet = false;
+    // Whether this page told of an image it could not decode.
+    bool undecodableTold = false;
     // The page's area in device space (GfxState::pageDeviceBox).
     std::array<double, 4> pageBox{};
     // The nested streams running now, outermost first.

@@ -34,6 +34,9 @@ public:
     virtual int useShadedFills() { return 0; }
     virtual int interpretType3Chars() = 0;
     virtual int needNonText() { return 1; }
+    // Whether forms and soft-mask groups are clipped to their BBox: the
+    // interpreter then clips their content to the box through clip.
+    virtual int useFormBBoxClip() { return 0; }
 
     // Stores the six entries a, b, c, d, e, f and their inverse. A matrix
     // that cannot be inverted gets the zero matrix as its inverse, so no
@@ -74,14 +77,22 @@ public:
     virtual void updateStrokeOpacity(GfxState* /*state*/) {}
     virtual void updateBlendMode(GfxState* /*state*/) {}
     virtual void beginTransparencyGroup(GfxState* /*state*/) {}
+    // A knockout group, whose objects replace each other instead of being
+    // composited over each other; a device without knockout draws it as a
+    // group. endTransparencyGroup ends it.
+    virtual void beginKnockoutGroup(GfxState* state) { beginTransparencyGroup(state); }
     virtual void endTransparencyGroup(GfxState* /*state*/) {}
     // A graphics state's soft mask: its group is drawn between beginSoftMask
     // and endSoftMask, which makes the mask of later drawing from the group's
-    // alpha (alpha non-zero) or from its luminosity over the backdrop colour.
-    // clearSoftMask drops it. A device without soft masks answers 0 to
-    // beginSoftMask: the group is then not drawn and later drawing is unmasked.
+    // alpha (alpha non-zero) or from its luminosity over the backdrop colour,
+    // each value v then mapped to transfer[v] when a transfer table (256
+    // entries) is given. clearSoftMask drops it. A device without soft masks
+    // answers 0 to beginSoftMask: the group is then not drawn and later
+    // drawing is unmasked.
     virtual int beginSoftMask(GfxState* /*state*/) { return 0; }
-    virtual void endSoftMask(GfxState* /*state*/, int /*alpha*/, const GfxRGB& /*backdrop*/) {}
+    virtual void endSoftMask(GfxState* /*state*/, int /*alpha*/, const GfxRGB& /*backdrop*/,
+                             const unsigned char* /*transfer*/)
+    {}
     virtual void clearSoftMask(GfxState* /*state*/) {}
 
     virtual void updateFont(GfxState* /*state*/) {}

@@ -47,7 +47,8 @@ public:
     virtual int incRef() { return ++ref; }
     virtual int decRef() { return --ref; }
     // kPDFStreamRaw, kPDFStreamJPEG or kPDFStreamJPEG2000, from the Filter
-    // entry alone.
+    // entry alone. JPEG 2000 data come decoded by the platform, as its
+    // stream data say.
     virtual int GetKind();
     // Starts reading at the first byte; JPEG data is decoded to R,G,B,X
     // samples, or to gray samples with reset(1).
@@ -93,6 +94,9 @@ public:
 
     // The kind: kPDFStreamArray, kPDFStreamStream, or 0 for an empty stream.
     int getKindOfEntry() const { return kind; }
+    // Whether the last reset met data that could not be decoded (a damaged
+    // image, a filter no decoder serves): the stream then reads as empty.
+    bool undecodable() const { return undecodable_; }
     // Decoded JPEG size (0 when the data was not decoded JPEG).
     int getImageWidth() const { return width; }
     int getImageHeight() const { return height; }
@@ -145,6 +149,7 @@ private:
     int16_t width = 0;
     int16_t height = 0;
     int holds = 0;
+    bool undecodable_ = false;
     // The data at hand are a whole read made while held, for reset(heldGray).
     bool heldWhole = false;
     int heldGray = 0;

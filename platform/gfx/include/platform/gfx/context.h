@@ -122,13 +122,16 @@ public:
     // the end puts the state of the begin back and composites the layer
     // under its clip, alpha, blend mode and soft mask. A restore inside a
     // layer never reaches past its begin; an end without a begin is ignored.
-    void beginTransparencyLayer();
+    // In a knockout layer each drawing replaces what the layer holds where
+    // it paints (GState::knockout).
+    void beginTransparencyLayer(bool knockout = false);
     void endTransparencyLayer();
     // A layer whose drawing becomes a soft mask instead: endSoftMask puts the
     // state of the begin back and sets, as its soft mask, the layer's alpha
-    // or the luminosity of the layer over the opaque backdrop colour.
+    // or the luminosity of the layer over the opaque backdrop colour, each
+    // value mapped through transfer when one is given.
     void beginSoftMask();
-    void endSoftMask(SoftMaskKind kind, const Color& backdrop);
+    void endSoftMask(SoftMaskKind kind, const Color& backdrop, const MaskTransfer* transfer = nullptr);
     // Layers and soft masks begun and not yet ended.
     size_t openLayers() const { return layers_.size(); }
     void setLineWidth(double width) { state_.lineWidth = width; }

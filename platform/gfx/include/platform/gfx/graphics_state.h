@@ -2,6 +2,7 @@
 // The saved part of a context's state: what saveGState keeps and
 // restoreGState brings back. The text matrix is not part of it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,6 +72,10 @@ struct SoftMask {
 
 enum class SoftMaskKind { Alpha, Luminosity };
 
+// A soft mask's values mapped through a table: entry v is the coverage a
+// mask value v becomes.
+using MaskTransfer = std::array<uint8_t, 256>;
+
 enum class LineCap { Butt, Round, Square };
 enum class LineJoin { Miter, Round, Bevel };
 
@@ -82,6 +87,9 @@ struct GState {
     BlendMode blendMode = BlendMode::Normal;
     // Multiplies into every drawing; none draws everywhere.
     std::shared_ptr<const SoftMask> softMask;
+    // Drawing replaces what the layer holds where it paints, instead of
+    // being composited over it: the objects of a knockout group.
+    bool knockout = false;
     double lineWidth = 1;
     LineCap lineCap = LineCap::Butt;
     LineJoin lineJoin = LineJoin::Miter;

@@ -31,7 +31,7 @@ struct ObjectId {
 enum class StreamFormat {
     Raw = 0,       // every filter applied
     JPEG = 1,      // still DCT-encoded: the last filter was DCTDecode
-    JPEG2000 = 2,  // still JPX-encoded: the last filter was JPXDecode
+    JPEG2000 = 2,  // the last filter was JPXDecode: the data come decoded to 8-bit samples
 };
 
 struct StreamData {
@@ -43,6 +43,10 @@ struct StreamData {
     bool ok = false;
     // false when streamDataPrefix stopped decoding before the end.
     bool complete = true;
+    // With ok false: the data could not be decoded (an unknown or misplaced
+    // filter, parameters no decoder serves, data damaged before anything
+    // decoded); false for a stream refused at a bound or a cancel.
+    bool undecodable = false;
     // The bytes held on the document's memory budget while they live.
     MemoryHold hold;
 };
@@ -108,9 +112,12 @@ public:
 
     // Streams: their dictionary, the format their data will come in (read
     // from the Filter entry alone, without touching the data), and the data
-    // with every filter applied except DCT and JPX, which are left encoded.
-    // JBIG2 data decodes to nothing and the document writes one "WARNING:"
-    // line about it to standard error.
+    // with every filter applied except DCT, which is left encoded. JBIG2
+    // data decode, with the stream's JBIG2Globals, to rows of 1-bit samples
+    // (0 black) of the dictionary's Width. JPX data decode to 8-bit
+    // samples of the dictionary's Width: without a ColorSpace entry as R, G,
+    // B, 255 per pixel; with an Indexed space as the indices; with any other
+    // space as the image's colour components.
     Value streamDict() const;
     StreamFormat streamFormat() const;
     StreamData streamData() const;
@@ -118,7 +125,7 @@ public:
     // at hand (a little more may come, as the decoders hand bytes over in
     // pieces), so a reader that needs only the first rows of a large image
     // does not pay for the rest. Data behind a DCT, JPX, CCITT or JBIG2
-    // filter always comes whole.
+    // filter always come whole.
     StreamData streamDataPrefix(size_t wanted) const;
     // The same data decoded only as far as they are read, for a stream
     // whose filters are all general ones (no DCT, JPX, CCITT or JBIG2); an
