@@ -198,13 +198,7 @@ public:
     {
         print(false);
         const std::string plain = lastPages();
-        const int job = print(true);
-        std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
-        EXPECT_EQ(attributes["KlxpageStampMarkSwitch"], "1");
-        const std::optional<std::string> file = platform::cf::pathFromFileURL(attributes["KlxpageStampMarkFile"]);
-        ASSERT_TRUE(file.has_value()) << attributes["KlxpageStampMarkFile"];
-        EXPECT_EQ(road_fs::path(*file).extension(), extension);
-        EXPECT_EQ(markFileFault(*file), "");
+        expectStampedJob(print(true), extension);
         const std::string marked = lastPages();
         EXPECT_EQ(marked.find("undecoded"), std::string::npos) << marked;
         EXPECT_NE(marked, plain) << "the stamp is on the pages";
@@ -222,12 +216,7 @@ public:
         print(false);
         const std::optional<sample_roads::InkPage> plain = sample_roads::readColourPcode(lastJobBytes(), &error);
         ASSERT_TRUE(plain.has_value()) << error;
-        const int job = print(true);
-        std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
-        EXPECT_EQ(attributes["KlxpageStampMarkSwitch"], "1");
-        const std::optional<std::string> file = platform::cf::pathFromFileURL(attributes["KlxpageStampMarkFile"]);
-        ASSERT_TRUE(file.has_value()) << attributes["KlxpageStampMarkFile"];
-        EXPECT_EQ(road_fs::path(*file).extension(), extension);
+        std::map<std::string, std::string> attributes = expectStampedJob(print(true), extension);
         const std::optional<sample_roads::InkPage> stamped = sample_roads::readColourPcode(lastJobBytes(), &error);
         ASSERT_TRUE(stamped.has_value()) << error;
         ASSERT_EQ(stamped->width, plain->width);
@@ -290,6 +279,21 @@ public:
     }
 
 private:
+    // The stamped job's options: the stamp on, and its whole file, of the
+    // extension, named.
+    std::map<std::string, std::string> expectStampedJob(int job, std::string_view extension)
+    {
+        std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
+        EXPECT_EQ(attributes["KlxpageStampMarkSwitch"], "1");
+        const std::optional<std::string> file = platform::cf::pathFromFileURL(attributes["KlxpageStampMarkFile"]);
+        EXPECT_TRUE(file.has_value()) << attributes["KlxpageStampMarkFile"];
+        if (file) {
+            EXPECT_EQ(road_fs::path(*file).extension(), extension);
+            EXPECT_EQ(markFileFault(*file), "");
+        }
+        return attributes;
+    }
+
     // A queue of the sample model with its units installed (the duplex unit
     // and disk unless told otherwise), the filter named by its path, the
     // printer simulator behind it.
