@@ -139,9 +139,11 @@ void PDEWatermarkSetting::myAction(const Choice& choice, std::string_view keywor
     iTabView.myAction(choice, keyword);
 }
 
+// The whole tab view, not the pane alone: the preview's stamp views lay a
+// new or changed stamp out and write its place into the keywords.
 void PDEWatermarkSetting::refresh()
 {
-    updateUI();
+    iTabView.myAction(std::nullopt, {});
 }
 
 void PDEWatermarkSetting::setStampmarkInfoChoiceDict()

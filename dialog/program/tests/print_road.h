@@ -27,6 +27,7 @@
 #include "platform/ui/view_factory.h"
 #include "program_marks.h"
 #include "program_samples.h"
+#include "sample_road_pages.h"
 #include "test_support/command_ppd.h"
 #include "test_support/cupsd.h"
 #include "test_support/harness_files.h"
@@ -71,6 +72,8 @@ inline std::string pageLines(const std::string& lines)
 
 class PrintRoad {
 public:
+    // A4's width at 600 dots an inch.
+    static constexpr int kA4WidthDots = 4960;
     static constexpr const char* kQueue = "office";  // sample 179
     // A model with the confidential print pane (sample 167, host-based).
     static constexpr const char* kSecureQueue = "secure";
@@ -146,6 +149,15 @@ public:
     }
     // Its lines without the job's header lines.
     std::string lastPages() const { return pageLines(lastJob()); }
+    // The bytes of the last job the printer received, from its first
+    // job-language line on.
+    std::string lastJobBytes() const
+    {
+        EXPECT_TRUE(sim_.waitForHangUps(test_support::WaitKind::Job));
+        const std::string received = test_support::withoutStatusRequests(sim_.received());
+        const size_t start = received.rfind("@ZRK SJ");
+        return start != std::string::npos ? received.substr(start) : std::string();
+    }
 
     // Presses Print (the press returns once the window's worker answered)
     // and waits until the printer has the whole job; its id (the scheduler
@@ -186,19 +198,102 @@ public:
     {
         print(false);
         const std::string plain = lastPages();
-        const int job = print(true);
-        std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
-        EXPECT_EQ(attributes["KlxpageStampMarkSwitch"], "1");
-        const std::optional<std::string> file = platform::cf::pathFromFileURL(attributes["KlxpageStampMarkFile"]);
-        ASSERT_TRUE(file.has_value()) << attributes["KlxpageStampMarkFile"];
-        EXPECT_EQ(road_fs::path(*file).extension(), extension);
-        EXPECT_EQ(markFileFault(*file), "");
+        expectStampedJob(print(true), extension);
         const std::string marked = lastPages();
         EXPECT_EQ(marked.find("undecoded"), std::string::npos) << marked;
         EXPECT_NE(marked, plain) << "the stamp is on the pages";
     }
 
+    // Prints twice through print, as expectStampOnThePages, on the stamp
+    // queue (a colour p-code model): the first sheet of each is read back
+    // from its bands, and the dots the stamp inks lie in the rectangle the
+    // job's keywords give the stamp, in the size shown on the preview. A
+    // picture fills that rectangle; a text lies inside it.
+    void expectStampInkOnTheSheet(const std::function<int(bool stamped)>& print, std::string_view extension,
+                                  bool picture)
+    {
+        std::string error;
+        print(false);
+        const std::optional<sample_roads::InkPage> plain = sample_roads::readColourPcode(lastJobBytes(), &error);
+        ASSERT_TRUE(plain.has_value()) << error;
+        std::map<std::string, std::string> attributes = expectStampedJob(print(true), extension);
+        const std::optional<sample_roads::InkPage> stamped = sample_roads::readColourPcode(lastJobBytes(), &error);
+        ASSERT_TRUE(stamped.has_value()) << error;
+        ASSERT_EQ(stamped->width, plain->width);
+        ASSERT_EQ(stamped->height, plain->height);
+        // The dots the stamp adds: inked on the stamped sheet, not on the
+        // plain one.
+        int x0 = stamped->width;
+        int y0 = stamped->height;
+        int x1 = -1;
+        int y1 = -1;
+        size_t added = 0;
+        for (int y = 0; y < stamped->height; ++y) {
+            for (int x = 0; x < stamped->width; ++x) {
+                bool fresh = false;
+                for (size_t plane = 0; plane < 4; ++plane) {
+                    fresh = fresh || (stamped->at(plane, x, y) && !plain->at(plane, x, y));
+                }
+                if (fresh) {
+                    ++added;
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+            }
+        }
+        ASSERT_GT(added, 0U) << "the stamp left no ink";
+        // The keywords place the stamp from the page 14.4 points inside the
+        // paper's edges; the sheet starts at the printable area, whose
+        // margin is the same on every side of the A4 paper.
+        const auto dots = [&](const char* keyword) { return std::stod(attributes[keyword]) * 600 / 72; };
+        const double inset = 120 - (kA4WidthDots - stamped->width) / 2.0;
+        const double left = dots("KlxpageStampOriginX") + inset;
+        const double top = dots("KlxpageStampOriginY") + inset;
+        const double width = dots("KlxpageStampSizeWidth");
+        const double height = dots("KlxpageStampSizeHeight");
+        SCOPED_TRACE("stamp at " + std::to_string(left) + "," + std::to_string(top) + " size " + std::to_string(width) +
+                     "x" + std::to_string(height) + "; ink from " + std::to_string(x0) + "," + std::to_string(y0) +
+                     " to " + std::to_string(x1) + "," + std::to_string(y1));
+        // Half the paper's shorter side at the least: the size the preview
+        // gives a new stamp.
+        EXPECT_GT(width, kA4WidthDots / 2.0 - 2 * 120);
+        constexpr double kSlack = 8;
+        if (picture) {
+            EXPECT_NEAR(x0, left, kSlack);
+            EXPECT_NEAR(y0, top, kSlack);
+            EXPECT_NEAR(x1 + 1 - x0, width, kSlack);
+            EXPECT_NEAR(y1 + 1 - y0, height, kSlack);
+            EXPECT_GE(static_cast<double>(added), 0.9 * width * height);
+        } else {
+            // The text's frame is centred in the stamp and fills its width.
+            EXPECT_GE(x0, left - kSlack);
+            EXPECT_GE(y0, top - kSlack);
+            EXPECT_LE(x1, left + width + kSlack);
+            EXPECT_LE(y1, top + height + kSlack);
+            EXPECT_NEAR((x0 + x1) / 2.0, left + width / 2, width / 20);
+            EXPECT_NEAR((y0 + y1) / 2.0, top + height / 2, height / 20);
+            EXPECT_GE(x1 + 1 - x0, width / 2) << "the text spans the stamp";
+        }
+    }
+
 private:
+    // The stamped job's options: the stamp on, and its whole file, of the
+    // extension, named.
+    std::map<std::string, std::string> expectStampedJob(int job, std::string_view extension)
+    {
+        std::map<std::string, std::string> attributes = cupsd_->jobAttributes(job);
+        EXPECT_EQ(attributes["KlxpageStampMarkSwitch"], "1");
+        const std::optional<std::string> file = platform::cf::pathFromFileURL(attributes["KlxpageStampMarkFile"]);
+        EXPECT_TRUE(file.has_value()) << attributes["KlxpageStampMarkFile"];
+        if (file) {
+            EXPECT_EQ(road_fs::path(*file).extension(), extension);
+            EXPECT_EQ(markFileFault(*file), "");
+        }
+        return attributes;
+    }
+
     // A queue of the sample model with its units installed (the duplex unit
     // and disk unless told otherwise), the filter named by its path, the
     // printer simulator behind it.

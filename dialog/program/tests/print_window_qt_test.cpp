@@ -71,9 +71,9 @@ TEST(PrintWindowQt, OpensPrintsAndOpensHelp)
     EXPECT_TRUE(fourCopies);
 }
 
-// The window's least size follows no queue: its panes scroll. On a screen
-// lower than the window wants (the offscreen platform's), it opens inside
-// the screen's area for windows.
+// The window's least size follows no queue: its panes scroll, upward and
+// downward only. On a laptop's screen, lower than the window wants, it
+// opens inside the screen's area for windows with the page preview whole.
 TEST(PrintWindowQt, FitsTheScreenWhateverTheQueue)
 {
     test_support::TempRoot root;
@@ -102,10 +102,18 @@ TEST(PrintWindowQt, FitsTheScreenWhateverTheQueue)
         EXPECT_GE(frame.origin.y, area.origin.y);
         EXPECT_LE(frame.origin.y + frame.size.height, area.origin.y + area.size.height);
         EXPECT_LE(frame.size.width, area.size.width);
-        const QWidget* widget = platform::ui::qt::widgetOf(&window->window());
+        QWidget* widget = platform::ui::qt::widgetOf(&window->window());
         ASSERT_NE(widget, nullptr);
         leastHeights.push_back(widget->minimumSizeHint().height());
         EXPECT_LE(leastHeights.back(), 768 - 48 - 40);
+        EXPECT_LE(widget->minimumSizeHint().width(), 1366);
+        // Made as narrow as it goes, the window still shows the whole preview.
+        widget->resize(widget->minimumSizeHint().width(), widget->height());
+        qt_testing::settle();
+        const auto* preview = widget->findChild<QWidget*>(QStringLiteral("Preview"));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_GE(preview->width(), 250);
+        EXPECT_EQ(preview->visibleRegion().boundingRect(), preview->rect()) << "the preview is cut";
     }
     EXPECT_EQ(std::count(leastHeights.begin(), leastHeights.end(), leastHeights.front()),
               static_cast<std::ptrdiff_t>(leastHeights.size()));

@@ -249,10 +249,10 @@ TEST_F(VornaprintRoad, AConfidentialJobLeavesItsPasswordNowhereInClear)
 
 // A stamp of the user's own text printed through the window reaches the
 // printer: the filter reads the stamp's file (a stamp file it cannot read
-// ends the job) and the pages differ from the same print without it.
+// ends the job) and the text's ink lies where the preview laid the stamp.
 TEST_F(VornaprintRoad, AStampPrintedThroughTheWindowReachesThePrinter)
 {
-    road_->expectStampOnThePages(
+    road_->expectStampInkOnTheSheet(
         [&](bool stamped) {
             const auto window = open({}, std::nullopt, kStampQueue);
             if (window == nullptr || (stamped && !program_test::addUserStamp(views_))) {
@@ -263,7 +263,7 @@ TEST_F(VornaprintRoad, AStampPrintedThroughTheWindowReachesThePrinter)
             EXPECT_EQ(window->result(), 0);
             return job;
         },
-        ".pdf");
+        ".pdf", false);
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ protected:
 
     // Prints from the queue's window plain, then with the stamp that add
     // puts on the window: the stamp is on the job and on the pages.
-    void expectStampOnThePages(const char* queue, bool (*add)(const std::string& picture))
+    void expectStampOnThePages(const char* queue, bool (*add)(const std::string& picture), bool text = false)
     {
         const std::filesystem::path picture = road_->root().dir() / "chosen" / "Logo.png";
         std::filesystem::create_directories(picture.parent_path());
@@ -197,16 +197,19 @@ protected:
         }
         ASSERT_TRUE(platform::gfx::writePNGFile(picture.string(), pixels.data(), 32, 32, 32 * 4,
                                                 platform::gfx::PixelLayout::RGBAPremultipliedLast));
-        road_->expectStampOnThePages(
-            [&](bool stamped) {
+        const auto printing = [&](bool stamped) {
                 const auto window = open(queue);
                 if (window == nullptr || (stamped && !add(picture.string()))) {
                     ADD_FAILURE() << "the stamp was not added";
                     return 0;
                 }
                 return print(*window, queue);
-            },
-            ".png");
+            };
+        if (std::string_view(queue) == PrintRoad::kStampQueue) {
+            road_->expectStampInkOnTheSheet(printing, text ? ".pdf" : ".png", !text);
+        } else {
+            road_->expectStampOnThePages(printing, ".png");
+        }
     }
 
     static inline std::unique_ptr<PrintRoad> road_;
@@ -344,6 +347,18 @@ TEST_F(WindowPrintsBelowTenSeven, AStampPictureIsOnThePages)
         qt_testing::answerNextFileChooser(picture);
         return clickView("AddButton");
     });
+}
+
+// A text stamp added on the first-generation stamp pane goes out as a
+// file of its text, placed where the preview lays it.
+TEST_F(WindowPrintsBelowTenSeven, AStampTextIsOnThePages)
+{
+    expectStampOnThePages(
+        PrintRoad::kStampQueue,
+        [](const std::string&) {
+            return showStampTab() && chooseValue("AddModeRadioButton", "1") && clickView("AddButton");
+        },
+        true);
 }
 
 // A picture chosen as a tiling mark on the tiling model's stamp pane.

@@ -27,8 +27,11 @@ public:
           box_(views.box("MarkViews", platform::ui::BoxStyle::Plain))
     {}
 
+    // The model takes the container's frame as its preview rectangle: the
+    // frame the mark rectangles are flipped in on their way to the page.
     void setStampModel(preview::PDEStampMarkInfo& model)
     {
+        model.setPreviewRect(kFrame);
         image_ = std::make_unique<PDEMarkImageView>(kFrame);
         text_ = std::make_unique<PDEMarkTextView>(kFrame);
         for (StampMarkView* view :
@@ -43,6 +46,7 @@ public:
     }
     void setTilingModel(PDETilingSecurityInfo& model)
     {
+        model.setPreviewRect(kFrame);
         tiling_ = std::make_unique<PDEMarkTextView2>(kFrame);
         tiling_->setUIManager(&settings_, &model);
         tiling_->setPictureHolder(&pictures_);

@@ -222,7 +222,7 @@ void CMXtoDrvPageOutput::startPage(filter::job::PageController& pc, int32_t cell
 int CMXtoDrvPageOutput::handOver(filter::job::PageController& pc, int32_t cell)
 {
     startPage(pc, cell);
-    if (failed_) {
+    if (failed_ || params_.isJobFailed()) {
         dropPage();
         return 0;
     }

@@ -907,6 +907,11 @@ void CMXOutput::getHeaderRect(platform::gfx::Context* /*ctx*/, platform::gfx::Re
 
 int CMXOutput::handOver(filter::job::PageController& pc, int32_t cell)
 {
+    // A page that failed the job (its memory or work bounds) is neither
+    // sent nor counted.
+    if (params_.isJobFailed()) {
+        return 0;
+    }
     const bool booklet = params_.isDependBookletSupport() != 0 && params_.isPDEBooklet() != 0;
     if (pc.getIsEndOfPrint() != 0 || pc.getIsNeedFormFeed() != 0 || (!booklet && params_.isNeedFormFeed(cell) != 0)) {
         return doPrintPage(pc, cell);

@@ -49,11 +49,16 @@ struct Road {
     const char* name;
     int model;
     const char* mode;
+    bool marks = true;  // the model prints security marks
 };
 const Road kPageLanguage{"page language", 179, "KlxpagePrintingMode=3"};
 const Road kBitmapPath{"bitmap path", 167, "KlxpagePrintingMode=4"};
 const Road kPcode{"p-code", 186, "KlxpagePrintingMode=2"};
 const Road kRoads[] = {kPageLanguage, kBitmapPath, kPcode};
+// The colour host-based samples' own road: their rendering library (print
+// mode 2), set 02 and set 00 bands. The set-00 sample prints no marks.
+const Road kLibrary{"host-based library", 167, "KlxpagePrintingMode=2"};
+const Road kSet00Library{"set-00 library", 160, "KlxpagePrintingMode=2", false};
 
 std::string fileOption(const std::string& path)
 {
@@ -85,7 +90,7 @@ protected:
         blank_ = root_->dir() / "blank.pdf";
         blankPages(1).write(blank_);
         std::string error;
-        for (const Road& road : kRoads) {
+        for (const Road& road : {kPageLanguage, kBitmapPath, kPcode, kSet00Library}) {
             ASSERT_TRUE(scheduler_->addQueue(queueOf(road), road.model, "tcpipvorna://127.0.0.1:9/?iotype=1", &error))
                 << error;
         }
@@ -130,6 +135,11 @@ protected:
                 page.ink[i] = std::min({p[0], p[1], p[2]}) < 128 ? 1 : 0;
             }
             return page;
+        }
+        if (road.model == kSet00Library.model) {
+            const std::vector<ColourPage> pages = decodeColourPages00(run.out, &error);
+            EXPECT_FALSE(pages.empty()) << error;
+            return pages.empty() ? BitPage{} : pages[0].inked();
         }
         if (road.model == kBitmapPath.model) {
             const std::vector<ColourPage> pages = decodeColourPages(recordsOf(run.out), 'F', &error);
@@ -181,8 +191,10 @@ void expectPrinted(const test_support::CommandResult& run)
 // the footer's along its bottom right, the trust pattern over every
 // quarter of the sheet. On the page language the mark images travel coded.
 // The mono p-code sample's library cannot lay the pattern its model names:
-// that job ends before its first byte. (A trust mark turns the colour
-// host-based sample's job into a colour one, which its library prints.)
+// that job ends before its first byte. The colour host-based samples print
+// the same through their rendering libraries (a trust mark turns a job on
+// the bitmap path into a colour one, which goes that way too); a model
+// without marks refuses each job before its first byte.
 TEST_F(ThreeRoads, AStampAHeaderAndATrustMarkPrintOnEachRoad)
 {
     const std::vector<std::string> stamp = {
@@ -200,9 +212,19 @@ TEST_F(ThreeRoads, AStampAHeaderAndATrustMarkPrintOnEachRoad)
     const std::vector<std::string> trust = {"KlxpageTrustMarkSwitch=1",     "KlxpageTrustMarkPosition=2",
                                             "KlxpageTrustMarkTileSize=1",   "KlxpageTrustMarkBackPatternName=4",
                                             "KlxpageTrustMarkCopyResult=1", "KlxpageTrustMarkFile=" + hiddenText_};
-    for (const Road& road : kRoads) {
+    for (const Road& road : {kPageLanguage, kBitmapPath, kPcode, kLibrary, kSet00Library}) {
         SCOPED_TRACE(road.name);
         const std::vector<test_support::CommandResult> runs = print(road, {stamp, headers, trust});
+        if (!road.marks) {
+            const char* options[] = {"(KlxpageStampMarkSwitch)", "(KlxpagePrintHeader)", "(KlxpageTrustMarkSwitch)"};
+            for (size_t i = 0; i < runs.size(); ++i) {
+                EXPECT_EQ(runs[i].exitCode, 1) << runs[i].err;
+                EXPECT_EQ(count(runs[i].err, "ERROR:"), 1u) << runs[i].err;
+                EXPECT_NE(runs[i].err.find(options[i]), std::string::npos) << runs[i].err;
+                EXPECT_EQ(runs[i].out, "");
+            }
+            continue;
+        }
 
         expectPrinted(runs[0]);
         const BitPage stamped = sheetOf(road, runs[0]);
@@ -235,12 +257,6 @@ TEST_F(ThreeRoads, AStampAHeaderAndATrustMarkPrintOnEachRoad)
         EXPECT_GT(inkIn(headed, w / 2, h - h / 8, w, h), 100u) << "no footer";
         EXPECT_EQ(inkIn(headed, 0, h / 8, w, h - h / 8), 0u);
 
-        if (road.model == kBitmapPath.model) {
-            // A trust mark makes the colour sample's job a colour job, which
-            // goes through its rendering library (print mode 2), not the
-            // bitmap path.
-            continue;
-        }
         if (road.model == kPcode.model) {
             EXPECT_EQ(runs[2].exitCode, 1);
             EXPECT_NE(runs[2].err.find("ERROR: The trust mark (KlxpageTrustMarkSwitch) cannot be printed"),

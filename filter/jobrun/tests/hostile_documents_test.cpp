@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/klxpage_decoder.h"
 #include "test_support/run_command.h"
 #include "test_support/temp_root.h"
 #include "test_support/wait_budget.h"
@@ -70,6 +71,10 @@ struct JobRun {
     double cpuAfterSignal = 0;
     std::string err;
     uintmax_t printed = 0;
+    // What of a page the printer data hold: the page language's form
+    // feeds, and the host-based roads' records (their job-language lines
+    // aside).
+    size_t pageOutput = 0;
 };
 
 double seconds(const timeval& t)
@@ -214,6 +219,14 @@ protected:
         if (ec) {
             r.printed = 0;
         }
+        std::ifstream out(work_ / "stdout", std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+        for (size_t at = data.find("vrn{I"); at != std::string::npos; at = data.find("vrn{I", at + 1)) {
+            ++r.pageOutput;
+        }
+        for (const std::string& line : test_support::decodeKLXPage(data).lines) {
+            r.pageOutput += line == "FF" ? 1 : 0;
+        }
         return r;
     }
 
@@ -254,6 +267,9 @@ TEST_F(HostileDocuments, EveryRoadPrintsOrEndsWithOneErrorWithinItsBounds)
                 EXPECT_EQ(r.exitCode, 1) << r.err;
                 EXPECT_EQ(count(r.err, "ERROR:"), 1u) << r.err;
                 EXPECT_NE(r.err.find("ERROR: Page 1 cannot be printed: "), std::string::npos) << r.err;
+                // The failed page is neither counted nor ended for the printer.
+                EXPECT_EQ(count(r.err, "PAGE:"), 0u) << r.err;
+                EXPECT_EQ(r.pageOutput, 0u);
             }
             EXPECT_TRUE(tmpEmpty());
         }

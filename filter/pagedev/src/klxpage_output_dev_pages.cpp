@@ -157,7 +157,9 @@ void KLXPageOutputDev::startPage(int pageNum, GfxState* state)
 
 void KLXPageOutputDev::endPage(GfxState* state)
 {
-    if (!ok) {
+    // A page that failed the job (its memory or work bounds) is neither
+    // finished for the printer nor counted.
+    if (!ok || params_.isJobFailed()) {
         return;
     }
     filter::job::GlobalVPParams& g = params_;

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/gfx/image.h"
 #include "platform/ui/control_state.h"
 #include "qt_box_placing.h"
@@ -25,23 +27,26 @@
 namespace platform::ui::qt {
 namespace {
 
-// A scroll area that asks for its content's whole size and takes any less.
+// A scroll area that asks for its content's whole size and takes any less
+// height; it is as wide as its content at the least, beside its bar.
 class ContentScrollArea : public QScrollArea {
 public:
     ContentScrollArea()
     {
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWidget(new QWidget);
     }
-    QSize sizeHint() const override
+    QSize sizeHint() const override { return widget()->sizeHint() + QSize(barWidth(), 0); }
+    QSize minimumSizeHint() const override
     {
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        return widget()->sizeHint() + QSize(bar, 0);
+        return {std::max(kLeast, widget()->minimumSizeHint().width() + barWidth()), kLeast};
     }
-    QSize minimumSizeHint() const override { return {kLeast, kLeast}; }
 
 private:
+    int barWidth() const { return style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
     static constexpr int kLeast = 120;
 };
 

@@ -266,8 +266,9 @@ TEST(QtViews, LabelsTakePlainTextAndBoxesHoldLayouts)
     EXPECT_EQ(s.widget<QLabel>(*inner)->parentWidget(), nullptr);
 }
 
-// A scrolling box asks for all of its content but takes far less, showing
-// the rest in scrolls; its content stays its views' when it goes.
+// A scrolling box asks for all of its content but takes far less height,
+// showing the rest in a vertical scroll; it is never narrower than its
+// content. Its content stays its views' when it goes.
 TEST(QtViews, AScrollingBoxAsksForItsContentAndTakesLess)
 {
     QtStage s;
@@ -283,6 +284,8 @@ TEST(QtViews, AScrollingBoxAsksForItsContentAndTakesLess)
     ASSERT_NE(area, nullptr);
     EXPECT_GE(area->sizeHint().height(), area->widget()->sizeHint().height());
     EXPECT_LT(area->minimumSizeHint().height(), area->widget()->minimumSizeHint().height() / 2);
+    EXPECT_GT(area->minimumSizeHint().width(), area->widget()->minimumSizeHint().width());
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_TRUE(area->widget()->isAncestorOf(widgetOf(lines.back().get())));
 
     box.reset();

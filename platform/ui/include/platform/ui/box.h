@@ -13,9 +13,11 @@ namespace platform::ui {
 enum class BoxStyle : uint8_t {
     Plain,
     Titled,
-    // A plain box that asks for its content's size but takes less, showing
-    // the content in scrolls when it has less: a window's least size then
-    // does not follow what the box holds.
+    // A plain box that asks for its content's size but takes less height,
+    // showing the content in a vertical scroll when it has less: a window's
+    // least height then does not follow what the box holds. Its width is
+    // never less than the content's least width, so nothing of the content
+    // is hidden at the side.
     Scrolling,
 };
 
