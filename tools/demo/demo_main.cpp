@@ -1,5 +1,6 @@
-// Shows what the suite can do so far on the root it runs under: the emulated
-// system, and every framework of the page-libraries folder loaded by path.
+// Shows the root it runs under: the emulated system, every framework of the
+// page-libraries folder loaded by path, and the sample models as the model
+// tables read them.
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +52,7 @@ int showFrameworks()
             ++failures;
     }
     if (frameworks.empty())
-        std::printf("  (none staged yet)\n");
+        std::printf("  (none staged)\n");
     return failures;
 }
 
@@ -118,8 +119,10 @@ int showModels()
 
 int main()
 {
-    std::printf("VORNA driver suite demo: the job filter is not built yet, so this shows\n"
-                "the libraries that are, working on the root below.\n\n");
+    std::printf("VORNA driver suite demo: the staged root below, the frameworks of its\n"
+                "page-libraries folder loaded by path and the sample printer models read\n"
+                "through the model tables. \"scripts/demo print file.pdf\" prints a PDF\n"
+                "through a private scheduler to the printer simulator.\n\n");
     showSystem();
     const int failures = showFrameworks() + showModels();
     return failures == 0 ? 0 : 1;
