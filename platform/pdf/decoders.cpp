@@ -21,6 +21,9 @@ namespace {
 // piece of the most compressible input still decodes to a bounded output.
 constexpr size_t kPiece = 4096;
 
+// What a byte or code read answers at the end of the input.
+constexpr int kEndOfInput = -1;
+
 class MemorySource : public ByteSource {
 public:
     explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
@@ -45,14 +48,14 @@ public:
     bool damaged() const override { return bad_ || in_->damaged(); }
 
 protected:
-    // The next input byte, or -1 at the end of the input.
+    // The next input byte, or kEndOfInput at the end of the input.
     int nextByte()
     {
         if (inPos_ == inLen_) {
             inLen_ = in_->read(inBuf_.data(), inBuf_.size());
             inPos_ = 0;
             if (inLen_ == 0) {
-                return -1;
+                return kEndOfInput;
             }
         }
         return inBuf_[inPos_++];
@@ -214,8 +217,8 @@ private:
     {
         while (bits_ < width_) {
             const int b = nextByte();
-            if (b < 0) {
-                return -1;
+            if (b == kEndOfInput) {
+                return kEndOfInput;
             }
             buf_ = (buf_ << 8) | static_cast<uint32_t>(b);
             bits_ += 8;
@@ -238,7 +241,7 @@ private:
     {
         for (;;) {
             const int code = readCode();
-            if (code < 0 || code == kEnd) {
+            if (code == kEndOfInput || code == kEnd) {
                 return false;
             }
             if (code == kClear) {

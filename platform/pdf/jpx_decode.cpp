@@ -14,6 +14,9 @@
 namespace platform::pdf {
 namespace {
 
+// What the decoder's skip callback answers for a skip it cannot make.
+constexpr OPJ_OFF_T kSkipRefused = -1;
+
 struct MemoryReader {
     std::span<const uint8_t> data;
     size_t pos = 0;
@@ -35,7 +38,7 @@ OPJ_OFF_T skipBytes(OPJ_OFF_T n, void* user)
 {
     auto* r = static_cast<MemoryReader*>(user);
     if (n < 0) {
-        return -1;
+        return kSkipRefused;
     }
     const size_t take = std::min<size_t>(static_cast<size_t>(n), r->data.size() - r->pos);
     r->pos += take;
