@@ -42,17 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUtilities = "/Library/Printers/VORNA/ZavadEduzero/Utilities";
-// Panelix links both common libraries, as the filter does. Stacks are
-// unwound fully, so that an allocation made inside Qt (no frame pointers)
-// names the Qt library it came from.
-constexpr const char* kAsanOptions = "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0:fast_unwind_on_malloc=0";
-
-// The leak Qt's D-Bus thread sometimes leaves at exit, and only that.
-std::string qtExitLeaks()
-{
-    return "LSAN_OPTIONS=suppressions=" + std::string(VORNA_PANEL_TESTS) + "/qt_dbus_exit.supp";
-}
-
 TEST(PanelSmoke, EachPanelOpensPaintsAndEndsCleanlyUnderXvfb)
 {
     for (const char* program : {VORNA_PANELIX_PROGRAM, VORNA_PANELIX_LITE_PROGRAM}) {
@@ -66,8 +55,7 @@ TEST(PanelSmoke, EachPanelOpensPaintsAndEndsCleanlyUnderXvfb)
         const test_support::WaitBudget budget(test_support::WaitKind::Window);
         test_support::RunOptions options{.environment = server.smokeEnvironment(), .boundMillis = budget.leftMillis()};
         options.environment.insert(options.environment.end(), {"XDG_RUNTIME_DIR=" + runtime.string(),
-                                                               "CUPS_SERVER=" + (root.dir() / "no-scheduler").string(),
-                                                               kAsanOptions, qtExitLeaks()});
+                                                               "CUPS_SERVER=" + (root.dir() / "no-scheduler").string()});
         const test_support::CommandResult run = test_support::runCommand({program}, {}, options);
         EXPECT_FALSE(run.timedOut) << budget.ranOutMessage("the panel to open, paint and end") << "\n" << run.err;
         EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -145,8 +133,7 @@ protected:
     std::vector<std::string> smokeEnvironment(const std::string& window, const fs::path& shot = {}) const
     {
         std::vector<std::string> environment = server_.smokeEnvironment();
-        environment.insert(environment.end(), {"XDG_RUNTIME_DIR=" + runtime_.string(), "CUPS_SERVER=" + cupsd_.server(),
-                                               kAsanOptions, qtExitLeaks()});
+        environment.insert(environment.end(), {"XDG_RUNTIME_DIR=" + runtime_.string(), "CUPS_SERVER=" + cupsd_.server()});
         if (!window.empty()) {
             environment.insert(environment.end(),
                                {"VORNA_UI_SMOKE_CLICK=iSettingWindowButton", "VORNA_UI_SMOKE_OPENS=" + window});

@@ -30,6 +30,9 @@ public:
     size_t read(uint8_t* out, size_t n) override
     {
         const size_t take = std::min(n, bytes_.size() - pos_);
+        if (take == 0) {
+            return 0; // an empty stream's span has no data pointer
+        }
         std::memcpy(out, bytes_.data() + pos_, take);
         pos_ += take;
         return take;

@@ -84,7 +84,13 @@ std::vector<std::string> Xvfb::environment() const
 std::vector<std::string> Xvfb::smokeEnvironment() const
 {
     std::vector<std::string> environment = this->environment();
-    environment.insert(environment.end(), {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1"});
+    // The programs link both common libraries, as the filter does; stacks
+    // are unwound fully so that the leaks of the libraries below Qt can be
+    // told by name.
+    environment.insert(environment.end(),
+                       {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
+                        "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0:fast_unwind_on_malloc=0",
+                        "LSAN_OPTIONS=suppressions=" VORNA_UI_SMOKE_SUPPRESSIONS});
     return environment;
 }
 
