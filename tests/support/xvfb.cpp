@@ -90,7 +90,7 @@ std::vector<std::string> Xvfb::smokeEnvironment() const
     environment.insert(environment.end(),
                        {"QT_QPA_PLATFORM=xcb", "QT_QPA_PLATFORMTHEME=", "VORNA_UI_SMOKE=1",
                         "ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=0:fast_unwind_on_malloc=0",
-                        "LSAN_OPTIONS=suppressions=" VORNA_UI_SMOKE_SUPPRESSIONS});
+                        "LSAN_OPTIONS=suppressions=" + std::string(VORNA_UI_SMOKE_SUPPRESSIONS)});
     return environment;
 }
 
