@@ -145,9 +145,13 @@ protected:
         // The scheduler logs the job's "ERROR:" lines at its error level.
         EXPECT_EQ(test_support::countOf(log, "] Printer failq (127.0.0.1) " + error + "\n"), 1u) << log;
         EXPECT_EQ(test_support::countOf("\n" + log, "\nE ["), 1u) << log;
+        // The filter's status request before the job shows its own
+        // connection to the printer.
+        EXPECT_EQ(test_support::countOf(log, "] Waiting for printer failq to answer its status request\n"), 1u) << log;
         for (const std::string& state : states) {
-            EXPECT_EQ(test_support::countOf(log, "STATE: +" + state), 1u) << state << "\n" << log;
-            EXPECT_EQ(test_support::countOf(log, "STATE: -" + state), 1u) << state << "\n" << log;
+            const size_t times = state == "connecting-to-device" ? 2 : 1;
+            EXPECT_EQ(test_support::countOf(log, "STATE: +" + state), times) << state << "\n" << log;
+            EXPECT_EQ(test_support::countOf(log, "STATE: -" + state), times) << state << "\n" << log;
         }
         EXPECT_EQ(cupsd_->processEnd(job, kBackend), exit) << log;
         const auto status = cupsd_->jobStatus(job);

@@ -3,12 +3,10 @@
 #include "job_notices.h"
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 
 #include "hb_protocol.h"
 #include "io_handlers.h"
-#include "platform/core/clock.h"
 
 namespace ferlay {
 
@@ -43,36 +41,6 @@ constexpr uint64_t minutes(uint64_t ms)
     return ms / 60000;
 }
 
-const char* reasonOf(Awaited what)
-{
-    return what == Awaited::Connection ? "connecting-to-device" : "timed-out";
-}
-
-// Each line goes out whole, beside the lines of the caller's own thread.
-void line(const std::string& text)
-{
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-}
-
-std::string waitText(Awaited what, const std::string& printer)
-{
-    switch (what) {
-    case Awaited::Connection:
-        return "Connecting to printer " + printer;
-    case Awaited::Status:
-        return "Waiting for printer " + printer + " to answer its status request (at most " +
-               std::to_string(seconds(kEmptyStatusLimitMs)) + " s)";
-    case Awaited::Data:
-        return "Printer " + printer + " is not taking data; waiting (at most " +
-               std::to_string(minutes(kBusyPrinterLimitMs)) + " min)";
-    case Awaited::Reply:
-        break;
-    }
-    return "Waiting for printer " + printer + " to go on with the job (at most " +
-           std::to_string(minutes(kProtocolWaitLimitMs)) + " min)";
-}
-
 std::string failureText(Failure what, const std::string& printer, uint64_t limitMs, int16_t statusCode)
 {
     switch (what) {
@@ -94,39 +62,26 @@ std::string failureText(Failure what, const std::string& printer, uint64_t limit
            " min (status code " + std::to_string(statusCode) + ")";
 }
 
+uint64_t limitOf(Awaited what)
+{
+    switch (what) {
+    case Awaited::Connection:
+        break;
+    case Awaited::Status:
+        return kEmptyStatusLimitMs;
+    case Awaited::Data:
+        return kBusyPrinterLimitMs;
+    case Awaited::Reply:
+        return kProtocolWaitLimitMs;
+    }
+    return 0;
+}
+
 }  // namespace
 
 WaitNotice::WaitNotice(Awaited what, uint64_t graceMs)
-    : what_(what), start_(platform::core::clock().nowMillis()), graceMs_(what == Awaited::Connection ? 0 : graceMs)
-{
-    if (graceMs_ == 0) {
-        show();
-    }
-}
-
-WaitNotice::~WaitNotice()
-{
-    if (shown_) {
-        line(std::string("STATE: -") + reasonOf(what_));
-    }
-    if (what_ == Awaited::Connection && arrived_) {
-        line("STATE: -offline-report");
-    }
-}
-
-void WaitNotice::stillWaiting()
-{
-    if (!shown_ && platform::core::clock().nowMillis() - start_ >= graceMs_) {
-        show();
-    }
-}
-
-void WaitNotice::show()
-{
-    shown_ = true;
-    line(std::string("STATE: +") + reasonOf(what_));
-    line("INFO: " + waitText(what_, printerName()));
-}
+    : platform::printcore::WaitNotice(what, printerName(), limitOf(what), graceMs)
+{}
 
 void setPrinterName(const char* queue, const char* device)
 {
@@ -191,9 +146,9 @@ void reportJobFailure()
         unreachable = n.failed && n.failure == Failure::Unreachable;
     }
     if (unreachable) {
-        line("STATE: +offline-report");
+        platform::printcore::statusLine("STATE: +offline-report");
     }
-    line("ERROR: " + text);
+    platform::printcore::statusLine("ERROR: " + text);
 }
 
 }  // namespace ferlay

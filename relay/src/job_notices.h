@@ -6,15 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/printcore/wait_notice.h"
+
 namespace ferlay {
 
-// What a wait is for.
-enum class Awaited {
-    Connection,  // the device to open (a connection to be accepted)
-    Status,      // the printer to answer its status request
-    Data,        // the printer to take what was written
-    Reply,       // the printer to get on with the two-way protocol's job
-};
+using platform::printcore::Awaited;
 
 // The first failure of a job, which its "ERROR:" line names.
 enum class Failure {
@@ -26,31 +22,14 @@ enum class Failure {
     Stuck,        // the printer answered but did not get on within its limit
 };
 
-// A wait that shows once it has lasted graceMs: "STATE: +<reason>" and an
-// "INFO:" line saying what it waits for; the reason goes again when the
-// wait ends. A wait for the connection shows at once.
-class WaitNotice {
+// A wait of the job toward its printer, named as printerName() and with
+// the relay's limit for what it waits for; it shows once it has lasted
+// graceMs, a wait for the connection at once.
+class WaitNotice : public platform::printcore::WaitNotice {
 public:
     explicit WaitNotice(Awaited what, uint64_t graceMs = kDefaultGraceMs);
-    ~WaitNotice();
-    WaitNotice(const WaitNotice&) = delete;
-    WaitNotice& operator=(const WaitNotice&) = delete;
-
-    // Called on each pass of the wait; shows it once the grace is over.
-    void stillWaiting();
-    // The awaited came: a printer that was out of reach is back.
-    void arrived() { arrived_ = true; }
 
     static constexpr uint64_t kDefaultGraceMs = 5000;
-
-private:
-    void show();
-
-    Awaited what_;
-    uint64_t start_;
-    uint64_t graceMs_;
-    bool shown_ = false;
-    bool arrived_ = false;
 };
 
 // The printer as the messages name it: the queue and the device's host

@@ -89,22 +89,6 @@ bool matrixToFixed(const DRMatrix& m, GDMatrix* out)
     return ok;
 }
 
-Result DtoImat(const DRMatrix* m, GDMatrix* out)
-{
-    const float det = m->a * m->d - m->b * m->c;
-    if (det == 0 || !std::isfinite(det)) {
-        return kMemFull;
-    }
-    DRMatrix inverse{};
-    gInverse(m, det, GMat_General, &inverse);
-    GDMatrix fixed{};
-    if (!matrixToFixed(inverse, &fixed)) {
-        return kMemFull;
-    }
-    *out = fixed;
-    return kOK;
-}
-
 bool GDImageInverse(const DRMatrix& m, int32_t width, int32_t height, double sample, GDMatrix* out,
                     GDImageOrigin* origin)
 {

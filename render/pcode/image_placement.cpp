@@ -27,6 +27,8 @@ namespace {
 
 constexpr int32_t kRopCopy = 0xCC;
 constexpr int32_t kRopLeave = 0xAA;
+// The encoders read an image at a device dot's top left corner.
+constexpr double kDotCorner = 0.0;
 
 void release(VORAImage& image)
 {
@@ -184,6 +186,18 @@ void adopt(VORAImage* turned, VORAImage& held)
     VORAMem_Free(turned);
 }
 
+// The encoders' inverse of placement for the held image, its start kept
+// whole (cut to 1/16 pixel, an image drawn tens of dots a pixel lands whole
+// dots off); false, the image released, when there is none.
+bool inverseOf(const DRMatrix& placement, VORAImage& held, GDMatrix* fixed, GDImageOrigin* origin)
+{
+    if (GDImageInverse(placement, held.width, held.height, kDotCorner, fixed, origin)) {
+        return true;
+    }
+    release(held);
+    return false;
+}
+
 // The fill of the prepared image; the data the device holds is then handed
 // to a band when a record refers into it, else freed.
 Result fillImage(VORAImage& held, const DRPoint corners[4], const GBox& box, gstate* state, device* dev)
@@ -254,6 +268,7 @@ Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, D
     const int32_t height = image->height;
     VORAImage held = *image;
     GDMatrix fixed{};
+    GDImageOrigin origin{};
     // A mirror placed on a page of another pixel rule (a caller's mirror
     // matrix on an unmirrored page) has no whole-number walk: it takes the
     // general road. A page of rule -1 paints no image on either road.
@@ -280,29 +295,29 @@ Result PaintImage(VORAImage* image, const DRPoint corners[4], const GBox& box, D
                 }
                 adopt(turned, held);
                 FixedMatrix(placement, width, height, static_cast<GMat_Type>(g.type));
-                if (DtoImat(placement, &fixed) != kOK) {
-                    release(held);
+                if (!inverseOf(*placement, held, &fixed, &origin)) {
                     return kMemFull;
                 }
                 GDPreparePaintScaleimage(&held, &fixed, state, dev, rop);
+                dev->scaleOrigin = origin;
                 return fillImage(held, corners, box, state, dev);
             }
         } else if (VORAImage* turned = RotateImage(&held, &g)) {
             adopt(turned, held);
             FixedMatrix(placement, width, height, static_cast<GMat_Type>(g.type));
-            if (DtoImat(placement, &fixed) != kOK) {
-                release(held);
+            if (!inverseOf(*placement, held, &fixed, &origin)) {
                 return kMemFull;
             }
             GDPreparePaintImage(&held, &fixed, state, dev, rop);
+            dev->scaleOrigin = origin;
             return fillImage(held, corners, box, state, dev);
         }
     }
-    if (DtoImat(placement, &fixed) != kOK) {
-        release(held);
+    if (!inverseOf(*placement, held, &fixed, &origin)) {
         return kMemFull;
     }
     GDPreparePaintImage(&held, &fixed, state, dev, rop);
+    dev->scaleOrigin = origin;
     return fillImage(held, corners, box, state, dev);
 }
 

@@ -5,6 +5,7 @@
 
 #include "render/core/band.h"
 #include "render/core/fill_emitters.h"
+#include "render/core/image_walk.h"
 #include "render/core/paint_prep.h"
 #include "render/image/image_forms.h"
 #include "render/pcode/encoders.h"
@@ -120,6 +121,7 @@ bool start(const vora::VORAImage* image, const GDMatrix* matrix, const gstate* s
 {
     dev->image = *image;
     dev->scaleMatrix = *matrix;
+    dev->scaleOrigin = GDImageOriginOf(*matrix);
     if (imageColours) {
         dev->maskControl = state->bkMode;
         dev->srcForeColor = deviceColour(state->srcForeColor);
@@ -176,6 +178,7 @@ void GDPreparePaintBitmap(const vora::VORAImage* bitmap, const GDMatrix* matrix,
 {
     dev->image = *bitmap;
     dev->scaleMatrix = *matrix;
+    dev->scaleOrigin = GDImageOriginOf(*matrix);
     GDSetDevicePattern(state, dev);
     GDSetDeviceColor(state, dev);
     GDSetLogicalFunc(0xCC, dev, 1);

@@ -14,9 +14,9 @@
 #include "platform/gfx/context.h"
 #include "test_codecs/run_length_decoder.h"
 #include "test_support/image_records.h"
-#include "test_support/pcode_replay.h"
 #include "test_support/klxpage_decoder.h"
 #include "test_support/klxpage_raster.h"
+#include "test_support/pcode_replay.h"
 
 namespace sample_roads {
 namespace {
@@ -46,8 +46,8 @@ hb_pages::Box inkBox(const InkPage& page)
 std::string boxText(const hb_pages::Box& b)
 {
     return b.x1 < 0 ? std::string("no ink")
-                     : std::to_string(b.x0) + "," + std::to_string(b.y0) + " to " + std::to_string(b.x1) + "," +
-                           std::to_string(b.y1);
+                    : std::to_string(b.x0) + "," + std::to_string(b.y0) + " to " + std::to_string(b.x1) + "," +
+                          std::to_string(b.y1);
 }
 
 InkPage blankPage(int width, int height, bool colour)
@@ -114,8 +114,8 @@ void paintGlyph(std::vector<uint32_t>& pixels, int32_t width, int32_t height, co
         for (size_t u = 0; u < rowBytes * 8; ++u) {
             const long long px = x + static_cast<long long>(u);
             const long long py = y + v;
-            if ((glyph.rows[static_cast<size_t>(v) * rowBytes + u / 8] >> (7 - u % 8) & 1) != 0 && px >= 0 &&
-                py >= 0 && px < width && py < height) {
+            if ((glyph.rows[static_cast<size_t>(v) * rowBytes + u / 8] >> (7 - u % 8) & 1) != 0 && px >= 0 && py >= 0 &&
+                px < width && py < height) {
                 pixels[static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)] = word;
             }
         }
@@ -132,8 +132,7 @@ constexpr uint8_t kCellDownload = 0xC0;
 // A colour record's RRGGBB, which the record's line gives as its last word.
 RGB colourOfRecord(const test_support::PcodeRecord& r)
 {
-    const std::string hex =
-        !r.entries.empty() ? r.entries.back() : r.name.substr(r.name.find_last_of(' ') + 1);
+    const std::string hex = !r.entries.empty() ? r.entries.back() : r.name.substr(r.name.find_last_of(' ') + 1);
     const unsigned long value = std::strtoul(hex.c_str(), nullptr, 16);
     return {static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
 }
@@ -216,10 +215,10 @@ bool paintVectors(const test_support::KLXPageDecoded& decoded, sheet_render::Ras
             }
         } else if (mnemonic == "lwG" && p.size() >= 3) {
             st.lineWidth = static_cast<double>(std::max<long long>(p[0], 1));
-            st.cap = p[1] == 1 ? platform::gfx::LineCap::Round
+            st.cap = p[1] == 1   ? platform::gfx::LineCap::Round
                      : p[1] == 2 ? platform::gfx::LineCap::Square
                                  : platform::gfx::LineCap::Butt;
-            st.join = p[2] == 1 ? platform::gfx::LineJoin::Round
+            st.join = p[2] == 1   ? platform::gfx::LineJoin::Round
                       : p[2] == 2 ? platform::gfx::LineJoin::Bevel
                                   : platform::gfx::LineJoin::Miter;
         } else if (mnemonic == "mlG" && p.size() >= 2) {
@@ -260,7 +259,8 @@ bool paintVectors(const test_support::KLXPageDecoded& decoded, sheet_render::Ras
                 return false;
             }
             paintGlyph(pixels, sheet.width, sheet.height, glyph->second, x, y, st.kinds[1]);
-        } else if (mnemonic.find('{') != std::string::npos && (mnemonic.starts_with("db") || mnemonic.starts_with("bi"))) {
+        } else if (mnemonic.find('{') != std::string::npos &&
+                   (mnemonic.starts_with("db") || mnemonic.starts_with("bi"))) {
             *error = "a glyph block that does not decode: " + line;
             return false;
         }
@@ -317,7 +317,7 @@ pdf_files::PdfBuilder roadPage(bool colour)
 {
     // The eight plain inks (white among them) of the colour image, one a
     // pixel along its diagonals.
-    static constexpr uint8_t kInks[8][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {0, 0, 0},
+    static constexpr uint8_t kInks[8][3] = {{255, 0, 0},     {0, 255, 0},   {0, 0, 255},   {0, 0, 0},
                                             {255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
     std::string pixels;
     for (int y = 0; y < 8; ++y) {
@@ -384,7 +384,8 @@ std::optional<InkPage> readPageLanguage(const std::string& stream, bool colour, 
 
 std::optional<InkPage> readColourPcode(const std::string& stream, std::string* error)
 {
-    std::optional<test_support::ColourPcodePage> read = test_support::readColourPcodePage(stream, kColourPageMode, error);
+    std::optional<test_support::ColourPcodePage> read =
+        test_support::readColourPcodePage(stream, kColourPageMode, error);
     if (!read) {
         return std::nullopt;
     }
@@ -431,7 +432,8 @@ std::optional<InkPage> readColourPcode(const std::string& stream, std::string* e
                 if (fills.at(x, y) || v == 1) {
                     put(i, colour);
                 } else if (v != test_support::ReplayedImage::kUnpainted) {
-                    put(i, {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8)});
+                    put(i,
+                        {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8)});
                 }
             }
         }
@@ -439,16 +441,7 @@ std::optional<InkPage> readColourPcode(const std::string& stream, std::string* e
     return InkPage::fromPicture(sheet, true);
 }
 
-Area imageArea(double dpi)
-{
-    // The image is drawn 144 points square from (80, 40) on a page 420
-    // points high.
-    const auto dots = [dpi](double points) { return static_cast<int>(points * dpi / 72.0); };
-    constexpr int kMargin = 64;
-    return {dots(80) - kMargin, dots(420 - 184) - kMargin, dots(80 + 144) + kMargin, dots(420 - 40) + kMargin};
-}
-
-Overlay overlay(const InkPage& printed, const InkPage& drawn, const std::optional<Area>& leftOut)
+Overlay overlay(const InkPage& printed, const InkPage& drawn)
 {
     Overlay o;
     const hb_pages::Box a = inkBox(printed);
@@ -477,7 +470,7 @@ Overlay overlay(const InkPage& printed, const InkPage& drawn, const std::optiona
             for (int x = 0; x < drawn.width; ++x) {
                 const bool want = drawn.at(p, x, y);
                 // The drawing's black may be printed with colour inks besides.
-                if ((p != kBlack && drawn.at(kBlack, x, y)) || (leftOut && leftOut->holds(x, y))) {
+                if (p != kBlack && drawn.at(kBlack, x, y)) {
                     continue;
                 }
                 const bool got = printed.at(p, x - dx, y - dy);
@@ -494,7 +487,7 @@ Overlay overlay(const InkPage& printed, const InkPage& drawn, const std::optiona
                 const int rx = x + dx;
                 const int ry = y + dy;
                 const bool beyond = rx < 0 || ry < 0 || rx >= drawn.width || ry >= drawn.height;
-                if (beyond && printed.at(p, x, y) && !(leftOut && leftOut->holds(rx, ry))) {
+                if (beyond && printed.at(p, x, y)) {
                     differ(rx, ry, false);
                 }
             }

@@ -86,16 +86,14 @@ struct Overlay {
     int dy = 0;
     std::vector<PlaneOverlay> planes;
 };
-// Dots of the drawing left out of an overlay: x0, y0 inclusive, x1, y1 not.
+Overlay overlay(const InkPage& printed, const InkPage& drawn);
+// Dots of a page: x0, y0 inclusive, x1, y1 not.
 struct Area {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool holds(int x, int y) const { return x >= x0 && y >= y0 && x < x1 && y < y1; }
 };
-Overlay overlay(const InkPage& printed, const InkPage& drawn, const std::optional<Area>& leftOut = std::nullopt);
 // The share of the area's dots that carry any ink, the area moved by
 // (-dx, -dy) onto the page; dots off the page count as bare.
 double inkedShare(const InkPage& page, const Area& area, int dx = 0, int dy = 0);
-// The page's image on the drawing at dpi, with a margin of a band around it.
-Area imageArea(double dpi);
 
 }  // namespace sample_roads

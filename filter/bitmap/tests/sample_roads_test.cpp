@@ -110,23 +110,6 @@ Reader readerOf(const Row& row)
     return row.model.hostBased ? row.model.road : Reader::PageLanguage;
 }
 
-// Rows whose 8 x 8 image (150 dots a pixel) the rendering libraries still
-// place a few dots off the drawing: the rest of their page is held to the
-// overlay, the image is not, and the row is reported skipped with the
-// reason.
-const char* knownImageFault(const Row& row)
-{
-    if (row.mode != 2) {
-        return nullptr;
-    }
-    switch (row.model.id) {
-    case 165:
-        return "TessaPC2 lands the image's rows up to 6 dots off and its last column 3 dots short";
-    default:
-        return nullptr;
-    }
-}
-
 test_support::CommandResult printAlone(const Row& row, const fs::path& pdf, const std::string& more = {})
 {
     test_support::RunOptions options;
@@ -224,10 +207,7 @@ TEST_P(SampleRoad, ThePageReachesTheSheetWithItsInk)
     EXPECT_EQ(run.err.find("ERROR:"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("PAGE: 1 1\n"), std::string::npos) << run.err;
     ASSERT_TRUE(printed) << error;
-    const char* imageFault = knownImageFault(row);
-    const sample_roads::Overlay o = imageFault != nullptr
-                                        ? sample_roads::overlay(*printed, *drawn, sample_roads::imageArea(kDpi))
-                                        : sample_roads::overlay(*printed, *drawn);
+    const sample_roads::Overlay o = sample_roads::overlay(*printed, *drawn);
     for (size_t p = 0; p < o.planes.size(); ++p) {
         SCOPED_TRACE(o.planes.size() == 4 ? sample_roads::kPlaneNames[p] : "black");
         EXPECT_GT(o.planes[p].wanted, 0u) << "the drawing has no ink of this plane";
@@ -236,9 +216,6 @@ TEST_P(SampleRoad, ThePageReachesTheSheetWithItsInk)
         EXPECT_GT(o.planes[p].inked, o.planes[p].wanted / 2) << "the printed plane lost its ink";
     }
     EXPECT_TRUE(o.aligned) << o.alignment;
-    if (imageFault != nullptr) {
-        GTEST_SKIP() << "the page but its image reaches the sheet; the image is not compared: " << imageFault;
-    }
 }
 
 std::string rowName(const testing::TestParamInfo<Row>& info)
@@ -372,7 +349,8 @@ TEST(SampleRoads, HeadersAndAStampReachTheSheetOnTheColourLibraryRoad)
     const std::string stamp = "KlxpageStampMarkSwitch=1 KlxpageStampType=3 KlxpageStampTextString=566?726>61203736 "
                               "KlxpageStampTextFontName=LiberationSans KlxpageStampTextFontSize=24 "
                               "KlxpageStampOriginX=72 KlxpageStampOriginY=150 KlxpageStampOnlyOne=1";
-    const auto m = std::find_if(std::begin(kModels), std::end(kModels), [](const SampleModel& s) { return s.id == 167; });
+    const auto m =
+        std::find_if(std::begin(kModels), std::end(kModels), [](const SampleModel& s) { return s.id == 167; });
     ASSERT_NE(m, std::end(kModels));
     const Row row{*m, 2};
     const auto read = [&](const std::string& marks) -> std::optional<sample_roads::InkPage> {
@@ -406,9 +384,9 @@ TEST(SampleRoads, EveryPPDIsInTheTableAndOffersItsDefaultMode)
         const std::string name = entry.path().filename().string();
         std::smatch id;
         if (std::regex_match(name, id, std::regex(R"(Printer(\d+)\.ppd)"))) {
-            EXPECT_TRUE(std::any_of(std::begin(kModels), std::end(kModels),
-                                    [&](const SampleModel& m) { return m.id == std::stoi(id[1]); }))
-                << name;
+            EXPECT_TRUE(std::any_of(std::begin(kModels), std::end(kModels), [&](const SampleModel& m) {
+                return m.id == std::stoi(id[1]);
+            })) << name;
         }
     }
     for (const SampleModel& m : kModels) {
@@ -426,4 +404,3 @@ TEST(SampleRoads, EveryPPDIsInTheTableAndOffersItsDefaultMode)
 }
 
 }  // namespace
-

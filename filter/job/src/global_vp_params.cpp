@@ -15,6 +15,7 @@
 #include "filter/params/bounded.h"
 #include "platform/printcore/job_options.h"
 #include "platform/printcore/job_ppd.h"
+#include "platform/printcore/wait_notice.h"
 
 namespace filter::job {
 
@@ -144,9 +145,13 @@ void GlobalVPParams::askPrinterStatus(const char* queue)
     status->isPMRunning = 1;
     addZRKStatusDF(status.get(), queue, ioType_);
     const bool newer = checkKernovaFunc("getPrinterStatusForModuleType");
-    const int32_t asked = services_.statusRequest
-                              ? services_.statusRequest(env.get(), status.get(), queue, newer, cancelJob_)
-                              : kStatusNotAsked;
+    int32_t asked = kStatusNotAsked;
+    if (services_.statusRequest) {
+        // A printer that is off keeps the request waiting on its device for
+        // seconds: the queue shows what the job waits for meanwhile.
+        const platform::printcore::WaitNotice waiting(platform::printcore::Awaited::Status, queue, 0, 0);
+        asked = services_.statusRequest(env.get(), status.get(), queue, newer, cancelJob_);
+    }
     status->isPMRunning = 0;
     addZRKStatusDF(status.get(), queue, ioType_);
     if (asked != 0) {

@@ -1,6 +1,7 @@
 // The printer's status before the job, asked through the staged common
 // framework of a loopback printer simulator on the simulated clock: the
-// model switch from a written status record, and a silent printer.
+// model switch from a written status record, and a silent printer or a
+// cancel ending the request and what the queue shows of it.
 
 #include <gtest/gtest.h>
 
@@ -189,7 +190,7 @@ private:
     uint64_t at_;
 };
 
-TEST_F(PrinterStatus, ACancelDuringTheRequestEndsItAtTheNextCheckAndTheJobGoesOn)
+TEST_F(PrinterStatus, ACancelDuringTheRequestEndsItAndItsNoticeAtTheNextCheckAndTheJobGoesOn)
 {
     constexpr uint64_t kCancelAfterMillis = 2500;
     // At most a connection attempt and the pause before the next: far below
@@ -220,9 +221,15 @@ TEST_F(PrinterStatus, ACancelDuringTheRequestEndsItAtTheNextCheckAndTheJobGoesOn
         asked = real.statusRequest(env, status, queue, newer, &cancelling.cancel);
         return asked;
     };
+    ::testing::internal::CaptureStderr();
     const auto params = testing::makeOfflineJob({}, services);
+    const std::string lines = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(cancelling.cancel.load(), 1);
     EXPECT_EQ(asked, kCancelledRequest);
+    // The queue showed the wait, and no longer does.
+    EXPECT_EQ(lines, "STATE: +connecting-to-device\n"
+                     "INFO: Waiting for printer offline to answer its status request\n"
+                     "STATE: -connecting-to-device\n");
     EXPECT_EQ(shmCheck(key), -1);
     // Ended at the next check, not at the request's limits.
     EXPECT_LE(clock_.nowMillis() - cancelling.cancelledAt, kNextCheckMillis);

@@ -335,7 +335,7 @@ Result sampleBits(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, b
         if (buffer == nullptr) {
             return kMemFull;
         }
-        const ImageWalk w = GDImageWalk(dev->scaleMatrix, x0, chunk.top, form);
+        const ImageWalk w = GDImageWalk(dev->scaleMatrix, dev->scaleOrigin, x0, chunk.top, form);
         uint8_t* out = buffer.get();
         int32_t lastColumn = -1;
         int32_t lastRow = -1;

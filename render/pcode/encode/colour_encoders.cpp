@@ -35,18 +35,18 @@ void scanColour(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk,
     switch (bytes) {
     case 4:
         scanChunk<4, true>(
-            out, x0, width, chunk, src, dev->scaleMatrix, form, false,
+            out, x0, width, chunk, src, dev->scaleMatrix, dev->scaleOrigin, form, false,
             [](uint8_t* o, const uint8_t* row, int32_t x) { std::memcpy(o, row + ptrdiff_t{x} * 4, 4); });
         return;
     case 2:
-        scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, form, false,
+        scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, dev->scaleOrigin, form, false,
                      [](uint8_t* o, const uint8_t* row, int32_t x) {
                          o[0] = row[ptrdiff_t{x} * 4];
                          o[1] = row[ptrdiff_t{x} * 4 + 3];
                      });
         return;
     default:
-        scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, form, false,
+        scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, dev->scaleOrigin, form, false,
                      [](uint8_t* o, const uint8_t* row, int32_t x) { o[0] = row[ptrdiff_t{x} * 4]; });
         return;
     }

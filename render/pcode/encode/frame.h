@@ -232,14 +232,14 @@ uint8_t* scanRow(uint8_t* out, int32_t n, const ScanSource& src, int64_t u, int6
 }
 
 // Fills the chunk's rows of width pixels, Bytes each, into out: the walk
-// from (x0, chunk.top) in form, stepped by the row steps after each row.
-// With rowRepeat a row whose first pixel lands on the same image pixel as
-// the row above copies that row.
+// under m from origin to (x0, chunk.top) in form, stepped by the row steps
+// after each row. With rowRepeat a row whose first pixel lands on the same
+// image pixel as the row above copies that row.
 template <int Bytes, bool Whole = false, typename Put>
 void scanChunk(uint8_t* out, int32_t x0, int32_t width, const BandChunk& chunk, const ScanSource& src,
-               const GDMatrix& m, ImageCoordForm form, bool rowRepeat, Put put)
+               const GDMatrix& m, const GDImageOrigin& origin, ImageCoordForm form, bool rowRepeat, Put put)
 {
-    const ImageWalk w = GDImageWalk(m, x0, chunk.top, form);
+    const ImageWalk w = GDImageWalk(m, origin, x0, chunk.top, form);
     const size_t rowSize = static_cast<size_t>(width) * Bytes;
     int64_t lastColumn = -1;
     int64_t lastRow = -1;

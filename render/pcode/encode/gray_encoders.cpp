@@ -27,10 +27,10 @@ Result encodeGray(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, b
     const auto scan = [&](uint8_t* out, const BandChunk& chunk) {
         if (plus) {
             scanChunk<2, true>(
-                out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
+                out, x0, width, chunk, src, dev->scaleMatrix, dev->scaleOrigin, form, !wide,
                 [](uint8_t* o, const uint8_t* row, int32_t x) { std::memcpy(o, row + ptrdiff_t{x} * 2, 2); });
         } else {
-            scanChunk<1, true>(out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
+            scanChunk<1, true>(out, x0, width, chunk, src, dev->scaleMatrix, dev->scaleOrigin, form, !wide,
                                [](uint8_t* o, const uint8_t* row, int32_t x) { o[0] = row[x]; });
         }
     };

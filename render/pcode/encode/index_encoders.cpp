@@ -30,15 +30,15 @@ Result encodeIndex(device* dev, int32_t x0, int32_t x1, int32_t y0, int32_t y1, 
     const int32_t width = x1 - x0 + 1;
     const auto scan = [&](uint8_t* out, const BandChunk& chunk) {
         if (!gray) {
-            scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
+            scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, dev->scaleOrigin, form, !wide,
                          [nibbles](uint8_t* o, const uint8_t* row, int32_t x) { o[0] = indexAt(row, x, nibbles); });
         } else if (!alpha) {
-            scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
+            scanChunk<1>(out, x0, width, chunk, src, dev->scaleMatrix, dev->scaleOrigin, form, !wide,
                          [nibbles, palette](uint8_t* o, const uint8_t* row, int32_t x) {
                              o[0] = palette[indexAt(row, x, nibbles)].red;
                          });
         } else {
-            scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, form, !wide,
+            scanChunk<2>(out, x0, width, chunk, src, dev->scaleMatrix, dev->scaleOrigin, form, !wide,
                          [nibbles, palette](uint8_t* o, const uint8_t* row, int32_t x) {
                              const vora::VORAColor& entry = palette[indexAt(row, x, nibbles)];
                              o[0] = entry.red;

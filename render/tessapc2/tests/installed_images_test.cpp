@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,8 +158,8 @@ constexpr int32_t kBand = 64;
 // unit size, enlarged 2 and 4 times, turned a quarter and a half and
 // mirrored, in page mode 9, through the installed encoders or the
 // stand-ins. The stream must check. Elsewhere the two part by design: at
-// scales a 16.16 step cannot hold exactly (1.3, 3) the encoders start at
-// 1/16 of a pixel and step by the truncated scale, as their per-pixel rule
+// scales a 16.16 step cannot hold exactly (1.3, 3) the encoders step by the
+// rounded scale from the image's exact point, as their per-pixel rule
 // says, and on the whole-number road a reversed axis starts one device
 // pixel early (the offset -1); the stand-ins divide exactly.
 std::vector<int64_t> photographPage(uint32_t flags, bool standins)
@@ -216,6 +217,89 @@ TEST(TessaPC2InstalledImages, APageOfPhotographsPaintsWhatTheStandInsPaint)
             }
         }
         EXPECT_EQ(differ, 0u);
+    }
+}
+
+// An 8 x 8 image drawn 1200 dots square, 150 dots a pixel, on each road an
+// enlarged image takes: every dot whose centre lies more than a dot inside a
+// pixel shows that pixel, and none more than a dot outside the image is
+// painted. (Cut to 1/16 pixel, its start lay up to 9 dots off.)
+TEST(TessaPC2InstalledImages, AnImageDrawnManyDotsAPixelLandsEveryPixelWithinADot)
+{
+    constexpr int32_t kSide = 1300;
+    constexpr int32_t kPixels = 8;
+    constexpr int32_t kDrawn = 1200;
+    constexpr int32_t kX = 37;
+    constexpr int32_t kY = 45;
+    struct Case {
+        const char* name;
+        uint16_t mode;
+        bool gray;
+        vora::VORAMatrix m;
+        render::RectEmitter road;
+    };
+    const Case cases[] = {
+        {"scaled, upright", 9, false, {1, 0, 0, 1, 0, 0}, encode::SetPCodeScaleImageBlock},
+        {"scaled, turned a quarter", 9, false, {0, 1, -1, 0, kSide - 10, 0}, encode::SetPCodeScaleImageBlock},
+        {"sampled colour, mirrored", 9, false, {-1, 0, 0, 1, kSide - 10, 0}, encode::SetPCodeImageBlock},
+        {"sampled gray", 9, true, {1, 0, 0, 1, 0, 0}, encode::SetPCodeGrayImageBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Job job(kSide - 1, kSide - 1, kBand, 0x2);
+        job.open(c.mode);
+        if (c.gray) {
+            ASSERT_EQ(VORASelectSpace(1, job.handle), 0);
+        }
+        vora::VORAMatrix m = c.m;
+        ASSERT_EQ(VORASetMatrix(&m, job.handle), 0);
+        TrackedHeap heap;
+        // Each pixel its own value (a colour pixel in its first two bytes).
+        VORAImage image = callerImage(heap, kPixels, kPixels, c.gray ? 255 : 24, 0);
+        const auto valueOf = [&](int32_t column, int32_t row) { return 16 * column + row + 1; };
+        for (int32_t row = 0; row < kPixels; ++row) {
+            for (int32_t column = 0; column < kPixels; ++column) {
+                if (c.gray) {
+                    image.baseAddr[row * image.rowBytes + column] = static_cast<uint8_t>(valueOf(column, row));
+                } else {
+                    uint8_t* p = image.baseAddr + row * image.rowBytes + 4 * column;
+                    p[0] = static_cast<uint8_t>(valueOf(column, row));
+                    p[1] = p[0];
+                }
+            }
+        }
+        ASSERT_EQ(VORAPutImage(&image, kX, kY, kDrawn, kDrawn, job.handle), 0);
+        EXPECT_EQ(job.dev()->rectEmitter, c.road);
+        ASSERT_EQ(VORAClosePage(job.handle), 0);
+        const auto painted =
+            test_support::replayImages(test_support::replayRecords(job.capture, c.mode, c.gray), kSide, kSide, kBand);
+        size_t wrong = 0;
+        for (int32_t y = 0; y < kSide; ++y) {
+            for (int32_t x = 0; x < kSide; ++x) {
+                // The dot's centre in user space, then in image pixels.
+                const double dx = x + 0.5 - m.tx;
+                const double dy = y + 0.5 - m.ty;
+                const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+                const double u = ((m.d * dx - m.c * dy) / det - kX) * kPixels / kDrawn;
+                const double v = ((-m.b * dx + m.a * dy) / det - kY) * kPixels / kDrawn;
+                const double slack = double{kPixels} / kDrawn;  // a dot
+                const auto near = [&](double at) { return std::abs(at - std::round(at)) <= slack; };
+                const int64_t got = painted.at(x, y);
+                const bool inside = u > slack && v > slack && u < kPixels - slack && v < kPixels - slack;
+                const bool outside = u < -slack || v < -slack || u > kPixels + slack || v > kPixels + slack;
+                int64_t want = got;
+                if (outside) {
+                    want = test_support::ReplayedImage::kUnpainted;
+                } else if (inside && !near(u) && !near(v)) {
+                    const int64_t value = valueOf(static_cast<int32_t>(u), static_cast<int32_t>(v));
+                    want = c.gray ? value : (got & 0x0000FFFF) | value << 24 | value << 16;
+                }
+                if (got != want && wrong++ < 5) {
+                    ADD_FAILURE() << "dot " << x << "," << y << " (pixel " << u << "," << v << "): " << got;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
     }
 }
 

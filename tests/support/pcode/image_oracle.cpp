@@ -22,21 +22,17 @@ OraclePixel oracleSource(const OracleMatrix& m, OracleForm form, int64_t width, 
     int64_t u = 0;
     int64_t v = 0;
     switch (form) {
-    case OracleForm::kPlain:
-        u = floorDiv((floorDiv(m.a * x0 + m.c * top, 4096) + m.tx) * 4096 + i * m.a + r * m.c, 65536);
-        v = floorDiv((floorDiv(m.b * x0 + m.d * top, 4096) + m.ty) * 4096 + i * m.b + r * m.d, 65536);
+    case OracleForm::kExact:
+        u = floorDiv(m.a * (x0 + i) + m.c * (top + r) + m.u, 65536);
+        v = floorDiv(m.b * (x0 + i) + m.d * (top + r) + m.v, 65536);
         break;
     case OracleForm::kFX4:
-        u = floorDiv(floorDiv(m.a * x0, 4096) + floorDiv(m.c * top, 4096) + m.tx + i * floorDiv(m.a, 4096) +
-                         r * floorDiv(m.c, 4096),
+        u = floorDiv(floorDiv(m.a * x0, 4096) + floorDiv(m.c * top, 4096) + floorDiv(m.u, 4096) +
+                         i * floorDiv(m.a, 4096) + r * floorDiv(m.c, 4096),
                      16);
-        v = floorDiv(floorDiv(m.b * x0, 4096) + floorDiv(m.d * top, 4096) + m.ty + i * floorDiv(m.b, 4096) +
-                         r * floorDiv(m.d, 4096),
+        v = floorDiv(floorDiv(m.b * x0, 4096) + floorDiv(m.d * top, 4096) + floorDiv(m.v, 4096) +
+                         i * floorDiv(m.b, 4096) + r * floorDiv(m.d, 4096),
                      16);
-        break;
-    case OracleForm::kWide:
-        u = floorDiv(m.a * (x0 + i) + m.c * (top + r) + m.tx * 4096, 65536);
-        v = floorDiv(m.b * (x0 + i) + m.d * (top + r) + m.ty * 4096, 65536);
         break;
     }
     return {std::clamp<int64_t>(u, 0, width - 1), std::clamp<int64_t>(v, 0, height - 1)};
@@ -54,7 +50,7 @@ int64_t oracleRepeatedRow(const OracleMatrix& m, OracleForm form, int64_t width,
 
 OracleForm oraclePlainForm(int64_t width, int64_t height)
 {
-    return width >= 32768 || height >= 32768 ? OracleForm::kFX4 : OracleForm::kPlain;
+    return width >= 32768 || height >= 32768 ? OracleForm::kFX4 : OracleForm::kExact;
 }
 
 }  // namespace test_support

@@ -249,7 +249,7 @@ TEST(BitmapEncoders, ArbitraryPairsReplayToTheRuleInEveryFormAndBandHeight)
             const PcodeEmitters pair =
                 wide ? PcodeEmitters{SetPCodeArbitraryBitmapBlock64, SetPCodeArbitraryBitmapRaster64}
                      : PcodeEmitters{SetPCodeArbitraryBitmapBlock, SetPCodeArbitraryBitmapRaster};
-            replayAndCheck(page, 0, pair, wide ? OracleForm::kWide : OracleForm::kPlain, scenes, bitValue);
+            replayAndCheck(page, 0, pair, OracleForm::kExact, scenes, bitValue);
         }
     }
 }
@@ -317,8 +317,7 @@ TEST(MaskEncoders, ReplayToTheRuleWithItsRowRepeatInEveryFormAndBandHeight)
                             .bands = std::max(2, 80 / bandHeight),
                             .mode = 9};
             const std::vector<Scene> scenes = slotScenes({image.image}, kSlot, page.bands * bandHeight, rng);
-            replayAndCheck(page, 0, wide ? kMask64 : kMask, wide ? OracleForm::kWide : OracleForm::kPlain, scenes,
-                           bitValue, !wide);
+            replayAndCheck(page, 0, wide ? kMask64 : kMask, OracleForm::kExact, scenes, bitValue, !wide);
         }
     }
 }
@@ -335,8 +334,8 @@ TEST(MaskEncoders, UnitRowsInsideTheImageReplayToTheRule)
         for (const bool wide : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "band " << bandHeight << (wide ? " 64" : " plain"));
             const Page page{.width = 80, .bandHeight = bandHeight, .bands = (20 + bandHeight) / bandHeight, .mode = 9};
-            replayAndCheck(page, 0, wide ? kMask64 : kMask, wide ? OracleForm::kWide : OracleForm::kPlain,
-                           {{image.image, unit, calls}}, bitValue, !wide);
+            replayAndCheck(page, 0, wide ? kMask64 : kMask, OracleForm::kExact, {{image.image, unit, calls}}, bitValue,
+                           !wide);
         }
     }
 }

@@ -42,8 +42,8 @@ TEST(ColourEncoders, ReplayToTheRuleInEveryFormSpaceAndBandHeight)
                                 .space = space};
                 const std::vector<Scene> scenes =
                     slotScenes({images[0].image, images[1].image}, kSlot, page.bands * bandHeight, rng);
-                replayAndCheck(page, 2, wide ? kWidePair : kPlainPair, wide ? OracleForm::kWide : OracleForm::kPlain,
-                               scenes, colourValue(space == kPageSpaceGray));
+                replayAndCheck(page, 2, wide ? kWidePair : kPlainPair, OracleForm::kExact, scenes,
+                               colourValue(space == kPageSpaceGray));
             }
         }
     }
@@ -79,7 +79,7 @@ TEST(ColourEncoders, AnImageOf32767PixelsStaysInThePlainForm)
     const TestImage image(32767, 1, 32767 * 4, 24, 6);
     const GDMatrix m{static_cast<int32_t>(int64_t{32767} * 65536 / 4000), 0, 0, 65536, 0, 0};
     const Page page{.width = 4000, .bandHeight = 4, .bands = 1, .mode = 9};
-    replayAndCheck(page, 2, kPlainPair, OracleForm::kPlain, {{image.image, m, {{0, 3999, 0, 0, false}}}},
+    replayAndCheck(page, 2, kPlainPair, OracleForm::kExact, {{image.image, m, {{0, 3999, 0, 0, false}}}},
                    colourValue(false));
 }
 

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "render/core/device.h"
+#include "render/core/image_walk.h"
 #include "render/pcode/encoders.h"
 #include "stream_fixture.h"
 #include "test_support/image_oracle.h"
@@ -107,12 +109,14 @@ struct Call {
     bool block;
 };
 
-// An image, its matrix and the calls that paint it.
+// An image, its matrix and the calls that paint it; the walks start from
+// origin, else from the matrix's own translation.
 struct Scene {
     vora::VORAImage image;
     GDMatrix m;
     std::vector<Call> calls;
     vora::VORAColor* grayPalette = nullptr;
+    std::optional<GDImageOrigin> origin{};
 };
 
 // Runs each scene's calls through the pair on one fresh job, writes every
@@ -129,6 +133,7 @@ inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEm
     for (const Scene& scene : scenes) {
         job.dev.image = scene.image;
         job.dev.scaleMatrix = scene.m;
+        job.dev.scaleOrigin = scene.origin.value_or(GDImageOriginOf(scene.m));
         job.dev.grayPalette = scene.grayPalette;
         for (const Call& c : scene.calls) {
             const Result r =
@@ -143,7 +148,8 @@ inline void replayAndCheck(const Page& page, int32_t compressType, const PcodeEm
         test_support::replayImages(records, page.width, height, page.bandHeight);
     for (const Scene& scene : scenes) {
         const GDMatrix& m = scene.m;
-        const test_support::OracleMatrix om{m.a, m.b, m.c, m.d, m.tx, m.ty};
+        const GDImageOrigin o = scene.origin.value_or(GDImageOriginOf(m));
+        const test_support::OracleMatrix om{m.a, m.b, m.c, m.d, o.u, o.v};
         for (const Call& c : scene.calls) {
             for (int32_t y = c.y0; y <= c.y1; ++y) {
                 const int32_t top = std::max(c.y0, y / page.bandHeight * page.bandHeight);
@@ -194,10 +200,10 @@ inline std::vector<Call> parallelogramFill(int32_t clipLeft, int32_t clipRight, 
 }
 
 // One scene per matrix of the replay table and image, each in its own
-// slot of columns (its matrix moved there), painted by a Block call of
-// seeded rows and a Raster call on the row below it, and a parallelogram
-// fill, clipped inside the slot, in the larger band of rows left above or
-// below them.
+// slot of columns (its matrix moved there, its start seeded finer than 1/16
+// pixel), painted by a Block call of seeded rows and a Raster call on the
+// row below it, and a parallelogram fill, clipped inside the slot, in the
+// larger band of rows left above or below them.
 inline std::vector<Scene> slotScenes(const std::vector<vora::VORAImage>& images, int32_t slot, int32_t rows,
                                      std::mt19937& rng)
 {
@@ -217,7 +223,10 @@ inline std::vector<Scene> slotScenes(const std::vector<vora::VORAImage>& images,
                                                ? parallelogramFill(left + 4, left + slot - 7, y1 + 2, below, rng)
                                                : parallelogramFill(left + 4, left + slot - 7, 0, y0, rng);
             calls.insert(calls.end(), fill.begin(), fill.end());
-            scenes.push_back({image, m, calls});
+            const GDImageOrigin start = GDImageOriginOf(m);
+            const GDImageOrigin fine{start.u + static_cast<int64_t>(rng() % 4096),
+                                     start.v + static_cast<int64_t>(rng() % 4096)};
+            scenes.push_back({image, m, calls, nullptr, fine});
         }
     }
     return scenes;

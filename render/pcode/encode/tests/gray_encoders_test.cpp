@@ -46,7 +46,7 @@ TEST(GrayEncoders, ReplayToTheRuleWithItsRowRepeatInEveryFormAndBandHeight)
                 const std::vector<Scene> scenes =
                     slotScenes({(twoBytes ? plus : gray).image}, kSlot, page.bands * bandHeight, rng);
                 const PcodeEmitters& pair = twoBytes ? (wide ? kGrayPlus64 : kGrayPlus) : (wide ? kGray64 : kGray);
-                replayAndCheck(page, 2, pair, wide ? OracleForm::kWide : OracleForm::kPlain, scenes, grayValue, !wide);
+                replayAndCheck(page, 2, pair, OracleForm::kExact, scenes, grayValue, !wide);
             }
         }
     }
@@ -97,6 +97,7 @@ TEST(GrayEncoders, SpansPastTheEdgeColumnsRepeatThem)
             job.dev.image = image.image;
             // Device column 0 lands on the start column, in the middle of row 1.
             job.dev.scaleMatrix = {c.a, 0, 0, 65536, c.start * 16 + 8, 16 + 8};
+            job.dev.scaleOrigin = GDImageOriginOf(job.dev.scaleMatrix);
             ASSERT_EQ(SetPCodeGrayImageRaster(0, static_cast<int32_t>(c.columns.size()) - 1, 0, &job.dev), kOK);
             const auto painted = test_support::replayImages(writtenRecords(job), 64, 8, 8);
             for (size_t i = 0; i < c.columns.size(); ++i) {

@@ -78,7 +78,7 @@ TEST(IndexEncoders, ReplayToTheRuleByDepthPageSpaceFormAndBandHeight)
                 for (Scene& scene : scenes) {
                     scene.grayPalette = gray ? palette.data() : nullptr;
                 }
-                replayAndCheck(page, 2, wide ? kIndex64 : kIndex, wide ? OracleForm::kWide : OracleForm::kPlain, scenes,
+                replayAndCheck(page, 2, wide ? kIndex64 : kIndex, OracleForm::kExact, scenes,
                                indexValue(gray ? &palette : nullptr), !wide);
             }
         }

@@ -29,6 +29,14 @@ struct GDMatrix {
     int32_t a, b, c, d, tx, ty;
 };
 
+// The image point of device pixel (0, 0) in 16.16, in 64 bits: a matrix's
+// translation without its cut to 1/16 image pixel, which an image drawn
+// tens of dots a pixel cannot spare.
+struct GDImageOrigin {
+    int64_t u = 0;
+    int64_t v = 0;
+};
+
 // Empty band range of the 16-bit band pairs.
 constexpr int16_t kNoBandMin = 0x7FFF;
 constexpr int16_t kNoBandMax = -1;
@@ -105,6 +113,8 @@ struct device {
     int32_t imageY = 0;
     // The image matrix; in the stream library the inverse one the encoders read.
     GDMatrix scaleMatrix{};
+    // The stream library's image walks start here: scaleMatrix's translation at full precision.
+    GDImageOrigin scaleOrigin{};
     // The stream library's compression type of the next image records.
     int32_t compressType = 2;
     LineEmitter lineEmitter = nullptr;

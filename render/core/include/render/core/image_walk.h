@@ -32,13 +32,6 @@ struct ImageWalk {
 // The walk from device pixel (x, y) under m, a to d in 16.16, tx and ty in 28.4.
 ImageWalk GDImageWalk(const GDMatrix& m, int32_t x, int32_t y, ImageCoordForm form);
 
-// The image point of device pixel (0, 0) in 16.16, in 64 bits: a matrix's
-// translation without its cut to 1/16 image pixel, which an image drawn
-// tens of dots a pixel cannot spare.
-struct GDImageOrigin {
-    int64_t u = 0;
-    int64_t v = 0;
-};
 // The origin m's own translation gives.
 GDImageOrigin GDImageOriginOf(const GDMatrix& m);
 // The walk from device pixel (x, y) under m's linear terms from origin:

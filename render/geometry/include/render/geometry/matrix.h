@@ -78,10 +78,6 @@ bool isUnitType(int32_t type);
 // false when an entry is not finite or does not fit 32 bits (it saturates,
 // NaN giving 0).
 bool matrixToFixed(const DRMatrix& m, GDMatrix* out);
-// The fixed-point inverse of an image placement m: a, b, c, d x 65536 and
-// tx, ty x 16, truncated. kMemFull, out untouched, for a singular matrix or
-// an inverse that is not finite or does not fit 32 bits.
-Result DtoImat(const DRMatrix* m, GDMatrix* out);
 // The emitters' inverse of placement m (image pixels to device dots) of a
 // width x height image: a, b, c, d x 65536 rounded, and the image point of
 // device dot (0, 0) in 16.16 chosen so that the walk meets the image's

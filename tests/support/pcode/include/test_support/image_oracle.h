@@ -8,15 +8,14 @@
 
 namespace test_support {
 
-// a, b, c, d in 16.16, tx, ty in 28.4.
+// a, b, c, d in 16.16; u, v the image point of device pixel (0, 0) in 16.16.
 struct OracleMatrix {
-    int64_t a, b, c, d, tx, ty;
+    int64_t a, b, c, d, u, v;
 };
 
 enum class OracleForm {
-    kPlain,  // start held to 1/16 pixel, 16.16 steps
+    kExact,  // 16.16 (the plain and wide encoders)
     kFX4,    // start and steps in 28.4, each product floored on its own
-    kWide,   // exact 16.16
 };
 
 struct OraclePixel {
