@@ -1,22 +1,19 @@
-// TessaHB2 as the filter binds it for host-based mono printers: the staged
-// framework with exactly its entries on the unified road, the gamma entry
-// only under its C++ name, and a page through the installed library.
+// TessaHB2's staged framework as the programs load it: exactly its
+// entries, the gamma entry only under its C++ name, and a page through the
+// installed library. The filter's binding of it is the filter's test.
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "filter/renderdev/vora.h"
-#include "filter/renderdev/vora_results.h"
 #include "render/vora_entries.h"
+#include "test_support/staged_library.h"
 #include "test_support/temp_root.h"
 #include "test_support/vora_exports.h"
 
 namespace {
 
-using filter::renderdev::VORA;
-using filter::renderdev::VoraInfoParam;
 using test_support::voraEntry;
 
 // Rows of the shared table that TessaHB2 does not list.
@@ -25,16 +22,6 @@ const std::set<std::string> kNotListed = {"VORAAdditionalInfo", "VORAAlphaBlend"
                                           "VORASetBandLayerEx", "VORASetConstAlphaBlend", "VORASetGammaCorrection",
                                           "VORASetTintBlock"};
 
-// Printer mode 1: mono, host-based.
-std::unique_ptr<VORA> bindHostBasedMono()
-{
-    const VoraInfoParam info{};
-    testing::internal::CaptureStderr();
-    auto facade = std::make_unique<VORA>(0, 1, 0, &info, filter::renderdev::VoraJobSettings{});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    return facade;
-}
-
 uint32_t countBands(uint16_t /*kind*/, uint16_t /*band*/, uint8_t* /*data*/, uint32_t /*length*/, uint64_t user,
                     vora::Rect* /*bandRect*/, vora::Rect* /*drawnRect*/)
 {
@@ -42,32 +29,30 @@ uint32_t countBands(uint16_t /*kind*/, uint16_t /*band*/, uint8_t* /*data*/, uin
     return 0;
 }
 
-TEST(TessaHB2, TheStagedFrameworkBindsModeOneUnifiedWithItsOwnEntriesOnly)
+TEST(TessaHB2, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
     test_support::TempRoot root;
-    auto facade = bindHostBasedMono();
-    EXPECT_EQ(facade->getPrinterMode(), 1);
-    EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    EXPECT_TRUE(facade->isUnified());
-    EXPECT_EQ(test_support::expectListedRowsExported(*facade, kNotListed), 66);
-    EXPECT_NE(facade->getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
-    EXPECT_EQ(facade->getFunctionPointerForName("VORASetGammaCorrection"), nullptr);
+    const test_support::StagedLibrary library("TessaHB2.framework");
+    ASSERT_TRUE(library.loaded());
+    EXPECT_EQ(test_support::expectListedRowsExported(library, kNotListed), 66);
+    EXPECT_NE(library.getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
+    EXPECT_EQ(library.getFunctionPointerForName("VORASetGammaCorrection"), nullptr);
 }
 
 TEST(TessaHB2, TheInstalledLibraryRunsAPage)
 {
     test_support::TempRoot root;
-    auto facade = bindHostBasedMono();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto init = voraEntry<vora::VORAInitProc>(*facade, "VORAInit");
-    auto newPage = voraEntry<vora::VORANewPageProc>(*facade, "VORANewPage");
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto push = voraEntry<vora::VORAPushGStateProc>(*facade, "VORAPushGState");
-    auto pop = voraEntry<vora::VORAPopGStateProc>(*facade, "VORAPopGState");
-    auto fill = voraEntry<vora::VORAFillProc>(*facade, "VORAFill");
-    auto rectPath = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto closePage = voraEntry<vora::VORAClosePageProc>(*facade, "VORAClosePage");
-    auto end = voraEntry<vora::VORAEndProc>(*facade, "VORAEnd");
+    const test_support::StagedLibrary library("TessaHB2.framework");
+    ASSERT_TRUE(library.loaded());
+    auto init = voraEntry<vora::VORAInitProc>(library, "VORAInit");
+    auto newPage = voraEntry<vora::VORANewPageProc>(library, "VORANewPage");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
+    auto push = voraEntry<vora::VORAPushGStateProc>(library, "VORAPushGState");
+    auto pop = voraEntry<vora::VORAPopGStateProc>(library, "VORAPopGState");
+    auto fill = voraEntry<vora::VORAFillProc>(library, "VORAFill");
+    auto rectPath = voraEntry<vora::VORARectPathProc>(library, "VORARectPath");
+    auto closePage = voraEntry<vora::VORAClosePageProc>(library, "VORAClosePage");
+    auto end = voraEntry<vora::VORAEndProc>(library, "VORAEnd");
     ASSERT_TRUE(init && newPage && setMatrix && push && pop && fill && rectPath && closePage && end);
 
     int bands = 0;

@@ -1,6 +1,6 @@
-// TessaPC2m as the filter binds it for mono p-code printers: the staged
-// framework with exactly its entries on the unified road, and a page with
-// an image through the installed library read back as the printer would.
+// TessaPC2m's staged framework as the programs load it: exactly its
+// entries, and a page with an image through the installed library read back
+// as the printer would. The filter's binding of it is the filter's test.
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,15 @@
 #include <set>
 #include <string>
 
-#include "filter/renderdev/vora.h"
-#include "filter/renderdev/vora_results.h"
 #include "mono_stream/mono_stream.h"
 #include "render/vora_entries.h"
 #include "test_support/pcode_capture.h"
+#include "test_support/staged_library.h"
 #include "test_support/temp_root.h"
 #include "test_support/vora_exports.h"
 
 namespace {
 
-using filter::renderdev::VORA;
-using filter::renderdev::VoraInfoParam;
 using test_support::voraEntry;
 
 // Rows of the shared table that TessaPC2m does not list.
@@ -27,38 +24,26 @@ const std::set<std::string> kNotListed = {"VORAAlphaBlend",         "VORAColorAt
                                           "VORASetAlphaBlendTable", "VORASetBandLayer",     "VORASetBandLayerEx",
                                           "VORASetConstAlphaBlend", "VORASetDither",        "VORASetGammaCorrection"};
 
-// Printer mode 0: mono p-code.
-std::unique_ptr<VORA> bindMonoPcode()
-{
-    const VoraInfoParam info{};
-    testing::internal::CaptureStderr();
-    auto facade = std::make_unique<VORA>(0, 0, 0, &info, filter::renderdev::VoraJobSettings{});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    return facade;
-}
-
-TEST(TessaPC2m, TheStagedFrameworkBindsModeZeroUnifiedWithItsOwnEntriesOnly)
+TEST(TessaPC2m, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
     test_support::TempRoot root;
-    auto facade = bindMonoPcode();
-    EXPECT_EQ(facade->getPrinterMode(), 0);
-    EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    EXPECT_TRUE(facade->isUnified());
-    EXPECT_EQ(test_support::expectListedRowsExported(*facade, kNotListed), 67);
-    EXPECT_EQ(facade->getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
+    const test_support::StagedLibrary library("TessaPC2m.framework");
+    ASSERT_TRUE(library.loaded());
+    EXPECT_EQ(test_support::expectListedRowsExported(library, kNotListed), 67);
+    EXPECT_EQ(library.getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
 }
 
 TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
 {
     test_support::TempRoot root;
-    auto facade = bindMonoPcode();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto init = voraEntry<vora::VORAInitProc>(*facade, "VORAInit");
-    auto newPage = voraEntry<vora::VORANewPageProc>(*facade, "VORANewPage");
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto putImage = voraEntry<vora::VORAPutImageProc>(*facade, "VORAPutImage");
-    auto closePage = voraEntry<vora::VORAClosePageProc>(*facade, "VORAClosePage");
-    auto end = voraEntry<vora::VORAEndProc>(*facade, "VORAEnd");
+    const test_support::StagedLibrary library("TessaPC2m.framework");
+    ASSERT_TRUE(library.loaded());
+    auto init = voraEntry<vora::VORAInitProc>(library, "VORAInit");
+    auto newPage = voraEntry<vora::VORANewPageProc>(library, "VORANewPage");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
+    auto putImage = voraEntry<vora::VORAPutImageProc>(library, "VORAPutImage");
+    auto closePage = voraEntry<vora::VORAClosePageProc>(library, "VORAClosePage");
+    auto end = voraEntry<vora::VORAEndProc>(library, "VORAEnd");
     ASSERT_TRUE(init && newPage && setMatrix && putImage && closePage && end);
 
     test_support::PcodeCapture capture;
