@@ -32,9 +32,9 @@ uint32_t countBands(uint16_t /*kind*/, uint16_t /*band*/, uint8_t* /*data*/, uin
 TEST(TessaHB2, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
     test_support::TempRoot root;
+    EXPECT_EQ(test_support::expectStagedExports("TessaHB2.framework", kNotListed), 66);
+    // The gamma entry only under its C++ name.
     const test_support::StagedLibrary library("TessaHB2.framework");
-    ASSERT_TRUE(library.loaded());
-    EXPECT_EQ(test_support::expectListedRowsExported(library, kNotListed), 66);
     EXPECT_NE(library.getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
     EXPECT_EQ(library.getFunctionPointerForName("VORASetGammaCorrection"), nullptr);
 }
@@ -44,16 +44,13 @@ TEST(TessaHB2, TheInstalledLibraryRunsAPage)
     test_support::TempRoot root;
     const test_support::StagedLibrary library("TessaHB2.framework");
     ASSERT_TRUE(library.loaded());
-    auto init = voraEntry<vora::VORAInitProc>(library, "VORAInit");
-    auto newPage = voraEntry<vora::VORANewPageProc>(library, "VORANewPage");
+    const test_support::PageEntries calls(library);
     auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
     auto push = voraEntry<vora::VORAPushGStateProc>(library, "VORAPushGState");
     auto pop = voraEntry<vora::VORAPopGStateProc>(library, "VORAPopGState");
     auto fill = voraEntry<vora::VORAFillProc>(library, "VORAFill");
     auto rectPath = voraEntry<vora::VORARectPathProc>(library, "VORARectPath");
-    auto closePage = voraEntry<vora::VORAClosePageProc>(library, "VORAClosePage");
-    auto end = voraEntry<vora::VORAEndProc>(library, "VORAEnd");
-    ASSERT_TRUE(init && newPage && setMatrix && push && pop && fill && rectPath && closePage && end);
+    ASSERT_TRUE(calls.bound() && setMatrix && push && pop && fill && rectPath);
 
     int bands = 0;
     vora::JobInfo job{};
@@ -62,11 +59,11 @@ TEST(TessaHB2, TheInstalledLibraryRunsAPage)
     job.dpi = 600;
     job.lpi = 141;
     vora::PageInfo tooTall{99, 99, 256};
-    EXPECT_EQ(init(&job, &tooTall), 0u);
+    EXPECT_EQ(calls.init(&job, &tooTall), 0u);
     vora::PageInfo page{99, 199, 64};
-    const uint64_t handle = init(&job, &page);
+    const uint64_t handle = calls.init(&job, &page);
     ASSERT_NE(handle, 0u);
-    ASSERT_EQ(newPage(0, handle), 0);
+    ASSERT_EQ(calls.newPage(0, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     EXPECT_EQ(setMatrix(&unit, handle), 0);
     EXPECT_EQ(push(handle), 0);
@@ -74,9 +71,9 @@ TEST(TessaHB2, TheInstalledLibraryRunsAPage)
     EXPECT_EQ(fill(0, handle), 0);
     EXPECT_EQ(pop(handle), 0);
     EXPECT_EQ(pop(handle), vora::kVoraBaseGState);
-    EXPECT_EQ(closePage(handle), 0);
+    EXPECT_EQ(calls.closePage(handle), 0);
     EXPECT_EQ(bands, 4);
-    EXPECT_EQ(end(handle), 0);
+    EXPECT_EQ(calls.end(handle), 0);
 }
 
 }  // namespace

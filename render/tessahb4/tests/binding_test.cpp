@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,26 +24,35 @@ using test_support::voraEntry;
 const std::set<std::string> kNotListed = {"VORAFitImage", "VORAAdditionalInfo", "VORASetGammaCorrection",
                                           "VORASetDither", "VORASetTintBlock"};
 
-// The job and page entries every test drives.
-struct PageEntries {
-    explicit PageEntries(const test_support::StagedLibrary& library)
-        : init(voraEntry<vora::VORAInitProc>(library, "VORAInit")),
-          newPage(voraEntry<vora::VORANewPageProc>(library, "VORANewPage")),
-          nextBand(voraEntry<vora::VORANextBandProc>(library, "VORANextBand")),
-          closePage(voraEntry<vora::VORAClosePageProc>(library, "VORAClosePage")),
-          disposePage(voraEntry<vora::VORADisposePageProc>(library, "VORADisposePage")),
-          pageResource(voraEntry<vora::VORAGetPageResourceProc>(library, "VORAGetPageResource")),
-          end(voraEntry<vora::VORAEndProc>(library, "VORAEnd"))
-    {}
-    bool bound() const { return init && newPage && nextBand && closePage && disposePage && pageResource && end; }
+// A root of its own with TessaHB4's staged framework loaded and its job and
+// page entries bound.
+class TessaHB4 : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        library_ = std::make_unique<test_support::StagedLibrary>("TessaHB4.framework");
+        ASSERT_TRUE(library_->loaded());
+        calls_ = std::make_unique<test_support::PageEntries>(*library_);
+        ASSERT_TRUE(calls_->bound());
+    }
+    const test_support::StagedLibrary& library() const { return *library_; }
+    const test_support::PageEntries& calls() const { return *calls_; }
 
-    vora::VORAInitProc init;
-    vora::VORANewPageProc newPage;
-    vora::VORANextBandProc nextBand;
-    vora::VORAClosePageProc closePage;
-    vora::VORADisposePageProc disposePage;
-    vora::VORAGetPageResourceProc pageResource;
-    vora::VORAEndProc end;
+    test_support::TempRoot root_;
+
+private:
+    std::unique_ptr<test_support::StagedLibrary> library_;
+    std::unique_ptr<test_support::PageEntries> calls_;
+};
+
+// The same library over the stand-ins, staged in its place first.
+class TessaHB4OverStandIns : public TessaHB4 {
+protected:
+    void SetUp() override
+    {
+        vora_standin::stageStandin(root_, "tessahb4_standin", "TessaHB4.framework", "2.0");
+        TessaHB4::SetUp();
+    }
 };
 
 uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect*, vora::Rect*)
@@ -51,26 +61,18 @@ uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora:
     return 0;
 }
 
-TEST(TessaHB4, TheStagedFrameworkExportsItsOwnEntriesOnly)
+TEST_F(TessaHB4, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
-    test_support::TempRoot root;
-    const test_support::StagedLibrary library("TessaHB4.framework");
-    ASSERT_TRUE(library.loaded());
-    EXPECT_EQ(test_support::expectListedRowsExported(library, kNotListed), 71);
+    EXPECT_EQ(test_support::expectListedRowsExported(library(), kNotListed), 71);
 }
 
 // The installed library, no stand-in: its services table is complete, so a
 // job starts.
-TEST(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
+TEST_F(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
 {
-    test_support::TempRoot root;
-    const test_support::StagedLibrary library("TessaHB4.framework");
-    ASSERT_TRUE(library.loaded());
-    const PageEntries calls(library);
-    ASSERT_TRUE(calls.bound());
-    auto fill = reinterpret_cast<vora::VORAFillProc>(library.getFunctionPointerForName("VORAFill"));
-    auto dot = reinterpret_cast<vora::VORADotPaintProc>(library.getFunctionPointerForName("VORADotPaint"));
-    auto stroke = reinterpret_cast<vora::VORAStrokeProc>(library.getFunctionPointerForName("VORAStroke"));
+    auto fill = reinterpret_cast<vora::VORAFillProc>(library().getFunctionPointerForName("VORAFill"));
+    auto dot = reinterpret_cast<vora::VORADotPaintProc>(library().getFunctionPointerForName("VORADotPaint"));
+    auto stroke = reinterpret_cast<vora::VORAStrokeProc>(library().getFunctionPointerForName("VORAStroke"));
     ASSERT_TRUE(fill && dot && stroke);
     // Entries refuse a missing job.
     EXPECT_EQ(fill(0, 0), vora::kVoraBadArgument);
@@ -82,12 +84,12 @@ TEST(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
     job.ImgDataOut = countBands;
     job.lParam = reinterpret_cast<uint64_t>(&bands);
     vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls.init(&job, &page);
+    const uint64_t handle = calls().init(&job, &page);
     ASSERT_NE(handle, 0u);
-    ASSERT_EQ(calls.newPage(2, handle), 0);
-    EXPECT_EQ(calls.closePage(handle), 0);
+    ASSERT_EQ(calls().newPage(2, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
     EXPECT_EQ(bands, 0);  // a white page sends no band
-    EXPECT_EQ(calls.end(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
 // Bands the installed library sends: number, kind, the ink (non-white pixels
@@ -123,7 +125,7 @@ uint32_t collectInk(uint16_t kind, uint16_t band, uint8_t* data, uint32_t length
 // draw nothing until the first VORANextBand opens a window: before it the
 // default clip covers no row. Mode 9, the one the driver's host-based colour
 // pages use, has no window and sends whole bands.
-TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
+TEST_F(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
 {
     struct Case {
         uint16_t mode;
@@ -139,16 +141,11 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
         {9, 0, 100, 1, 0x500, 400},   // whole band, lastX + 1 wide
         {8, 4, 100, 1, 0x500, 400},
     };
-    test_support::TempRoot root;
-    const test_support::StagedLibrary library("TessaHB4.framework");
-    ASSERT_TRUE(library.loaded());
-    const PageEntries calls(library);
-    ASSERT_TRUE(calls.bound());
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
-    auto setColor = voraEntry<vora::VORASetColorProc>(library, "VORASetColor");
-    auto logical = voraEntry<vora::VORASetLogicalFuncProc>(library, "VORASetLogicalFunc");
-    auto rect = voraEntry<vora::VORARectPathProc>(library, "VORARectPath");
-    auto fill = voraEntry<vora::VORAFillProc>(library, "VORAFill");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
+    auto setColor = voraEntry<vora::VORASetColorProc>(library(), "VORASetColor");
+    auto logical = voraEntry<vora::VORASetLogicalFuncProc>(library(), "VORASetLogicalFunc");
+    auto rect = voraEntry<vora::VORARectPathProc>(library(), "VORARectPath");
+    auto fill = voraEntry<vora::VORAFillProc>(library(), "VORAFill");
     ASSERT_TRUE(setMatrix && setColor && logical && rect && fill);
 
     for (const Case& c : cases) {
@@ -159,11 +156,11 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
         job.ImgDataOut = collectInk;
         job.lParam = reinterpret_cast<uint64_t>(&ink);
         vora::PageInfo page{99, 99, 32};
-        const uint64_t handle = calls.init(&job, &page);
+        const uint64_t handle = calls().init(&job, &page);
         ASSERT_NE(handle, 0u);
-        ASSERT_EQ(calls.newPage(c.mode, handle), 0);
+        ASSERT_EQ(calls().newPage(c.mode, handle), 0);
         if (c.window != 0) {
-            ASSERT_EQ(calls.nextBand(c.window, handle), 0);
+            ASSERT_EQ(calls().nextBand(c.window, handle), 0);
         }
         vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
         ASSERT_EQ(setMatrix(&unit, handle), 0);
@@ -172,7 +169,7 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
         ASSERT_EQ(logical(0xF0, handle), 0);
         ASSERT_EQ(rect(10, 10, 20, 20, handle), 0);
         ASSERT_EQ(fill(0, handle), 0);
-        EXPECT_EQ(calls.closePage(handle), 0);
+        EXPECT_EQ(calls().closePage(handle), 0);
         EXPECT_EQ(ink.bands, c.bands);
         EXPECT_EQ(ink.kind, c.kind);
         EXPECT_EQ(ink.inkPixels, c.ink);
@@ -180,30 +177,25 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
             EXPECT_EQ(ink.firstInkColumn, 10);
             EXPECT_EQ(ink.firstInkRow, 10);
         }
-        EXPECT_EQ(calls.end(handle), 0);
+        EXPECT_EQ(calls().end(handle), 0);
     }
 }
 
 // With alpha blending on, a constant alpha composes the fill over the band
 // and touches no pixel beyond the rectangle.
-TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
+TEST_F(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
 {
     struct Case {
         int32_t alpha;
         uint8_t red;  // the red channel of a white band under black at that alpha
     };
     const Case cases[] = {{255, 0}, {128, 127}, {0, 255}};
-    test_support::TempRoot root;
-    const test_support::StagedLibrary library("TessaHB4.framework");
-    ASSERT_TRUE(library.loaded());
-    const PageEntries calls(library);
-    ASSERT_TRUE(calls.bound());
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
-    auto setColor = voraEntry<vora::VORASetColorProc>(library, "VORASetColor");
-    auto blend = voraEntry<vora::VORAAlphaBlendProc>(library, "VORAAlphaBlend");
-    auto constAlpha = voraEntry<vora::VORASetConstAlphaBlendProc>(library, "VORASetConstAlphaBlend");
-    auto rect = voraEntry<vora::VORARectPathProc>(library, "VORARectPath");
-    auto fill = voraEntry<vora::VORAFillProc>(library, "VORAFill");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
+    auto setColor = voraEntry<vora::VORASetColorProc>(library(), "VORASetColor");
+    auto blend = voraEntry<vora::VORAAlphaBlendProc>(library(), "VORAAlphaBlend");
+    auto constAlpha = voraEntry<vora::VORASetConstAlphaBlendProc>(library(), "VORASetConstAlphaBlend");
+    auto rect = voraEntry<vora::VORARectPathProc>(library(), "VORARectPath");
+    auto fill = voraEntry<vora::VORAFillProc>(library(), "VORAFill");
     ASSERT_TRUE(setMatrix && setColor && blend && constAlpha && rect && fill);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "alpha " << c.alpha);
@@ -219,9 +211,9 @@ TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
         job.lParam = reinterpret_cast<uint64_t>(&band);
         job.capabilities = 0x200;  // alpha blending may be switched on
         vora::PageInfo page{99, 99, 32};
-        const uint64_t handle = calls.init(&job, &page);
+        const uint64_t handle = calls().init(&job, &page);
         ASSERT_NE(handle, 0u);
-        ASSERT_EQ(calls.newPage(9, handle), 0);
+        ASSERT_EQ(calls().newPage(9, handle), 0);
         vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
         ASSERT_EQ(setMatrix(&unit, handle), 0);
         // With blending on, the fourth byte is the colour's own alpha: 255 is none.
@@ -231,8 +223,8 @@ TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
         ASSERT_EQ(constAlpha(c.alpha, handle), 0);
         ASSERT_EQ(rect(10, 10, 20, 20, handle), 0);
         ASSERT_EQ(fill(0, handle), 0);
-        EXPECT_EQ(calls.closePage(handle), 0);
-        EXPECT_EQ(calls.end(handle), 0);
+        EXPECT_EQ(calls().closePage(handle), 0);
+        EXPECT_EQ(calls().end(handle), 0);
         if (c.alpha == 0 && band.empty()) {
             continue;  // nothing painted: no band
         }
@@ -255,41 +247,35 @@ TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
     }
 }
 
-TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
+TEST_F(TessaHB4OverStandIns, APageRunsThroughTheLibrary)
 {
-    test_support::TempRoot root;
-    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
-    const test_support::StagedLibrary library("TessaHB4.framework");
-    ASSERT_TRUE(library.loaded());
-    const PageEntries calls(library);
-    ASSERT_TRUE(calls.bound());
     int bands = 0;
     vora::JobInfo job{};
     job.ImgDataOut = countBands;
     job.lParam = reinterpret_cast<uint64_t>(&bands);
     job.capabilities = 0x200000;
     vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls.init(&job, &page);
+    const uint64_t handle = calls().init(&job, &page);
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(job.capabilities, 0x220000u);
     int32_t width = 0;
     int32_t height = 0;
-    EXPECT_EQ(calls.pageResource(&width, &height, handle), 0);
+    EXPECT_EQ(calls().pageResource(&width, &height, handle), 0);
     EXPECT_EQ(width, 100);
     EXPECT_EQ(height, 100);
-    EXPECT_EQ(calls.closePage(handle), vora::kVoraBadArgument);
-    EXPECT_EQ(calls.newPage(8, handle), 0);
-    EXPECT_EQ(calls.nextBand(1, handle), 0);
-    EXPECT_EQ(calls.closePage(handle), 0);
+    EXPECT_EQ(calls().closePage(handle), vora::kVoraBadArgument);
+    EXPECT_EQ(calls().newPage(8, handle), 0);
+    EXPECT_EQ(calls().nextBand(1, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
     EXPECT_EQ(bands, 0);
-    EXPECT_EQ(calls.newPage(10, handle), vora::kVoraBadArgument);
-    EXPECT_EQ(calls.newPage(2, handle), 0);
+    EXPECT_EQ(calls().newPage(10, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(calls().newPage(2, handle), 0);
     // The state entries reach the open page.
-    auto push = reinterpret_cast<vora::VORAPushGStateProc>(library.getFunctionPointerForName("VORAPushGState"));
-    auto pop = reinterpret_cast<vora::VORAPopGStateProc>(library.getFunctionPointerForName("VORAPopGState"));
-    auto constAlpha =
-        reinterpret_cast<vora::VORASetConstAlphaBlendProc>(library.getFunctionPointerForName("VORASetConstAlphaBlend"));
-    auto pageInfo = reinterpret_cast<vora::VORAGetPageInfoProc>(library.getFunctionPointerForName("VORAGetPageInfo"));
+    auto push = reinterpret_cast<vora::VORAPushGStateProc>(library().getFunctionPointerForName("VORAPushGState"));
+    auto pop = reinterpret_cast<vora::VORAPopGStateProc>(library().getFunctionPointerForName("VORAPopGState"));
+    auto constAlpha = reinterpret_cast<vora::VORASetConstAlphaBlendProc>(
+        library().getFunctionPointerForName("VORASetConstAlphaBlend"));
+    auto pageInfo = reinterpret_cast<vora::VORAGetPageInfoProc>(library().getFunctionPointerForName("VORAGetPageInfo"));
     ASSERT_NE(push, nullptr);
     EXPECT_EQ(push(handle), 0);
     EXPECT_EQ(pop(handle), 0);
@@ -298,35 +284,29 @@ TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
     vora::VORAReturnPageInfo info{};
     EXPECT_EQ(pageInfo(&info, handle), 0);
     EXPECT_EQ(info.bandNum, 4);
-    EXPECT_EQ(calls.end(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
-TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
+TEST_F(TessaHB4OverStandIns, MatricesAttributesAndPathsAnswer)
 {
-    test_support::TempRoot root;
-    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
-    const test_support::StagedLibrary library("TessaHB4.framework");
-    ASSERT_TRUE(library.loaded());
-    const PageEntries calls(library);
-    ASSERT_TRUE(calls.bound());
     int bands = 0;
     vora::JobInfo job{};
     job.ImgDataOut = countBands;
     job.lParam = reinterpret_cast<uint64_t>(&bands);
     vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls.init(&job, &page);
+    const uint64_t handle = calls().init(&job, &page);
     ASSERT_NE(handle, 0u);
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
-    auto setScale = voraEntry<vora::VORASetScaleProc>(library, "VORASetScale");
-    auto moveTo = voraEntry<vora::VORAMoveToProc>(library, "VORAMoveTo");
-    auto group = voraEntry<vora::VORAGroupBezier3ToProc>(library, "VORAGroupBezier3To");
-    auto rect = voraEntry<vora::VORARectPathProc>(library, "VORARectPath");
-    auto ellipse = voraEntry<vora::VORAEllipsePathProc>(library, "VORAEllipsePath");
-    auto dash = voraEntry<vora::VORASetLineDashProc>(library, "VORASetLineDash");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
+    auto setScale = voraEntry<vora::VORASetScaleProc>(library(), "VORASetScale");
+    auto moveTo = voraEntry<vora::VORAMoveToProc>(library(), "VORAMoveTo");
+    auto group = voraEntry<vora::VORAGroupBezier3ToProc>(library(), "VORAGroupBezier3To");
+    auto rect = voraEntry<vora::VORARectPathProc>(library(), "VORARectPath");
+    auto ellipse = voraEntry<vora::VORAEllipsePathProc>(library(), "VORAEllipsePath");
+    auto dash = voraEntry<vora::VORASetLineDashProc>(library(), "VORASetLineDash");
     ASSERT_TRUE(setMatrix && setScale && moveTo && group && rect && ellipse && dash);
 
     EXPECT_EQ(moveTo(1, 1, handle), vora::kVoraBadArgument);  // no page
-    ASSERT_EQ(calls.newPage(0, handle), 0);
+    ASSERT_EQ(calls().newPage(0, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     EXPECT_EQ(setMatrix(&unit, handle), 0);
     EXPECT_EQ(setScale(0.0f, handle), vora::kVoraBadArgument);
@@ -341,35 +321,29 @@ TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
     lengths[1] = 2;
     EXPECT_EQ(dash(lengths, 2, 3, handle), 0);
     // The page's path and dash arrays go with the page.
-    EXPECT_EQ(calls.closePage(handle), 0);
-    ASSERT_EQ(calls.newPage(0, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
+    ASSERT_EQ(calls().newPage(0, handle), 0);
     EXPECT_EQ(moveTo(1, 1, handle), 0);
-    EXPECT_EQ(calls.end(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
-TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
+TEST_F(TessaHB4OverStandIns, ALayerSendsEveryBandAndGlyphsAnswer)
 {
-    test_support::TempRoot root;
-    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
-    const test_support::StagedLibrary library("TessaHB4.framework");
-    ASSERT_TRUE(library.loaded());
-    const PageEntries calls(library);
-    ASSERT_TRUE(calls.bound());
     int bands = 0;
     vora::JobInfo job{};
     job.ImgDataOut = countBands;
     job.lParam = reinterpret_cast<uint64_t>(&bands);
     job.capabilities = 0x1000;
     vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls.init(&job, &page);
+    const uint64_t handle = calls().init(&job, &page);
     ASSERT_NE(handle, 0u);
-    auto layerEx = voraEntry<vora::VORASetBandLayerExProc>(library, "VORASetBandLayerEx");
-    auto info = voraEntry<vora::VORASetImageCacheInfoProc>(library, "VORASetImageCacheInfo");
-    auto store = voraEntry<vora::VORASetImageCacheProc>(library, "VORASetImageCache");
-    auto put = voraEntry<vora::VORAPutImageCacheProc>(library, "VORAPutImageCache");
-    auto clear = voraEntry<vora::VORAClearImageCacheProc>(library, "VORAClearImageCache");
-    auto clearAll = voraEntry<vora::VORAClearImageCacheAllProc>(library, "VORAClearImageCacheAll");
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
+    auto layerEx = voraEntry<vora::VORASetBandLayerExProc>(library(), "VORASetBandLayerEx");
+    auto info = voraEntry<vora::VORASetImageCacheInfoProc>(library(), "VORASetImageCacheInfo");
+    auto store = voraEntry<vora::VORASetImageCacheProc>(library(), "VORASetImageCache");
+    auto put = voraEntry<vora::VORAPutImageCacheProc>(library(), "VORAPutImageCache");
+    auto clear = voraEntry<vora::VORAClearImageCacheProc>(library(), "VORAClearImageCache");
+    auto clearAll = voraEntry<vora::VORAClearImageCacheAllProc>(library(), "VORAClearImageCacheAll");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
     ASSERT_TRUE(layerEx && info && store && put && clear && clearAll && setMatrix);
 
     // A layer set between pages, its data the library's from then on.
@@ -381,12 +355,12 @@ TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
     vora::VORAImage empty{bits, 0, 2, 1, 1};
     EXPECT_EQ(layerEx(&empty, colours, 0, 15, handle, 0, 0), vora::kVoraBadArgument);
     ASSERT_EQ(layerEx(&tint, colours, 2, 15, handle, 0, 0), 0);
-    ASSERT_EQ(calls.newPage(9, handle), 0);
-    EXPECT_EQ(calls.closePage(handle), 0);
+    ASSERT_EQ(calls().newPage(9, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
     EXPECT_EQ(bands, 4);  // every band of the empty page
 
     // Glyphs: the slot table comes first and once; a blank glyph draws nothing.
-    ASSERT_EQ(calls.newPage(9, handle), 0);
+    ASSERT_EQ(calls().newPage(9, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     ASSERT_EQ(setMatrix(&unit, handle), 0);
     uint8_t glyph[2 * 248] = {};
@@ -401,39 +375,33 @@ TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
     EXPECT_EQ(put(10, 10, 1, handle), vora::kVoraBadArgument);
     EXPECT_EQ(clear(16, handle), vora::kVoraBadArgument);
     EXPECT_EQ(clearAll(handle), vora::kVoraUnsupported);
-    EXPECT_EQ(calls.disposePage(handle), 0);
-    EXPECT_EQ(calls.end(handle), 0);
+    EXPECT_EQ(calls().disposePage(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
-TEST(TessaHB4, OverTheStandInsScreensInstallThroughTheBinding)
+TEST_F(TessaHB4OverStandIns, ScreensInstallThroughTheLibrary)
 {
-    test_support::TempRoot root;
-    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
-    const test_support::StagedLibrary library("TessaHB4.framework");
-    ASSERT_TRUE(library.loaded());
-    const PageEntries calls(library);
-    ASSERT_TRUE(calls.bound());
     int bands = 0;
     vora::JobInfo job{};
     job.ImgDataOut = countBands;
     job.lParam = reinterpret_cast<uint64_t>(&bands);
     vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls.init(&job, &page);
+    const uint64_t handle = calls().init(&job, &page);
     ASSERT_NE(handle, 0u);
-    auto setScreen = voraEntry<vora::VORASetScreenProc>(library, "VORASetScreen");
+    auto setScreen = voraEntry<vora::VORASetScreenProc>(library(), "VORASetScreen");
     ASSERT_NE(setScreen, nullptr);
     uint8_t bits[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
     vora::VORAImage screen{bits, 8, 8, 1, 1};
     EXPECT_EQ(setScreen(&screen, 0, 0), vora::kVoraBadArgument);
     EXPECT_EQ(setScreen(&screen, 0, handle), vora::kVoraBadArgument);  // no page
-    ASSERT_EQ(calls.newPage(2, handle), 0);
+    ASSERT_EQ(calls().newPage(2, handle), 0);
     EXPECT_EQ(setScreen(&screen, 0, handle), 0);
     EXPECT_EQ(setScreen(&screen, 1, handle), 0);
     vora::VORAImage odd{bits, 8, 8, 1, 16};
     EXPECT_EQ(setScreen(&odd, 0, handle), vora::kVoraBadArgument);
     EXPECT_EQ(setScreen(nullptr, 0, handle), 0);
-    EXPECT_EQ(calls.closePage(handle), 0);
-    EXPECT_EQ(calls.end(handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
 }  // namespace

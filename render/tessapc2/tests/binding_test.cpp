@@ -28,9 +28,7 @@ const std::set<std::string> kNotListed = {"VORAColorAttributeEx", "VORAGetPageIn
 TEST(TessaPC2, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
     test_support::TempRoot root;
-    const test_support::StagedLibrary library("TessaPC2.framework");
-    ASSERT_TRUE(library.loaded());
-    EXPECT_EQ(test_support::expectListedRowsExported(library, kNotListed), 65);
+    EXPECT_EQ(test_support::expectStagedExports("TessaPC2.framework", kNotListed), 65);
 }
 
 // The installed library on its own tables: a filled rectangle in page mode
@@ -41,27 +39,24 @@ TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
     test_support::TempRoot root;
     const test_support::StagedLibrary library("TessaPC2.framework");
     ASSERT_TRUE(library.loaded());
+    const test_support::PageEntries calls(library);
     auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
     auto setColor = voraEntry<vora::VORASetColorProc>(library, "VORASetColor");
     auto rect = voraEntry<vora::VORARectPathProc>(library, "VORARectPath");
     auto fill = voraEntry<vora::VORAFillProc>(library, "VORAFill");
     auto putImage = voraEntry<vora::VORAPutImageProc>(library, "VORAPutImage");
-    auto init = voraEntry<vora::VORAInitProc>(library, "VORAInit");
-    auto newPage = voraEntry<vora::VORANewPageProc>(library, "VORANewPage");
-    auto closePage = voraEntry<vora::VORAClosePageProc>(library, "VORAClosePage");
-    auto end = voraEntry<vora::VORAEndProc>(library, "VORAEnd");
-    ASSERT_TRUE(setMatrix && setColor && rect && fill && putImage && init && newPage && closePage && end);
+    ASSERT_TRUE(calls.bound() && setMatrix && setColor && rect && fill && putImage);
 
     test_support::PcodeCapture capture;
     vora::JobInfo job{};
     job.ImgDataOut = test_support::PcodeCapture::callback;
     job.lParam = capture.user();
     vora::PageInfo refused{0, 100, 64};
-    EXPECT_EQ(init(&job, &refused), 0u);
+    EXPECT_EQ(calls.init(&job, &refused), 0u);
     vora::PageInfo page{99, 99, 64};
-    const uint64_t handle = init(&job, &page);
+    const uint64_t handle = calls.init(&job, &page);
     ASSERT_NE(handle, 0u);
-    ASSERT_EQ(newPage(0, handle), 0);
+    ASSERT_EQ(calls.newPage(0, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     ASSERT_EQ(setMatrix(&unit, handle), 0);
     vora::VORAColor red{255, 0, 0, 0};
@@ -72,8 +67,8 @@ TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
     auto* pixels = static_cast<uint8_t*>(std::calloc(16, 1));
     vora::VORAImage image{pixels, 2, 2, 8, 24};
     EXPECT_EQ(putImage(&image, 0, 0, 2, 2, handle), 0);
-    EXPECT_EQ(closePage(handle), 0);
-    EXPECT_EQ(end(handle), 0);
+    EXPECT_EQ(calls.closePage(handle), 0);
+    EXPECT_EQ(calls.end(handle), 0);
 
     // The rectangle lies in band 0 from row 60 and in band 1 to row 69;
     // band 1 is the page's last.

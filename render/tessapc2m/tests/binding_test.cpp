@@ -27,9 +27,9 @@ const std::set<std::string> kNotListed = {"VORAAlphaBlend",         "VORAColorAt
 TEST(TessaPC2m, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
     test_support::TempRoot root;
+    EXPECT_EQ(test_support::expectStagedExports("TessaPC2m.framework", kNotListed), 67);
+    // Nor the gamma entry under its C++ name.
     const test_support::StagedLibrary library("TessaPC2m.framework");
-    ASSERT_TRUE(library.loaded());
-    EXPECT_EQ(test_support::expectListedRowsExported(library, kNotListed), 67);
     EXPECT_EQ(library.getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
 }
 
@@ -38,13 +38,10 @@ TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
     test_support::TempRoot root;
     const test_support::StagedLibrary library("TessaPC2m.framework");
     ASSERT_TRUE(library.loaded());
-    auto init = voraEntry<vora::VORAInitProc>(library, "VORAInit");
-    auto newPage = voraEntry<vora::VORANewPageProc>(library, "VORANewPage");
+    const test_support::PageEntries calls(library);
     auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
     auto putImage = voraEntry<vora::VORAPutImageProc>(library, "VORAPutImage");
-    auto closePage = voraEntry<vora::VORAClosePageProc>(library, "VORAClosePage");
-    auto end = voraEntry<vora::VORAEndProc>(library, "VORAEnd");
-    ASSERT_TRUE(init && newPage && setMatrix && putImage && closePage && end);
+    ASSERT_TRUE(calls.bound() && setMatrix && putImage);
 
     test_support::PcodeCapture capture;
     uint8_t thresholds[4] = {64, 128, 192, 255};
@@ -61,9 +58,9 @@ TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
     job.overrunLimit = 1u << 30;
     job.BandBoundary = 4;
     vora::PageInfo page{99, 199, 64};
-    const uint64_t handle = init(&job, &page);
+    const uint64_t handle = calls.init(&job, &page);
     ASSERT_NE(handle, 0u);
-    ASSERT_EQ(newPage(0, handle), 0);
+    ASSERT_EQ(calls.newPage(0, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     EXPECT_EQ(setMatrix(&unit, handle), 0);
     // The library takes the image's data over.
@@ -71,8 +68,8 @@ TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
     std::memset(rows, 0xFF, 8);
     vora::VORAImage image{rows, 8, 8, 1, 1};
     EXPECT_EQ(putImage(&image, 10, 60, 8, 8, handle), 0);
-    EXPECT_EQ(closePage(handle), 0);
-    EXPECT_EQ(end(handle), 0);
+    EXPECT_EQ(calls.closePage(handle), 0);
+    EXPECT_EQ(calls.end(handle), 0);
     const mono_stream::Reading reading = mono_stream::readStream(capture.calls);
     EXPECT_TRUE(reading.ok());
     // The page width block, then the two bands the image crosses.

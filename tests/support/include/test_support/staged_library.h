@@ -4,7 +4,11 @@
 // binding tests: its exports by name, called with the entry types of
 // render/vora_entries.h (see vora_exports.h).
 
+#include <set>
+#include <string>
+
 #include "common/framework_bundles.h"
+#include "render/vora_entries.h"
 
 namespace test_support {
 
@@ -23,5 +27,25 @@ public:
 private:
     FrameworkBundle* bundle_ = nullptr;
 };
+
+// A library's job and page entries, each null (and a test failure) when the
+// library does not export it.
+struct PageEntries {
+    explicit PageEntries(const StagedLibrary& library);
+    bool bound() const { return init && newPage && nextBand && closePage && disposePage && pageResource && end; }
+
+    vora::VORAInitProc init;
+    vora::VORANewPageProc newPage;
+    vora::VORANextBandProc nextBand;
+    vora::VORAClosePageProc closePage;
+    vora::VORADisposePageProc disposePage;
+    vora::VORAGetPageResourceProc pageResource;
+    vora::VORAEndProc end;
+};
+
+// Loads the framework staged in the current root and expects every row of
+// the entry table but those in notListed exported; answers how many are,
+// -1 (and a test failure) when it does not load.
+int expectStagedExports(const char* frameworkName, const std::set<std::string>& notListed);
 
 }  // namespace test_support
