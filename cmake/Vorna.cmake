@@ -684,7 +684,9 @@ endfunction()
 # NEEDS_HOOKS marks a test that works only where VORNA_TEST_HOOKS builds the
 # test-only settings in (a private agent's port, a pinned clock, the test
 # switches of a device, the line a program prints when it is ready); without
-# them its program is not built and its test reports itself skipped.
+# them its program is not built and its test reports itself skipped. A
+# program built either way whose cases skip themselves without the hooks
+# carries the label hooks: scripts/test runs those in the default build.
 function(vorna_add_test name)
   cmake_parse_arguments(A "COMMON_TWICE;NEEDS_HOOKS" "SHARDS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
