@@ -24,6 +24,12 @@ using test_support::voraEntry;
 const std::set<std::string> kNotListed = {"VORAFitImage", "VORAAdditionalInfo", "VORASetGammaCorrection",
                                           "VORASetDither", "VORASetTintBlock"};
 
+uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect*, vora::Rect*)
+{
+    ++*reinterpret_cast<int*>(user);
+    return 0;
+}
+
 // A root of its own with TessaHB4's staged framework loaded and its job and
 // page entries bound.
 class TessaHB4 : public testing::Test {
@@ -37,8 +43,20 @@ protected:
     }
     const test_support::StagedLibrary& library() const { return *library_; }
     const test_support::PageEntries& calls() const { return *calls_; }
+    // A job on a 99 x 99 page of 32 bits whose bands are counted in bands_;
+    // 0 when the library refuses it.
+    uint64_t startJob(uint32_t capabilities = 0)
+    {
+        job_.ImgDataOut = countBands;
+        job_.lParam = reinterpret_cast<uint64_t>(&bands_);
+        job_.capabilities = capabilities;
+        return calls().init(&job_, &page_);
+    }
 
     test_support::TempRoot root_;
+    int bands_ = 0;
+    vora::JobInfo job_{};
+    vora::PageInfo page_{99, 99, 32};
 
 private:
     std::unique_ptr<test_support::StagedLibrary> library_;
@@ -54,12 +72,6 @@ protected:
         TessaHB4::SetUp();
     }
 };
-
-uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect*, vora::Rect*)
-{
-    ++*reinterpret_cast<int*>(user);
-    return 0;
-}
 
 TEST_F(TessaHB4, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
@@ -79,16 +91,11 @@ TEST_F(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
     EXPECT_EQ(dot(0, 0, 0), vora::kVoraBadArgument);
     EXPECT_EQ(stroke(0), vora::kVoraBadArgument);
 
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls().init(&job, &page);
+    const uint64_t handle = startJob();
     ASSERT_NE(handle, 0u);
     ASSERT_EQ(calls().newPage(2, handle), 0);
     EXPECT_EQ(calls().closePage(handle), 0);
-    EXPECT_EQ(bands, 0);  // a white page sends no band
+    EXPECT_EQ(bands_, 0);  // a white page sends no band
     EXPECT_EQ(calls().end(handle), 0);
 }
 
@@ -249,15 +256,9 @@ TEST_F(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
 
 TEST_F(TessaHB4OverStandIns, APageRunsThroughTheLibrary)
 {
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    job.capabilities = 0x200000;
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls().init(&job, &page);
+    const uint64_t handle = startJob(0x200000);
     ASSERT_NE(handle, 0u);
-    EXPECT_EQ(job.capabilities, 0x220000u);
+    EXPECT_EQ(job_.capabilities, 0x220000u);
     int32_t width = 0;
     int32_t height = 0;
     EXPECT_EQ(calls().pageResource(&width, &height, handle), 0);
@@ -267,7 +268,7 @@ TEST_F(TessaHB4OverStandIns, APageRunsThroughTheLibrary)
     EXPECT_EQ(calls().newPage(8, handle), 0);
     EXPECT_EQ(calls().nextBand(1, handle), 0);
     EXPECT_EQ(calls().closePage(handle), 0);
-    EXPECT_EQ(bands, 0);
+    EXPECT_EQ(bands_, 0);
     EXPECT_EQ(calls().newPage(10, handle), vora::kVoraBadArgument);
     EXPECT_EQ(calls().newPage(2, handle), 0);
     // The state entries reach the open page.
@@ -289,12 +290,7 @@ TEST_F(TessaHB4OverStandIns, APageRunsThroughTheLibrary)
 
 TEST_F(TessaHB4OverStandIns, MatricesAttributesAndPathsAnswer)
 {
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls().init(&job, &page);
+    const uint64_t handle = startJob();
     ASSERT_NE(handle, 0u);
     auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
     auto setScale = voraEntry<vora::VORASetScaleProc>(library(), "VORASetScale");
@@ -329,13 +325,7 @@ TEST_F(TessaHB4OverStandIns, MatricesAttributesAndPathsAnswer)
 
 TEST_F(TessaHB4OverStandIns, ALayerSendsEveryBandAndGlyphsAnswer)
 {
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    job.capabilities = 0x1000;
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls().init(&job, &page);
+    const uint64_t handle = startJob(0x1000);
     ASSERT_NE(handle, 0u);
     auto layerEx = voraEntry<vora::VORASetBandLayerExProc>(library(), "VORASetBandLayerEx");
     auto info = voraEntry<vora::VORASetImageCacheInfoProc>(library(), "VORASetImageCacheInfo");
@@ -357,7 +347,7 @@ TEST_F(TessaHB4OverStandIns, ALayerSendsEveryBandAndGlyphsAnswer)
     ASSERT_EQ(layerEx(&tint, colours, 2, 15, handle, 0, 0), 0);
     ASSERT_EQ(calls().newPage(9, handle), 0);
     EXPECT_EQ(calls().closePage(handle), 0);
-    EXPECT_EQ(bands, 4);  // every band of the empty page
+    EXPECT_EQ(bands_, 4);  // every band of the empty page
 
     // Glyphs: the slot table comes first and once; a blank glyph draws nothing.
     ASSERT_EQ(calls().newPage(9, handle), 0);
@@ -381,12 +371,7 @@ TEST_F(TessaHB4OverStandIns, ALayerSendsEveryBandAndGlyphsAnswer)
 
 TEST_F(TessaHB4OverStandIns, ScreensInstallThroughTheLibrary)
 {
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = calls().init(&job, &page);
+    const uint64_t handle = startJob();
     ASSERT_NE(handle, 0u);
     auto setScreen = voraEntry<vora::VORASetScreenProc>(library(), "VORASetScreen");
     ASSERT_NE(setScreen, nullptr);
