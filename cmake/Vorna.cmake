@@ -8,6 +8,8 @@ set(VORNA_PAGELIBS_DIR "Library/Printers/VORNA/ZavadEduzero/Common/PageLibraries
 set(VORNA_EXPORTS_DIR ${CMAKE_BINARY_DIR}/exports)
 set(VORNA_INFO_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/Info.plist.in)
 set(VORNA_INSTALL_STEPS ${CMAKE_CURRENT_LIST_DIR}/VornaInstallSteps.cmake)
+# What a test marked NEEDS_HOOKS says in a build without the test hooks.
+set(VORNA_NEEDS_HOOKS_SKIP "skipped: needs the test hooks")
 # The printing system's group, which may read the settings files.
 set(VORNA_PRINT_GROUP "lp" CACHE STRING "Group of the printing system that reads the settings files")
 
@@ -819,8 +821,14 @@ endfunction()
 # SHARDS registers a long program as <n> CTest tests, <name>_<i>of<n>, each
 # running every n-th of its cases (GoogleTest's sharding), so that one
 # program does not hold a core for the length of the run.
+# NEEDS_HOOKS marks a test that works only where VORNA_TEST_HOOKS builds the
+# test-only settings in (a private agent's port, a pinned clock, the test
+# switches of a device, the line a program prints when it is ready); without
+# them its program is not built and its test reports itself skipped. A
+# program built either way whose cases skip themselves without the hooks
+# carries the label hooks: scripts/test runs those in the default build.
 function(vorna_add_test name)
-  cmake_parse_arguments(A "COMMON_TWICE" "SHARDS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+  cmake_parse_arguments(A "COMMON_TWICE;NEEDS_HOOKS" "SHARDS" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vorna_test_support vorna_test_load_scale GTest::gtest GTest::gtest_main)
   # A test names the frameworks it loads beside the static libraries that
@@ -832,6 +840,11 @@ function(vorna_add_test name)
     _vorna_test_pch()
     target_precompile_headers(${name} REUSE_FROM vorna_test_pch)
     target_compile_options(${name} PRIVATE -fPIC)
+  endif()
+  set(run ${name})
+  if(A_NEEDS_HOOKS AND NOT VORNA_TEST_HOOKS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    set(run ${CMAKE_COMMAND} -E echo "${name}: ${VORNA_NEEDS_HOOKS_SKIP}, configure with -DVORNA_TEST_HOOKS=ON")
   endif()
   _vorna_test_tier(tier ${name} "${A_LABELS}" ${A_LIBS})
   set(labels ${A_LABELS})
@@ -848,13 +861,16 @@ function(vorna_add_test name)
     foreach(shard RANGE ${last})
       math(EXPR number "${shard} + 1")
       set(test ${name}_${number}of${A_SHARDS})
-      add_test(NAME ${test} COMMAND ${name})
+      add_test(NAME ${test} COMMAND ${run})
       set_property(TEST ${test} PROPERTY ENVIRONMENT "GTEST_TOTAL_SHARDS=${A_SHARDS}" "GTEST_SHARD_INDEX=${shard}")
       list(APPEND tests ${test})
     endforeach()
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${run})
     set(tests ${name})
+  endif()
+  if(A_NEEDS_HOOKS AND NOT VORNA_TEST_HOOKS)
+    set_tests_properties(${tests} PROPERTIES SKIP_REGULAR_EXPRESSION "${VORNA_NEEDS_HOOKS_SKIP}")
   endif()
   set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT
     "VORNA_STAGE_DIR=${VORNA_STAGE_DIR}" "VORNA_ROOT=${CMAKE_BINARY_DIR}/no-root-set-by-test")

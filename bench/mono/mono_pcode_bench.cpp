@@ -268,7 +268,7 @@ void BM_TextWorkers(benchmark::State& state)
                                  static_cast<uint8_t>(p.y + kGlyphRows - 1),
                                  p.x,
                                  static_cast<uint16_t>(p.x + kGlyphWidth - 1)};
-            pc2m::imCharSpread(&plane.mode, &glyph);
+            pc2m::spread().imCharSpread(&plane.mode, &glyph);
         }
         benchmark::DoNotOptimize(plane.raster.data());
     }
@@ -302,7 +302,7 @@ void BM_VectorWorkers(benchmark::State& state)
         for (size_t at = 0; at < runs.size(); at += 64) {
             const pc2m::IMPolyRaster list{static_cast<uint16_t>(std::min<size_t>(64, runs.size() - at)),
                                           runs.data() + at};
-            pc2m::imPolyRasterSpread(&plane.mode, &list);
+            pc2m::spread().imPolyRasterSpread(&plane.mode, &list);
         }
         benchmark::DoNotOptimize(plane.raster.data());
     }

@@ -117,7 +117,7 @@ void CopyBitmap(benchmark::State& state)
 {
     Band band(0xCC);
     const IMBitmap b = band.bitmap(static_cast<int>(state.range(0)));
-    run(state, band, [&] { pc2m::imBitmapSpread(&band.mode, &b); });
+    run(state, band, [&] { pc2m::spread().imBitmapSpread(&band.mode, &b); });
 }
 
 // Args: the code, 0 for TessaPC2m's workers or 1 for TessaHB2's.
@@ -126,9 +126,9 @@ void Rectangle(benchmark::State& state)
     Band band(static_cast<uint8_t>(state.range(0)));
     const IMRectangle r{0, kDots - 1, 0, kRows - 1};
     if (state.range(1) == 0) {
-        run(state, band, [&] { pc2m::imRectangleSpread(&band.mode, &r); });
+        run(state, band, [&] { pc2m::spread().imRectangleSpread(&band.mode, &r); });
     } else {
-        run(state, band, [&] { hb2::imRectangleSpread(&band.mode, &r); });
+        run(state, band, [&] { hb2::spread().imRectangleSpread(&band.mode, &r); });
     }
 }
 
@@ -142,10 +142,10 @@ void Spans(benchmark::State& state)
     }
     if (state.range(1) == 0) {
         const pc2m::IMPolyRaster list{static_cast<uint16_t>(spans.size()), spans.data()};
-        run(state, band, [&] { pc2m::imPolyRasterSpread(&band.mode, &list); });
+        run(state, band, [&] { pc2m::spread().imPolyRasterSpread(&band.mode, &list); });
     } else {
         const hb2::IMPolyRaster list{spans.data(), static_cast<uint16_t>(spans.size())};
-        run(state, band, [&] { hb2::imPolyRasterSpread(&band.mode, &list); });
+        run(state, band, [&] { hb2::spread().imPolyRasterSpread(&band.mode, &list); });
     }
 }
 
@@ -154,7 +154,7 @@ void OperationBitmap(benchmark::State& state)
 {
     Band band(static_cast<uint8_t>(state.range(0)));
     const IMBitmap b = band.bitmap(3);
-    run(state, band, [&] { pc2m::imBitmapSpread(&band.mode, &b); });
+    run(state, band, [&] { pc2m::spread().imBitmapSpread(&band.mode, &b); });
 }
 
 // A glyph-like bitmap over a gray source colour (code 0xCC, transparent).
@@ -162,7 +162,7 @@ void GlyphGray(benchmark::State& state)
 {
     Band band(0xCC);
     const IMBitmap b = band.bitmap(3);
-    run(state, band, [&] { pc2m::imCharSpread(&band.mode, &b); });
+    run(state, band, [&] { pc2m::spread().imCharSpread(&band.mode, &b); });
 }
 
 // Arg: 0 the two-operand spread of code 0x66; the four-operand spread of
@@ -199,9 +199,10 @@ void TenDotSpans(benchmark::State& state)
     }
     const pc2m::IMPolyRaster list{static_cast<uint16_t>(spans.size()), spans.data()};
     const bool noPattern = state.range(0) == 0x00 || state.range(0) == 0xFF;
-    const auto worker = noPattern ? pc2m::PolyRasterWithNoPattern : pc2m::PolyRasterWithOpaquePattern;
+    const FillWorkers<pc2m::IMPolyRaster>& workers = pc2m::spreadTable().polyRaster;
+    const auto worker = noPattern ? workers.noPattern : workers.opaquePattern;
     if (state.range(1) == 0) {
-        run(state, band, [&] { pc2m::imPolyRasterSpread(&band.mode, &list); });
+        run(state, band, [&] { pc2m::spread().imPolyRasterSpread(&band.mode, &list); });
     } else {
         run(state, band, [&] { worker(&band.mode, &list); });
     }

@@ -11,6 +11,7 @@
 #include "platform/core/wall_time.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_hooks.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST(SystemQueries, FixedAnswers)
 
 TEST(SystemQueries, LocalDateTimeFollowsThePinnedWallTime)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("a pinned wall time");
     const ScopedEnv pinned(platform::core::kPinnedWallTimeVariable, "1700000000");  // 2023-11-14 22:13:20 UTC
     LocalDateTime local{};
     getLocalDateTime(&local);

@@ -592,7 +592,7 @@ Result CPcodeManager::MakePcodeChar(uint16_t x0, uint16_t x1, uint8_t y0, uint8_
         for (SpreadMode* mode : {plane_, plane2_}) {
             if (mode != nullptr) {
                 mode->srcColumnOffset = srcOffset;
-                pc2m::imCharSpread(mode, &glyph);
+                pc2m::spread().imCharSpread(mode, &glyph);
                 mode->srcColumnOffset = 0;
             }
         }
@@ -655,7 +655,7 @@ Result CPcodeManager::MakePcodePGIBitmap(uint16_t x0, uint16_t x1, uint8_t y0, u
         if (!pgi) {
             for (SpreadMode* mode : {plane_, plane2_}) {
                 if (mode != nullptr) {
-                    pc2m::imBitmapSpread(mode, &first);
+                    pc2m::spread().imBitmapSpread(mode, &first);
                 }
             }
         } else {
@@ -666,8 +666,8 @@ Result CPcodeManager::MakePcodePGIBitmap(uint16_t x0, uint16_t x1, uint8_t y0, u
                 r = kMemFull;
             } else {
                 const IMBitmap second{data2, rowBytes, y0, y1, x0, x1};
-                pc2m::imBitmapSpread(plane_, &first);
-                pc2m::imBitmapSpread(plane2_, &second);
+                pc2m::spread().imBitmapSpread(plane_, &first);
+                pc2m::spread().imBitmapSpread(plane2_, &second);
             }
         }
         freeOwned();

@@ -582,7 +582,7 @@ Result spreadChar(CPcode* record, CPcodeManager* manager)
         plane.borrow(c->data, c->rowBytes);
     }
     const IMBitmap glyph = bitmapOf(plane, c->y0, c->y1, c->x0, c->x1);
-    bothStates(manager, [&glyph](SpreadMode* mode) { pc2m::imCharSpread(mode, &glyph); });
+    bothStates(manager, [&glyph](SpreadMode* mode) { pc2m::spread().imCharSpread(mode, &glyph); });
     manager->SetInBand(1);
     return kOK;
 }
@@ -597,7 +597,7 @@ Result spreadBitmap(CPcode* record, CPcodeManager* manager)
         return r;
     }
     const IMBitmap bitmap = bitmapOf(plane, b->y0, b->y1, b->x0, b->x1);
-    bothStates(manager, [&bitmap](SpreadMode* mode) { pc2m::imBitmapSpread(mode, &bitmap); });
+    bothStates(manager, [&bitmap](SpreadMode* mode) { pc2m::spread().imBitmapSpread(mode, &bitmap); });
     manager->SetInBand(1);
     return kOK;
 }
@@ -618,7 +618,7 @@ Result spreadPGIBitmap(CPcode* record, CPcodeManager* manager)
             return r;
         }
         const IMBitmap bitmap = bitmapOf(plane, b->y0, b->y1, b->x0, b->x1);
-        pc2m::imBitmapSpread(manager->GetSMode(), &bitmap);
+        pc2m::spread().imBitmapSpread(manager->GetSMode(), &bitmap);
     }
     Plane plane;
     const Result r = planeRows(plane, manager->GetPcodeGlobal(), b->data2, b->compression & 0x0F, rows, b->rowBytes);
@@ -626,7 +626,7 @@ Result spreadPGIBitmap(CPcode* record, CPcodeManager* manager)
         return r;
     }
     const IMBitmap bitmap = bitmapOf(plane, b->y0, b->y1, b->x0, b->x1);
-    pc2m::imBitmapSpread(second, &bitmap);
+    pc2m::spread().imBitmapSpread(second, &bitmap);
     manager->SetInBand(1);
     return kOK;
 }
@@ -660,7 +660,7 @@ Result spreadBitmapCache(CPcode* record, CPcodeManager* manager)
         plane.bytes() + size_t{c->srcRow} * rowBytes, static_cast<uint16_t>(rowBytes), c->y0, c->y1, c->x0, c->x1};
     bothStates(manager, [&](SpreadMode* mode) {
         mode->srcColumnOffset = c->srcColumn;
-        pc2m::imCharSpread(mode, &glyph);
+        pc2m::spread().imCharSpread(mode, &glyph);
         mode->srcColumnOffset = 0;
     });
     manager->SetInBand(1);
@@ -675,7 +675,7 @@ Result spreadSet(CPcode* record, CPcodeManager* manager)
         case MonoKind::Lset:
         case MonoKind::Lset_L: {
             const pc2m::IMPolyRaster list{s->count, reinterpret_cast<const _lsetdata*>(s->data + kSetHeader)};
-            bothStates(manager, [&list](SpreadMode* mode) { pc2m::imPolyRasterSpread(mode, &list); });
+            bothStates(manager, [&list](SpreadMode* mode) { pc2m::spread().imPolyRasterSpread(mode, &list); });
             break;
         }
         case MonoKind::Vset:
@@ -685,14 +685,14 @@ Result spreadSet(CPcode* record, CPcodeManager* manager)
             for (uint32_t done = 0; done < s->count; done += 255) {
                 const pc2m::IMVerticalLine list{static_cast<uint8_t>(std::min<uint32_t>(s->count - done, 255)),
                                                 lines + done};
-                bothStates(manager, [&list](SpreadMode* mode) { pc2m::imVerticalSpread(mode, &list); });
+                bothStates(manager, [&list](SpreadMode* mode) { pc2m::spread().imVerticalSpread(mode, &list); });
             }
             break;
         }
         case MonoKind::CMPLset:
         case MonoKind::CMPLset_L: {
             const IMPolyRaster2 list{reinterpret_cast<const _cmplsetdata*>(s->data), s->count, s->row};
-            bothStates(manager, [&list](SpreadMode* mode) { pc2m::imCMPPolyRasterSpread(mode, &list); });
+            bothStates(manager, [&list](SpreadMode* mode) { pc2m::spread().imCMPPolyRasterSpread(mode, &list); });
             break;
         }
         default: {
@@ -711,7 +711,7 @@ Result spreadRectangle1(CPcode* record, CPcodeManager* manager)
 {
     const auto* q = as<CPcodeRectangle1>(record);
     const IMRectangle r{q->x0, q->x1, q->y0, q->y1};
-    bothStates(manager, [&r](SpreadMode* mode) { pc2m::imRectangleSpread(mode, &r); });
+    bothStates(manager, [&r](SpreadMode* mode) { pc2m::spread().imRectangleSpread(mode, &r); });
     manager->SetInBand(1);
     return kOK;
 }
@@ -722,7 +722,7 @@ Result spreadRectangle2(CPcode* record, CPcodeManager* manager)
     const int32_t height = manager->GetPcodeGlobal()->GetBandHeight();
     const IMRectangle r{q->x0, static_cast<uint16_t>(q->x0 + q->width - 1), 0,
                         static_cast<uint8_t>(std::clamp(height - 1, 0, 255))};
-    bothStates(manager, [&r](SpreadMode* mode) { pc2m::imRectangleSpread(mode, &r); });
+    bothStates(manager, [&r](SpreadMode* mode) { pc2m::spread().imRectangleSpread(mode, &r); });
     manager->SetInBand(1);
     return kOK;
 }

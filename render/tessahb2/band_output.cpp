@@ -3,76 +3,19 @@
 // output callback.
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <utility>
 
+#include "codec/edge_thinning.h"
 #include "render/core/memory.h"
 #include "render/mono/band_compress.h"
 #include "render/mono/bit_doubling.h"
 #include "render/tessahb2/pcode_writer.h"
 #include "writer_sizes.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace render::tessahb2 {
 
 namespace {
-
-// Of each run of set bits (bit 7 leftmost) only its rightmost dot, but for
-// seven bytes whose thinning keeps a dot more to the left.
-constexpr std::array<uint32_t, 256> makeEdgeConv()
-{
-    std::array<uint32_t, 256> table{};
-    for (uint32_t b = 0; b < 256; ++b) {
-        table[b] = b & ~(b << 1) & 0xFF;
-    }
-    table[0x56] = 0x54;
-    table[0x89] = 0x85;
-    table[0x8A] = 0x86;
-    table[0x9C] = 0x94;
-    table[0x9D] = 0x95;
-    table[0x9E] = 0x92;
-    table[0x9F] = 0x91;
-    return table;
-}
-constexpr std::array<uint32_t, 256> EdgeConv = makeEdgeConv();
-
-// Thins a row's bytes sixteen at a time, as the table and the run rule do
-// one at a time, while a right neighbour follows them; returns where the
-// bytes left for the table begin.
-#if defined(__SSE2__)
-size_t thinVectors(uint8_t* row, const uint8_t* below, uint8_t grid, size_t rowBytes)
-{
-    size_t j = 0;
-    const auto bytes = [](int v) { return _mm_set1_epi8(static_cast<char>(v)); };
-    const __m128i keepAlways = bytes(grid);
-    for (; j + 17 <= rowBytes; j += 16) {
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j));
-        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + j + 1));
-        const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + j));
-        // A dot stays when the dot to its right (bit 7 of the next byte for
-        // bit 0) is white.
-        const __m128i runGoesOn = _mm_and_si128(_mm_cmplt_epi8(right, _mm_setzero_si128()), bytes(1));
-        __m128i e = _mm_andnot_si128(_mm_or_si128(_mm_add_epi8(b, b), runGoesOn), b);
-        // The table's seven other entries differ from that rule in bits 1 to 4 only.
-        const __m128i twist = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_and_si128(b, bytes(0xFC)), bytes(0x9C)), bytes(0x10)),
-                         _mm_and_si128(_mm_cmpeq_epi8(b, bytes(0x56)), bytes(0x06))),
-            _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(b, bytes(0x89)), _mm_cmpeq_epi8(b, bytes(0x8A))), bytes(0x0C)));
-        e = _mm_or_si128(_mm_xor_si128(e, twist), keepAlways);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_andnot_si128(_mm_andnot_si128(e, under), b));
-    }
-    return j;
-}
-#else
-size_t thinVectors(uint8_t*, const uint8_t*, uint8_t, size_t)
-{
-    return 0;
-}
-#endif
 
 // The four dot pairs of a byte over two rows: a pair becomes two marks when
 // three or four of its dots are marks, else two white dots.
@@ -127,30 +70,12 @@ int32_t PcodeBandCompress(const vora::VORAImage* band, uint8_t* output, int32_t*
 void GetEdgeBand(int32_t R, int32_t H, uint8_t* raster, uint8_t* edgeRow, const uint8_t* next)
 {
     const auto rowBytes = static_cast<size_t>(R);
-    const int32_t groupRows = H / 4 * 4;
-    for (int32_t r = 0; r < groupRows; ++r) {
-        uint8_t* row = raster + static_cast<size_t>(r) * rowBytes;
-        // Every byte below is read before the pass reaches it.
-        const uint8_t* below = r + 1 < H ? row + rowBytes : next;
-        const int32_t groupRow = r % 4;
-        if (groupRow == 3 && edgeRow != nullptr) {
-            std::memcpy(edgeRow, row, rowBytes);
-        }
-        if (below == nullptr) {
-            continue;  // the band's bottom row over nothing keeps its lower edge whole
-        }
-        const uint8_t grid = groupRow == 0 ? 0x40 : groupRow == 2 ? 0x04 : 0x00;
-        for (size_t j = thinVectors(row, below, grid, rowBytes); j < rowBytes; ++j) {
-            const uint8_t b = row[j];
-            uint32_t e = EdgeConv[b];
-            if (j + 1 < rowBytes && (row[j + 1] & 0x80) != 0) {
-                e &= ~1u;  // the run goes on into the next byte
-            }
-            // Two of the table's entries (0x89, 0x8A) hold a dot the byte
-            // lacks: thinning keeps marks, it never adds one.
-            row[j] = static_cast<uint8_t>(b & (~below[j] | grid | e));
-        }
-    }
+    const size_t rows = static_cast<size_t>(H) / 4 * 4;
+    // Every whole group of the band (up to 255 rows), unlike the bitmap
+    // path's sixteen of its 64-line bands; the last group lies over the
+    // band's next row, or the next band's first when the groups fill it.
+    const uint8_t* below = rows < static_cast<size_t>(H) ? raster + rows * rowBytes : next;
+    codec::thinEdges(raster, rowBytes, rows, below, edgeRow);
 }
 
 void BiLinear_Interpolation(const vora::VORAImage* source, vora::VORAImage* destination)

@@ -268,7 +268,7 @@ int16_t VORAPcodeRectangle(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t fir
 {
     markRows(block, first, last);
     const mono::IMRectangle record{x0, x1, first, last};
-    mono::hb2::imRectangleSpread(&block->mode, &record);
+    mono::hb2::spread().imRectangleSpread(&block->mode, &record);
     return 0;
 }
 
@@ -278,7 +278,7 @@ int16_t VORAPcodeVset(_IMCode* block, const PcodeVsetData* entries, uint16_t cou
         markRows(block, entries[i].row, entries[i].row + std::max<int32_t>(entries[i].rows, 1) - 1);
     }
     const mono::hb2::IMVerticalLine record{entries, count};
-    mono::hb2::imVerticalSpread(&block->mode, &record);
+    mono::hb2::spread().imVerticalSpread(&block->mode, &record);
     return 0;
 }
 
@@ -288,7 +288,7 @@ int16_t VORAPcodeLset(_IMCode* block, const _lsetdata* entries, uint16_t count, 
         markRows(block, entries[i].row, entries[i].row);
     }
     const mono::hb2::IMPolyRaster record{entries, count};
-    mono::hb2::imPolyRasterSpread(&block->mode, &record);
+    mono::hb2::spread().imPolyRasterSpread(&block->mode, &record);
     return 0;
 }
 
@@ -296,7 +296,7 @@ int16_t VORAPcodeCompressLset(_IMCode* block, uint8_t row, const _cmplsetdata* e
 {
     markRows(block, row, row + count - 1);
     const mono::IMPolyRaster2 record{entries, count, row};
-    mono::hb2::imCMPPolyRasterSpread(&block->mode, &record);
+    mono::hb2::spread().imCMPPolyRasterSpread(&block->mode, &record);
     return 0;
 }
 
@@ -305,7 +305,7 @@ int16_t VORAPcodeBitmap(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t first,
 {
     markRows(block, first, last);
     const mono::IMBitmap record{data, rowBytes, first, last, x0, x1};
-    mono::hb2::imBitmapSpread(&block->mode, &record);
+    mono::hb2::spread().imBitmapSpread(&block->mode, &record);
     return 0;
 }
 
@@ -314,7 +314,7 @@ int16_t VORAPcodeChar(_IMCode* block, uint16_t x0, uint16_t x1, uint8_t first, u
 {
     markRows(block, first, last);
     const mono::IMBitmap record{data, rowBytes, first, last, x0, x1};
-    mono::hb2::imCharSpread(&block->mode, &record);
+    mono::hb2::spread().imCharSpread(&block->mode, &record);
     return 0;
 }
 

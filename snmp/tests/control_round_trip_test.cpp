@@ -10,6 +10,7 @@
 #include "snmp/ber.h"
 #include "snmp/snmp_settings.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_hooks.h"
 
 namespace {
 
@@ -154,6 +155,7 @@ TEST_F(RoundTripTest, RequestTheCoderRefusesIsNotSent)
 
 TEST(Settings, SiteSettingsReachTheWire)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     test_support::TempRoot root;
     platform::cf::Value settings;
     settings.set(snmp::kKeyEnterpriseNumber, 4242);

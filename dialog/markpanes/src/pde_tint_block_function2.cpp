@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "common/system_queries.h"
-#include "dialog/markpanes/font_menu.h"
 #include "dialog/markpanes/pde_tint_block_function.h"
 #include "dialog/model/alert_panel.h"
 #include "dialog/model/data_manager.h"
@@ -25,7 +23,6 @@
 namespace dialog::markpanes {
 namespace {
 
-using tiling::kFirstUserMark;
 using tiling::kPopupColumn;
 
 constexpr std::string_view kSwitch = "KlxpageTrustMarkSwitch";
@@ -55,21 +52,16 @@ constexpr int32_t kSecondLinePreset = 2;
 // Deleting a line of a mark arranged this way keeps at most three lines.
 constexpr int32_t kPositionThreeLines = 2;
 constexpr size_t kThreeLines = 3;
-constexpr uint32_t kOS107 = 0x100700;
 constexpr std::array<const char*, 6> kPatternPictures = {"Random.tiff", "Circle.tiff", "Chain.tiff",
                                                          "Laser.tiff",  "Roll.tiff",   "Mesh.tiff"};
 
 constexpr int32_t kAlertLongPaperTrustMark = 8109;
 constexpr int32_t kAlertReset = 8120;
 
-bool from107()
-{
-    return getOSVersion(nullptr) >= kOS107;
-}
-
 }  // namespace
 
-PDETintBlockFunction2::PDETintBlockFunction2(MarkPaneHost& host) : PDEUIManager(host.choices()), iTabView(host)
+PDETintBlockFunction2::PDETintBlockFunction2(MarkPaneHost& host)
+    : TilingMarkPane(host, {kString, kDensity, kBetweenLine, kSecurityString, kOrderChange})
 {
     if (!loadNib(host.views(), host.layouts())) {
         return;
@@ -95,46 +87,33 @@ PDETintBlockFunction2::~PDETintBlockFunction2()
     }
 }
 
+TilingMarkPane::Controls PDETintBlockFunction2::controls() const
+{
+    return {o_.iTintBlockMode.get(),
+            o_.iTintBlockFontMenu.get(),
+            o_.iTintBlockDensitySlider.get(),
+            o_.iTintBlockDensityText.get(),
+            o_.iTintBlockDensityStep.get(),
+            o_.iTintBlockBetweenSlider.get(),
+            o_.iTintBlockBetweenText.get(),
+            o_.iTintBlockBetweenStep.get(),
+            o_.iTintBlockTextOrderChange.get(),
+            o_.iTintBlockSecurityStringTable.get()};
+}
+
 std::string PDETintBlockFunction2::pdeName() const
 {
     return iTabView.dataManager().getLocalizedString("tintBlockFunction");
 }
 
-security::PDETilingSecurityInfo* PDETintBlockFunction2::tiling() const
-{
-    return tiling::tilingModel(iTabView);
-}
-
-std::string PDETintBlockFunction2::choice(std::string_view keyword) const
-{
-    return iTabView.dataManager().choiceFromKeyword(keyword).value_or("");
-}
-
 int32_t PDETintBlockFunction2::lineLimit() const
 {
-    return trustLineLimit(static_cast<int32_t>(model::choiceInteger(choice(kPosition))), from107());
-}
-
-bool PDETintBlockFunction2::colorPrinter() const
-{
-    const model::TabrixAccess* depend = iTabView.dataManager().dependAccess();
-    return depend != nullptr && depend->getColorPrinter();
-}
-
-int32_t PDETintBlockFunction2::selectedRow() const
-{
-    const std::vector<int> selected = o_.iTintBlockSecurityStringTable->selection();
-    return selected.empty() ? -1 : selected.front();
+    return trustLineLimit(static_cast<int32_t>(model::choiceInteger(choice(kPosition))), tiling::from107());
 }
 
 void PDETintBlockFunction2::setTilingSecurityInfoChoiceDict()
 {
     iTabView.pdeBase().setTintTilingSecurityInfoChoiceDict(0);
-}
-
-void PDETintBlockFunction2::refresh()
-{
-    iTabView.myAction(std::nullopt, {});
 }
 
 std::string PDETintBlockFunction2::getTryName()
@@ -189,41 +168,7 @@ int32_t PDETintBlockFunction2::setupControlRange()
     return 0;
 }
 
-void PDETintBlockFunction2::showMarkFont()
-{
-    security::PDETilingSecurityInfo* info = tiling();
-    if (info != nullptr) {
-        if (const std::optional<std::string> font = info->getCurrentStampmarkforFontName()) {
-            selectMarkFont(*o_.iTintBlockFontMenu, *font);
-        }
-    }
-}
-
-void PDETintBlockFunction2::setupFontMenu(const std::vector<std::string>& families)
-{
-    // A menu filled after the pane last showed its mark shows the font now.
-    const bool filling = iIsStart;
-    setupMarkFontMenu(iIsStart, *o_.iTintBlockFontMenu, families);
-    if (filling) {
-        showMarkFont();
-    }
-}
-
 // The action chain.
-
-void PDETintBlockFunction2::checkDensityText(std::string_view keyword)
-{
-    if (tiling::clampDensityField(iTabView, *o_.iTintBlockDensityText, kDensity, keyword)) {
-        setTilingSecurityInfoChoiceDict();
-    }
-}
-
-void PDETintBlockFunction2::myAction(const Choice& choice, std::string_view keyword)
-{
-    angleTextInput = false;
-    checkDensityText(keyword);
-    tiling::proposeAndRelay(iTabView, choice, keyword);
-}
 
 void PDETintBlockFunction2::recordAndAct(ui::Popup& popup,
                                          bool (security::PDETilingSecurityInfo::*setter)(std::string_view),
@@ -307,28 +252,14 @@ void PDETintBlockFunction2::aTintBlockString()
     }
 }
 
-void PDETintBlockFunction2::aTintBlockDensity(const std::string& value)
-{
-    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-        info->setCurrentStampmarkforDensity(value);
-    }
-    setTilingSecurityInfoChoiceDict();
-    myAction(value, kDensity);
-}
-
 void PDETintBlockFunction2::aTintBlockDensityText()
 {
-    security::PDETilingSecurityInfo* info = tiling();
-    const std::string text = o_.iTintBlockDensityText->stringValue();
-    if (info != nullptr &&
-        model::choiceInteger(text) >= model::choiceInteger(info->getCurrentStampmakforMinDensity().value_or("0"))) {
-        aTintBlockDensity(text);
-    }
+    densityTyped();
 }
 
 void PDETintBlockFunction2::aTintBlockRotateAngleText()
 {
-    angleTextInput = true;
+    textInput = true;
     if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
         info->setCurrentStampmarkforAngle(o_.iTintBlockRotateAngleText->stringValue());
     }
@@ -353,16 +284,7 @@ void PDETintBlockFunction2::aTintBlockFontSizeText()
 
 void PDETintBlockFunction2::aTintBlockBetweenText()
 {
-    aTintBlockBetween(o_.iTintBlockBetweenText->stringValue());
-}
-
-void PDETintBlockFunction2::aTintBlockBetween(const std::string& value)
-{
-    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-        info->setCurrentStampmarkforStrBlank(value);
-    }
-    setTilingSecurityInfoChoiceDict();
-    myAction(value, kBetweenLine);
+    recordBetweenLine(o_.iTintBlockBetweenText->stringValue());
 }
 
 void PDETintBlockFunction2::stepperStepped(ui::Stepper& sender)
@@ -370,7 +292,7 @@ void PDETintBlockFunction2::stepperStepped(ui::Stepper& sender)
     const std::string value = uiValueFromControl(sender);
     security::PDETilingSecurityInfo* info = tiling();
     if (&sender == o_.iTintBlockDensityStep.get()) {
-        aTintBlockDensity(value);
+        recordDensity(value);
     } else if (&sender == o_.iTintBlockRotateAngleStep.get()) {
         if (info != nullptr) {
             info->setCurrentStampmarkforAngle(value);
@@ -384,17 +306,7 @@ void PDETintBlockFunction2::stepperStepped(ui::Stepper& sender)
         setTilingSecurityInfoChoiceDict();
         myAction(value, kFontSize);
     } else if (&sender == o_.iTintBlockBetweenStep.get()) {
-        aTintBlockBetween(value);
-    }
-}
-
-void PDETintBlockFunction2::sliderMoved(ui::Slider& sender)
-{
-    const std::string value = uiValueFromControl(sender);
-    if (&sender == o_.iTintBlockDensitySlider.get()) {
-        aTintBlockDensity(value);
-    } else if (&sender == o_.iTintBlockBetweenSlider.get()) {
-        aTintBlockBetween(value);
+        recordBetweenLine(value);
     }
 }
 
@@ -470,15 +382,6 @@ void PDETintBlockFunction2::aAddButton()
     myAction(std::nullopt, {});
 }
 
-void PDETintBlockFunction2::aChangeMarkName()
-{
-    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-        tiling::renameCurrentMark(iTabView, *info, kString);
-    }
-    setTilingSecurityInfoChoiceDict();
-    myAction(std::nullopt, {});
-}
-
 void PDETintBlockFunction2::aDelButton()
 {
     if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
@@ -547,35 +450,6 @@ std::string PDETintBlockFunction2::objectValue(int32_t row)
         return dataManager().localizedString(kSecondPresetLine);
     }
     return tiling::lineText(iTabView, *info, kString, kSecurityString, row);
-}
-
-void PDETintBlockFunction2::reloadTable()
-{
-    tiling::fillLineTable(
-        *o_.iTintBlockSecurityStringTable, numberOfRowsInTableView(), [this](int32_t row) { return objectValue(row); },
-        [this](int32_t row) { return tiling::lineChoices(iTabView, tiling(), kSecurityString, markOn(), row); },
-        iMenuListArray);
-}
-
-void PDETintBlockFunction2::tableSelectionChanged(ui::TableView&)
-{}
-
-void PDETintBlockFunction2::tableCellChose(ui::TableView& sender, int row, const std::string& columnId, int index)
-{
-    if (columnId != kPopupColumn) {
-        return;
-    }
-    const std::optional<std::string> number =
-        tiling::pickedNumber(iMenuListArray, row, index, dataManager().localizedString("Security String_900"));
-    if (!number) {
-        return;
-    }
-    sender.setSelection({row});
-    if (*number == kUserTextItem) {
-        aChangeUserText();
-    } else {
-        aSecurityStringAction(*number);
-    }
 }
 
 void PDETintBlockFunction2::aSecurityStringAction(const std::string& number)
@@ -651,16 +525,6 @@ void PDETintBlockFunction2::validateTrustMarkAlignment()
     }
 }
 
-void PDETintBlockFunction2::validateTextOrderChange()
-{
-    if (tiling::currentStringCount(tiling()) == 1 && o_.iTintBlockTextOrderChange->isChecked()) {
-        iTabView.dataManager().setObjectForDataDict("0", kOrderChange);
-        if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-            info->setCurrentStampmarkforChangeString("0");
-        }
-    }
-}
-
 int32_t PDETintBlockFunction2::updateUI()
 {
     model::PDEDataManager& settings = iTabView.dataManager();
@@ -670,13 +534,10 @@ int32_t PDETintBlockFunction2::updateUI()
     setUIValueToCheckBox(*o_.iTintBlockMode, settings.choiceFromKeyword(kSwitch));
     setUIValueToPopupButton(*o_.iTintBlockString, settings.choiceFromKeyword(kString));
     setUIValueToPopupButton(*o_.iTintBlockColor, settings.choiceFromKeyword(kColor));
-    const Choice density = info != nullptr ? info->getCurrentStampmarkforDensity() : std::nullopt;
-    setUIValueToNumberSlider(*o_.iTintBlockDensitySlider, density);
-    setUIValueToEditText(*o_.iTintBlockDensityText, density);
-    o_.iTintBlockDensityStep->setValue(static_cast<int>(model::choiceInteger(density.value_or("0"))));
+    showDensity();
     const std::string angle = info != nullptr ? info->getCurrentStampmarkforAngle().value_or("0") : "0";
     o_.iTintBlockRotateAngleStep->setValue(static_cast<int>(model::choiceInteger(angle)));
-    if (!angleTextInput) {
+    if (!textInput) {
         o_.iTintBlockRotateAngleText->setStringValue(std::to_string(model::choiceInteger(angle)));
     }
     const Choice size = info != nullptr ? info->getCurrentStampmarkforFontSize() : std::nullopt;
@@ -688,10 +549,7 @@ int32_t PDETintBlockFunction2::updateUI()
     setUIValueToCheckBox(*o_.iTintBlockTextOrderChange, settings.choiceFromKeyword(kOrderChange));
     constraintPopupButton(*o_.iTintBlockPositionList, kPosition);
     setUIValueToPopupButton(*o_.iTintBlockPositionList, settings.choiceFromKeyword(kPosition));
-    const Choice between = settings.choiceFromKeyword(kBetweenLine);
-    setUIValueToNumberSlider(*o_.iTintBlockBetweenSlider, between);
-    setUIValueToEditText(*o_.iTintBlockBetweenText, between);
-    o_.iTintBlockBetweenStep->setValue(static_cast<int>(model::choiceInteger(between.value_or("0"))));
+    showBetweenLine();
     validateTrustMarkAlignment();
     setupPopupButtonRange(*o_.iTintBlockAlignment, kAlignment);
     setUIValueToPopupButton(*o_.iTintBlockAlignment, settings.choiceFromKeyword(kAlignment));
@@ -720,7 +578,7 @@ void PDETintBlockFunction2::updateTrustMarkColor()
     state.colorPrinter = colorPrinter();
     state.colorMode = choice(kColorMode) == "1";
     state.printerShared = choice(kPrinterSharing) == "1";
-    state.from107 = from107();
+    state.from107 = tiling::from107();
     const TilingEnabling e = tilingTrustEnabling(state, static_cast<int32_t>(model::choiceInteger(choice(kPosition))));
     const auto enable = [](std::initializer_list<ui::View*> views, bool on) {
         for (ui::View* view : views) {
@@ -777,96 +635,76 @@ panes::LayoutFunction tintBlockFunction2Layout()
         }
         PDETintBlockFunction2::Outlets& o = pane->outlets();
         panes::PaneChoices& choices = pane->dataManager();
-        const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string());
-        };
-        const auto label = [&](const char* name, const std::string& text) {
-            auto made = views.label(name);
-            made->setText(text);
-            return made;
-        };
+        const tiling::LayoutKit kit(views, choices, pane->buttonListener());
         const auto popup = [&](const char* name) { return views.popup(name, pane->popupListener()); };
-        const auto field = [&](const char* name, void (PDETintBlockFunction2::*action)()) {
-            auto made = std::make_unique<shell::PDETextField>(views, name);
-            made->setAction([pane, action] { (pane->*action)(); });
-            return made;
-        };
-        const auto button = [&](const char* name, const std::string& text) {
-            auto made = views.button(name, pane->buttonListener());
-            made->setTitle(text);
-            return made;
-        };
         o.iTintBlockMode = views.checkBox("TintBlockMode", pane->checkBoxListener());
-        o.iTintBlockMode->setTitle(title(kSwitch));
-        o.iTintBlockStringTitle = label("TintBlockStringTitle", title(kString) + ":");
+        o.iTintBlockMode->setTitle(kit.title(kSwitch));
+        o.iTintBlockStringTitle = kit.keywordLabel("TintBlockStringTitle", kString);
         o.iTintBlockString = popup("TintBlockString");
-        o.iTintBlockAddButton = button("TintBlockAddButton", choices.localizedString("Trust Mark_905"));
-        o.iTintBlockDelButton = button("TintBlockDelButton", choices.localizedString("Trust Mark_903"));
-        o.iTintBlockColorTitle = label("TintBlockColorTitle", title(kColor) + ":");
+        o.iTintBlockAddButton = kit.button("TintBlockAddButton", choices.localizedString("Trust Mark_905"));
+        o.iTintBlockDelButton = kit.button("TintBlockDelButton", choices.localizedString("Trust Mark_903"));
+        o.iTintBlockColorTitle = kit.keywordLabel("TintBlockColorTitle", kColor);
         o.iTintBlockColor = popup("TintBlockColor");
-        o.iTintBlockAlignmentTitle = label("TintBlockAlignmentTitle", title(kAlignment) + ":");
+        o.iTintBlockAlignmentTitle = kit.keywordLabel("TintBlockAlignmentTitle", kAlignment);
         o.iTintBlockAlignment = popup("TintBlockAlignment");
-        o.iTintBlockDensityTitle = label("TintBlockDensityTitle", title(kDensity) + ":");
-        o.iTintBlockDensityMinTitle = label("TintBlockDensityMinTitle", "");
+        o.iTintBlockDensityTitle = kit.keywordLabel("TintBlockDensityTitle", kDensity);
+        o.iTintBlockDensityMinTitle = kit.label("TintBlockDensityMinTitle", "");
         o.iTintBlockDensitySlider = views.slider("TintBlockDensitySlider", pane->sliderListener());
-        o.iTintBlockDensityMaxTitle = label("TintBlockDensityMaxTitle", "");
-        o.iTintBlockDensityText = field("TintBlockDensityText", &PDETintBlockFunction2::aTintBlockDensityText);
+        o.iTintBlockDensityMaxTitle = kit.label("TintBlockDensityMaxTitle", "");
+        o.iTintBlockDensityText = kit.field("TintBlockDensityText", [pane] { pane->aTintBlockDensityText(); });
         o.iTintBlockDensityStep = views.stepper("TintBlockDensityStep", pane->stepperListener());
-        o.iTintBlockRotateAngleTitle = label("TintBlockRotateAngleTitle", title(kAngle) + ":");
+        o.iTintBlockRotateAngleTitle = kit.keywordLabel("TintBlockRotateAngleTitle", kAngle);
         o.iTintBlockRotateAngleText =
-            field("TintBlockRotateAngleText", &PDETintBlockFunction2::aTintBlockRotateAngleText);
+            kit.field("TintBlockRotateAngleText", [pane] { pane->aTintBlockRotateAngleText(); });
         o.iTintBlockRotateAngleStep = views.stepper("TintBlockRotateAngleStep", pane->stepperListener());
-        o.iTintBlockFontSizeTitle = label("TintBlockFontSizeTitle", title(kFontSize) + ":");
-        o.iTintBlockFontSizeText = field("TintBlockFontSizeText", &PDETintBlockFunction2::aTintBlockFontSizeText);
+        o.iTintBlockFontSizeTitle = kit.keywordLabel("TintBlockFontSizeTitle", kFontSize);
+        o.iTintBlockFontSizeText = kit.field("TintBlockFontSizeText", [pane] { pane->aTintBlockFontSizeText(); });
         o.iTintBlockFontSizeStep = views.stepper("TintBlockFontSizeStep", pane->stepperListener());
-        o.iTintBlockFontMenuTitle = label("TintBlockFontMenuTitle", choices.localizedString("Stamp Font") + ":");
+        o.iTintBlockFontMenuTitle = kit.label("TintBlockFontMenuTitle", choices.localizedString("Stamp Font") + ":");
         o.iTintBlockFontMenu = popup("TintBlockFontMenu");
-        o.iTintBlockTextStyleTitle = label("TintBlockTextStyleTitle", title(kStyle) + ":");
+        o.iTintBlockTextStyleTitle = kit.keywordLabel("TintBlockTextStyleTitle", kStyle);
         o.iTintBlockTextStyle = popup("TintBlockTextStyle");
-        o.iTintBlockSecurityStringTitle = label("TintBlockSecurityStringTitle", title(kSecurityString) + ":");
+        o.iTintBlockSecurityStringTitle = kit.keywordLabel("TintBlockSecurityStringTitle", kSecurityString);
         o.iTintBlockSecurityStringTable = views.tableView("TintBlockSecurityStringTable", pane->tableListener());
         o.iTintBlockSecurityStringTable->setColumns({{std::string(kPopupColumn), "", 0, true, false, true}});
-        o.iTintBlockSecurityStringAddButton = button("TintBlockSecurityStringAddButton", "+");
-        o.iTintBlockSecurityStringDelButton = button("TintBlockSecurityStringDelButton", "-");
+        o.iTintBlockSecurityStringAddButton = kit.button("TintBlockSecurityStringAddButton", "+");
+        o.iTintBlockSecurityStringDelButton = kit.button("TintBlockSecurityStringDelButton", "-");
         o.iTintBlockTextOrderChange = views.checkBox("TintBlockTextOrderChange", pane->checkBoxListener());
-        o.iTintBlockTextOrderChange->setTitle(title(kOrderChange));
-        o.iTintBlockPositionTitle = label("TintBlockPositionTitle", title(kPosition) + ":");
+        o.iTintBlockTextOrderChange->setTitle(kit.title(kOrderChange));
+        o.iTintBlockPositionTitle = kit.keywordLabel("TintBlockPositionTitle", kPosition);
         o.iTintBlockPositionList = popup("TintBlockPositionList");
-        o.iTintBlockSizeTitle = label("TintBlockSizeTitle", title(kTileSize) + ":");
+        o.iTintBlockSizeTitle = kit.keywordLabel("TintBlockSizeTitle", kTileSize);
         o.iTintBlockSizeList = popup("TintBlockSizeList");
-        o.iTintBlockBackPatternTitle = label("TintBlockBackPatternTitle", title(kPattern) + ":");
+        o.iTintBlockBackPatternTitle = kit.keywordLabel("TintBlockBackPatternTitle", kPattern);
         o.iTintBlockBackPatternList = popup("TintBlockBackPatternList");
         o.iTintBlockBackPatternImage = views.imageView("TintBlockBackPatternImage");
-        o.iTintBlockBackPatternButton = button("TintBlockBackPatternButton", "");
+        o.iTintBlockBackPatternButton = kit.button("TintBlockBackPatternButton", "");
         o.iTintBlockBackPatternButton->setHidden(true);  // its action does nothing
-        o.iTintBlockResultTitle = label("TintBlockResultTitle", title(kResult) + ":");
+        o.iTintBlockResultTitle = kit.keywordLabel("TintBlockResultTitle", kResult);
         o.iTintBlockResultList = popup("TintBlockResultList");
-        o.iTintBlockBetweenTitle = label("TintBlockBetweenTitle", title(kBetweenLine) + ":");
-        o.iTintBlockBetweenMinTitle = label("TintBlockBetweenMinTitle", "");
+        o.iTintBlockBetweenTitle = kit.keywordLabel("TintBlockBetweenTitle", kBetweenLine);
+        o.iTintBlockBetweenMinTitle = kit.label("TintBlockBetweenMinTitle", "");
         o.iTintBlockBetweenSlider = views.slider("TintBlockBetweenSlider", pane->sliderListener());
-        o.iTintBlockBetweenMaxTitle = label("TintBlockBetweenMaxTitle", "");
-        o.iTintBlockBetweenText = field("TintBlockBetweenText", &PDETintBlockFunction2::aTintBlockBetweenText);
+        o.iTintBlockBetweenMaxTitle = kit.label("TintBlockBetweenMaxTitle", "");
+        o.iTintBlockBetweenText = kit.field("TintBlockBetweenText", [pane] { pane->aTintBlockBetweenText(); });
         o.iTintBlockBetweenStep = views.stepper("TintBlockBetweenStep", pane->stepperListener());
-        o.iTintBlockResetButton = button("TintBlockResetButton", choices.localizedString("Stamp Reset"));
+        o.iTintBlockResetButton = kit.button("TintBlockResetButton", choices.localizedString("Stamp Reset"));
 
         auto view = views.box("PDETintBlockFunction2", ui::BoxStyle::Plain);
         // One control per line, so that the pane is no wider than the
         // dialog's other panes.
-        const auto number = [](const std::unique_ptr<shell::PDETextField>& field,
-                               const std::unique_ptr<ui::Stepper>& stepper) {
-            return ui::row({ui::LayoutItem(field->view()), stepper});
-        };
         view->setContent(ui::column({
             ui::row({o.iTintBlockMode, ui::stretch()}),
-            ui::grid(2, {o.iTintBlockStringTitle, o.iTintBlockString, ui::stretch(),
-                         ui::row({o.iTintBlockAddButton, o.iTintBlockDelButton}), o.iTintBlockColorTitle,
-                         o.iTintBlockColor, o.iTintBlockAlignmentTitle, o.iTintBlockAlignment, o.iTintBlockDensityTitle,
-                         ui::row({o.iTintBlockDensityMinTitle, o.iTintBlockDensitySlider, o.iTintBlockDensityMaxTitle,
-                                  ui::LayoutItem(o.iTintBlockDensityText->view()), o.iTintBlockDensityStep}),
-                         o.iTintBlockRotateAngleTitle, number(o.iTintBlockRotateAngleText, o.iTintBlockRotateAngleStep),
-                         o.iTintBlockFontSizeTitle, number(o.iTintBlockFontSizeText, o.iTintBlockFontSizeStep),
-                         o.iTintBlockFontMenuTitle, o.iTintBlockFontMenu, o.iTintBlockTextStyleTitle,
-                         o.iTintBlockTextStyle}),
+            ui::grid(2,
+                     {o.iTintBlockStringTitle, o.iTintBlockString, ui::stretch(),
+                      ui::row({o.iTintBlockAddButton, o.iTintBlockDelButton}), o.iTintBlockColorTitle,
+                      o.iTintBlockColor, o.iTintBlockAlignmentTitle, o.iTintBlockAlignment, o.iTintBlockDensityTitle,
+                      ui::row({o.iTintBlockDensityMinTitle, o.iTintBlockDensitySlider, o.iTintBlockDensityMaxTitle,
+                               ui::LayoutItem(o.iTintBlockDensityText->view()), o.iTintBlockDensityStep}),
+                      o.iTintBlockRotateAngleTitle,
+                      kit.number(o.iTintBlockRotateAngleText, o.iTintBlockRotateAngleStep), o.iTintBlockFontSizeTitle,
+                      kit.number(o.iTintBlockFontSizeText, o.iTintBlockFontSizeStep), o.iTintBlockFontMenuTitle,
+                      o.iTintBlockFontMenu, o.iTintBlockTextStyleTitle, o.iTintBlockTextStyle}),
             o.iTintBlockSecurityStringTitle,
             o.iTintBlockSecurityStringTable,
             ui::row({o.iTintBlockSecurityStringAddButton, o.iTintBlockSecurityStringDelButton,

@@ -9,8 +9,6 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include "common/system_queries.h"
-#include "dialog/markpanes/font_menu.h"
 #include "dialog/markpanes/stamp_pane_rules.h"
 #include "dialog/markpanes/stamp_pictures.h"
 #include "dialog/model/alert_panel.h"
@@ -27,7 +25,6 @@
 namespace dialog::markpanes {
 namespace {
 
-using tiling::kFirstUserMark;
 using tiling::kPopupColumn;
 
 constexpr std::string_view kSwitch = "KlxpageStampMarkSwitch";
@@ -55,16 +52,10 @@ constexpr std::string_view kRect = "_StampTextStyleRect";
 constexpr std::string_view kRRect = "_StampTextStyleRRect";
 constexpr std::string_view kDefaultFontSize = "64";
 constexpr int32_t kTableRowHeight = 15;
-constexpr uint32_t kOS107 = 0x100700;
 // The default angle a new user mark takes is that of this mark code.
 constexpr int32_t kUserMarkAngleCode = 99;
 
 constexpr int32_t kAlertReset = 8121;
-
-bool from107()
-{
-    return getOSVersion(nullptr) >= kOS107;
-}
 
 std::string wholeNumber(double value)
 {
@@ -73,7 +64,8 @@ std::string wholeNumber(double value)
 
 }  // namespace
 
-PDEWatermarkSetting2::PDEWatermarkSetting2(MarkPaneHost& host) : PDEUIManager(host.choices()), iTabView(host)
+PDEWatermarkSetting2::PDEWatermarkSetting2(MarkPaneHost& host)
+    : TilingMarkPane(host, {kNumber, kDensity, kBetweenLine, kSecurityString, kOrderChange})
 {
     if (!loadNib(host.views(), host.layouts())) {
         return;
@@ -121,19 +113,18 @@ PDEWatermarkSetting2::~PDEWatermarkSetting2()
     }
 }
 
+TilingMarkPane::Controls PDEWatermarkSetting2::controls() const
+{
+    return {o_.iStampMarkMode.get(),          o_.iFontMenu.get(),
+            o_.iStampMarkDensitySlider.get(), o_.iStampMarkDensityText.get(),
+            o_.iStampMarkDensityStep.get(),   o_.iStampBetweenLineSlider.get(),
+            o_.iStampBetweenLineText.get(),   o_.iStampBetweenLineStep.get(),
+            o_.iTextOrderChange.get(),        o_.iSecurityStringTable.get()};
+}
+
 std::string PDEWatermarkSetting2::pdeName() const
 {
     return iTabView.dataManager().getLocalizedString("watermarkSetting");
-}
-
-security::PDETilingSecurityInfo* PDEWatermarkSetting2::tiling() const
-{
-    return tiling::tilingModel(iTabView);
-}
-
-std::string PDEWatermarkSetting2::choice(std::string_view keyword) const
-{
-    return iTabView.dataManager().choiceFromKeyword(keyword).value_or("");
 }
 
 int32_t PDEWatermarkSetting2::currentNumber() const
@@ -151,26 +142,9 @@ int32_t PDEWatermarkSetting2::stringCount() const
     return tiling::currentStringCount(tiling());
 }
 
-bool PDEWatermarkSetting2::colorPrinter() const
-{
-    const model::TabrixAccess* depend = iTabView.dataManager().dependAccess();
-    return depend != nullptr && depend->getColorPrinter();
-}
-
-int32_t PDEWatermarkSetting2::selectedRow() const
-{
-    const std::vector<int> selected = o_.iSecurityStringTable->selection();
-    return selected.empty() ? -1 : selected.front();
-}
-
 void PDEWatermarkSetting2::setTilingSecurityInfoChoiceDict()
 {
     iTabView.pdeBase().setStampTilingSecurityInfoChoiceDict(0);
-}
-
-void PDEWatermarkSetting2::refresh()
-{
-    iTabView.myAction(std::nullopt, {});
 }
 
 // Set-up.
@@ -220,41 +194,7 @@ int32_t PDEWatermarkSetting2::setupControlRange()
     return 0;
 }
 
-void PDEWatermarkSetting2::showMarkFont()
-{
-    security::PDETilingSecurityInfo* info = tiling();
-    if (info != nullptr) {
-        if (const std::optional<std::string> font = info->getCurrentStampmarkforFontName()) {
-            selectMarkFont(*o_.iFontMenu, *font);
-        }
-    }
-}
-
-void PDEWatermarkSetting2::setupFontMenu(const std::vector<std::string>& families)
-{
-    // A menu filled after the pane last showed its mark shows the font now.
-    const bool filling = iIsStart;
-    setupMarkFontMenu(iIsStart, *o_.iFontMenu, families);
-    if (filling) {
-        showMarkFont();
-    }
-}
-
 // The action chain.
-
-void PDEWatermarkSetting2::checkDensityText(std::string_view keyword)
-{
-    if (tiling::clampDensityField(iTabView, *o_.iStampMarkDensityText, kDensity, keyword)) {
-        setTilingSecurityInfoChoiceDict();
-    }
-}
-
-void PDEWatermarkSetting2::myAction(const Choice& choice, std::string_view keyword)
-{
-    textInput = false;
-    checkDensityText(keyword);
-    tiling::proposeAndRelay(iTabView, choice, keyword);
-}
 
 void PDEWatermarkSetting2::checkBoxToggled(ui::CheckBox& sender)
 {
@@ -311,23 +251,9 @@ void PDEWatermarkSetting2::aStampMarkName()
     myAction(number, kNumber);
 }
 
-void PDEWatermarkSetting2::aStampMarkDensity(const std::string& value)
-{
-    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-        info->setCurrentStampmarkforDensity(value);
-    }
-    setTilingSecurityInfoChoiceDict();
-    myAction(value, kDensity);
-}
-
 void PDEWatermarkSetting2::aStampMarkDensityText()
 {
-    security::PDETilingSecurityInfo* info = tiling();
-    const std::string text = o_.iStampMarkDensityText->stringValue();
-    if (info != nullptr &&
-        model::choiceInteger(text) >= model::choiceInteger(info->getCurrentStampmakforMinDensity().value_or("0"))) {
-        aStampMarkDensity(text);
-    }
+    densityTyped();
 }
 
 void PDEWatermarkSetting2::aRotateAngleText()
@@ -394,23 +320,14 @@ void PDEWatermarkSetting2::aStampMarkOrigin(const std::string& value, bool x)
 
 void PDEWatermarkSetting2::aStampBetweenLineText()
 {
-    aStampBetweenLine(o_.iStampBetweenLineText->stringValue());
-}
-
-void PDEWatermarkSetting2::aStampBetweenLine(const std::string& value)
-{
-    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-        info->setCurrentStampmarkforStrBlank(value);
-    }
-    setTilingSecurityInfoChoiceDict();
-    myAction(value, kBetweenLine);
+    recordBetweenLine(o_.iStampBetweenLineText->stringValue());
 }
 
 void PDEWatermarkSetting2::stepperStepped(ui::Stepper& sender)
 {
     const std::string value = uiValueFromControl(sender);
     if (&sender == o_.iStampMarkDensityStep.get()) {
-        aStampMarkDensity(value);
+        recordDensity(value);
     } else if (&sender == o_.iRotateAngleStep.get()) {
         textInput = false;
         if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
@@ -425,17 +342,7 @@ void PDEWatermarkSetting2::stepperStepped(ui::Stepper& sender)
     } else if (&sender == o_.iStampMarkOriginYStep.get()) {
         aStampMarkOrigin(value, false);
     } else if (&sender == o_.iStampBetweenLineStep.get()) {
-        aStampBetweenLine(value);
-    }
-}
-
-void PDEWatermarkSetting2::sliderMoved(ui::Slider& sender)
-{
-    const std::string value = uiValueFromControl(sender);
-    if (&sender == o_.iStampMarkDensitySlider.get()) {
-        aStampMarkDensity(value);
-    } else if (&sender == o_.iStampBetweenLineSlider.get()) {
-        aStampBetweenLine(value);
+        recordBetweenLine(value);
     }
 }
 
@@ -614,15 +521,6 @@ bool PDEWatermarkSetting2::addPictureMark(security::PDETilingSecurityInfo& info,
     return true;
 }
 
-void PDEWatermarkSetting2::aChangeMarkName()
-{
-    if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-        tiling::renameCurrentMark(iTabView, *info, kNumber);
-    }
-    setTilingSecurityInfoChoiceDict();
-    myAction(std::nullopt, {});
-}
-
 void PDEWatermarkSetting2::aDelButton()
 {
     textInput = false;
@@ -696,35 +594,9 @@ std::string PDEWatermarkSetting2::objectValue(int32_t row)
     return info != nullptr ? tiling::lineText(iTabView, *info, kNumber, kSecurityString, row) : std::string();
 }
 
-void PDEWatermarkSetting2::reloadTable()
-{
-    tiling::fillLineTable(
-        *o_.iSecurityStringTable, numberOfRowsInTableView(), [this](int32_t row) { return objectValue(row); },
-        [this](int32_t row) { return tiling::lineChoices(iTabView, tiling(), kSecurityString, markOn(), row); },
-        iMenuListArray);
-}
-
 void PDEWatermarkSetting2::tableSelectionChanged(ui::TableView&)
 {
     textInput = false;
-}
-
-void PDEWatermarkSetting2::tableCellChose(ui::TableView& sender, int row, const std::string& columnId, int index)
-{
-    if (columnId != kPopupColumn) {
-        return;
-    }
-    const std::optional<std::string> number =
-        tiling::pickedNumber(iMenuListArray, row, index, dataManager().localizedString("Security String_900"));
-    if (!number) {
-        return;
-    }
-    sender.setSelection({row});
-    if (*number == kUserTextItem) {
-        aChangeUserText();
-    } else {
-        aSecurityStringAction(*number);
-    }
 }
 
 void PDEWatermarkSetting2::aSecurityStringAction(const std::string& number)
@@ -758,7 +630,7 @@ void PDEWatermarkSetting2::aSecurityStringAddButton()
 {
     textInput = false;
     security::PDETilingSecurityInfo* info = tiling();
-    if (info != nullptr && stringCount() < stampLineLimit(from107())) {
+    if (info != nullptr && stringCount() < stampLineLimit(tiling::from107())) {
         const int32_t row = selectedRow();
         info->addCurrentStampmarkforTextStamp(dataManager().localizedString("stamp User String"),
                                               info->getCurrentMarkNo().value_or(""),
@@ -788,7 +660,7 @@ void PDEWatermarkSetting2::aSecurityStringDelButton()
 void PDEWatermarkSetting2::setUserStampMarkItem()
 {
     o_.iStampMarkName->setItems(
-        tiling::markMenuItems(iTabView, tiling(), kNumber, stampMenuCommands(from107()), "Stamp Mark_"));
+        tiling::markMenuItems(iTabView, tiling(), kNumber, stampMenuCommands(tiling::from107()), "Stamp Mark_"));
 }
 
 void PDEWatermarkSetting2::updateStampTextStyleMenu()
@@ -805,16 +677,6 @@ void PDEWatermarkSetting2::updateStampTextStyleMenu()
     o_.iTextStyle->selectIndex(0);
 }
 
-void PDEWatermarkSetting2::validateTextOrderChange()
-{
-    if (stringCount() == 1 && o_.iTextOrderChange->isChecked()) {
-        iTabView.dataManager().setObjectForDataDict("0", kOrderChange);
-        if (security::PDETilingSecurityInfo* info = tiling(); info != nullptr) {
-            info->setCurrentStampmarkforChangeString("0");
-        }
-    }
-}
-
 int32_t PDEWatermarkSetting2::updateUI()
 {
     model::PDEDataManager& settings = iTabView.dataManager();
@@ -824,11 +686,8 @@ int32_t PDEWatermarkSetting2::updateUI()
     setUIValueToCheckBox(*o_.iStampMarkMode, settings.choiceFromKeyword(kSwitch));
     setUIValueToPopupButton(*o_.iStampMarkName, settings.choiceFromKeyword(kNumber));
     setUIValueToPopupButton(*o_.iStampMarkColor, settings.choiceFromKeyword(kColor));
-    const Choice density = info != nullptr ? info->getCurrentStampmarkforDensity() : std::nullopt;
     constraintNumberSlider(*o_.iStampMarkDensitySlider, nullptr, kDensity);
-    setUIValueToNumberSlider(*o_.iStampMarkDensitySlider, density);
-    setUIValueToEditText(*o_.iStampMarkDensityText, density);
-    o_.iStampMarkDensityStep->setValue(static_cast<int>(model::choiceInteger(density.value_or("0"))));
+    showDensity();
     const std::string angle =
         info != nullptr ? wholeNumber(std::atof(info->getCurrentStampmarkforAngle().value_or("0").c_str())) : "0";
     o_.iRotateAngleStep->setValue(static_cast<int>(model::choiceInteger(angle)));
@@ -862,10 +721,7 @@ int32_t PDEWatermarkSetting2::updateUI()
     constraintCheckBox(*o_.iTextOrderChange, kOrderChange);
     setUIValueToCheckBox(*o_.iTextOrderChange, settings.choiceFromKeyword(kOrderChange));
     constraintCheckBox(*o_.iStampPosition, kPosition);
-    const Choice between = settings.choiceFromKeyword(kBetweenLine);
-    setUIValueToNumberSlider(*o_.iStampBetweenLineSlider, between);
-    setUIValueToEditText(*o_.iStampBetweenLineText, between);
-    o_.iStampBetweenLineStep->setValue(static_cast<int>(model::choiceInteger(between.value_or("0"))));
+    showBetweenLine();
     updateStampTextStyleMenu();
     constraintCheckBox(*o_.iStampOnlyOne, kOnlyOne);
     setUIValueToCheckBox(*o_.iStampOnlyOne, settings.choiceFromKeyword(kOnlyOne));
@@ -888,7 +744,7 @@ void PDEWatermarkSetting2::updateStampmarkSetting()
     state.monoDisablesMarks = depend != nullptr && depend->getStampMarkDisableMonoMode() == 1;
     state.colorMode = choice(kColorMode) == "1";
     state.printerShared = choice(kPrinterSharing) == "1";
-    state.from107 = from107();
+    state.from107 = tiling::from107();
     const TilingEnabling e = tilingStampEnabling(state);
     const auto enable = [](std::initializer_list<ui::View*> views, bool on) {
         for (ui::View* view : views) {
@@ -942,84 +798,63 @@ panes::LayoutFunction watermarkSetting2Layout()
         }
         PDEWatermarkSetting2::Outlets& o = pane->outlets();
         panes::PaneChoices& choices = pane->dataManager();
-        const auto title = [&](std::string_view keyword) {
-            return choices.keywordTitle(keyword).value_or(std::string());
-        };
-        const auto label = [&](const char* name, const std::string& text) {
-            auto made = views.label(name);
-            made->setText(text);
-            return made;
-        };
-        const auto field = [&](const char* name, void (PDEWatermarkSetting2::*action)()) {
-            auto made = std::make_unique<shell::PDETextField>(views, name);
-            made->setAction([pane, action] { (pane->*action)(); });
-            return made;
-        };
+        const tiling::LayoutKit kit(views, choices, pane->buttonListener());
         const auto check = [&](const char* name, std::string_view keyword) {
             auto made = views.checkBox(name, pane->checkBoxListener());
-            made->setTitle(title(keyword));
-            return made;
-        };
-        const auto button = [&](const char* name, const std::string& text) {
-            auto made = views.button(name, pane->buttonListener());
-            made->setTitle(text);
+            made->setTitle(kit.title(keyword));
             return made;
         };
         o.iStampMarkMode = check("StampMarkMode", kSwitch);
-        o.iStampMarkNameTitle = label("StampMarkNameTitle", title(kNumber) + ":");
+        o.iStampMarkNameTitle = kit.keywordLabel("StampMarkNameTitle", kNumber);
         o.iStampMarkName = views.popup("StampMarkName", pane->popupListener());
-        o.iStampMarkColorTitle = label("StampMarkColorTitle", title(kColor) + ":");
+        o.iStampMarkColorTitle = kit.keywordLabel("StampMarkColorTitle", kColor);
         o.iStampMarkColor = views.popup("StampMarkColor", pane->popupListener());
-        o.iStampMarkDensityTitle = label("StampMarkDensityTitle", title(kDensity) + ":");
-        o.iStampMarkDensityMinTitle = label("StampMarkDensityMinTitle", "");
+        o.iStampMarkDensityTitle = kit.keywordLabel("StampMarkDensityTitle", kDensity);
+        o.iStampMarkDensityMinTitle = kit.label("StampMarkDensityMinTitle", "");
         o.iStampMarkDensitySlider = views.slider("StampMarkDensitySlider", pane->sliderListener());
-        o.iStampMarkDensityMaxTitle = label("StampMarkDensityMaxTitle", "");
-        o.iStampMarkDensityText = field("StampMarkDensityText", &PDEWatermarkSetting2::aStampMarkDensityText);
+        o.iStampMarkDensityMaxTitle = kit.label("StampMarkDensityMaxTitle", "");
+        o.iStampMarkDensityText = kit.field("StampMarkDensityText", [pane] { pane->aStampMarkDensityText(); });
         o.iStampMarkDensityStep = views.stepper("StampMarkDensityStep", pane->stepperListener());
-        o.iRotateAngleTitle = label("RotateAngleTitle", title(kAngle) + ":");
-        o.iRotateAngleText = field("RotateAngleText", &PDEWatermarkSetting2::aRotateAngleText);
+        o.iRotateAngleTitle = kit.keywordLabel("RotateAngleTitle", kAngle);
+        o.iRotateAngleText = kit.field("RotateAngleText", [pane] { pane->aRotateAngleText(); });
         o.iRotateAngleStep = views.stepper("RotateAngleStep", pane->stepperListener());
-        o.iStampMarkSizeTitle = label("StampMarkSizeTitle", title(kFontSize) + ":");
-        o.iStampMarkSizeText = field("StampMarkSizeText", &PDEWatermarkSetting2::aStampMarkSizeText);
+        o.iStampMarkSizeTitle = kit.keywordLabel("StampMarkSizeTitle", kFontSize);
+        o.iStampMarkSizeText = kit.field("StampMarkSizeText", [pane] { pane->aStampMarkSizeText(); });
         o.iStampMarkSizeStep = views.stepper("StampMarkSizeStep", pane->stepperListener());
-        o.iStampMarkOriginXTitle = label("StampMarkOriginXTitle", title(kOriginX) + ":");
+        o.iStampMarkOriginXTitle = kit.keywordLabel("StampMarkOriginXTitle", kOriginX);
         o.iStampMarkOriginXText = std::make_unique<shell::PDETextField>(views, "StampMarkOriginXText");
         o.iStampMarkOriginXText->setAction([pane] { pane->aStampMarkOriginText(true); });
         o.iStampMarkOriginXStep = views.stepper("StampMarkOriginXStep", pane->stepperListener());
-        o.iStampMarkOriginYTitle = label("StampMarkOriginYTitle", title(kOriginY) + ":");
+        o.iStampMarkOriginYTitle = kit.keywordLabel("StampMarkOriginYTitle", kOriginY);
         o.iStampMarkOriginYText = std::make_unique<shell::PDETextField>(views, "StampMarkOriginYText");
         o.iStampMarkOriginYText->setAction([pane] { pane->aStampMarkOriginText(false); });
         o.iStampMarkOriginYStep = views.stepper("StampMarkOriginYStep", pane->stepperListener());
         o.iAddModeRadioButton = views.radioGroup("AddModeRadioButton", pane->radioListener());
-        o.iAddButton = button("AddButton", choices.localizedString("Stamp Mark_900"));
-        o.iDelButton = button("DelButton", choices.localizedString("Stamp Mark_903"));
-        o.iFontMenuTitle = label("FontMenuTitle", choices.localizedString("Stamp Font") + ":");
+        o.iAddButton = kit.button("AddButton", choices.localizedString("Stamp Mark_900"));
+        o.iDelButton = kit.button("DelButton", choices.localizedString("Stamp Mark_903"));
+        o.iFontMenuTitle = kit.label("FontMenuTitle", choices.localizedString("Stamp Font") + ":");
         o.iFontMenu = views.popup("FontMenu", pane->popupListener());
-        o.iTextStyleTitle = label("TextStyleTitle", title(kStyle) + ":");
+        o.iTextStyleTitle = kit.keywordLabel("TextStyleTitle", kStyle);
         o.iTextStyle = views.popup("TextStyle", pane->popupListener());
         o.iStampOnlyOne = check("StampOnlyOne", kOnlyOne);
-        o.iSecurityStringTitle = label("SecurityStringTitle", title(kSecurityString) + ":");
+        o.iSecurityStringTitle = kit.keywordLabel("SecurityStringTitle", kSecurityString);
         o.iSecurityStringTable = views.tableView("SecurityStringTable", pane->tableListener());
         o.iSecurityStringTable->setColumns({{std::string(kPopupColumn), "", 0, true, false, true}});
         o.iTextOrderChange = check("TextOrderChange", kOrderChange);
-        o.iSecurityStringAddButton = button("SecurityStringAddButton", "+");
-        o.iSecurityStringDelButton = button("SecurityStringDelButton", "-");
+        o.iSecurityStringAddButton = kit.button("SecurityStringAddButton", "+");
+        o.iSecurityStringDelButton = kit.button("SecurityStringDelButton", "-");
         o.iStampPosition = check("StampPosition", kPosition);
-        o.iStampBetweenLineTitle = label("StampBetweenLineTitle", title(kBetweenLine) + ":");
-        o.iStampBetweenLineMinTitle = label("StampBetweenLineMinTitle", "");
+        o.iStampBetweenLineTitle = kit.keywordLabel("StampBetweenLineTitle", kBetweenLine);
+        o.iStampBetweenLineMinTitle = kit.label("StampBetweenLineMinTitle", "");
         o.iStampBetweenLineSlider = views.slider("StampBetweenLineSlider", pane->sliderListener());
-        o.iStampBetweenLineMaxTitle = label("StampBetweenLineMaxTitle", "");
-        o.iStampBetweenLineText = field("StampBetweenLineText", &PDEWatermarkSetting2::aStampBetweenLineText);
+        o.iStampBetweenLineMaxTitle = kit.label("StampBetweenLineMaxTitle", "");
+        o.iStampBetweenLineText = kit.field("StampBetweenLineText", [pane] { pane->aStampBetweenLineText(); });
         o.iStampBetweenLineStep = views.stepper("StampBetweenLineStep", pane->stepperListener());
-        o.iStampResetButton = button("StampResetButton", choices.localizedString("Stamp Reset"));
+        o.iStampResetButton = kit.button("StampResetButton", choices.localizedString("Stamp Reset"));
 
         auto view = views.box("PDEWatermarkSetting2", ui::BoxStyle::Plain);
         // One control per line, so that the pane is no wider than the
         // dialog's other panes.
-        const auto number = [](const std::unique_ptr<shell::PDETextField>& field,
-                               const std::unique_ptr<ui::Stepper>& stepper) {
-            return ui::row({ui::LayoutItem(field->view()), stepper});
-        };
         view->setContent(ui::column({
             ui::row({o.iStampMarkMode, ui::stretch()}),
             ui::grid(2, {o.iStampMarkNameTitle,
@@ -1032,13 +867,13 @@ panes::LayoutFunction watermarkSetting2Layout()
                          ui::row({o.iStampMarkDensityMinTitle, o.iStampMarkDensitySlider, o.iStampMarkDensityMaxTitle,
                                   ui::LayoutItem(o.iStampMarkDensityText->view()), o.iStampMarkDensityStep}),
                          o.iRotateAngleTitle,
-                         number(o.iRotateAngleText, o.iRotateAngleStep),
+                         kit.number(o.iRotateAngleText, o.iRotateAngleStep),
                          o.iStampMarkSizeTitle,
-                         number(o.iStampMarkSizeText, o.iStampMarkSizeStep),
+                         kit.number(o.iStampMarkSizeText, o.iStampMarkSizeStep),
                          o.iStampMarkOriginXTitle,
-                         number(o.iStampMarkOriginXText, o.iStampMarkOriginXStep),
+                         kit.number(o.iStampMarkOriginXText, o.iStampMarkOriginXStep),
                          o.iStampMarkOriginYTitle,
-                         number(o.iStampMarkOriginYText, o.iStampMarkOriginYStep),
+                         kit.number(o.iStampMarkOriginYText, o.iStampMarkOriginYStep),
                          o.iFontMenuTitle,
                          o.iFontMenu,
                          o.iTextStyleTitle,

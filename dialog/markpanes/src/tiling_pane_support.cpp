@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "common/system_queries.h"
 #include "dialog/model/alert_panel.h"
 #include "dialog/model/data_manager.h"
 #include "dialog/model/pde_util.h"
@@ -26,6 +27,12 @@ bool qualifies(const std::string& text, std::string_view current)
 }
 
 }  // namespace
+
+bool from107()
+{
+    constexpr uint32_t kOS107 = 0x100700;
+    return getOSVersion(nullptr) >= kOS107;
+}
 
 Pairs choicePairs(panes::PaneChoices& choices, std::string_view keyword)
 {
@@ -279,6 +286,43 @@ std::optional<std::string> pickedNumber(std::map<std::string, RowChoices>& menus
         offerUserTextItem(entry->second, static_cast<int32_t>(model::choiceInteger(number)), userTextTitle);
     }
     return number;
+}
+
+std::string LayoutKit::title(std::string_view keyword) const
+{
+    return choices_.keywordTitle(keyword).value_or(std::string());
+}
+
+std::unique_ptr<platform::ui::Label> LayoutKit::label(const char* name, const std::string& text) const
+{
+    auto made = views_.label(name);
+    made->setText(text);
+    return made;
+}
+
+std::unique_ptr<platform::ui::Label> LayoutKit::keywordLabel(const char* name, std::string_view keyword) const
+{
+    return label(name, title(keyword) + ":");
+}
+
+std::unique_ptr<platform::ui::Button> LayoutKit::button(const char* name, const std::string& text) const
+{
+    auto made = views_.button(name, buttons_);
+    made->setTitle(text);
+    return made;
+}
+
+std::unique_ptr<shell::PDETextField> LayoutKit::field(const char* name, shell::PDETextField::Action action) const
+{
+    auto made = std::make_unique<shell::PDETextField>(views_, name);
+    made->setAction(std::move(action));
+    return made;
+}
+
+platform::ui::Layout LayoutKit::number(const std::unique_ptr<shell::PDETextField>& field,
+                                       const std::unique_ptr<platform::ui::Stepper>& stepper)
+{
+    return platform::ui::row({platform::ui::LayoutItem(field->view()), stepper});
 }
 
 }  // namespace dialog::markpanes::tiling

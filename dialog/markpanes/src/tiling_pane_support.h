@@ -16,6 +16,7 @@
 #include "dialog/markpanes/tiling_pane_rules.h"
 #include "dialog/security/security_info_data.h"
 #include "dialog/shell/text_fields.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/menu_item.h"
 #include "platform/ui/table_view.h"
 
@@ -30,6 +31,9 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 using security::kFirstUserMark;
 // The table's combo column.
 inline constexpr std::string_view kPopupColumn = "popup";
+
+// The emulated OS is 10.7 or later.
+bool from107();
 
 // A keyword's (choice, display text) pairs; none when the lists differ in
 // length.
@@ -96,5 +100,31 @@ void fillLineTable(platform::ui::TableView& table, int32_t rows, const std::func
 // choices. The user-text item stays offered for user texts only.
 std::optional<std::string> pickedNumber(std::map<std::string, RowChoices>& menus, int row, int index,
                                         std::string_view userTextTitle);
+
+// What both panes' layouts make alike: keyword titles, labels, buttons,
+// text fields bound to an action, and a field beside its stepper. The views,
+// choices and the buttons' listener must outlive the kit.
+class LayoutKit {
+public:
+    LayoutKit(platform::ui::ViewFactory& views, panes::PaneChoices& choices, platform::ui::Button::Listener& buttons)
+        : views_(views), choices_(choices), buttons_(buttons)
+    {}
+
+    // The keyword's title; "" without one.
+    std::string title(std::string_view keyword) const;
+    std::unique_ptr<platform::ui::Label> label(const char* name, const std::string& text) const;
+    // A label of the keyword's title and a colon.
+    std::unique_ptr<platform::ui::Label> keywordLabel(const char* name, std::string_view keyword) const;
+    std::unique_ptr<platform::ui::Button> button(const char* name, const std::string& text) const;
+    std::unique_ptr<shell::PDETextField> field(const char* name, shell::PDETextField::Action action) const;
+    // One number per line: the field, then its stepper.
+    static platform::ui::Layout number(const std::unique_ptr<shell::PDETextField>& field,
+                                       const std::unique_ptr<platform::ui::Stepper>& stepper);
+
+private:
+    platform::ui::ViewFactory& views_;
+    panes::PaneChoices& choices_;
+    platform::ui::Button::Listener& buttons_;
+};
 
 }  // namespace dialog::markpanes::tiling

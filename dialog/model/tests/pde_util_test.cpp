@@ -18,6 +18,7 @@
 #include "test_support/recording_control.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_hooks.h"
 
 namespace {
 
@@ -198,13 +199,14 @@ TEST(PDEUtil, RectanglesRoundTripThroughTheirText)
 TEST(PDEUtil, SystemFactsHaveTheirForms)
 {
     EXPECT_EQ(PDEUtil::getSystemEncoding(), "134217984");
+    EXPECT_TRUE(PDEUtil::getHostName().has_value());
+    EXPECT_TRUE(PDEUtil::getUserName().has_value());
+    EXPECT_EQ(PDEUtil::getSystemDateTime(4), std::nullopt);
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("a pinned wall time");
     const test_support::ScopedEnv pinned(kPinnedWallTimeVariable, "1700000000");  // 2023-11-14 22:13:20 UTC
     EXPECT_EQ(PDEUtil::getSystemDateTime(1), "2023/11/14");
     EXPECT_EQ(PDEUtil::getSystemDateTime(2), "22:13:20");
     EXPECT_EQ(PDEUtil::getSystemDateTime(3), "2023/11/14 22:13:20");
-    EXPECT_EQ(PDEUtil::getSystemDateTime(4), std::nullopt);
-    EXPECT_TRUE(PDEUtil::getHostName().has_value());
-    EXPECT_TRUE(PDEUtil::getUserName().has_value());
 }
 
 TEST(PDEUtil, AddressLookupGivesUpAfterTwoSecondsOnThePlatformClock)

@@ -10,46 +10,15 @@
 
 using namespace filter::hostbase;
 
-namespace {
-
-constexpr std::array<uint8_t, 2> kENDPAGE02{'G', 0x01};
-constexpr std::array<uint8_t, 2> kENDJOB02{'C', 0x01};
-constexpr std::array<uint8_t, 2> kENDDOC02{'A', 0x01};
-
-// A super-low mono model saving memory builds its job and page records at
-// drawing mode 2 and goes back to mode 1 after them.
-class AvoidMemoryMode {
-public:
-    explicit AvoidMemoryMode(filter::job::GlobalVPParams& params)
-        : params_(params), active_(params.isDependSuperLowMonoPrinter() != 0 && params.isPDEavoidMemory() == 1)
-    {
-        if (active_) {
-            params_.setPDEdrawingMode(2);
-        }
-    }
-    ~AvoidMemoryMode()
-    {
-        if (active_) {
-            params_.setPDEdrawingMode(1);
-        }
-    }
-
-private:
-    filter::job::GlobalVPParams& params_;
-    bool active_;
-};
-
-}  // namespace
-
 HBS02Command::HBS02Command(const PageCommandJob& job, PageCommandJobLink& link, filter::job::GlobalVPParams& params,
                            const PageCommandSystem& system)
-    : HostBaseCommand(job, link, params, ferlay::HostBaseSet::S02, system)
+    : HBSLetterCommand(job, link, params, ferlay::HostBaseSet::S02, system)
 {}
 
 int HBS02Command::doHostStartDoc()
 {
     auto& p = params();
-    if (const int result = sendStartDocRecord(); result != kHBNoErr) {
+    if (const int result = HBSLetterCommand::doHostStartDoc(); result != kHBNoErr) {
         return result;
     }
     if (p.isDependSupportDocInfoHBCmd() == 0) {
@@ -135,16 +104,7 @@ int HBS02Command::doHostStartPage()
     putBE16(&record[24], copies02(p));
     putBE16(&record[26], colourModel ? 0 : bands);
     record[28] = 0x01;
-    if (!colourModel) {
-        record[29] = 0;
-        p.setHBSPkindOfScreen(0);
-    } else if (!colourPage) {
-        const int16_t nbit = p.getHBNbitCompress();
-        record[29] = static_cast<uint8_t>(0x20 | (p.getHBtransmissionMode() << 3) | (nbit != 8 ? nbit : 0));
-        p.setHBSPkindOfScreen(4);
-    } else {
-        record[29] = p.getHBSPpageDataMode();
-    }
+    record[29] = pageDataByte02(p, colourModel, colourPage);
     record[30] = duplexFlags02(p);
     record[31] = p.getHBSPkindOfScreen();
     putBE16(&record[32], custom.width);
@@ -169,78 +129,7 @@ int HBS02Command::doHostDummyStartPage()
     return sendRecord(true, record);
 }
 
-int HBS02Command::hostBaseSendBand(char* data, short mode, int size)
-{
-    const bool colourModel = params().isDependColor() != 0;
-    return sendBandRecord(data, mode, size, colourModel, !colourModel);
-}
-
 int HBS02Command::hostBaseSendDummyBand()
 {
     return sendEmptyBandRecord(0x04);
-}
-
-int HBS02Command::doHostEndPage()
-{
-    return sendRecord(true, kENDPAGE02);
-}
-
-int HBS02Command::doHostEndJob()
-{
-    return sendRecord(true, kENDJOB02);
-}
-
-int HBS02Command::doHostEndDoc()
-{
-    return sendRecord(true, kENDDOC02);
-}
-
-int HBS02Command::doPrintHBpre()
-{
-    if (mDocStarted == 0) {
-        mDocStarted = 1;
-        if (const int result = doHostStartDoc(); result != kHBNoErr) {
-            return result;
-        }
-        if (const int result = doHostStartJob(); result != kHBNoErr) {
-            return result;
-        }
-        if (params().isDependColor() != 0) {
-            if (const int result = sendGrayTable(); result != kHBNoErr) {
-                return result;
-            }
-        }
-    }
-    return doHostStartPage();
-}
-
-int HBS02Command::doPrintHBpost(long status, unsigned char last)
-{
-    if (status != 0) {
-        return static_cast<int>(status);
-    }
-    if (const int result = doHostEndPage(); result != kHBNoErr || last == 0) {
-        return result;
-    }
-    if (const int result = doHostEndJob(); result != kHBNoErr) {
-        return result;
-    }
-    return doHostEndDoc();
-}
-
-int HBS02Command::doPrintHBDummyPage(unsigned char last)
-{
-    if (mDocStarted == 0) {
-        mDocStarted = 1;
-        if (const int result = doHostStartDoc(); result != kHBNoErr) {
-            return result;
-        }
-        if (const int result = doHostStartJob(); result != kHBNoErr) {
-            return result;
-        }
-    }
-    if (const int result = doHostDummyStartPage(); result != kHBNoErr) {
-        return result;
-    }
-    return doPrintHBpost(0, last);
 }

@@ -10,29 +10,21 @@
 
 using namespace filter::hostbase;
 
-namespace {
-
-constexpr std::array<uint8_t, 2> kENDPAGE{'G', 0x01};
-constexpr std::array<uint8_t, 2> kENDJOB{'C', 0x01};
-constexpr std::array<uint8_t, 2> kENDDOC{'A', 0x01};
-
-}  // namespace
-
 HBS04Command::HBS04Command(const PageCommandJob& job, PageCommandJobLink& link, filter::job::GlobalVPParams& params,
                            const PageCommandSystem& system)
-    : HostBaseCommand(job, link, params, ferlay::HostBaseSet::S04, system)
+    : HBSLetterCommand(job, link, params, ferlay::HostBaseSet::S04, system)
 {}
-
-int HBS04Command::doHostStartDoc()
-{
-    return sendStartDocRecord();
-}
 
 int HBS04Command::doHostStartJob()
 {
     auto record = jobRecord03(*this, true);
     record[1] = nextSequence();
     return sendRecord(true, record);
+}
+
+int HBS04Command::doHostJobSetup(bool)
+{
+    return hostBaseSetColorControl();
 }
 
 int HBS04Command::hostBaseSetColorControl()
@@ -53,6 +45,14 @@ int HBS04Command::hostBaseSetColorControl()
     record[19] = static_cast<uint8_t>(p.getPDEblue());
     record[22] = gammaByte(p.getPDEgammaRevision());
     return sendRecord(true, record);
+}
+
+int HBS04Command::doPrintHBpre()
+{
+    if (const int result = openDocumentOnce(false); result != kHBNoErr) {
+        return result;
+    }
+    return doHostStartPage2();
 }
 
 int HBS04Command::doHostStartPage()
@@ -80,85 +80,7 @@ int HBS04Command::doHostDummyStartPage()
     return sendRecord(true, record);
 }
 
-int HBS04Command::hostBaseSendTableData(char* data, int size)
-{
-    return sendTableRecord(data, size, (params().getDependExceptionalOperationMode() & 1) != 0 ? 0x03 : 0x04);
-}
-
 int HBS04Command::hostBaseSendBand(char* data, short mode, int)
 {
     return sendBandRecord(data, mode, 0, true, false);
-}
-
-int HBS04Command::hostBaseSendDummyBand()
-{
-    return sendEmptyBandRecord(params().getHBSBplaneNum());
-}
-
-int HBS04Command::doHostEndPage()
-{
-    appendEmptyBands(*this, mDummyBandCount);
-    mDummyBandCount = 0;
-    return sendRecord(true, kENDPAGE);
-}
-
-int HBS04Command::doHostEndJob()
-{
-    return sendRecord(true, kENDJOB);
-}
-
-int HBS04Command::doHostEndDoc()
-{
-    return sendRecord(true, kENDDOC);
-}
-
-int HBS04Command::doPrintHBpre()
-{
-    if (mDocStarted == 0) {
-        mDocStarted = 1;
-        if (const int result = doHostStartDoc(); result != kHBNoErr) {
-            return result;
-        }
-        if (const int result = doHostStartJob(); result != kHBNoErr) {
-            return result;
-        }
-        if (const int result = hostBaseSetColorControl(); result != kHBNoErr) {
-            return result;
-        }
-    }
-    return doHostStartPage2();
-}
-
-int HBS04Command::doPrintHBpost(long status, unsigned char last)
-{
-    if (status != 0) {
-        return static_cast<int>(status);
-    }
-    if (const int result = doHostEndPage(); result != kHBNoErr || last == 0) {
-        return result;
-    }
-    if (const int result = doHostEndJob(); result != kHBNoErr) {
-        return result;
-    }
-    return doHostEndDoc();
-}
-
-int HBS04Command::doPrintHBDummyPage(unsigned char last)
-{
-    if (mDocStarted == 0) {
-        mDocStarted = 1;
-        if (const int result = doHostStartDoc(); result != kHBNoErr) {
-            return result;
-        }
-        if (const int result = doHostStartJob(); result != kHBNoErr) {
-            return result;
-        }
-        if (const int result = hostBaseSetColorControl(); result != kHBNoErr) {
-            return result;
-        }
-    }
-    if (const int result = doHostDummyStartPage(); result != kHBNoErr) {
-        return result;
-    }
-    return doPrintHBpost(0, last);
 }

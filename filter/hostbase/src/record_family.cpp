@@ -1,5 +1,6 @@
-// The records that host-based sets 02 to 04 share: start of document,
-// table, band and empty band, the gray table and the colour data version.
+// The records that several host-based sets share: the start of page and
+// band of sets 00 and 01; the start of document, table, band and empty band,
+// the gray table and the colour data version of sets 02 to 04.
 
 #include <array>
 
@@ -13,6 +14,47 @@ namespace {
 constexpr int kGrayTableBytes = 256;
 constexpr short kGrayHandle = 3;
 }  // namespace
+
+std::array<uint8_t, 26> HostBaseCommand::startPageRecord01(uint8_t kind, int32_t k, uint8_t source)
+{
+    auto& p = params();
+    const int16_t drawingMode = p.getPDEdrawingMode();
+    const bool colourPage = p.iscurPageColor() != 0;
+    const int16_t paper = driverPaperToKlxPagePaper(p.getPaper());
+    const PageLines page = pageLines01(p);
+    const CustomSize custom = customSize01(p, paper);
+
+    std::array<uint8_t, 26> record{};
+    record[0] = kind;
+    record[1] = nextSequence();
+    record[2] = static_cast<uint8_t>(paper);
+    record[3] = 0x40;
+    putBE16(&record[4], p.getHBSPbandWidth());
+    putBE16(&record[6], offsetDots01(page.first, colourPage, k, drawingMode));
+    putBE16(&record[8], offsetDots01(page.second, colourPage, k, drawingMode));
+    putBE16(&record[10], page.lines + page.pad);
+    putBE16(&record[12], roundUp(p.getHBSPbandDotWidth(), 8));
+    putBE16(&record[14], page.bands);
+    record[16] = source;
+    record[17] = 0x00;
+    record[18] = 0x01;
+    putBE16(&record[19], page.bands);
+    putBE16(&record[21], custom.width);
+    putBE16(&record[23], custom.height);
+    return record;
+}
+
+int HostBaseCommand::sendBandRecord01(uint8_t kind, bool withHeader, char* data, short mode, int size)
+{
+    // The size field and the frame count only data that is sent.
+    const uint32_t sent = data != nullptr && size > 0 ? static_cast<uint32_t>(size) : 0;
+    std::array<uint8_t, 7> record{};
+    record[0] = kind;
+    record[1] = nextSequence();
+    record[2] = static_cast<uint8_t>(mode);
+    putBE32(&record[3], sent);
+    return sendRecord(withHeader, record, {{data, sent}});
+}
 
 int HostBaseCommand::sendStartDocRecord()
 {

@@ -39,6 +39,25 @@ uint16_t currentTimeCode()
     return timeCode(getGMTTimer(nullptr));
 }
 
+bool avoidsMemory(const filter::job::GlobalVPParams& params)
+{
+    return params.isDependSuperLowMonoPrinter() != 0 && params.isPDEavoidMemory() == 1;
+}
+
+AvoidMemoryMode::AvoidMemoryMode(filter::job::GlobalVPParams& params) : params_(params), active_(avoidsMemory(params))
+{
+    if (active_) {
+        params_.setPDEdrawingMode(2);
+    }
+}
+
+AvoidMemoryMode::~AvoidMemoryMode()
+{
+    if (active_) {
+        params_.setPDEdrawingMode(1);
+    }
+}
+
 PageLines pageLines01(const filter::job::GlobalVPParams& params)
 {
     const int32_t top = params.getPDEtopOffset() / 10;

@@ -44,6 +44,23 @@ struct CustomSize {
 };
 CustomSize customSize01(const filter::job::GlobalVPParams& params, int16_t paperCode);
 
+// A super-low mono model in avoid-memory mode.
+bool avoidsMemory(const filter::job::GlobalVPParams& params);
+
+// Such a model builds its job and page records at drawing mode 2 and goes
+// back to mode 1 after them.
+class AvoidMemoryMode {
+public:
+    explicit AvoidMemoryMode(filter::job::GlobalVPParams& params);
+    ~AvoidMemoryMode();
+    AvoidMemoryMode(const AvoidMemoryMode&) = delete;
+    AvoidMemoryMode& operator=(const AvoidMemoryMode&) = delete;
+
+private:
+    filter::job::GlobalVPParams& params_;
+    bool active_;
+};
+
 // a rounded up to a multiple of m.
 constexpr int32_t roundUp(int32_t a, int32_t m)
 {

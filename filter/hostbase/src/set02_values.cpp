@@ -96,23 +96,24 @@ Offsets offsets02(const filter::job::GlobalVPParams& params, long bindX, long bi
     return {truncSaturated((first + k) * dpi / 25.4) + base, truncSaturated((second + k) * dpi / 25.4) + base};
 }
 
+int32_t millimetres(const filter::job::GlobalVPParams& params, int dots, bool superLowCase)
+{
+    if (superLowCase && avoidsMemory(params)) {
+        return truncSaturated(dots / 300.0 * 25.4);
+    }
+    const double dpi = customDpi(params.getPDEdrawingMode());
+    const double extra = params.isDependRoundupMaxCustomPaperSize() != 0 ? 0.9 : 0.0;
+    return truncSaturated(dots / dpi * 25.4 + extra);
+}
+
 Size02 customSize02(const filter::job::GlobalVPParams& params, int16_t paperCode)
 {
     Size02 size;
     if (paperCode == -1) {
         int width = 0, height = 0;
         params.getPaperSizeCalc(&height, &width);  // height first, then width
-        const int16_t drawingMode = params.getPDEdrawingMode();
-        const auto millimetres = [&](int dots) {
-            if (params.isDependSuperLowMonoPrinter() != 0 && params.isPDEavoidMemory() == 1) {
-                return truncSaturated(dots / 300.0 * 25.4);
-            }
-            const double dpi = customDpi(drawingMode);
-            const double extra = params.isDependRoundupMaxCustomPaperSize() != 0 ? 0.9 : 0.0;
-            return truncSaturated(dots / dpi * 25.4 + extra);
-        };
-        size.width = millimetres(width);
-        size.height = millimetres(height);
+        size.width = millimetres(params, width, true);
+        size.height = millimetres(params, height, true);
     }
     // The model's limits apply to standard papers too.
     const int32_t most = params.getDependCPSWidthMax();
@@ -124,6 +125,20 @@ Size02 customSize02(const filter::job::GlobalVPParams& params, int16_t paperCode
         size.width = least;
     }
     return size;
+}
+
+uint8_t pageDataByte02(filter::job::GlobalVPParams& params, bool colourForm, bool colourPage)
+{
+    if (!colourForm) {
+        params.setHBSPkindOfScreen(0);
+        return 0;
+    }
+    if (!colourPage) {
+        const int16_t nbit = params.getHBNbitCompress();
+        params.setHBSPkindOfScreen(4);
+        return static_cast<uint8_t>(0x20 | (params.getHBtransmissionMode() << 3) | (nbit != 8 ? nbit : 0));
+    }
+    return params.getHBSPpageDataMode();
 }
 
 int32_t copies02(const filter::job::GlobalVPParams& params)

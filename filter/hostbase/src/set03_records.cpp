@@ -110,15 +110,7 @@ std::array<uint8_t, 36> pageRecord03(HostBaseCommand& writer, const PageHeight& 
     putBE16(&record[24], copies02(p));
     putBE16(&record[26], colourForm ? 0 : bands);
     record[28] = 0x01;
-    if (!colourForm) {
-        p.setHBSPkindOfScreen(0);
-    } else if (!colourPage) {
-        const int16_t nbit = p.getHBNbitCompress();
-        record[29] = static_cast<uint8_t>(0x20 | (p.getHBtransmissionMode() << 3) | (nbit != 8 ? nbit : 0));
-        p.setHBSPkindOfScreen(4);
-    } else {
-        record[29] = p.getHBSPpageDataMode();
-    }
+    record[29] = pageDataByte02(p, colourForm, colourPage);
     record[30] = static_cast<uint8_t>(duplexFlags02(p) | shortEdgeBit(p));
     record[31] = (p.getDependExceptionalOperationMode() & 1) != 0 ? 0x03 : p.getHBSPkindOfScreen();
     putBE16(&record[32], custom.across);

@@ -6,13 +6,10 @@
 #include <initializer_list>
 
 #include "filter/job/global_vp_params.h"
-#include "platform/base/saturate.h"
 #include "record_values.h"
 #include "set02_values.h"
 
 namespace filter::hostbase {
-
-using platform::base::truncSaturated;
 
 namespace {
 
@@ -29,17 +26,6 @@ uint8_t lookUp(std::initializer_list<Code> table, int16_t t, uint8_t otherwise)
         }
     }
     return otherwise;
-}
-
-// Millimetres from dots by set 02's rule.
-int32_t millimetres(const filter::job::GlobalVPParams& params, int dots, bool superLowCase)
-{
-    if (superLowCase && params.isDependSuperLowMonoPrinter() != 0 && params.isPDEavoidMemory() == 1) {
-        return truncSaturated(dots / 300.0 * 25.4);
-    }
-    const double dpi = customDpi(params.getPDEdrawingMode());
-    const double extra = params.isDependRoundupMaxCustomPaperSize() != 0 ? 0.9 : 0.0;
-    return truncSaturated(dots / dpi * 25.4 + extra);
 }
 
 // Across and along the feed from the paper's height and width in dots.

@@ -1,4 +1,5 @@
-// Choosing, loading and binding the rendering library against the stand-in variants.
+// Choosing, loading and binding the rendering library against the stand-in
+// variants, and the staged libraries bound for their printer modes.
 
 #include <cstring>
 #include <regex>
@@ -140,6 +141,27 @@ TEST_F(StandinTest, VersionOneMonoPcodeBindsAndCallsTheOlderMonoForms)
                    "VORAClosePage(J)\n"
                    "callback(256,0,0)\ncallback(257,0,0)\ncallback(257,1,0)\ncallback(258,0,0)\n"
                    "VORAEnd(J)\n");
+}
+
+// The staged libraries themselves, each bound for the printer mode that
+// chooses it (the libraries' own tests check what each exports).
+TEST(StagedLibraries, EachBindsUnifiedForThePrinterModeThatChoosesIt)
+{
+    test_support::TempRoot root;
+    struct Case {
+        uint8_t colour, hostBased, s4;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{0, 0, 0, 0}, Case{0, 1, 0, 1}, Case{1, 0, 0, 2}, Case{1, 1, 1, 3}}) {
+        SCOPED_TRACE(c.mode);
+        const VoraInfoParam info{};
+        testing::internal::CaptureStderr();
+        VORA facade(c.colour, c.hostBased, c.s4, &info, {});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(facade.getPrinterMode(), c.mode);
+        EXPECT_EQ(facade.status(), kVoraStatusBound);
+        EXPECT_TRUE(facade.isUnified());
+    }
 }
 
 TEST_F(StandinTest, ModeNamesAndTypeFlagsFollowTheTables)

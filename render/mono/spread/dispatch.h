@@ -96,3 +96,43 @@ void dispatchFill(const FillWorkers<Record>& workers, bool assertRecords, Spread
 }
 
 }  // namespace render::mono::spread_detail
+
+namespace render::mono {
+
+template <class Table>
+void Spread<Table>::imBitmapSpread(SpreadMode* mode, const IMBitmap* bitmap) const
+{
+    spread_detail::dispatchBitmap(table_.bitmap, table_.assertRecords, mode, bitmap);
+}
+
+template <class Table>
+void Spread<Table>::imCharSpread(SpreadMode* mode, const IMBitmap* glyph) const
+{
+    spread_detail::dispatchChar(table_.bitmap, table_.assertRecords, mode, glyph);
+}
+
+template <class Table>
+void Spread<Table>::imPolyRasterSpread(SpreadMode* mode, const typename Table::PolyRaster* list) const
+{
+    spread_detail::dispatchFill(table_.polyRaster, table_.assertRecords, mode, list);
+}
+
+template <class Table>
+void Spread<Table>::imCMPPolyRasterSpread(SpreadMode* mode, const IMPolyRaster2* list) const
+{
+    spread_detail::dispatchFill(table_.cmpPolyRaster, table_.assertRecords, mode, list);
+}
+
+template <class Table>
+void Spread<Table>::imVerticalSpread(SpreadMode* mode, const typename Table::VerticalLine* list) const
+{
+    spread_detail::dispatchFill(table_.verticalLine, table_.assertRecords, mode, list);
+}
+
+template <class Table>
+void Spread<Table>::imRectangleSpread(SpreadMode* mode, const IMRectangle* r) const
+{
+    spread_detail::dispatchFill(table_.rectangle, table_.assertRecords, mode, r);
+}
+
+}  // namespace render::mono

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
+#include "render/mono/spread.h"
 #include "render/mono/spread_records.h"
 #include "render/mono/spread_rops.h"
 #include "spread_kit.h"
@@ -201,8 +203,12 @@ template <class Span>
 void paintRectangle(SpreadMode* mode, const IMRectangle* r)
 {
     const Span span(*mode, r->x0, r->x1);
-    for (int32_t y = r->first; y <= r->last; ++y) {
-        span(*mode, y);
+    if constexpr (std::is_same_v<Span, QuickNoPatternSpan>) {
+        span.rows(*mode, r->first, r->last);
+    } else {
+        for (int32_t y = r->first; y <= r->last; ++y) {
+            span(*mode, y);
+        }
     }
 }
 
@@ -215,14 +221,6 @@ void paintPolyRectangle(SpreadMode* mode, const IMPolyRectangle* list)
         for (int32_t y = e.top; y <= e.bottom; ++y) {
             span(*mode, y);
         }
-    }
-}
-
-template <class Span>
-void paintSpanList(SpreadMode* mode, const _lsetdata* entries, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i) {
-        Span(*mode, entries[i].x0, entries[i].x1)(*mode, entries[i].row);
     }
 }
 
@@ -245,6 +243,18 @@ inline void paintQuickNoPatternSpanList(SpreadMode* mode, const _lsetdata* entri
         }
         QuickNoPatternSpan(*mode, e.x0, e.x1).rows(*mode, e.row, e.row + n - 1);
         i += n;
+    }
+}
+
+template <class Span>
+void paintSpanList(SpreadMode* mode, const _lsetdata* entries, int32_t count)
+{
+    if constexpr (std::is_same_v<Span, QuickNoPatternSpan>) {
+        paintQuickNoPatternSpanList(mode, entries, count);
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            Span(*mode, entries[i].x0, entries[i].x1)(*mode, entries[i].row);
+        }
     }
 }
 
@@ -293,6 +303,55 @@ void paintVerticalLines(SpreadMode* mode, const PcodeVsetData* entries, int32_t 
             }
         }
     }
+}
+
+// The fill workers of the span lists, vertical sets, rectangles and
+// rectangle sets, over a record of either library's layout (its data and
+// count). Span is the library's painter of the worker kind: TessaPC2m's
+// plain spans, or TessaHB2's quicker ones where it has them.
+template <class Span, class List>
+void PolyRasterWith(SpreadMode* mode, const List* list)
+{
+    paintSpanList<Span>(mode, list->data, list->count);
+}
+
+template <FillKind Kind, class List>
+void VerticalLineWith(SpreadMode* mode, const List* list)
+{
+    paintVerticalLines<Kind>(mode, list->data, list->count);
+}
+
+template <class Span>
+void RectangleWith(SpreadMode* mode, const IMRectangle* r)
+{
+    paintRectangle<Span>(mode, r);
+}
+
+template <class Span>
+void PolyRectangleWith(SpreadMode* mode, const IMPolyRectangle* list)
+{
+    paintPolyRectangle<Span>(mode, list);
+}
+
+// A library's table rows over its record layouts, with its span painters
+// for an opaque pattern, no pattern, and a rectangle's pattern copy (the
+// plain ones, or TessaHB2's quicker ones); the rest are alike in both.
+template <class OpaqueSpan, class NoPatternSpanKind, class RectangleCopySpan, class List, class Vertical>
+constexpr SpreadTableRows<List, Vertical> spreadTableRows()
+{
+    return {
+        {Pat_Opaque_Src_Opaque, Pat_Transparent_Src_Opaque, Pat_Opaque_Src_Transparent, Pat_Transparent_Src_Transparent,
+         Src_Opaque_S, Src_Transparent_S, Src_Transparent_S_BLACK},
+        {PolyRasterWith<OpaqueSpan, List>, PolyRasterWith<TransparentPatternSpan, List>,
+         PolyRasterWith<NoPatternSpanKind, List>, PolyRasterWith<PatternCopySpan, List>},
+        {CMPPolyRasterWithOpaquePattern, CMPPolyRasterWithTransparentPattern, CMPPolyRasterWithNoPattern,
+         CMPPolyRasterWithOpaquePatternP},
+        {VerticalLineWith<FillKind::opaquePattern, Vertical>, VerticalLineWith<FillKind::transparentPattern, Vertical>,
+         VerticalLineWith<FillKind::noPattern, Vertical>, VerticalLineWith<FillKind::patternCopy, Vertical>},
+        {RectangleWith<OpaqueSpan>, RectangleWith<TransparentPatternSpan>, RectangleWith<NoPatternSpanKind>,
+         RectangleWith<RectangleCopySpan>},
+        true,
+    };
 }
 
 }  // namespace render::mono::spread_detail

@@ -1,137 +1,31 @@
-// TessaPC2m's band spread: its table, its dispatchers and its fill workers,
-// all in the plain byte-at-a-time form.
+// TessaPC2m's band spread: its table, all in the plain byte-at-a-time form,
+// and its rectangle-set dispatcher.
 
 #include "dispatch.h"
 #include "fills.h"
 #include "render/mono/spread_pc2m.h"
 
-namespace render::mono::pc2m {
+namespace render::mono {
+
+template class Spread<pc2m::SpreadTable>;
+
+namespace pc2m {
 
 using namespace spread_detail;
-
-void PolyRasterWithOpaquePattern(SpreadMode* mode, const IMPolyRaster* list)
-{
-    paintSpanList<OpaquePatternSpan>(mode, list->data, list->count);
-}
-
-void PolyRasterWithTransparentPattern(SpreadMode* mode, const IMPolyRaster* list)
-{
-    paintSpanList<TransparentPatternSpan>(mode, list->data, list->count);
-}
-
-void PolyRasterWithNoPattern(SpreadMode* mode, const IMPolyRaster* list)
-{
-    paintSpanList<NoPatternSpan>(mode, list->data, list->count);
-}
-
-void PolyRasterWithOpaquePatternP(SpreadMode* mode, const IMPolyRaster* list)
-{
-    paintSpanList<PatternCopySpan>(mode, list->data, list->count);
-}
-
-void VerticalLineWithOpaquePattern(SpreadMode* mode, const IMVerticalLine* list)
-{
-    paintVerticalLines<FillKind::opaquePattern>(mode, list->data, list->count);
-}
-
-void VerticalLineWithTransparentPattern(SpreadMode* mode, const IMVerticalLine* list)
-{
-    paintVerticalLines<FillKind::transparentPattern>(mode, list->data, list->count);
-}
-
-void VerticalLineWithNoPattern(SpreadMode* mode, const IMVerticalLine* list)
-{
-    paintVerticalLines<FillKind::noPattern>(mode, list->data, list->count);
-}
-
-void VerticalLineWithOpaquePatternP(SpreadMode* mode, const IMVerticalLine* list)
-{
-    paintVerticalLines<FillKind::patternCopy>(mode, list->data, list->count);
-}
-
-void PolyRectangleWithOpaquePattern(SpreadMode* mode, const IMPolyRectangle* list)
-{
-    paintPolyRectangle<OpaquePatternSpan>(mode, list);
-}
-
-void PolyRectangleWithTransparentPattern(SpreadMode* mode, const IMPolyRectangle* list)
-{
-    paintPolyRectangle<TransparentPatternSpan>(mode, list);
-}
-
-void PolyRectangleWithNoPattern(SpreadMode* mode, const IMPolyRectangle* list)
-{
-    paintPolyRectangle<NoPatternSpan>(mode, list);
-}
-
-void PolyRectangleWithOpaquePatternP(SpreadMode* mode, const IMPolyRectangle* list)
-{
-    paintPolyRectangle<PatternCopySpan>(mode, list);
-}
-
-void RectangleWithOpaquePattern(SpreadMode* mode, const IMRectangle* r)
-{
-    paintRectangle<OpaquePatternSpan>(mode, r);
-}
-
-void RectangleWithTransparentPattern(SpreadMode* mode, const IMRectangle* r)
-{
-    paintRectangle<TransparentPatternSpan>(mode, r);
-}
-
-void RectangleWithNoPattern(SpreadMode* mode, const IMRectangle* r)
-{
-    paintRectangle<NoPatternSpan>(mode, r);
-}
-
-void RectangleWithOpaquePatternP(SpreadMode* mode, const IMRectangle* r)
-{
-    paintRectangle<PatternCopySpan>(mode, r);
-}
 
 const SpreadTable& spreadTable()
 {
     static constexpr SpreadTable kTable{
-        {Pat_Opaque_Src_Opaque, Pat_Transparent_Src_Opaque, Pat_Opaque_Src_Transparent, Pat_Transparent_Src_Transparent,
-         Src_Opaque_S, Src_Transparent_S, Src_Transparent_S_BLACK},
-        {PolyRasterWithOpaquePattern, PolyRasterWithTransparentPattern, PolyRasterWithNoPattern,
-         PolyRasterWithOpaquePatternP},
-        {CMPPolyRasterWithOpaquePattern, CMPPolyRasterWithTransparentPattern, CMPPolyRasterWithNoPattern,
-         CMPPolyRasterWithOpaquePatternP},
-        {VerticalLineWithOpaquePattern, VerticalLineWithTransparentPattern, VerticalLineWithNoPattern,
-         VerticalLineWithOpaquePatternP},
-        {PolyRectangleWithOpaquePattern, PolyRectangleWithTransparentPattern, PolyRectangleWithNoPattern,
-         PolyRectangleWithOpaquePatternP},
-        {RectangleWithOpaquePattern, RectangleWithTransparentPattern, RectangleWithNoPattern,
-         RectangleWithOpaquePatternP},
-        true,
+        spreadTableRows<OpaquePatternSpan, NoPatternSpan, PatternCopySpan, IMPolyRaster, IMVerticalLine>(),
+        {PolyRectangleWith<OpaquePatternSpan>, PolyRectangleWith<TransparentPatternSpan>,
+         PolyRectangleWith<NoPatternSpan>, PolyRectangleWith<PatternCopySpan>},
     };
     return kTable;
 }
 
-void imBitmapSpread(const SpreadTable& table, SpreadMode* mode, const IMBitmap* bitmap)
+Spread<SpreadTable> spread()
 {
-    dispatchBitmap(table.bitmap, table.assertRecords, mode, bitmap);
-}
-
-void imCharSpread(const SpreadTable& table, SpreadMode* mode, const IMBitmap* glyph)
-{
-    dispatchChar(table.bitmap, table.assertRecords, mode, glyph);
-}
-
-void imPolyRasterSpread(const SpreadTable& table, SpreadMode* mode, const IMPolyRaster* list)
-{
-    dispatchFill(table.polyRaster, table.assertRecords, mode, list);
-}
-
-void imCMPPolyRasterSpread(const SpreadTable& table, SpreadMode* mode, const IMPolyRaster2* list)
-{
-    dispatchFill(table.cmpPolyRaster, table.assertRecords, mode, list);
-}
-
-void imVerticalSpread(const SpreadTable& table, SpreadMode* mode, const IMVerticalLine* list)
-{
-    dispatchFill(table.verticalLine, table.assertRecords, mode, list);
+    return Spread<SpreadTable>(spreadTable());
 }
 
 void imPolyRectangleSpread(const SpreadTable& table, SpreadMode* mode, const IMPolyRectangle* list)
@@ -139,44 +33,10 @@ void imPolyRectangleSpread(const SpreadTable& table, SpreadMode* mode, const IMP
     dispatchFill(table.polyRectangle, table.assertRecords, mode, list);
 }
 
-void imRectangleSpread(const SpreadTable& table, SpreadMode* mode, const IMRectangle* r)
-{
-    dispatchFill(table.rectangle, table.assertRecords, mode, r);
-}
-
-void imBitmapSpread(SpreadMode* mode, const IMBitmap* bitmap)
-{
-    imBitmapSpread(spreadTable(), mode, bitmap);
-}
-
-void imCharSpread(SpreadMode* mode, const IMBitmap* glyph)
-{
-    imCharSpread(spreadTable(), mode, glyph);
-}
-
-void imPolyRasterSpread(SpreadMode* mode, const IMPolyRaster* list)
-{
-    imPolyRasterSpread(spreadTable(), mode, list);
-}
-
-void imCMPPolyRasterSpread(SpreadMode* mode, const IMPolyRaster2* list)
-{
-    imCMPPolyRasterSpread(spreadTable(), mode, list);
-}
-
-void imVerticalSpread(SpreadMode* mode, const IMVerticalLine* list)
-{
-    imVerticalSpread(spreadTable(), mode, list);
-}
-
 void imPolyRectangleSpread(SpreadMode* mode, const IMPolyRectangle* list)
 {
     imPolyRectangleSpread(spreadTable(), mode, list);
 }
 
-void imRectangleSpread(SpreadMode* mode, const IMRectangle* r)
-{
-    imRectangleSpread(spreadTable(), mode, r);
-}
-
-}  // namespace render::mono::pc2m
+}  // namespace pc2m
+}  // namespace render::mono

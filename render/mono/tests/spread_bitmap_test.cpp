@@ -53,9 +53,9 @@ struct BitmapCase {
 void spreadBitmap(bool glyph, SpreadMode* mode, const IMBitmap* record)
 {
     if (glyph) {
-        pc2m::imCharSpread(mode, record);
+        pc2m::spread().imCharSpread(mode, record);
     } else {
-        pc2m::imBitmapSpread(mode, record);
+        pc2m::spread().imBitmapSpread(mode, record);
     }
 }
 
@@ -197,7 +197,7 @@ TEST(MonoSpreadBitmaps, GlyphOverAWhiteOneByteSourceColourPaintsWhite)
     band.srcColor = tile({0x00});
     const TestSource glyph = TestSource::of({0x3C}, 1);
     const IMBitmap record{glyph.data(), 1, 0, 0, 0, 7};
-    pc2m::imCharSpread(&band.mode(), &record);
+    pc2m::spread().imCharSpread(&band.mode(), &record);
     EXPECT_EQ(band.rasterByte(0, 0), 0xC3);
 }
 
@@ -215,10 +215,10 @@ std::vector<Route> routes(bool patternOpaque, bool srcOpaque)
         patternOpaque ? (srcOpaque ? Pat_Opaque_Src_Opaque : Pat_Opaque_Src_Transparent)
                       : (srcOpaque ? Pat_Transparent_Src_Opaque : Pat_Transparent_Src_Transparent);
     return {
-        {"TessaPC2m bitmap", false, [](SpreadMode* m, const IMBitmap* b) { pc2m::imBitmapSpread(m, b); }},
-        {"TessaPC2m glyph", true, [](SpreadMode* m, const IMBitmap* b) { pc2m::imCharSpread(m, b); }},
-        {"TessaHB2 bitmap", false, [](SpreadMode* m, const IMBitmap* b) { hb2::imBitmapSpread(m, b); }},
-        {"TessaHB2 glyph", true, [](SpreadMode* m, const IMBitmap* b) { hb2::imCharSpread(m, b); }},
+        {"TessaPC2m bitmap", false, [](SpreadMode* m, const IMBitmap* b) { pc2m::spread().imBitmapSpread(m, b); }},
+        {"TessaPC2m glyph", true, [](SpreadMode* m, const IMBitmap* b) { pc2m::spread().imCharSpread(m, b); }},
+        {"TessaHB2 bitmap", false, [](SpreadMode* m, const IMBitmap* b) { hb2::spread().imBitmapSpread(m, b); }},
+        {"TessaHB2 glyph", true, [](SpreadMode* m, const IMBitmap* b) { hb2::spread().imCharSpread(m, b); }},
         {"operation worker", false, straight},
     };
 }

@@ -75,9 +75,9 @@ std::function<void(SpreadMode*)> bitmap(int first, int last, int x0, int x1, boo
                          static_cast<uint16_t>(x0),
                          static_cast<uint16_t>(x1)};
         if (glyph) {
-            pc2m::imCharSpread(quietPc2m(), mode, &b);
+            Spread(quietPc2m()).imCharSpread(mode, &b);
         } else {
-            pc2m::imBitmapSpread(quietPc2m(), mode, &b);
+            Spread(quietPc2m()).imBitmapSpread(mode, &b);
         }
     };
 }
@@ -152,14 +152,14 @@ TEST(MonoSpreadGuard, ABadRecordPaintsNothingAndIsCounted)
              bitmap(0, 1, 0, 7)(mode);
              mode->raster = raster;
          }},
-        {"bitmap: no record", keep, [](SpreadMode* mode) { pc2m::imBitmapSpread(quietPc2m(), mode, nullptr); }},
+        {"bitmap: no record", keep, [](SpreadMode* mode) { Spread(quietPc2m()).imBitmapSpread(mode, nullptr); }},
         {"span list: a row past the band", keep, fill(FillRecord::spans({{0, 7, 0, 0}, {0, 7, kHeight, 0}}))},
         {"span list: x0 after x1", keep, fill(FillRecord::spans({{9, 8, 0, 0}}), true)},
         {"span list: x1 past the row", keep, fill(FillRecord::spans({{0, kRowBytes * 8, 1, 0}}))},
         {"span list: entries missing", keep,
          [](SpreadMode* mode) {
              const pc2m::IMPolyRaster r{3, nullptr};
-             pc2m::imPolyRasterSpread(quietPc2m(), mode, &r);
+             Spread(quietPc2m()).imPolyRasterSpread(mode, &r);
          }},
         {"compressed spans: rows past the band", keep,
          fill(FillRecord::compressedSpans(kHeight - 1, {{0, 7}, {0, 7}}))},
@@ -345,7 +345,7 @@ TEST(MonoSpreadGuard, RandomRecordsAcrossTheLimitsPaintRightOrNothing)
                      band.srcColumnOffset + x1 - x0 < sourceRowBytes * 8;
             what = "bitmap rows " + std::to_string(first) + ".." + std::to_string(last) + " columns " +
                    std::to_string(x0) + ".." + std::to_string(x1);
-            pc2m::imBitmapSpread(quietPc2m(), &band.mode(), &b);
+            Spread(quietPc2m()).imBitmapSpread(&band.mode(), &b);
             if (inside) {
                 mono_ref::bitmap(expected, band.paint(), source.data(), sourceRowBytes, first, last, x0, x1, false);
             }
@@ -377,7 +377,7 @@ TEST(MonoSpreadGuard, DebugBuildsStopAtARefusedRecord)
 {
     SpreadBand band = readyBand();
     const IMRectangle outside{0, 7, 0, kHeight};
-    EXPECT_DEBUG_DEATH(pc2m::imRectangleSpread(&band.mode(), &outside), "outside the band");
+    EXPECT_DEBUG_DEATH(pc2m::spread().imRectangleSpread(&band.mode(), &outside), "outside the band");
 }
 
 }  // namespace

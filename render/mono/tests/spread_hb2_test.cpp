@@ -93,7 +93,7 @@ TEST(MonoSpreadHb2, WorkedEdgeCases)
          },
          [&shifted](SpreadBand& band, mono_ref::Raster& expected) {
              const IMBitmap record{shifted.data(), 6, 0, 8, 13, 50};
-             hb2::imBitmapSpread(&band.mode(), &record);
+             hb2::spread().imBitmapSpread(&band.mode(), &record);
              mono_ref::bitmap(expected, band.paint(), shifted.data(), 6, 0, 8, 13, 50, false);
          },
          {}},

@@ -89,17 +89,17 @@ struct FillRecord {
         switch (kind) {
         case Kind::spans: {
             const pc2m::IMPolyRaster r{static_cast<uint16_t>(spanEntries.size()), spanEntries.data()};
-            pc2m::imPolyRasterSpread(table, mode, &r);
+            Spread(table).imPolyRasterSpread(mode, &r);
             break;
         }
         case Kind::compressedSpans: {
             const IMPolyRaster2 r = imCompressed();
-            pc2m::imCMPPolyRasterSpread(table, mode, &r);
+            Spread(table).imCMPPolyRasterSpread(mode, &r);
             break;
         }
         case Kind::verticals: {
             const pc2m::IMVerticalLine r{static_cast<uint8_t>(verticalEntries.size()), verticalEntries.data()};
-            pc2m::imVerticalSpread(table, mode, &r);
+            Spread(table).imVerticalSpread(mode, &r);
             break;
         }
         case Kind::rectangleSet: {
@@ -109,7 +109,7 @@ struct FillRecord {
         }
         case Kind::rectangle: {
             const IMRectangle r = imRectangle();
-            pc2m::imRectangleSpread(table, mode, &r);
+            Spread(table).imRectangleSpread(mode, &r);
             break;
         }
         }
@@ -121,17 +121,17 @@ struct FillRecord {
         switch (kind) {
         case Kind::spans: {
             const hb2::IMPolyRaster r{spanEntries.data(), static_cast<uint16_t>(spanEntries.size())};
-            hb2::imPolyRasterSpread(table, mode, &r);
+            Spread(table).imPolyRasterSpread(mode, &r);
             break;
         }
         case Kind::compressedSpans: {
             const IMPolyRaster2 r = imCompressed();
-            hb2::imCMPPolyRasterSpread(table, mode, &r);
+            Spread(table).imCMPPolyRasterSpread(mode, &r);
             break;
         }
         case Kind::verticals: {
             const hb2::IMVerticalLine r{verticalEntries.data(), static_cast<uint16_t>(verticalEntries.size())};
-            hb2::imVerticalSpread(table, mode, &r);
+            Spread(table).imVerticalSpread(mode, &r);
             break;
         }
         case Kind::rectangleSet:
@@ -139,7 +139,7 @@ struct FillRecord {
             break;
         case Kind::rectangle: {
             const IMRectangle r = imRectangle();
-            hb2::imRectangleSpread(table, mode, &r);
+            Spread(table).imRectangleSpread(mode, &r);
             break;
         }
         }

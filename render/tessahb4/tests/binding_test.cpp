@@ -1,40 +1,28 @@
-// TessaHB4 as the filter binds it: the staged framework with exactly its 71
+// TessaHB4's staged framework as the programs load it: exactly its 71
 // entries, a job on its own services, and the same library over the
-// stand-ins running a page.
+// stand-ins running a page. The filter's binding of it is the filter's test.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "filter/renderdev/vora.h"
-#include "filter/renderdev/vora_results.h"
 #include "render/vora_entries.h"
+#include "test_support/staged_library.h"
 #include "test_support/temp_root.h"
 #include "test_support/vora_exports.h"
 #include "vora_standin/stage_standin.h"
 
 namespace {
 
-using filter::renderdev::VORA;
-using filter::renderdev::VoraInfoParam;
 using test_support::voraEntry;
 
 // Rows of the shared table that TessaHB4 does not list.
 const std::set<std::string> kNotListed = {"VORAFitImage", "VORAAdditionalInfo", "VORASetGammaCorrection",
                                           "VORASetDither", "VORASetTintBlock"};
-
-std::unique_ptr<VORA> bindHostBasedColour()
-{
-    const VoraInfoParam info{};
-    testing::internal::CaptureStderr();
-    auto facade = std::make_unique<VORA>(1, 1, 1, &info, filter::renderdev::VoraJobSettings{});
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "");
-    return facade;
-}
 
 uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora::Rect*, vora::Rect*)
 {
@@ -42,42 +30,73 @@ uint32_t countBands(uint16_t, uint16_t, uint8_t*, uint32_t, uint64_t user, vora:
     return 0;
 }
 
-TEST(TessaHB4, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
+// A root of its own with TessaHB4's staged framework loaded and its job and
+// page entries bound.
+class TessaHB4 : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        library_ = std::make_unique<test_support::StagedLibrary>("TessaHB4.framework");
+        ASSERT_TRUE(library_->loaded());
+        calls_ = std::make_unique<test_support::PageEntries>(*library_);
+        ASSERT_TRUE(calls_->bound());
+    }
+    const test_support::StagedLibrary& library() const { return *library_; }
+    const test_support::PageEntries& calls() const { return *calls_; }
+    // A job on a 99 x 99 page of 32 bits whose bands are counted in bands_;
+    // 0 when the library refuses it.
+    uint64_t startJob(uint32_t capabilities = 0)
+    {
+        job_.ImgDataOut = countBands;
+        job_.lParam = reinterpret_cast<uint64_t>(&bands_);
+        job_.capabilities = capabilities;
+        return calls().init(&job_, &page_);
+    }
+
+    test_support::TempRoot root_;
+    int bands_ = 0;
+    vora::JobInfo job_{};
+    vora::PageInfo page_{99, 99, 32};
+
+private:
+    std::unique_ptr<test_support::StagedLibrary> library_;
+    std::unique_ptr<test_support::PageEntries> calls_;
+};
+
+// The same library over the stand-ins, staged in its place first.
+class TessaHB4OverStandIns : public TessaHB4 {
+protected:
+    void SetUp() override
+    {
+        vora_standin::stageStandin(root_, "tessahb4_standin", "TessaHB4.framework", "2.0");
+        TessaHB4::SetUp();
+    }
+};
+
+TEST_F(TessaHB4, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
-    test_support::TempRoot root;
-    auto facade = bindHostBasedColour();
-    EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    EXPECT_TRUE(facade->isUnified());
-    EXPECT_EQ(test_support::expectListedRowsExported(*facade, kNotListed), 71);
+    EXPECT_EQ(test_support::expectListedRowsExported(library(), kNotListed), 71);
 }
 
 // The installed library, no stand-in: its services table is complete, so a
 // job starts.
-TEST(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
+TEST_F(TessaHB4, TheInstalledLibraryStartsAJobOnItsOwnServices)
 {
-    test_support::TempRoot root;
-    auto facade = bindHostBasedColour();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto fill = reinterpret_cast<vora::VORAFillProc>(facade->getFunctionPointerForName("VORAFill"));
-    auto dot = reinterpret_cast<vora::VORADotPaintProc>(facade->getFunctionPointerForName("VORADotPaint"));
-    auto stroke = reinterpret_cast<vora::VORAStrokeProc>(facade->getFunctionPointerForName("VORAStroke"));
+    auto fill = reinterpret_cast<vora::VORAFillProc>(library().getFunctionPointerForName("VORAFill"));
+    auto dot = reinterpret_cast<vora::VORADotPaintProc>(library().getFunctionPointerForName("VORADotPaint"));
+    auto stroke = reinterpret_cast<vora::VORAStrokeProc>(library().getFunctionPointerForName("VORAStroke"));
     ASSERT_TRUE(fill && dot && stroke);
     // Entries refuse a missing job.
     EXPECT_EQ(fill(0, 0), vora::kVoraBadArgument);
     EXPECT_EQ(dot(0, 0, 0), vora::kVoraBadArgument);
     EXPECT_EQ(stroke(0), vora::kVoraBadArgument);
 
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = facade->VORA_Init(&job, &page);
+    const uint64_t handle = startJob();
     ASSERT_NE(handle, 0u);
-    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{2}, handle), 0);
-    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
-    EXPECT_EQ(bands, 0);  // a white page sends no band
-    EXPECT_EQ(facade->VORA_End(handle), 0);
+    ASSERT_EQ(calls().newPage(2, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
+    EXPECT_EQ(bands_, 0);  // a white page sends no band
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
 // Bands the installed library sends: number, kind, the ink (non-white pixels
@@ -113,7 +132,7 @@ uint32_t collectInk(uint16_t kind, uint16_t band, uint8_t* data, uint32_t length
 // draw nothing until the first VORANextBand opens a window: before it the
 // default clip covers no row. Mode 9, the one the driver's host-based colour
 // pages use, has no window and sends whole bands.
-TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
+TEST_F(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
 {
     struct Case {
         uint16_t mode;
@@ -129,14 +148,11 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
         {9, 0, 100, 1, 0x500, 400},   // whole band, lastX + 1 wide
         {8, 4, 100, 1, 0x500, 400},
     };
-    test_support::TempRoot root;
-    auto facade = bindHostBasedColour();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto setColor = voraEntry<vora::VORASetColorProc>(*facade, "VORASetColor");
-    auto logical = voraEntry<vora::VORASetLogicalFuncProc>(*facade, "VORASetLogicalFunc");
-    auto rect = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto fill = voraEntry<vora::VORAFillProc>(*facade, "VORAFill");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
+    auto setColor = voraEntry<vora::VORASetColorProc>(library(), "VORASetColor");
+    auto logical = voraEntry<vora::VORASetLogicalFuncProc>(library(), "VORASetLogicalFunc");
+    auto rect = voraEntry<vora::VORARectPathProc>(library(), "VORARectPath");
+    auto fill = voraEntry<vora::VORAFillProc>(library(), "VORAFill");
     ASSERT_TRUE(setMatrix && setColor && logical && rect && fill);
 
     for (const Case& c : cases) {
@@ -147,11 +163,11 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
         job.ImgDataOut = collectInk;
         job.lParam = reinterpret_cast<uint64_t>(&ink);
         vora::PageInfo page{99, 99, 32};
-        const uint64_t handle = facade->VORA_Init(&job, &page);
+        const uint64_t handle = calls().init(&job, &page);
         ASSERT_NE(handle, 0u);
-        ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{c.mode}, handle), 0);
+        ASSERT_EQ(calls().newPage(c.mode, handle), 0);
         if (c.window != 0) {
-            ASSERT_EQ(facade->VORA_NextBand(c.window, handle), 0);
+            ASSERT_EQ(calls().nextBand(c.window, handle), 0);
         }
         vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
         ASSERT_EQ(setMatrix(&unit, handle), 0);
@@ -160,7 +176,7 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
         ASSERT_EQ(logical(0xF0, handle), 0);
         ASSERT_EQ(rect(10, 10, 20, 20, handle), 0);
         ASSERT_EQ(fill(0, handle), 0);
-        EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
+        EXPECT_EQ(calls().closePage(handle), 0);
         EXPECT_EQ(ink.bands, c.bands);
         EXPECT_EQ(ink.kind, c.kind);
         EXPECT_EQ(ink.inkPixels, c.ink);
@@ -168,28 +184,25 @@ TEST(TessaHB4, TheInstalledLibraryPaintsAFilledRectangle)
             EXPECT_EQ(ink.firstInkColumn, 10);
             EXPECT_EQ(ink.firstInkRow, 10);
         }
-        EXPECT_EQ(facade->VORA_End(handle), 0);
+        EXPECT_EQ(calls().end(handle), 0);
     }
 }
 
 // With alpha blending on, a constant alpha composes the fill over the band
 // and touches no pixel beyond the rectangle.
-TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
+TEST_F(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
 {
     struct Case {
         int32_t alpha;
         uint8_t red;  // the red channel of a white band under black at that alpha
     };
     const Case cases[] = {{255, 0}, {128, 127}, {0, 255}};
-    test_support::TempRoot root;
-    auto facade = bindHostBasedColour();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto setColor = voraEntry<vora::VORASetColorProc>(*facade, "VORASetColor");
-    auto blend = voraEntry<vora::VORAAlphaBlendProc>(*facade, "VORAAlphaBlend");
-    auto constAlpha = voraEntry<vora::VORASetConstAlphaBlendProc>(*facade, "VORASetConstAlphaBlend");
-    auto rect = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto fill = voraEntry<vora::VORAFillProc>(*facade, "VORAFill");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
+    auto setColor = voraEntry<vora::VORASetColorProc>(library(), "VORASetColor");
+    auto blend = voraEntry<vora::VORAAlphaBlendProc>(library(), "VORAAlphaBlend");
+    auto constAlpha = voraEntry<vora::VORASetConstAlphaBlendProc>(library(), "VORASetConstAlphaBlend");
+    auto rect = voraEntry<vora::VORARectPathProc>(library(), "VORARectPath");
+    auto fill = voraEntry<vora::VORAFillProc>(library(), "VORAFill");
     ASSERT_TRUE(setMatrix && setColor && blend && constAlpha && rect && fill);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "alpha " << c.alpha);
@@ -205,9 +218,9 @@ TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
         job.lParam = reinterpret_cast<uint64_t>(&band);
         job.capabilities = 0x200;  // alpha blending may be switched on
         vora::PageInfo page{99, 99, 32};
-        const uint64_t handle = facade->VORA_Init(&job, &page);
+        const uint64_t handle = calls().init(&job, &page);
         ASSERT_NE(handle, 0u);
-        ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{9}, handle), 0);
+        ASSERT_EQ(calls().newPage(9, handle), 0);
         vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
         ASSERT_EQ(setMatrix(&unit, handle), 0);
         // With blending on, the fourth byte is the colour's own alpha: 255 is none.
@@ -217,8 +230,8 @@ TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
         ASSERT_EQ(constAlpha(c.alpha, handle), 0);
         ASSERT_EQ(rect(10, 10, 20, 20, handle), 0);
         ASSERT_EQ(fill(0, handle), 0);
-        EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
-        EXPECT_EQ(facade->VORA_End(handle), 0);
+        EXPECT_EQ(calls().closePage(handle), 0);
+        EXPECT_EQ(calls().end(handle), 0);
         if (c.alpha == 0 && band.empty()) {
             continue;  // nothing painted: no band
         }
@@ -241,39 +254,29 @@ TEST(TessaHB4, TheInstalledLibraryBlendsAFillWithAConstantAlpha)
     }
 }
 
-TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
+TEST_F(TessaHB4OverStandIns, APageRunsThroughTheLibrary)
 {
-    test_support::TempRoot root;
-    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
-    auto facade = bindHostBasedColour();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    job.capabilities = 0x200000;
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = facade->VORA_Init(&job, &page);
+    const uint64_t handle = startJob(0x200000);
     ASSERT_NE(handle, 0u);
-    EXPECT_EQ(job.capabilities, 0x220000u);
+    EXPECT_EQ(job_.capabilities, 0x220000u);
     int32_t width = 0;
     int32_t height = 0;
-    EXPECT_EQ(facade->VORA_GetPageResource(&width, &height, handle), 0);
+    EXPECT_EQ(calls().pageResource(&width, &height, handle), 0);
     EXPECT_EQ(width, 100);
     EXPECT_EQ(height, 100);
-    EXPECT_EQ(facade->VORA_ClosePage(handle), vora::kVoraBadArgument);
-    EXPECT_EQ(facade->VORA_NewPage(8, handle), 0);
-    EXPECT_EQ(facade->VORA_NextBand(1, handle), 0);
-    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
-    EXPECT_EQ(bands, 0);
-    EXPECT_EQ(facade->VORA_NewPage(10, handle), vora::kVoraBadArgument);
-    EXPECT_EQ(facade->VORA_NewPage(2, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), vora::kVoraBadArgument);
+    EXPECT_EQ(calls().newPage(8, handle), 0);
+    EXPECT_EQ(calls().nextBand(1, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
+    EXPECT_EQ(bands_, 0);
+    EXPECT_EQ(calls().newPage(10, handle), vora::kVoraBadArgument);
+    EXPECT_EQ(calls().newPage(2, handle), 0);
     // The state entries reach the open page.
-    auto push = reinterpret_cast<vora::VORAPushGStateProc>(facade->getFunctionPointerForName("VORAPushGState"));
-    auto pop = reinterpret_cast<vora::VORAPopGStateProc>(facade->getFunctionPointerForName("VORAPopGState"));
-    auto constAlpha =
-        reinterpret_cast<vora::VORASetConstAlphaBlendProc>(facade->getFunctionPointerForName("VORASetConstAlphaBlend"));
-    auto pageInfo = reinterpret_cast<vora::VORAGetPageInfoProc>(facade->getFunctionPointerForName("VORAGetPageInfo"));
+    auto push = reinterpret_cast<vora::VORAPushGStateProc>(library().getFunctionPointerForName("VORAPushGState"));
+    auto pop = reinterpret_cast<vora::VORAPopGStateProc>(library().getFunctionPointerForName("VORAPopGState"));
+    auto constAlpha = reinterpret_cast<vora::VORASetConstAlphaBlendProc>(
+        library().getFunctionPointerForName("VORASetConstAlphaBlend"));
+    auto pageInfo = reinterpret_cast<vora::VORAGetPageInfoProc>(library().getFunctionPointerForName("VORAGetPageInfo"));
     ASSERT_NE(push, nullptr);
     EXPECT_EQ(push(handle), 0);
     EXPECT_EQ(pop(handle), 0);
@@ -282,33 +285,24 @@ TEST(TessaHB4, OverTheStandInsAPageRunsThroughTheBinding)
     vora::VORAReturnPageInfo info{};
     EXPECT_EQ(pageInfo(&info, handle), 0);
     EXPECT_EQ(info.bandNum, 4);
-    EXPECT_EQ(facade->VORA_End(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
-TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
+TEST_F(TessaHB4OverStandIns, MatricesAttributesAndPathsAnswer)
 {
-    test_support::TempRoot root;
-    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
-    auto facade = bindHostBasedColour();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = facade->VORA_Init(&job, &page);
+    const uint64_t handle = startJob();
     ASSERT_NE(handle, 0u);
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto setScale = voraEntry<vora::VORASetScaleProc>(*facade, "VORASetScale");
-    auto moveTo = voraEntry<vora::VORAMoveToProc>(*facade, "VORAMoveTo");
-    auto group = voraEntry<vora::VORAGroupBezier3ToProc>(*facade, "VORAGroupBezier3To");
-    auto rect = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto ellipse = voraEntry<vora::VORAEllipsePathProc>(*facade, "VORAEllipsePath");
-    auto dash = voraEntry<vora::VORASetLineDashProc>(*facade, "VORASetLineDash");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
+    auto setScale = voraEntry<vora::VORASetScaleProc>(library(), "VORASetScale");
+    auto moveTo = voraEntry<vora::VORAMoveToProc>(library(), "VORAMoveTo");
+    auto group = voraEntry<vora::VORAGroupBezier3ToProc>(library(), "VORAGroupBezier3To");
+    auto rect = voraEntry<vora::VORARectPathProc>(library(), "VORARectPath");
+    auto ellipse = voraEntry<vora::VORAEllipsePathProc>(library(), "VORAEllipsePath");
+    auto dash = voraEntry<vora::VORASetLineDashProc>(library(), "VORASetLineDash");
     ASSERT_TRUE(setMatrix && setScale && moveTo && group && rect && ellipse && dash);
 
     EXPECT_EQ(moveTo(1, 1, handle), vora::kVoraBadArgument);  // no page
-    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{0}, handle), 0);
+    ASSERT_EQ(calls().newPage(0, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     EXPECT_EQ(setMatrix(&unit, handle), 0);
     EXPECT_EQ(setScale(0.0f, handle), vora::kVoraBadArgument);
@@ -323,33 +317,23 @@ TEST(TessaHB4, OverTheStandInsMatricesAttributesAndPathsAnswer)
     lengths[1] = 2;
     EXPECT_EQ(dash(lengths, 2, 3, handle), 0);
     // The page's path and dash arrays go with the page.
-    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
-    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{0}, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
+    ASSERT_EQ(calls().newPage(0, handle), 0);
     EXPECT_EQ(moveTo(1, 1, handle), 0);
-    EXPECT_EQ(facade->VORA_End(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
-TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
+TEST_F(TessaHB4OverStandIns, ALayerSendsEveryBandAndGlyphsAnswer)
 {
-    test_support::TempRoot root;
-    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
-    auto facade = bindHostBasedColour();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    job.capabilities = 0x1000;
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = facade->VORA_Init(&job, &page);
+    const uint64_t handle = startJob(0x1000);
     ASSERT_NE(handle, 0u);
-    auto layerEx = voraEntry<vora::VORASetBandLayerExProc>(*facade, "VORASetBandLayerEx");
-    auto info = voraEntry<vora::VORASetImageCacheInfoProc>(*facade, "VORASetImageCacheInfo");
-    auto store = voraEntry<vora::VORASetImageCacheProc>(*facade, "VORASetImageCache");
-    auto put = voraEntry<vora::VORAPutImageCacheProc>(*facade, "VORAPutImageCache");
-    auto clear = voraEntry<vora::VORAClearImageCacheProc>(*facade, "VORAClearImageCache");
-    auto clearAll = voraEntry<vora::VORAClearImageCacheAllProc>(*facade, "VORAClearImageCacheAll");
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
+    auto layerEx = voraEntry<vora::VORASetBandLayerExProc>(library(), "VORASetBandLayerEx");
+    auto info = voraEntry<vora::VORASetImageCacheInfoProc>(library(), "VORASetImageCacheInfo");
+    auto store = voraEntry<vora::VORASetImageCacheProc>(library(), "VORASetImageCache");
+    auto put = voraEntry<vora::VORAPutImageCacheProc>(library(), "VORAPutImageCache");
+    auto clear = voraEntry<vora::VORAClearImageCacheProc>(library(), "VORAClearImageCache");
+    auto clearAll = voraEntry<vora::VORAClearImageCacheAllProc>(library(), "VORAClearImageCacheAll");
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library(), "VORASetMatrix");
     ASSERT_TRUE(layerEx && info && store && put && clear && clearAll && setMatrix);
 
     // A layer set between pages, its data the library's from then on.
@@ -361,12 +345,12 @@ TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
     vora::VORAImage empty{bits, 0, 2, 1, 1};
     EXPECT_EQ(layerEx(&empty, colours, 0, 15, handle, 0, 0), vora::kVoraBadArgument);
     ASSERT_EQ(layerEx(&tint, colours, 2, 15, handle, 0, 0), 0);
-    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{9}, handle), 0);
-    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
-    EXPECT_EQ(bands, 4);  // every band of the empty page
+    ASSERT_EQ(calls().newPage(9, handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
+    EXPECT_EQ(bands_, 4);  // every band of the empty page
 
     // Glyphs: the slot table comes first and once; a blank glyph draws nothing.
-    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{9}, handle), 0);
+    ASSERT_EQ(calls().newPage(9, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     ASSERT_EQ(setMatrix(&unit, handle), 0);
     uint8_t glyph[2 * 248] = {};
@@ -381,37 +365,28 @@ TEST(TessaHB4, OverTheStandInsALayerSendsEveryBandAndGlyphsAnswer)
     EXPECT_EQ(put(10, 10, 1, handle), vora::kVoraBadArgument);
     EXPECT_EQ(clear(16, handle), vora::kVoraBadArgument);
     EXPECT_EQ(clearAll(handle), vora::kVoraUnsupported);
-    EXPECT_EQ(facade->VORA_DisposePage(handle), 0);
-    EXPECT_EQ(facade->VORA_End(handle), 0);
+    EXPECT_EQ(calls().disposePage(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
-TEST(TessaHB4, OverTheStandInsScreensInstallThroughTheBinding)
+TEST_F(TessaHB4OverStandIns, ScreensInstallThroughTheLibrary)
 {
-    test_support::TempRoot root;
-    vora_standin::stageStandin(root, "tessahb4_standin", "TessaHB4.framework", "2.0");
-    auto facade = bindHostBasedColour();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    int bands = 0;
-    vora::JobInfo job{};
-    job.ImgDataOut = countBands;
-    job.lParam = reinterpret_cast<uint64_t>(&bands);
-    vora::PageInfo page{99, 99, 32};
-    const uint64_t handle = facade->VORA_Init(&job, &page);
+    const uint64_t handle = startJob();
     ASSERT_NE(handle, 0u);
-    auto setScreen = voraEntry<vora::VORASetScreenProc>(*facade, "VORASetScreen");
+    auto setScreen = voraEntry<vora::VORASetScreenProc>(library(), "VORASetScreen");
     ASSERT_NE(setScreen, nullptr);
     uint8_t bits[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
     vora::VORAImage screen{bits, 8, 8, 1, 1};
     EXPECT_EQ(setScreen(&screen, 0, 0), vora::kVoraBadArgument);
     EXPECT_EQ(setScreen(&screen, 0, handle), vora::kVoraBadArgument);  // no page
-    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{2}, handle), 0);
+    ASSERT_EQ(calls().newPage(2, handle), 0);
     EXPECT_EQ(setScreen(&screen, 0, handle), 0);
     EXPECT_EQ(setScreen(&screen, 1, handle), 0);
     vora::VORAImage odd{bits, 8, 8, 1, 16};
     EXPECT_EQ(setScreen(&odd, 0, handle), vora::kVoraBadArgument);
     EXPECT_EQ(setScreen(nullptr, 0, handle), 0);
-    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
-    EXPECT_EQ(facade->VORA_End(handle), 0);
+    EXPECT_EQ(calls().closePage(handle), 0);
+    EXPECT_EQ(calls().end(handle), 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// TessaPC2 as the filter binds it for colour p-code printers: the staged
-// framework with exactly its 65 entries on the unified road, and a job on
-// the installed library whose fills reach the p-code stream.
+// TessaPC2's staged framework as the programs load it: exactly its 65
+// entries, and a job on the installed library whose fills reach the p-code
+// stream. The filter's binding of it is the filter's test.
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,15 @@
 #include <set>
 #include <string>
 
-#include "filter/renderdev/vora.h"
-#include "filter/renderdev/vora_results.h"
 #include "render/vora_entries.h"
 #include "test_support/pcode_capture.h"
 #include "test_support/pcode_replay.h"
+#include "test_support/staged_library.h"
 #include "test_support/temp_root.h"
 #include "test_support/vora_exports.h"
 
 namespace {
 
-using filter::renderdev::VORA;
-using filter::renderdev::VoraInfoParam;
 using test_support::voraEntry;
 
 // Rows of the shared table that TessaPC2 does not list.
@@ -28,23 +25,10 @@ const std::set<std::string> kNotListed = {"VORAColorAttributeEx", "VORAGetPageIn
                                           "VORASetReverseSide",   "VORAAdditionalInfo",     "VORASetGammaCorrection",
                                           "VORASetDither",        "VORASetTintBlock"};
 
-// Printer mode 2: colour, not host-based.
-std::unique_ptr<VORA> bindColourPcode()
-{
-    const VoraInfoParam info{};
-    testing::internal::CaptureStderr();
-    auto facade = std::make_unique<VORA>(1, 0, 0, &info, filter::renderdev::VoraJobSettings{});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    return facade;
-}
-
-TEST(TessaPC2, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
+TEST(TessaPC2, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
     test_support::TempRoot root;
-    auto facade = bindColourPcode();
-    EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    EXPECT_TRUE(facade->isUnified());
-    EXPECT_EQ(test_support::expectListedRowsExported(*facade, kNotListed), 65);
+    EXPECT_EQ(test_support::expectStagedExports("TessaPC2.framework", kNotListed), 65);
 }
 
 // The installed library on its own tables: a filled rectangle in page mode
@@ -53,25 +37,26 @@ TEST(TessaPC2, TheStagedFrameworkBindsUnifiedWithItsOwnEntriesOnly)
 TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
 {
     test_support::TempRoot root;
-    auto facade = bindColourPcode();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto setColor = voraEntry<vora::VORASetColorProc>(*facade, "VORASetColor");
-    auto rect = voraEntry<vora::VORARectPathProc>(*facade, "VORARectPath");
-    auto fill = voraEntry<vora::VORAFillProc>(*facade, "VORAFill");
-    auto putImage = voraEntry<vora::VORAPutImageProc>(*facade, "VORAPutImage");
-    ASSERT_TRUE(setMatrix && setColor && rect && fill && putImage);
+    const test_support::StagedLibrary library("TessaPC2.framework");
+    ASSERT_TRUE(library.loaded());
+    const test_support::PageEntries calls(library);
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
+    auto setColor = voraEntry<vora::VORASetColorProc>(library, "VORASetColor");
+    auto rect = voraEntry<vora::VORARectPathProc>(library, "VORARectPath");
+    auto fill = voraEntry<vora::VORAFillProc>(library, "VORAFill");
+    auto putImage = voraEntry<vora::VORAPutImageProc>(library, "VORAPutImage");
+    ASSERT_TRUE(calls.bound() && setMatrix && setColor && rect && fill && putImage);
 
     test_support::PcodeCapture capture;
     vora::JobInfo job{};
     job.ImgDataOut = test_support::PcodeCapture::callback;
     job.lParam = capture.user();
     vora::PageInfo refused{0, 100, 64};
-    EXPECT_EQ(facade->VORA_Init(&job, &refused), 0u);
+    EXPECT_EQ(calls.init(&job, &refused), 0u);
     vora::PageInfo page{99, 99, 64};
-    const uint64_t handle = facade->VORA_Init(&job, &page);
+    const uint64_t handle = calls.init(&job, &page);
     ASSERT_NE(handle, 0u);
-    ASSERT_EQ(facade->VORA_NewPage(vora::VORAPageMode{0}, handle), 0);
+    ASSERT_EQ(calls.newPage(0, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     ASSERT_EQ(setMatrix(&unit, handle), 0);
     vora::VORAColor red{255, 0, 0, 0};
@@ -82,8 +67,8 @@ TEST(TessaPC2, TheInstalledLibraryWritesAFilledRectangleAsPcode)
     auto* pixels = static_cast<uint8_t*>(std::calloc(16, 1));
     vora::VORAImage image{pixels, 2, 2, 8, 24};
     EXPECT_EQ(putImage(&image, 0, 0, 2, 2, handle), 0);
-    EXPECT_EQ(facade->VORA_ClosePage(handle), 0);
-    EXPECT_EQ(facade->VORA_End(handle), 0);
+    EXPECT_EQ(calls.closePage(handle), 0);
+    EXPECT_EQ(calls.end(handle), 0);
 
     // The rectangle lies in band 0 from row 60 and in band 1 to row 69;
     // band 1 is the page's last.

@@ -1,6 +1,6 @@
-// TessaPC2m as the filter binds it for mono p-code printers: the staged
-// framework with exactly its entries on the unified road, and a page with
-// an image through the installed library read back as the printer would.
+// TessaPC2m's staged framework as the programs load it: exactly its
+// entries, and a page with an image through the installed library read back
+// as the printer would. The filter's binding of it is the filter's test.
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,15 @@
 #include <set>
 #include <string>
 
-#include "filter/renderdev/vora.h"
-#include "filter/renderdev/vora_results.h"
 #include "mono_stream/mono_stream.h"
 #include "render/vora_entries.h"
 #include "test_support/pcode_capture.h"
+#include "test_support/staged_library.h"
 #include "test_support/temp_root.h"
 #include "test_support/vora_exports.h"
 
 namespace {
 
-using filter::renderdev::VORA;
-using filter::renderdev::VoraInfoParam;
 using test_support::voraEntry;
 
 // Rows of the shared table that TessaPC2m does not list.
@@ -27,39 +24,24 @@ const std::set<std::string> kNotListed = {"VORAAlphaBlend",         "VORAColorAt
                                           "VORASetAlphaBlendTable", "VORASetBandLayer",     "VORASetBandLayerEx",
                                           "VORASetConstAlphaBlend", "VORASetDither",        "VORASetGammaCorrection"};
 
-// Printer mode 0: mono p-code.
-std::unique_ptr<VORA> bindMonoPcode()
-{
-    const VoraInfoParam info{};
-    testing::internal::CaptureStderr();
-    auto facade = std::make_unique<VORA>(0, 0, 0, &info, filter::renderdev::VoraJobSettings{});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    return facade;
-}
-
-TEST(TessaPC2m, TheStagedFrameworkBindsModeZeroUnifiedWithItsOwnEntriesOnly)
+TEST(TessaPC2m, TheStagedFrameworkExportsItsOwnEntriesOnly)
 {
     test_support::TempRoot root;
-    auto facade = bindMonoPcode();
-    EXPECT_EQ(facade->getPrinterMode(), 0);
-    EXPECT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    EXPECT_TRUE(facade->isUnified());
-    EXPECT_EQ(test_support::expectListedRowsExported(*facade, kNotListed), 67);
-    EXPECT_EQ(facade->getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
+    EXPECT_EQ(test_support::expectStagedExports("TessaPC2m.framework", kNotListed), 67);
+    // Nor the gamma entry under its C++ name.
+    const test_support::StagedLibrary library("TessaPC2m.framework");
+    EXPECT_EQ(library.getFunctionPointerForName("_Z22VORASetGammaCorrectionPhm"), nullptr);
 }
 
 TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
 {
     test_support::TempRoot root;
-    auto facade = bindMonoPcode();
-    ASSERT_EQ(facade->status(), filter::renderdev::kVoraStatusBound);
-    auto init = voraEntry<vora::VORAInitProc>(*facade, "VORAInit");
-    auto newPage = voraEntry<vora::VORANewPageProc>(*facade, "VORANewPage");
-    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(*facade, "VORASetMatrix");
-    auto putImage = voraEntry<vora::VORAPutImageProc>(*facade, "VORAPutImage");
-    auto closePage = voraEntry<vora::VORAClosePageProc>(*facade, "VORAClosePage");
-    auto end = voraEntry<vora::VORAEndProc>(*facade, "VORAEnd");
-    ASSERT_TRUE(init && newPage && setMatrix && putImage && closePage && end);
+    const test_support::StagedLibrary library("TessaPC2m.framework");
+    ASSERT_TRUE(library.loaded());
+    const test_support::PageEntries calls(library);
+    auto setMatrix = voraEntry<vora::VORASetMatrixProc>(library, "VORASetMatrix");
+    auto putImage = voraEntry<vora::VORAPutImageProc>(library, "VORAPutImage");
+    ASSERT_TRUE(calls.bound() && setMatrix && putImage);
 
     test_support::PcodeCapture capture;
     uint8_t thresholds[4] = {64, 128, 192, 255};
@@ -76,9 +58,9 @@ TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
     job.overrunLimit = 1u << 30;
     job.BandBoundary = 4;
     vora::PageInfo page{99, 199, 64};
-    const uint64_t handle = init(&job, &page);
+    const uint64_t handle = calls.init(&job, &page);
     ASSERT_NE(handle, 0u);
-    ASSERT_EQ(newPage(0, handle), 0);
+    ASSERT_EQ(calls.newPage(0, handle), 0);
     vora::VORAMatrix unit{1, 0, 0, 1, 0, 0};
     EXPECT_EQ(setMatrix(&unit, handle), 0);
     // The library takes the image's data over.
@@ -86,8 +68,8 @@ TEST(TessaPC2m, TheInstalledLibraryWritesAPageThePrinterReads)
     std::memset(rows, 0xFF, 8);
     vora::VORAImage image{rows, 8, 8, 1, 1};
     EXPECT_EQ(putImage(&image, 10, 60, 8, 8, handle), 0);
-    EXPECT_EQ(closePage(handle), 0);
-    EXPECT_EQ(end(handle), 0);
+    EXPECT_EQ(calls.closePage(handle), 0);
+    EXPECT_EQ(calls.end(handle), 0);
     const mono_stream::Reading reading = mono_stream::readStream(capture.calls);
     EXPECT_TRUE(reading.ok());
     // The page width block, then the two bands the image crosses.

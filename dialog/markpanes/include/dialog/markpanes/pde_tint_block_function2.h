@@ -14,34 +14,21 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog/markpanes/mark_pane_host.h"
 #include "dialog/markpanes/mark_value_control.h"
-#include "dialog/markpanes/tiling_pane_rules.h"
-#include "dialog/panes/pde_ui_manager.h"
-#include "dialog/shell/text_fields.h"
+#include "dialog/markpanes/tiling_mark_pane.h"
 #include "platform/ui/image_view.h"
-#include "platform/ui/table_view.h"
-
-namespace dialog::security {
-class PDETilingSecurityInfo;
-}
 
 namespace dialog::markpanes {
-
-namespace ui = platform::ui;
-using panes::Choice;
 
 // setTintBlockBackPatternImadge's answers.
 inline constexpr int32_t kPatternShown = 0;
 inline constexpr int32_t kNoPatternPicture = -1;
 
-class PDETintBlockFunction2 final : public panes::PDEUIManager,
+class PDETintBlockFunction2 final : public TilingMarkPane,
                                     private ui::Popup::Listener,
                                     private ui::CheckBox::Listener,
                                     private ui::Stepper::Listener,
-                                    private ui::Slider::Listener,
-                                    private ui::Button::Listener,
-                                    private ui::TableView::Listener {
+                                    private ui::Button::Listener {
 public:
     // initWithUIManager: the pane over the host (which must outlive it),
     // its interface loaded and, when that worked, set up and refreshed.
@@ -54,23 +41,17 @@ public:
     using PDEUIManager::setupControlRange;
     int32_t setupControlRange() override;
     int32_t updateUI() override;
-    void myAction(const Choice& choice, std::string_view keyword) override;
-    void cleanUP() override {}
-    void setupFontMenu(const std::vector<std::string>& families) override;
+    void setTilingSecurityInfoChoiceDict() override;
+    int32_t numberOfRowsInTableView() override;
+    std::string objectValue(int32_t row) override;
 
     void setUserStampMarkItem();
     void resetParameterForTilingSecurityInfo();
-    void setTilingSecurityInfoChoiceDict();
-    // The density field back to the stepper's minimum when below it; not
-    // for the density's own keyword.
-    void checkDensityText(std::string_view keyword);
     // The display text of the paper source that is the model's feeder tray.
     std::string getTryName();
     // Shows the picture of pattern 1 to 6; kNoPatternPicture, the picture
     // unchanged, for another value or a picture that does not load.
     int32_t setTintBlockBackPatternImadge(std::string_view pattern);
-    int32_t numberOfRowsInTableView();
-    std::string objectValue(int32_t row);
 
     // Field actions.
     void aTintBlockDensityText();
@@ -102,56 +83,35 @@ public:
     ui::Popup::Listener& popupListener() { return *this; }
     ui::CheckBox::Listener& checkBoxListener() { return *this; }
     ui::Stepper::Listener& stepperListener() { return *this; }
-    ui::Slider::Listener& sliderListener() { return *this; }
     ui::Button::Listener& buttonListener() { return *this; }
-    ui::TableView::Listener& tableListener() { return *this; }
 
 private:
-    // The current mark's font in the font menu.
-    void showMarkFont();
+    Controls controls() const override;
+    void aChangeUserText() override;
+    void aSecurityStringAction(const std::string& number) override;
+
     void popupChose(ui::Popup& sender) override;
     void checkBoxToggled(ui::CheckBox& sender) override;
     void stepperStepped(ui::Stepper& sender) override;
-    void sliderMoved(ui::Slider& sender) override;
     void buttonPressed(ui::Button& sender, ui::Modifiers modifiers) override;
-    void tableSelectionChanged(ui::TableView& sender) override;
-    void tableCellChose(ui::TableView& sender, int row, const std::string& columnId, int index) override;
 
     void aTintBlockMode();
     void aTintBlockString();
     void aAddButton();
-    void aChangeMarkName();
     void aDelButton();
-    void aChangeUserText();
     void aTextStyle();
     void fontMenuAction();
-    void aTintBlockDensity(const std::string& value);
-    void aTintBlockBetween(const std::string& value);
     void aTintBlockSecurityStringAddButton();
     void aTintBlockSecurityStringDelButton();
-    void aSecurityStringAction(const std::string& number);
     void aTintBlockReset();
     // The record's field and the keyword take the popup's value.
     void recordAndAct(ui::Popup& popup, bool (security::PDETilingSecurityInfo::*setter)(std::string_view),
                       std::string_view keyword);
-    void refresh();
 
     void validateTrustMarkAlignment();
-    void validateTextOrderChange();
     void updateTrustMarkColor();
-    void reloadTable();
 
-    security::PDETilingSecurityInfo* tiling() const;
-    std::string choice(std::string_view keyword) const;
     int32_t lineLimit() const;
-    bool markOn() const { return o_.iTintBlockMode->isChecked(); }
-    bool colorPrinter() const;
-    int32_t selectedRow() const;
-
-    MarkPaneHost& iTabView;
-    bool angleTextInput = false;
-    bool iIsStart = true;
-    std::map<std::string, RowChoices> iMenuListArray;
     Outlets o_;
     std::unique_ptr<MarkValueViewControl<shell::PDETextField>> angleText_;
     std::unique_ptr<MarkValueViewControl<ui::Stepper>> angleStep_;

@@ -14,31 +14,18 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog/markpanes/mark_pane_host.h"
 #include "dialog/markpanes/mark_value_control.h"
-#include "dialog/markpanes/tiling_pane_rules.h"
-#include "dialog/panes/pde_ui_manager.h"
-#include "dialog/shell/text_fields.h"
+#include "dialog/markpanes/tiling_mark_pane.h"
 #include "platform/gfx/geometry.h"
-#include "platform/ui/table_view.h"
-
-namespace dialog::security {
-class PDETilingSecurityInfo;
-}
 
 namespace dialog::markpanes {
 
-namespace ui = platform::ui;
-using panes::Choice;
-
-class PDEWatermarkSetting2 final : public panes::PDEUIManager,
+class PDEWatermarkSetting2 final : public TilingMarkPane,
                                    private ui::Popup::Listener,
                                    private ui::CheckBox::Listener,
                                    private ui::Stepper::Listener,
-                                   private ui::Slider::Listener,
                                    private ui::RadioGroup::Listener,
-                                   private ui::Button::Listener,
-                                   private ui::TableView::Listener {
+                                   private ui::Button::Listener {
 public:
     // initWithUIManager: the pane over the host (which must outlive it),
     // its interface loaded and, when that worked, set up and refreshed.
@@ -51,19 +38,11 @@ public:
     using PDEUIManager::setupControlRange;
     int32_t setupControlRange() override;
     int32_t updateUI() override;
-    void myAction(const Choice& choice, std::string_view keyword) override;
-    void cleanUP() override {}
-    void setupFontMenu(const std::vector<std::string>& families) override;
-
-    // The density field back to the stepper's minimum when below it.
-    void checkDensityText(std::string_view keyword);
+    void setTilingSecurityInfoChoiceDict() override;
+    int32_t numberOfRowsInTableView() override;
+    std::string objectValue(int32_t row) override;
     void setUserStampMarkItem();
     void resetParameterForTilingSecurityInfo();
-    void setTilingSecurityInfoChoiceDict();
-
-    // The line table's data source.
-    int32_t numberOfRowsInTableView();
-    std::string objectValue(int32_t row);
 
     // Field actions (the fields commit through these).
     void aStampMarkDensityText();
@@ -93,14 +72,16 @@ public:
     ui::Popup::Listener& popupListener() { return *this; }
     ui::CheckBox::Listener& checkBoxListener() { return *this; }
     ui::Stepper::Listener& stepperListener() { return *this; }
-    ui::Slider::Listener& sliderListener() { return *this; }
     ui::RadioGroup::Listener& radioListener() { return *this; }
     ui::Button::Listener& buttonListener() { return *this; }
-    ui::TableView::Listener& tableListener() { return *this; }
 
 private:
-    // The current mark's font in the font menu.
-    void showMarkFont();
+    Controls controls() const override;
+    void aChangeUserText() override;
+    void aSecurityStringAction(const std::string& number) override;
+    // Ends a typed angle.
+    void tableSelectionChanged(ui::TableView& sender) override;
+
     // A mark's geometry under one placement, kept while the pane lives.
     struct SavedGeometry {
         platform::gfx::Rect frameRect;
@@ -112,11 +93,8 @@ private:
     void popupChose(ui::Popup& sender) override;
     void checkBoxToggled(ui::CheckBox& sender) override;
     void stepperStepped(ui::Stepper& sender) override;
-    void sliderMoved(ui::Slider& sender) override;
     void radioChose(ui::RadioGroup& sender) override;
     void buttonPressed(ui::Button& sender, ui::Modifiers modifiers) override;
-    void tableSelectionChanged(ui::TableView& sender) override;
-    void tableCellChose(ui::TableView& sender, int row, const std::string& columnId, int index) override;
 
     void aStampMarkName();
     void aAddMarkTextName();
@@ -126,42 +104,24 @@ private:
     bool addPictureMark(security::PDETilingSecurityInfo& info, const std::string& number);
     void addUserMark(security::PDETilingSecurityInfo& info, const std::string& number, const std::string& listName,
                      const std::string& name, int32_t type);
-    void aChangeMarkName();
     void aDelButton();
-    void aChangeUserText();
     void aStampPosition();
     void aTextStyle();
     void fontMenuAction();
     void aStampMarkSize(const std::string& value, bool fromField);
     void aStampMarkOrigin(const std::string& value, bool x);
-    void aStampMarkDensity(const std::string& value);
-    void aStampBetweenLine(const std::string& value);
     void aSecurityStringAddButton();
     void aSecurityStringDelButton();
-    void aSecurityStringAction(const std::string& number);
     void aStampReset();
-    void refresh();
 
     void updateStampmarkSetting();
     void updateStampTextStyleMenu();
-    void validateTextOrderChange();
-    void reloadTable();
     void setSizeRange();
 
-    security::PDETilingSecurityInfo* tiling() const;
-    std::string choice(std::string_view keyword) const;
     int32_t currentNumber() const;
     int32_t securityType() const;
     int32_t stringCount() const;
-    bool markOn() const { return o_.iStampMarkMode->isChecked(); }
     bool positionOn() const { return o_.iStampPosition->isChecked(); }
-    bool colorPrinter() const;
-    int32_t selectedRow() const;
-
-    MarkPaneHost& iTabView;
-    bool textInput = false;
-    bool iIsStart = true;
-    std::map<std::string, RowChoices> iMenuListArray;
     std::map<std::string, SavedGeometry> iSaveSecurityInfo;
     Outlets o_;
     std::vector<std::unique_ptr<panes::ViewControl>> handed_;  // controls the settings model holds

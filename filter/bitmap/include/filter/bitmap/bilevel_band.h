@@ -14,13 +14,12 @@ struct DSMImage;
 
 namespace filter::bitmap {
 
-// The pixels of a byte that the edge pass keeps whatever lies below them.
-extern const std::array<uint8_t, 256> EdgeConv;
 // Each pixel of a byte doubled: the doubled high nibble, then the low one.
 inline constexpr const std::array<std::array<uint8_t, 2>, 256>& Byte2Short = render::kByteDoubling;
 
-// Thins a 1-bit band in place, in groups of four lines from the top (an
-// incomplete last group is left alone). band holds bandBytes bytes: the
+// Thins a 1-bit band in place with codec::thinEdges, in groups of four
+// lines from the top, at most sixteen (an incomplete last group is left
+// alone). band holds bandBytes bytes: the
 // band's lines and, when it has fewer than sixteen complete groups, the line
 // after the last group (an extra converted line or zeros), which is read.
 // When bandBytes does not hold that line the last group is thinned as if

@@ -4,6 +4,7 @@
 // geometry of the records, the coordinate and name operations, and the
 // binding of the colour-matching module and the band plane coders.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -80,9 +81,15 @@ public:
     const filter::hostbase::CMMProcTable& cmmProcs() const { return cmmProcs_; }
     bool hasCMMBundle() const { return mCMMBundle.has_value(); }
 
+    // The order of records every set follows. doPrintHBpre: on the first
+    // page side the opening records (openDocumentOnce), then the start of
+    // page. doPrintHBpost: a non-zero status comes back unchanged and
+    // nothing is sent; else the end of page and, on the last side, the end
+    // of job and of document. Each stops at the first failed record.
+    int doPrintHBpre() override;
+    int doPrintHBpost(long status, unsigned char last) override;
+
     // The record operations every set defines.
-    int doPrintHBpre() override = 0;
-    int doPrintHBpost(long status, unsigned char last) override = 0;
     int doHostEndPage() override = 0;
     int hostBaseSendBand(char* data, short mode, int size) override = 0;
     virtual int doHostStartDoc() = 0;
@@ -140,6 +147,22 @@ protected:
     uint8_t nextSequence() { return static_cast<uint8_t>(mSequence++); }
     // The 64-byte host field for a device ID.
     void fillHostField(uint8_t* field, int16_t deviceID) const;
+
+    // The first page side, printed or blank, opens the document: start of
+    // document, start of job, then the set's job set-up.
+    int openDocumentOnce(bool blankSide);
+    // What a set sends after its start of job (a gray table, the colour
+    // control); blankSide when the first side is an inserted blank one.
+    virtual int doHostJobSetup(bool /*blankSide*/) { return filter::hostbase::kHBNoErr; }
+    // A closing record: kind, 0x01.
+    int sendEndRecord(uint8_t kind, bool withHeader = true);
+
+    // Records that sets 00 and 01 share (record_family.cpp).
+    // The start of page in set 01's layout, its last byte 0 (set 00 sends
+    // the first 25 bytes); k as in offsetDots01, source the paper-source byte.
+    std::array<uint8_t, 26> startPageRecord01(uint8_t kind, int32_t k, uint8_t source);
+    // A band record: kind, seq, mode, the size sent (4 bytes), the data.
+    int sendBandRecord01(uint8_t kind, bool withHeader, char* data, short mode, int size);
 
     // Records that sets 02 to 04 share (record_family.cpp).
     // The start of document: seq, time code and host field.

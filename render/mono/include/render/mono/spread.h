@@ -1,8 +1,9 @@
 #pragma once
 // The mono band spread's code shared by TessaPC2m and TessaHB2: the shape of
-// a library's worker table, the tile test of glyphs, the seven bitmap and
-// glyph workers and the compressed span-list workers. Each library's
-// dispatchers and remaining workers are in spread_pc2m.h and spread_hb2.h.
+// a library's worker table, the dispatchers over a table, the tile test of
+// glyphs, the seven bitmap and glyph workers and the compressed span-list
+// workers. Each library's table and its own records and dispatchers are in
+// spread_pc2m.h and spread_hb2.h.
 //
 // A worker paints one record into the state's band raster under the state's
 // raster operation, pattern and source settings, and keeps nothing. Workers
@@ -38,6 +39,45 @@ struct FillWorkers {
     SpreadWorker<Record> transparentPattern;
     SpreadWorker<Record> noPattern;
     SpreadWorker<Record> patternCopy;
+};
+
+// The rows of a library's worker table that the dispatchers read, over the
+// library's span-list and vertical-set layouts.
+template <class PolyRasterRecord, class VerticalLineRecord>
+struct SpreadTableRows {
+    using PolyRaster = PolyRasterRecord;
+    using VerticalLine = VerticalLineRecord;
+
+    BitmapWorkers bitmap;
+    FillWorkers<PolyRaster> polyRaster;
+    FillWorkers<IMPolyRaster2> cmpPolyRaster;
+    FillWorkers<VerticalLine> verticalLine;
+    FillWorkers<IMRectangle> rectangle;
+    bool assertRecords;  // debug builds assert on a refused record
+};
+
+// A library's dispatchers over its worker table (pc2m::spread() and
+// hb2::spread()) or over a copy that tests hand in. Each checks the record
+// once before painting, as spread_pc2m.h describes, and hands it to the
+// table's worker for the state's pattern and raster operation; a refused
+// record paints nothing and adds one to mode->rejectedRecords (a null state
+// is not counted). The table must outlive the dispatchers.
+template <class Table>
+class Spread {
+public:
+    explicit Spread(const Table& table) : table_(table) {}
+
+    void imBitmapSpread(SpreadMode* mode, const IMBitmap* bitmap) const;
+    void imCharSpread(SpreadMode* mode, const IMBitmap* glyph) const;
+    void imPolyRasterSpread(SpreadMode* mode, const typename Table::PolyRaster* list) const;
+    void imCMPPolyRasterSpread(SpreadMode* mode, const IMPolyRaster2* list) const;
+    void imVerticalSpread(SpreadMode* mode, const typename Table::VerticalLine* list) const;
+    void imRectangleSpread(SpreadMode* mode, const IMRectangle* r) const;
+
+    const Table& table() const { return table_; }
+
+private:
+    const Table& table_;
 };
 
 // 1 when each of the tile's row bytes x height bytes is 0xFF (so also for a

@@ -1,7 +1,7 @@
 #pragma once
-// TessaPC2m's band spread: its worker table, its dispatchers, and the fill
-// workers of its record layouts (span lists with the count first, vertical
-// sets of at most 255 lines, rectangle sets).
+// TessaPC2m's band spread: its worker table over its record layouts (span
+// lists with the count first, vertical sets of at most 255 lines, rectangle
+// sets), its dispatchers, and the rectangle-set dispatcher of its own.
 //
 // Every dispatcher checks the record once before painting: the state has a
 // raster, every row and column the record paints lies inside the band
@@ -16,56 +16,22 @@
 
 namespace render::mono::pc2m {
 
-struct SpreadTable {
-    BitmapWorkers bitmap;
-    FillWorkers<IMPolyRaster> polyRaster;
-    FillWorkers<IMPolyRaster2> cmpPolyRaster;
-    FillWorkers<IMVerticalLine> verticalLine;
+// Each fill row holds the workers of an opaque pattern, a transparent
+// pattern, no pattern and a pattern copy (PolyRasterWithOpaquePattern to
+// RectangleWithOpaquePatternP, made from the fill-worker templates over this
+// library's layouts), all in the plain byte-at-a-time form.
+struct SpreadTable : SpreadTableRows<IMPolyRaster, IMVerticalLine> {
     FillWorkers<IMPolyRectangle> polyRectangle;
-    FillWorkers<IMRectangle> rectangle;
-    bool assertRecords;  // debug builds assert on a refused record
 };
 
 // The library's table (constant).
 const SpreadTable& spreadTable();
+// The dispatchers over the library's table.
+Spread<SpreadTable> spread();
 
-// Each dispatcher in two forms: through the library's table, and through a
+// The rectangle-set dispatcher, through the library's table and through a
 // given one (tests hand in a copy that does not assert).
-void imBitmapSpread(SpreadMode* mode, const IMBitmap* bitmap);
-void imCharSpread(SpreadMode* mode, const IMBitmap* glyph);
-void imPolyRasterSpread(SpreadMode* mode, const IMPolyRaster* list);
-void imCMPPolyRasterSpread(SpreadMode* mode, const IMPolyRaster2* list);
-void imVerticalSpread(SpreadMode* mode, const IMVerticalLine* list);
 void imPolyRectangleSpread(SpreadMode* mode, const IMPolyRectangle* list);
-void imRectangleSpread(SpreadMode* mode, const IMRectangle* r);
-
-void imBitmapSpread(const SpreadTable& table, SpreadMode* mode, const IMBitmap* bitmap);
-void imCharSpread(const SpreadTable& table, SpreadMode* mode, const IMBitmap* glyph);
-void imPolyRasterSpread(const SpreadTable& table, SpreadMode* mode, const IMPolyRaster* list);
-void imCMPPolyRasterSpread(const SpreadTable& table, SpreadMode* mode, const IMPolyRaster2* list);
-void imVerticalSpread(const SpreadTable& table, SpreadMode* mode, const IMVerticalLine* list);
 void imPolyRectangleSpread(const SpreadTable& table, SpreadMode* mode, const IMPolyRectangle* list);
-void imRectangleSpread(const SpreadTable& table, SpreadMode* mode, const IMRectangle* r);
-
-// The fill workers, as render/mono/spread.h describes their bytes.
-void PolyRasterWithOpaquePattern(SpreadMode* mode, const IMPolyRaster* list);
-void PolyRasterWithTransparentPattern(SpreadMode* mode, const IMPolyRaster* list);
-void PolyRasterWithNoPattern(SpreadMode* mode, const IMPolyRaster* list);
-void PolyRasterWithOpaquePatternP(SpreadMode* mode, const IMPolyRaster* list);
-
-void VerticalLineWithOpaquePattern(SpreadMode* mode, const IMVerticalLine* list);
-void VerticalLineWithTransparentPattern(SpreadMode* mode, const IMVerticalLine* list);
-void VerticalLineWithNoPattern(SpreadMode* mode, const IMVerticalLine* list);
-void VerticalLineWithOpaquePatternP(SpreadMode* mode, const IMVerticalLine* list);
-
-void PolyRectangleWithOpaquePattern(SpreadMode* mode, const IMPolyRectangle* list);
-void PolyRectangleWithTransparentPattern(SpreadMode* mode, const IMPolyRectangle* list);
-void PolyRectangleWithNoPattern(SpreadMode* mode, const IMPolyRectangle* list);
-void PolyRectangleWithOpaquePatternP(SpreadMode* mode, const IMPolyRectangle* list);
-
-void RectangleWithOpaquePattern(SpreadMode* mode, const IMRectangle* r);
-void RectangleWithTransparentPattern(SpreadMode* mode, const IMRectangle* r);
-void RectangleWithNoPattern(SpreadMode* mode, const IMRectangle* r);
-void RectangleWithOpaquePatternP(SpreadMode* mode, const IMRectangle* r);
 
 }  // namespace render::mono::pc2m
