@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/os_version.h"
 #include "monitor/app/stm_application.h"
@@ -93,6 +94,37 @@ TEST_F(WindowQt, ThePageButtonsAreOverlaysInTheDetailsWindow)
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(ui_qt_testing::findView("details", right ? "nextPage" : "prevPage"), &panel->view());
     }
+}
+
+// The views a window makes stand in it: a bar or label that is not placed
+// (yet), or no longer, never shows on the desktop as a window of its own.
+TEST_F(WindowQt, TheProgramsWindowsAreTheOnlyWindowsItShows)
+{
+    window_.reset();
+    ui_qt_testing::settle();
+    const ui_qt_testing::WindowShows shows;
+    window_ = std::make_unique<STM_Window>(environment_, STM_ManagerRequest{.windowID = 0,
+                                                                            .launchedByUser = true,
+                                                                            .printerID = kSample,
+                                                                            .ioType = kUSB,
+                                                                            .queueName = "Office",
+                                                                            .displayName = "Office Printer",
+                                                                            .entityName = "",
+                                                                            .pdfViewerExists = false});
+    pollUntil([&] { return window_->stm_detailsWindowVisible(); });
+    // The pages a turn leaves are refreshed out of the window.
+    window_->stm_setTabInfo(2);
+    for (int turn = 0; turn < 3; ++turn) {
+        window_->pageButtonPanel(true)->pointerReleased({1, 1}, {});
+        ui_qt_testing::settle();
+    }
+    const int32_t reads = printer_->reads;
+    printer_->statusCode = 3000;
+    window_->stm_Status();
+    pollUntil([&] { return printer_->reads > reads; });
+    window_->stm_showStatusWindow();
+    ui_qt_testing::settle();
+    EXPECT_EQ(shows.names(), (std::vector<std::string>{"details", "simple"}));
 }
 
 TEST_F(WindowQt, TheNoStatusBoxAndTheCompactWindow)

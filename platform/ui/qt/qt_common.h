@@ -113,7 +113,11 @@ public:
     {
         this->checkThread("setHidden");
         widget_->setProperty(kHiddenProperty, hidden);
-        widget_->setHidden(hidden);
+        // A view shows once it stands in a window; shown before that, it
+        // would be a window of its own on the desktop.
+        if (hidden || widget_->parentWidget() != nullptr) {
+            widget_->setHidden(hidden);
+        }
     }
 
     void setToolTip(std::string_view text) override

@@ -437,7 +437,8 @@ private:
             w()->setValue(0);
         }
         const bool shown = running_ || displayedWhenStopped_;
-        if (!isSetHidden(w())) {
+        // Not before the bar stands in a window (see setHidden).
+        if (!isSetHidden(w()) && (!shown || w()->parentWidget() != nullptr)) {
             w()->setVisible(shown);
         }
         // The bar keeps its room when stopped and not shown.
