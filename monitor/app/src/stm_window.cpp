@@ -137,6 +137,12 @@ bool STM_Window::setUp()
     iPopupViewClass = std::make_unique<STM_PopupView>(env_.views, env_.strings, env_.images);
     iPopupViewClass->stm_setInformation([this](std::string_view name) { post(name); }, evaluator);
     iTab2ViewClass = std::make_unique<STM_Tab2Main>(env_.views, env_.loop, env_.strings, env_.images, env_.measure);
+    // The arrows beside the pages turn them as the window's page buttons do.
+    iTab2ViewClass->setPageTurner([this](bool next) {
+        if (iFront) {
+            next ? iFront->stm_NextPageTab2View() : iFront->stm_PrevPageTab2View();
+        }
+    });
     const std::optional<std::string> layoutFile =
         iDependFileBundle ? iDependFileBundle->pathForResource(kReplacePartsLayoutFile) : std::nullopt;
     const std::optional<std::string> localization =
@@ -542,6 +548,7 @@ void STM_Window::placeButtonPanels(const std::array<platform::gfx::Rect, 2>& fra
 
 void STM_Window::centreDetails()
 {
+    detailsGeometry_->setFrame({detailsGeometry_->frame().origin, kDetailsSize}, false);
     iWindow->center();
 }
 
