@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "monitor/app/stm_menu_bar.h"
 #include "monitor/app/stm_window_front.h"
 #include "monitor/status/stm_check_status2.h"
 #include "monitor/status/stm_tabrix.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kStatusListVersion = 5;
 constexpr int kStatusIconSide = 32;
-// The blink phase in which a blinking status icon shows.
-constexpr int16_t kIconShownPhase = 1;
 
 }  // namespace
 
@@ -119,7 +118,7 @@ void STM_Tab1View::stm_upDateSTMStatus(bool showManual, std::string_view htmFile
     stm_setPrinterAndOptionImage();
     // The new status's icon at once, not the last one's until the next
     // blink step.
-    icon_.stm_setIconImg(evaluator.stm_StatusIcon(kIconShownPhase).c_str());
+    icon_.stm_setIconImg(evaluator.stm_StatusIcon(kStatusIconShownPhase).c_str());
 }
 
 void STM_Tab1View::stm_BlinkIcon(int16_t phase)
@@ -196,7 +195,7 @@ void STM_PopupView::stm_upDateSTMStatus()
 {
     iCLoseBtn->setHidden(false);
     iOutlineMsg->setText(iCheckStatusClass->stm_OutlineStatus().value_or(""));
-    icon_.stm_setIconImg(iCheckStatusClass->stm_StatusIcon(kIconShownPhase).c_str());
+    icon_.stm_setIconImg(iCheckStatusClass->stm_StatusIcon(kStatusIconShownPhase).c_str());
 }
 
 void STM_PopupView::stm_BlinkIcon(int16_t phase)

@@ -431,6 +431,16 @@ void STM_Window::refreshSimpleStatus()
     iTab1ViewClass->stm_upDateSTMStatus(guideFound_, std::string_view(iHTMFile, strnlen(iHTMFile, sizeof iHTMFile)),
                                         std::string_view(iFileTitle, strnlen(iFileTitle, sizeof iFileTitle)),
                                         iPDFPageNo, guidePath_);
+    post(kNotifyStatusPicture);
+}
+
+std::shared_ptr<const platform::gfx::Image> STM_Window::stm_statusPicture() const
+{
+    if (!model_ || !model_->evaluator || env_.images == nullptr) {
+        return nullptr;
+    }
+    const std::string name = model_->evaluator->stm_StatusIcon(kStatusIconShownPhase);
+    return name == "icon_none" ? nullptr : env_.images->named(name);
 }
 
 void STM_Window::orderOnlineIfAsked()

@@ -94,6 +94,8 @@ protected:
 
 TEST_F(WindowQt, TheDetailsWindowOfAReadyPrinter)
 {
+    // The tray takes the picture of the status shown.
+    EXPECT_NE(window_->stm_statusPicture(), nullptr);
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->detailsWindow(), pinned("status-window-ready.png")), "");
 }
 

@@ -132,6 +132,7 @@ public:
     void stm_notifiedJobUpdate() override;
     void stm_notifiedJobSort() override;
     void stm_setMenuBar(platform::ui::MenuBar* bar) override;
+    std::shared_ptr<const platform::gfx::Image> stm_statusPicture() const override;
 
     // STM_StatusWindow
     bool stm_SameSTMWindow(int32_t ioType, const char* queue, const char* entity) const override;

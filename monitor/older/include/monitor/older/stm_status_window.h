@@ -69,6 +69,8 @@ public:
     std::optional<platform::bundle::Bundle> dataBundle;
     platform::locale::LocalizedStrings modelStrings;
     std::unique_ptr<platform::ui::BundleImages> pictures;
+    // The program's own pictures (the status icons); null without its bundle.
+    std::unique_ptr<platform::ui::BundleImages> ownPictures;
     STM_ZRKStatus status;
     VPW_Plist settings;
     STM_CheckStatus evaluator;
@@ -95,6 +97,7 @@ public:
     bool stm_IsOverseas() const override { return model.stm_IsOverseas(); }
     bool stm_isJobControlMode() const override { return statora::stm_isJobMonitoring(jobMode); }
     void stm_writePlistData() override { STM_MainWindowEntry::stm_writePlistData(); }
+    std::shared_ptr<const platform::gfx::Image> stm_statusPicture() const override;
 
 private:
     void post(std::string_view name);
