@@ -54,6 +54,11 @@ protected:
             printer_ = printer.get();
             return printer;
         };
+        openWindow();
+    }
+    // The user's window on the sample, once its first status shows.
+    void openWindow()
+    {
         window_ = std::make_unique<STM_Window>(environment_, STM_ManagerRequest{.windowID = 0,
                                                                                 .launchedByUser = true,
                                                                                 .printerID = kSample,
@@ -144,15 +149,7 @@ TEST_F(WindowQt, TheProgramsWindowsAreTheOnlyWindowsItShows)
     window_.reset();
     ui_qt_testing::settle();
     const ui_qt_testing::WindowShows shows;
-    window_ = std::make_unique<STM_Window>(environment_, STM_ManagerRequest{.windowID = 0,
-                                                                            .launchedByUser = true,
-                                                                            .printerID = kSample,
-                                                                            .ioType = kUSB,
-                                                                            .queueName = "Office",
-                                                                            .displayName = "Office Printer",
-                                                                            .entityName = "",
-                                                                            .pdfViewerExists = false});
-    pollUntil([&] { return window_->statusRead() && !window_->stm_StmComErrpOrNoStatus(); });
+    openWindow();
     // The pages a turn leaves are refreshed out of the window.
     window_->stm_setTabInfo(2);
     for (int turn = 0; turn < 3; ++turn) {
