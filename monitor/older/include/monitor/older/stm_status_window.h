@@ -68,9 +68,10 @@ public:
     bool usable = false;
     std::optional<platform::bundle::Bundle> dataBundle;
     platform::locale::LocalizedStrings modelStrings;
-    std::unique_ptr<platform::ui::BundleImages> pictures;
-    // The program's own pictures (the status icons); null without its bundle.
+    // The program's own pictures (status icons, supplies); null without its
+    // bundle. The model's pictures fall back on them.
     std::unique_ptr<platform::ui::BundleImages> ownPictures;
+    std::unique_ptr<platform::ui::BundleImages> pictures;
     STM_ZRKStatus status;
     VPW_Plist settings;
     STM_CheckStatus evaluator;
