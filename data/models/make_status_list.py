@@ -159,28 +159,30 @@ def sheet2(*rows):
 # ------------------------------------------------- the sample model 198 ----
 
 def sample_rows(t):
-    """Sheet1 and Sheet2 rows of the ZE M4800 in one language (t: texts)."""
+    """Sheet1 and Sheet2 rows of the ZE M4800 in one language (t: texts).
+    Pictures: "B" the printer at work, "Y" a warning, "R" an error; icons
+    are the status icon codes less 2100."""
     s1 = sheet1(
-        status_row("1000", t["ready"], t["ready main"], image="1", icon="1", voice="0", monitoring="Ready"),
-        status_row("1001", t["printing"], t["printing main"], image="2", icon="2", voice="0", monitoring="Ready"),
-        status_row("1010", t["sleeping"], t["sleeping main"], image="1", icon="1", voice="0", monitoring="Ready"),
-        status_row("1021", t["warming"], t["warming main"], image="1", icon="2", voice="0", monitoring="Ready"),
-        status_row("2017", t["paper low"], t["paper low main"], "5\n6", "", "5", "3", "C1\nC2", "1",
+        status_row("1000", t["ready"], t["ready main"], image="B", icon="1", voice="0", monitoring="Ready"),
+        status_row("1001", t["printing"], t["printing main"], image="B", icon="1", voice="0", monitoring="Ready"),
+        status_row("1010", t["sleeping"], t["sleeping main"], image="B", icon="1", voice="0", monitoring="Ready"),
+        status_row("1021", t["warming"], t["warming main"], image="B", icon="1", voice="0", monitoring="Ready"),
+        status_row("2017", t["paper low"], t["paper low main"], "5\n6", "", "Y", "6", "C1\nC2", "1",
                    "Warning"),
-        status_row("2571", t["supplies"], t["supplies main"], "4\n20\n35", "1\n2\n2", "3", "3", "T\nD\nD", "1",
+        status_row("2571", t["supplies"], t["supplies main"], "4\n20\n35", "1\n2\n2", "Y", "5", "T\nD\nD", "1",
                    "Warning"),
-        status_row("3010", t["cover"], t["cover main"], image="4", icon="4", voice="2", monitoring="Not Ready"),
-        status_row("3020", t["paper out"], t["paper out main"], image="5", icon="4", voice="2",
+        status_row("3010", t["cover"], t["cover main"], image="Y", icon="2", voice="2", monitoring="Not Ready"),
+        status_row("3020", t["paper out"], t["paper out main"], image="Y", icon="6", voice="2",
                    monitoring="Not Ready"),
-        status_row("4010", t["engine"], t["engine main"], "6\n13", "1\n2", "6", "5", "", "3", "Other Errors"),
-        status_row("4030", t["jam"], t["jam main"], image="6", icon="5", voice="3", monitoring="Other Errors"),
-        status_row("4100", t["jam unit"], t["jam unit main"], image="6", icon="5", voice="3",
+        status_row("4010", t["engine"], t["engine main"], "6\n13", "1\n2", "R", "10", "", "3", "Other Errors"),
+        status_row("4030", t["jam"], t["jam main"], image="R", icon="8", voice="3", monitoring="Other Errors"),
+        status_row("4100", t["jam unit"], t["jam unit main"], image="R", icon="8", voice="3",
                    monitoring="Other Errors", range_end="4199"),
-        status_row("6001", t["service"], t["service main"], image="8", icon="6", voice="3",
+        status_row("6001", t["service"], t["service main"], image="R", icon="10", voice="3",
                    monitoring="Other Errors", range_end="6999"),
-        status_row("Communication_Error", t["no answer"], t["no answer main"], image="8", icon="6", voice="0",
+        status_row("Communication_Error", t["no answer"], t["no answer main"], image="R", icon="3", voice="0",
                    monitoring="Not Ready"),
-        status_row("Other_Status", t["unknown"], t["unknown main"], image="1", icon="1", voice="0",
+        status_row("Other_Status", t["unknown"], t["unknown main"], image="Y", icon="1", voice="0",
                    monitoring="Warning"),
     )
     s2 = sheet2(

@@ -206,27 +206,29 @@ def colour_data():
 # ------------------------------------------------------- status table ----
 
 # (status code, trouble code, picture code, sound, preference class, consumable, icon)
+# Icons are the monitors' status icon codes: 2101 ready, 2102 cover, 2103 no
+# connection, 2105 toner, 2106 paper, 2108 jam, 2110 error; 0 none.
 # The older monitor reads a status's bit tables after its own entry (the
 # catch-all entry ends the lookup), so the bit statuses are listed.
 STATUSES = [
-    (1000, 99, 1, 0, 0, 0, 1),    # ready
-    (1001, 99, 2, 0, 0, 0, 2),    # printing
-    (1010, 99, 1, 0, 0, 0, 1),    # sleeping
-    (1020, 99, 1, 0, 0, 0, 2),    # warming up
-    (2010, 10, 3, 1, 1, 1, 3),    # toner low
-    (2020, 99, 5, 1, 1, 0, 3),    # paper size
-    (2571, 99, 3, 1, 1, 0, 3),    # supplies low, by warning bits
-    (2572, 99, 3, 1, 1, 0, 3),
-    (3010, 20, 4, 2, 2, 0, 4),    # cover open
-    (3020, 21, 5, 2, 2, 0, 4),    # paper out
-    (3050, 11, 3, 2, 2, 1, 4),    # toner out
-    (4030, 30, 6, 3, 3, 0, 5),    # paper jam
-    (4031, 30, 6, 3, 3, 0, 5),
-    (4032, 30, 6, 3, 3, 0, 5),
-    (4236, 99, 7, 3, 3, 0, 5),    # unit errors, by print-status bits
-    (5050, 40, 7, 3, 3, 0, 5),    # service call
-    (0xFFFF, 99, 8, 0, 4, 0, 6),  # no connection
-    (0xFFEC, 99, 1, 0, 0, 0, 1),  # any other status
+    (1000, 99, 1, 0, 0, 0, 2101),  # ready
+    (1001, 99, 2, 0, 0, 0, 2101),  # printing
+    (1010, 99, 1, 0, 0, 0, 2101),  # sleeping
+    (1020, 99, 1, 0, 0, 0, 2101),  # warming up
+    (2010, 10, 3, 1, 1, 1, 2105),  # toner low
+    (2020, 99, 5, 1, 1, 0, 2106),  # paper size
+    (2571, 99, 3, 1, 1, 0, 2105),  # supplies low, by warning bits
+    (2572, 99, 3, 1, 1, 0, 2105),
+    (3010, 20, 4, 2, 2, 0, 2102),  # cover open
+    (3020, 21, 5, 2, 2, 0, 2106),  # paper out
+    (3050, 11, 3, 2, 2, 1, 2105),  # toner out
+    (4030, 30, 6, 3, 3, 0, 2108),  # paper jam
+    (4031, 30, 6, 3, 3, 0, 2108),
+    (4032, 30, 6, 3, 3, 0, 2108),
+    (4236, 99, 7, 3, 3, 0, 2110),  # unit errors, by print-status bits
+    (5050, 40, 7, 3, 3, 0, 2110),  # service call
+    (0xFFFF, 99, 8, 0, 4, 0, 2103),  # no connection
+    (0xFFEC, 99, 1, 0, 0, 0, 0),  # any other status
 ]
 BIT_COUNT = 16
 
@@ -238,19 +240,19 @@ BIT_COUNT = 16
 # shared row of the same code or come before the no-connection entry.
 COMMAND_SET_STATUSES = {
     "00": [
-        (3000, 20, 4, 2, 2, 0, 4),    # cover open
-        (3010, 21, 5, 2, 2, 0, 4),    # paper out
-        (3020, 99, 7, 3, 3, 0, 5),    # print overrun
-        (3030, 30, 6, 3, 3, 0, 5),    # paper jam at the output
-        (3031, 30, 6, 3, 3, 0, 5),    # paper jam at the input
-        (3032, 30, 6, 3, 3, 0, 5),    # misfeed
-        (4000, 99, 7, 3, 3, 0, 5),    # printer error
-        (4900, 99, 2, 0, 0, 0, 2),    # another computer's job prints
-        (4910, 99, 7, 0, 0, 0, 5),    # another computer's job stopped
+        (3000, 20, 4, 2, 2, 0, 2102),  # cover open
+        (3010, 21, 5, 2, 2, 0, 2106),  # paper out
+        (3020, 99, 7, 3, 3, 0, 2110),  # print overrun
+        (3030, 30, 6, 3, 3, 0, 2108),  # paper jam at the output
+        (3031, 30, 6, 3, 3, 0, 2108),  # paper jam at the input
+        (3032, 30, 6, 3, 3, 0, 2108),  # misfeed
+        (4000, 99, 7, 3, 3, 0, 2110),  # printer error
+        (4900, 99, 2, 0, 0, 0, 2101),  # another computer's job prints
+        (4910, 99, 7, 0, 0, 0, 2110),  # another computer's job stopped
     ],
     "01": [
-        (6000, 99, 2, 0, 0, 0, 2),    # another computer's job prints
-        (6020, 99, 7, 0, 0, 0, 5),    # another computer's job stopped
+        (6000, 99, 2, 0, 0, 0, 2101),  # another computer's job prints
+        (6020, 99, 7, 0, 0, 0, 2110),  # another computer's job stopped
     ],
 }
 
@@ -414,22 +416,22 @@ def status_table(new_table, layout, code_set=None):
 # are left out and so take their texts from their bit records in the
 # monitor, and 2572 and 4010 are listed for the library's bit road.
 STATUSES_V3 = [
-    (1000, 1, 0, 0, 1, 0, 0),      # ready
-    (1001, 2, 0, 0, 2, 0, 0),      # printing
-    (1010, 1, 0, 0, 1, 0, 0),      # sleeping
-    (1020, 1, 0, 0, 2, 0, 0),      # warming up
-    (2010, 3, 1, 1, 3, 4, 1),      # black toner low
+    (1000, 1, 0, 0, 2101, 0, 0),   # ready
+    (1001, 2, 0, 0, 2101, 0, 0),   # printing
+    (1010, 1, 0, 0, 2101, 0, 0),   # sleeping
+    (1020, 1, 0, 0, 2101, 0, 0),   # warming up
+    (2010, 3, 1, 1, 2105, 4, 1),   # black toner low
     (2017, 3, 128, 2, 2105, 0, 1),  # toner low; 2017 to 2031 name the colours by their low bits
     (2572, 3, 128, 2, 2105, 0, 0),  # supplies low, by warning bits (the library's road)
-    (3010, 4, 2, 2, 4, 0, 0),      # cover open
-    (3020, 5, 2, 2, 4, 0, 0),      # paper out
-    (4010, 6, 3, 3, 5, 0, 0),      # engine error, by print-status bits (the library's road)
-    (4023, 7, 3, 3, 5, 9, 1),      # waste toner full
-    (4030, 6, 3, 3, 5, 0, 0),      # paper jam
-    (5050, 8, 3, 3, 5, 0, 0),      # service call
-    (6000, 8, 3, 4, 6, 0, 0),      # service call without a code
-    (6001, 8, 3, 4, 6, 0, 0),      # service call with its code
-    (0xFFFF, 8, 0, 4, 6, 0, 0),    # no connection
+    (3010, 4, 2, 2, 2102, 0, 0),   # cover open
+    (3020, 5, 2, 2, 2106, 0, 0),   # paper out
+    (4010, 6, 3, 3, 2110, 0, 0),   # engine error, by print-status bits (the library's road)
+    (4023, 7, 3, 3, 2110, 9, 1),   # waste toner full
+    (4030, 6, 3, 3, 2108, 0, 0),   # paper jam
+    (5050, 8, 3, 3, 2110, 0, 0),   # service call
+    (6000, 8, 3, 4, 2110, 0, 0),   # service call without a code
+    (6001, 8, 3, 4, 2110, 0, 0),   # service call with its code
+    (0xFFFF, 8, 0, 4, 2103, 0, 0),  # no connection
 ]
 
 # Bit records: (status code, [(bit, string number, the bit's status entry)],
@@ -462,10 +464,10 @@ WARNING_BITS_V3 = [
 ]
 UNIT_ERROR_BITS_STRN = 310
 PRINT_STATUS_BITS_V3 = [
-    (4010, [(6, 1, (-4010, 6, 3, 3, 5, 0, 0)),     # fuser error
-            (13, 2, (-4011, 6, 3, 3, 5, 0, 0)),    # transfer error
-            (21, 3, (-4013, 6, 3, 3, 5, 0, 0))],   # fan error
-     (100, (-4012, 6, 3, 3, 5, 0, 0))),
+    (4010, [(6, 1, (-4010, 6, 3, 3, 2110, 0, 0)),     # fuser error
+            (13, 2, (-4011, 6, 3, 3, 2110, 0, 0)),    # transfer error
+            (21, 3, (-4013, 6, 3, 3, 2110, 0, 0))],   # fan error
+     (100, (-4012, 6, 3, 3, 2110, 0, 0))),
     (4236, [(0, UNIT_ERROR_BITS_STRN, (-4236, 3, 129, 99, 2110, 1, 1)),    # black toner empty
             (1, UNIT_ERROR_BITS_STRN, (-4236, 3, 129, 99, 2110, 10, 1)),   # cyan toner empty
             (2, UNIT_ERROR_BITS_STRN, (-4236, 3, 129, 99, 2110, 11, 1)),   # magenta toner empty
@@ -674,6 +676,7 @@ def tables(model_files):
             yield from model_pictures(pid, HOW_TO_PICTURES)
         if model.get("VPWVersion") == STATUS_LIST_VERSION:
             yield from status_list(pid)
+            yield from model_pictures(pid, STATUS_LIST_PICTURE_NUMBERS)
         if model.get("VPWNewTableSupport") == 2:
             yield from generation3_strings(pid)
 
@@ -813,8 +816,10 @@ def generation3_strings(pid):
                functools.partial(sample_strings.strings_file, rows, language == "English", heading))
 
 
-# Models of this VPW version describe their statuses in a status list.
+# Models of this VPW version describe their statuses in a status list; its
+# image codes "R", "B" and "Y" name these pictures.
 STATUS_LIST_VERSION = 5
+STATUS_LIST_PICTURE_NUMBERS = [2011, 2012, 2013]
 
 
 def status_list(pid):

@@ -46,6 +46,9 @@ std::shared_ptr<const gfx::Image> BundleImages::named(std::string_view name)
             break;
         }
     }
+    if (!image && fallback_ != nullptr) {
+        image = fallback_->named(name);
+    }
     // Misses are kept too: a missing picture is asked for at every blink.
     cache_.emplace(std::string(name), image);
     return image;

@@ -108,7 +108,7 @@ TEST_F(Exports, TheStatusListSampleGivesItsNineValues)
     EXPECT_EQ(text("status code"), "3010");
     EXPECT_EQ(text("outline string"), "Cover open");
     EXPECT_EQ(text("main string"), "Close the front cover.");
-    EXPECT_EQ(text("image code"), "4");
+    EXPECT_EQ(text("image code"), "Y");
     EXPECT_EQ(text("monitoring code"), "Not Ready");
     EXPECT_EQ(statusText(kStatusListSample, r), "Cover open");
 }

@@ -121,6 +121,17 @@ void STM_MenuBar::stm_initReceiver()
     onWindow(kNotifyJobUpdate, [](STM_MenuWindow& window) { window.stm_notifiedJobUpdate(); });
     onWindow(kNotifyJobSort, [](STM_MenuWindow& window) { window.stm_notifiedJobSort(); });
     onWindow(kNotifyShowAlert, [this](STM_MenuWindow&) { host_.setIsShowAlert(); });
+    // The tray shows the picture of the status a window showed last; a
+    // status without one leaves the last picture (or the program's icon).
+    receivers_.push_back(center_.addObserver(kNotifyStatusPicture, [this](const void* object) {
+        const STM_MenuWindow* window = windowOf(object);
+        if (window == nullptr || !stm_hasTray()) {
+            return;
+        }
+        if (std::shared_ptr<const platform::gfx::Image> picture = window->stm_statusPicture()) {
+            tray_->setIcon(std::move(picture));
+        }
+    }));
     // Carries no window: nil or a window of the list.
     receivers_.push_back(center_.addObserver(kNotifyNtcUpdate, [this](const void* object) {
         if (object != nullptr && windowOf(object) == nullptr) {

@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "monitor/app/stm_menu_bar.h"
 #include "monitor/app/stm_window_front.h"
 #include "monitor/status/stm_check_status2.h"
 #include "monitor/status/stm_tabrix.h"
 #include "platform/core/root.h"
 #include "platform/events/launch.h"
 #include "platform/ui/alert.h"
+#include "platform/ui/box_placing.h"
 #include "platform/ui/bundle_images.h"
 
 namespace statora {
@@ -22,6 +24,7 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr int kStatusListVersion = 5;
+constexpr int kStatusIconSide = 32;
 
 }  // namespace
 
@@ -44,14 +47,21 @@ std::string stm_manualTitle(const STM_Tabrix& model, const STM_CheckStatus& eval
 STM_Tab1View::STM_Tab1View(ui::ViewFactory& views, const platform::locale::LocalizedStrings& strings,
                            ui::BundleImages* images)
     : views_(views), strings_(strings), images_(images), iOutlineMsg(views.label("outlineMessage")),
-      iMainMsg(views.label("mainMessage")), iPrinterBaseImage(views.imageView("printerBase")),
-      iPrinterImage(views.imageView("printerAlert")), iStatusIcon(views.imageView("statusIcon")),
-      iTorubleBtn(views.button("troubleButton", *this)), icon_(*iStatusIcon, images)
+      iMainMsg(views.label("mainMessage")), picture_(views.box("printerPicture", ui::BoxStyle::Plain)),
+      iPrinterBaseImage(views.imageView("printerBase")), iPrinterImage(views.imageView("printerAlert")),
+      iStatusIcon(views.imageView("statusIcon")), iTorubleBtn(views.button("troubleButton", *this)),
+      icon_(*iStatusIcon, images)
 {
     iMainMsg->setWraps(true);
-    for (ui::ImageView* picture : {iPrinterBaseImage.get(), iPrinterImage.get()}) {
-        picture->setMinimumSize(kPrinterPictureSide, kPrinterPictureSide);
+    constexpr platform::gfx::Size kSide{kPrinterPictureSide, kPrinterPictureSide};
+    if (ui::BoxPlacing* placing = ui::boxPlacing(*picture_)) {
+        const platform::gfx::Rect whole{{0, 0}, kSide};
+        placing->setPlacedContent(kSide, kSide, {{iPrinterBaseImage.get(), whole}, {iPrinterImage.get(), whole}});
     }
+    // The icon keeps its own size beside the texts, and its room when
+    // there is none.
+    iStatusIcon->setScaling(ui::ImageScaling::None);
+    iStatusIcon->setMinimumSize(kStatusIconSide, kStatusIconSide);
 }
 
 STM_Tab1View::~STM_Tab1View() = default;
@@ -76,8 +86,10 @@ void STM_Tab1View::stm_setInformation(STM_ViewNotify notify, const STM_Tabrix& m
 
 ui::Layout STM_Tab1View::stm_view()
 {
-    return ui::column({ui::row({iPrinterBaseImage, iPrinterImage, iStatusIcon}), iOutlineMsg, iMainMsg,
-                       ui::row({ui::stretch(), iTorubleBtn})});
+    return ui::column({ui::row({ui::aligned(picture_, ui::Align::Leading), ui::gap(12),
+                                ui::column({ui::row({iStatusIcon, iOutlineMsg, ui::stretch()}), iMainMsg,
+                                            ui::stretch()})}),
+                       ui::stretch(), ui::row({ui::stretch(), iTorubleBtn})});
 }
 
 void STM_Tab1View::stm_setPrinterAndOptionImage()
@@ -104,6 +116,9 @@ void STM_Tab1View::stm_upDateSTMStatus(bool showManual, std::string_view htmFile
     iOutlineMsg->setText(evaluator.stm_OutlineStatus().value_or(""));
     iMainMsg->setText(evaluator.stm_MainStatus());
     stm_setPrinterAndOptionImage();
+    // The new status's icon at once, not the last one's until the next
+    // blink step.
+    icon_.stm_setIconImg(evaluator.stm_StatusIcon(kStatusIconShownPhase).c_str());
 }
 
 void STM_Tab1View::stm_BlinkIcon(int16_t phase)
@@ -180,6 +195,7 @@ void STM_PopupView::stm_upDateSTMStatus()
 {
     iCLoseBtn->setHidden(false);
     iOutlineMsg->setText(iCheckStatusClass->stm_OutlineStatus().value_or(""));
+    icon_.stm_setIconImg(iCheckStatusClass->stm_StatusIcon(kStatusIconShownPhase).c_str());
 }
 
 void STM_PopupView::stm_BlinkIcon(int16_t phase)

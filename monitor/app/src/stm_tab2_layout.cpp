@@ -84,6 +84,12 @@ void stm_ChangeViewToOnePageRect(STM_Tab2Frames& f, bool optionalTray)
     moveBy(f.wasteName, wasteFrom, wasteTo);
 }
 
+Rect stm_NameLine(const Rect& bar)
+{
+    constexpr double kLineHeight = 12;
+    return Rect::make(bar.origin.x, bar.origin.y + bar.size.height, bar.size.width, kLineHeight);
+}
+
 void stm_MoveAndStretchItems(Rect& frame, double distance, double width)
 {
     frame.origin.x += distance;

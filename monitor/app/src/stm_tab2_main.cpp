@@ -2,12 +2,14 @@
 
 #include "monitor/app/stm_tab2_main.h"
 
+#include <tuple>
 #include <utility>
 
 #include "monitor/app/stm_plist.h"
 #include "monitor/status/stm_check_status.h"
 #include "monitor/status/stm_tabrix.h"
 #include "platform/gfx/image.h"
+#include "platform/locale/localized_strings.h"
 #include "platform/ui/bundle_images.h"
 
 namespace statora {
@@ -19,23 +21,29 @@ STM_Tab2Main::STM_Tab2Main(ui::ViewFactory& views, ui::MainLoop& loop,
                            STM_TextMeasure measure)
     : loop_(loop), iTab2View(views, strings, images, std::move(measure)), iTab2ViewMultiPage(views, strings, images),
       iBoxForMultiPage(views.box("iBoxForMultiPage", ui::BoxStyle::Plain)),
-      iPrevBtnImageView(views.imageView("iPrevBtnImageView")), iNextBtnImageView(views.imageView("iNextBtnImageView")),
-      iThisPage(views.label("iThisPage"))
+      iPrevBtnImageView(views.button("iPrevBtnImageView", *this)),
+      iNextBtnImageView(views.button("iNextBtnImageView", *this)), iThisPage(views.label("iThisPage"))
 {
-    if (images != nullptr) {
-        // The arrows keep their pictures' size beside the fixed-size pages.
-        for (auto [view, name] :
-             {std::pair{iPrevBtnImageView.get(), "prevBtn"}, {iNextBtnImageView.get(), "nextBtn"}}) {
-            const std::shared_ptr<const platform::gfx::Image> image = images->named(name);
-            view->setImage(image);
-            if (image) {
-                view->setMinimumSize(image->width(), image->height());
-            }
-        }
+    for (auto [button, picture, key] : {std::tuple{iPrevBtnImageView.get(), "prevBtn", "PreviousPage"},
+                                        std::tuple{iNextBtnImageView.get(), "nextBtn", "NextPage"}}) {
+        button->setImage(images != nullptr ? images->named(picture) : nullptr);
+        button->setToolTip(strings.lookup(key));
     }
 }
 
 STM_Tab2Main::~STM_Tab2Main() = default;
+
+void STM_Tab2Main::buttonPressed(ui::Button& sender, ui::Modifiers)
+{
+    const bool next = &sender == iNextBtnImageView.get();
+    if (turner_) {
+        turner_(next);
+    } else if (next) {
+        stm_replacementPartsNextPage();
+    } else {
+        stm_replacementPartsPreviousPage();
+    }
+}
 
 ui::Layout STM_Tab2Main::stm_view()
 {

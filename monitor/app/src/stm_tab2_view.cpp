@@ -20,6 +20,7 @@ using platform::gfx::Rect;
 namespace {
 
 constexpr std::array<const char*, 4> kColours = {"K", "C", "M", "Y"};
+constexpr std::array<const char*, 4> kBarColours = {"Black", "Cyan", "Magenta", "Yellow"};
 
 std::string numbered(std::string_view prefix, int number)
 {
@@ -49,19 +50,19 @@ STM_Tab2Frames stm_Tab2LoadedFrames()
     f.etcBox = Rect::make(177, 14, 303, 46);
     // Rows from the optional tray (6) down to cassette 5, 30 points apart.
     constexpr std::array<size_t, 7> kOrder = {6, 0, 1, 2, 3, 4, 5};
+    // A row is its name line over its bar over its size and type, beside
+    // its icon.
     for (size_t i = 0; i < kOrder.size(); ++i) {
         const double y = 200 - 30 * static_cast<double>(i);
         f.sourceIcon[kOrder[i]] = Rect::make(16, y, 32, 32);
-        f.sourceBar[kOrder[i]] = Rect::make(56, y + 10, 100, 12);
-        f.sourceText[kOrder[i]] = Rect::make(56, y - 5, 106, 14);
-        f.sourceName[kOrder[i]] = Rect::make(56, y + 22, 0, 0);
-        f.sourceType[kOrder[i]] = Rect::make(162, y + 22, 0, 0);
+        f.sourceBar[kOrder[i]] = Rect::make(56, y + 10, 100, 10);
+        f.sourceText[kOrder[i]] = Rect::make(56, y - 3, 106, 12);
     }
     for (size_t colour = 0; colour < 4; ++colour) {
         const double y = 129 - 42 * static_cast<double>(colour);
         f.tonerIcon[colour] = f.photoIcon[colour] = Rect::make(14, y, 32, 32);
         f.tonerBar[colour] = f.photoBar[colour] = Rect::make(54, y + 10, 90, 10);
-        f.tonerName[colour] = f.photoName[colour] = Rect::make(54, y + 25, 90, 14);
+        f.tonerName[colour] = f.photoName[colour] = stm_NameLine(f.tonerBar[colour]);
     }
     f.wasteIcon = Rect::make(193, 25, 32, 32);
     f.wasteName = Rect::make(230, 33, 100, 14);
@@ -80,12 +81,12 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
     for (size_t colour = 0; colour < 4; ++colour) {
         const std::string c = kColours[colour];
         toners_[colour] = {views.imageView("iToner" + c + "Image"),
-                           views.progressIndicator("iToner" + c),
+                           std::make_unique<ui::LevelBar>(views, "iToner" + c),
                            views.label("iTonerName" + c),
                            {},
                            {}};
         photos_[colour] = {views.imageView("iPhoto" + c + "Image"),
-                           views.progressIndicator("iPhoto" + c),
+                           std::make_unique<ui::LevelBar>(views, "iPhoto" + c),
                            views.label("iPhotoName" + c),
                            {},
                            {}};
@@ -98,22 +99,22 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
         iViewPhoto[colour]->setHidden(true);
     }
     photoMono_ = {views.imageView("iViewPhotoMono"),
-                  views.progressIndicator("iPhotoMono"),
+                  std::make_unique<ui::LevelBar>(views, "iPhotoMono"),
                   views.label("iPhotoMonoName"),
                   {},
                   {}};
     photoMono_.image->setHidden(true);
-    photoMono_.bar->setHidden(true);
+    photoMono_.level->setHidden(true);
     photoMono_.name->setHidden(true);
     sources_[6] = {views.imageView("iOptionMPImage"),
-                   views.progressIndicator("iOptionMPTray"),
+                   std::make_unique<ui::LevelBar>(views, "iOptionMPTray"),
                    views.label("iPaperNameOptionMP"),
                    nullptr,
                    nullptr,
                    {},
                    {}};
     sources_[0] = {views.imageView("iMPTrayImage"),
-                   views.progressIndicator("iMPTray"),
+                   std::make_unique<ui::LevelBar>(views, "iMPTray"),
                    views.label("iPaperNameMP"),
                    views.label("iMPTrayName"),
                    views.label("iPaperTypeMP"),
@@ -122,13 +123,36 @@ STM_Tab2View::STM_Tab2View(ui::ViewFactory& views, const platform::locale::Local
     for (size_t row = 1; row <= 5; ++row) {
         const std::string n = std::to_string(row);
         sources_[row] = {views.imageView("iCst" + n + "Image"),
-                         views.progressIndicator("iCasset" + n),
+                         std::make_unique<ui::LevelBar>(views, "iCasset" + n),
                          views.label("iPaperName" + rowSuffix(row)),
                          views.label("iCST" + n + "Name"),
                          views.label("iPaperType" + rowSuffix(row)),
                          {},
                          {}};
     }
+    // The page's texts are in the small font they are measured in.
+    const auto small = [](ui::Label* label) {
+        if (label != nullptr) {
+            label->setSmallFont(true);
+        }
+    };
+    for (Item* item : {&toners_[0], &toners_[1], &toners_[2], &toners_[3], &photos_[0], &photos_[1], &photos_[2],
+                       &photos_[3]}) {
+        small(item->name.get());
+        small(&item->level->percent());
+    }
+    for (SourceRow& row : sources_) {
+        small(row.paperName.get());
+        small(row.name.get());
+        small(&row.level->percent());
+        if (row.paperType) {
+            row.paperType->setHidden(true);
+        }
+    }
+    small(iWasterTonerrName.get());
+    iPaperBox->setTitle(strings.lookup("PaperBox"));
+    iTonerBox->setTitle(strings.lookup("TonerBox"));
+    iPhotoconductorBox->setTitle(strings.lookup("PhotoconductorBox"));
     // The page loads with the frames' places recorded for the re-spacing.
     defaults_ = {frames_.sourceIcon[6], frames_.sourceBar[6], frames_.sourceText[6]};
 }
@@ -152,12 +176,13 @@ ui::Box& STM_Tab2View::stm_view()
     std::vector<ui::PlacedView> paper;
     for (size_t row = 0; row < sources_.size(); ++row) {
         SourceRow& s = sources_[row];
+        const Rect line = stm_NameLine(frames_.sourceBar[row]);
         paper.insert(paper.end(), {{s.image.get(), frames_.sourceIcon[row]},
-                                   {s.bar.get(), frames_.sourceBar[row]},
+                                   {&s.level->bar(), frames_.sourceBar[row]},
+                                   {&s.level->percent(), line},
                                    {s.paperName.get(), frames_.sourceText[row]}});
         if (s.name) {
-            paper.insert(paper.end(),
-                         {{s.name.get(), frames_.sourceName[row]}, {s.paperType.get(), frames_.sourceType[row]}});
+            paper.push_back({s.name.get(), line});
         }
     }
     place(*iPaperBox, frames_.paperBox, paper);
@@ -166,12 +191,14 @@ ui::Box& STM_Tab2View::stm_view()
     for (size_t colour = 0; colour < 4; ++colour) {
         const Item& toner = toners_[colour];
         toners.insert(toners.end(), {{toner.image.get(), frames_.tonerIcon[colour]},
-                                     {toner.bar.get(), frames_.tonerBar[colour]},
-                                     {toner.name.get(), frames_.tonerName[colour]}});
+                                     {&toner.level->bar(), frames_.tonerBar[colour]},
+                                     {toner.name.get(), frames_.tonerName[colour]},
+                                     {&toner.level->percent(), frames_.tonerName[colour]}});
         const Item& photo = photos_[colour];
         photos.insert(photos.end(), {{photo.image.get(), frames_.photoIcon[colour]},
-                                     {photo.bar.get(), frames_.photoBar[colour]},
-                                     {photo.name.get(), frames_.photoName[colour]}});
+                                     {&photo.level->bar(), frames_.photoBar[colour]},
+                                     {photo.name.get(), frames_.photoName[colour]},
+                                     {&photo.level->percent(), frames_.photoName[colour]}});
     }
     place(*iTonerBox, frames_.tonerBox, toners);
     place(*iPhotoconductorBox, frames_.photoBox, photos);
@@ -198,9 +225,10 @@ void STM_Tab2View::setIcon(ui::ImageView& view, std::string& shown, const std::s
     stm_showPicture(view, images_, name);
 }
 
-void STM_Tab2View::setLevel(ui::ProgressIndicator& bar, int16_t percent)
+void STM_Tab2View::setBarImage(ui::LevelBar& level, std::string& kept, const std::string& name)
 {
-    bar.setFraction(std::clamp<int>(percent, 0, 100) / 100.0);
+    kept = name;
+    level.setFill(images_ != nullptr ? images_->named(name) : nullptr);
 }
 
 bool STM_Tab2View::has(int16_t source) const
@@ -257,6 +285,8 @@ void STM_Tab2View::stm_SetPhotoconductorUnitItems()
             icon = "Photo";
         }
         setIcon(*photos_[colour].image, photos_[colour].icon, icon);
+        // A unit's bar in its toner's colour; the single unit's in black.
+        setBarImage(*photos_[colour].level, photos_[colour].barImage, kBarColours[colour]);
     }
     if (multi) {
         const std::string_view prefix = model.stm_ShowTonerColorMark() ? "STRN_146_" : "STRN_144_";
@@ -266,7 +296,7 @@ void STM_Tab2View::stm_SetPhotoconductorUnitItems()
         return;
     }
     for (size_t colour = 1; colour < 4; ++colour) {
-        photos_[colour].bar->setHidden(true);
+        photos_[colour].level->setHidden(true);
     }
     if (model.stm_PhotoconductorSupport()) {
         photos_[0].name->setHidden(true);
@@ -280,6 +310,10 @@ void STM_Tab2View::stm_InitWasteTonerItems()
     if (iTabrixClass->stm_WasteTonerSupport()) {
         setIcon(*iWasteToner, wasteIcon_, "Waste");
         iWasterTonerrName->setText(strings_.lookup("STRN_137_2"));
+    } else {
+        // The box holds the waste toner alone: without one it would stand
+        // empty.
+        iETCBox->setHidden(true);
     }
 }
 
@@ -290,7 +324,7 @@ void STM_Tab2View::stm_SetTonerStatus()
                       iTabrixClass->stm_KLXPAGES04Support() != 0, iTabrixClass->stm_ShowTonerColorMark());
     toners_[0].name->setText(strings_.lookup(look.blackNameKey));
     setIcon(*toners_[0].image, toners_[0].icon, "TonerK");
-    toners_[0].barImage = "Black";
+    setBarImage(*toners_[0].level, toners_[0].barImage, "Black");
     for (size_t i = 0; i < 3; ++i) {
         Item& item = toners_[i + 1];
         if (!look.colourNameKeys[i].empty()) {
@@ -298,9 +332,9 @@ void STM_Tab2View::stm_SetTonerStatus()
             item.name->setEnabled(!look.colourNamesGrey);
         }
         setIcon(*item.image, item.icon, look.colourIcons[i]);
-        item.bar->setHidden(!look.colourBarsShown);
+        item.level->setHidden(!look.colourBarsShown);
         if (!look.colourBarImages[i].empty()) {
-            item.barImage = look.colourBarImages[i];
+            setBarImage(*item.level, item.barImage, look.colourBarImages[i]);
         }
     }
 }
@@ -309,10 +343,10 @@ void STM_Tab2View::stm_SetRestOfItem(Item& item, int16_t level)
 {
     if (iTabrixClass->stm_NonGenuineSupplyGuard() != 0) {
         const STM_LevelLook look = stm_SupplyLevelLook(level, true);
-        item.bar->setHidden(look.barHidden);
+        item.level->setHidden(look.barHidden);
         item.name->setEnabled(!look.nameGrey);
     }
-    setLevel(*item.bar, level);
+    item.level->setLevel(level);
 }
 
 void STM_Tab2View::stm_RestOfToner()
@@ -351,7 +385,8 @@ void STM_Tab2View::stm_SetCassetteSetUp()
             }
             s.name->setText(strings_.lookup(numbered("STRN_141_", code)) + ":");
         }
-        s.bar->setHidden(stm_SourceRowBarHidden(model, row));
+        s.level->setHidden(stm_SourceRowBarHidden(model, row));
+        setBarImage(*s.level, s.barImage, "Green");
     }
 }
 
@@ -371,7 +406,7 @@ void STM_Tab2View::vpw_SetCassetteComErrStatus(int16_t source, bool hide)
     }
     SourceRow& s = sources_[rowOf(source)];
     if (!iNotDisplayCassetteBar) {
-        s.bar->setHidden(hide);
+        s.level->setHidden(hide);
     }
     if (s.paperType) {
         s.paperType->setHidden(hide);
@@ -389,7 +424,7 @@ auto STM_Tab2View::barImageOf(Self& self, const ui::ProgressIndicator& bar)
 {
     decltype(&self.photoMono_.barImage) found = nullptr;
     const auto look = [&](auto& item) {
-        if (item.bar.get() == &bar) {
+        if (&item.level->bar() == &bar) {
             found = &item.barImage;
         }
     };
@@ -402,9 +437,15 @@ auto STM_Tab2View::barImageOf(Self& self, const ui::ProgressIndicator& bar)
 
 void STM_Tab2View::vpw_SetConsumeFewColor(const ui::ProgressIndicator& bar, bool few)
 {
-    if (std::string* image = barImageOf(*this, bar)) {
-        *image = few ? "Red" : "Green";
-    }
+    const auto colour = [&](auto& item) {
+        if (&item.level->bar() == &bar) {
+            setBarImage(*item.level, item.barImage, few ? "Red" : "Green");
+        }
+    };
+    std::ranges::for_each(toners_, colour);
+    std::ranges::for_each(photos_, colour);
+    std::ranges::for_each(sources_, colour);
+    colour(photoMono_);
 }
 
 const std::string& STM_Tab2View::barImage(const ui::ProgressIndicator& bar) const
@@ -441,21 +482,20 @@ void STM_Tab2View::stm_SetCassetteBarStatus(int16_t source)
     if (iTabrixClass->stm_IsDisplayMPWithNewSpec() != 0) {
         stm_chengeCassetteIconGray(source, !installed);
     }
-    ui::ProgressIndicator& bar = *sources_[rowOf(source)].bar;
+    ui::LevelBar& bar = *sources_[rowOf(source)].level;
     const int16_t level = installed ? iZRKStatusClass->stm_RestOfTray(static_cast<uint16_t>(source)) : -1;
     bar.setHidden(level == -1);
     if (level != -1) {
-        setLevel(bar, level);
+        bar.setLevel(level);
     }
 }
 
 std::string STM_Tab2View::stm_SetPaperSize(int16_t source)
 {
+    // Size code 0 (the printer does not say) falls back as an unknown key
+    // does: a row never reads as a type without its size.
     const int32_t number = stm_PaperSizeNumber(iZRKStatusClass->stm_SizeCodeOfTray(static_cast<uint16_t>(source)),
                                                iTabrixClass->stm_IsHostBase());
-    if (number == 0) {
-        return {};
-    }
     const std::string key = numbered("STRN_135_", number);
     const std::optional<std::string_view> size = strings_.find(key);
     return size ? std::string(*size) : strings_.lookup("STRN_135_1");

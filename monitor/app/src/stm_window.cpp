@@ -137,6 +137,12 @@ bool STM_Window::setUp()
     iPopupViewClass = std::make_unique<STM_PopupView>(env_.views, env_.strings, env_.images);
     iPopupViewClass->stm_setInformation([this](std::string_view name) { post(name); }, evaluator);
     iTab2ViewClass = std::make_unique<STM_Tab2Main>(env_.views, env_.loop, env_.strings, env_.images, env_.measure);
+    // The arrows beside the pages turn them as the window's page buttons do.
+    iTab2ViewClass->setPageTurner([this](bool next) {
+        if (iFront) {
+            next ? iFront->stm_NextPageTab2View() : iFront->stm_PrevPageTab2View();
+        }
+    });
     const std::optional<std::string> layoutFile =
         iDependFileBundle ? iDependFileBundle->pathForResource(kReplacePartsLayoutFile) : std::nullopt;
     const std::optional<std::string> localization =
@@ -425,6 +431,16 @@ void STM_Window::refreshSimpleStatus()
     iTab1ViewClass->stm_upDateSTMStatus(guideFound_, std::string_view(iHTMFile, strnlen(iHTMFile, sizeof iHTMFile)),
                                         std::string_view(iFileTitle, strnlen(iFileTitle, sizeof iFileTitle)),
                                         iPDFPageNo, guidePath_);
+    post(kNotifyStatusPicture);
+}
+
+std::shared_ptr<const platform::gfx::Image> STM_Window::stm_statusPicture() const
+{
+    if (!model_ || !model_->evaluator || env_.images == nullptr) {
+        return nullptr;
+    }
+    const std::string name = model_->evaluator->stm_StatusIcon(kStatusIconShownPhase);
+    return name == "icon_none" ? nullptr : env_.images->named(name);
 }
 
 void STM_Window::orderOnlineIfAsked()
@@ -542,6 +558,7 @@ void STM_Window::placeButtonPanels(const std::array<platform::gfx::Rect, 2>& fra
 
 void STM_Window::centreDetails()
 {
+    detailsGeometry_->setFrame({detailsGeometry_->frame().origin, kDetailsSize}, false);
     iWindow->center();
 }
 

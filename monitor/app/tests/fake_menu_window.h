@@ -2,6 +2,7 @@
 // A status window as the menus and the windows beside it see it: its state
 // set by the test, the calls made on it logged.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct FakeWindow : statora::STM_MenuWindow {
     void stm_writePlistData() override { calls.push_back("write"); }
     void stm_notifiedJobUpdate() override { calls.push_back("jobs"); }
     void stm_notifiedJobSort() override { calls.push_back("sort"); }
+    std::shared_ptr<const platform::gfx::Image> stm_statusPicture() const override { return picture; }
 
     int32_t id;
     std::string name;
@@ -42,6 +44,7 @@ struct FakeWindow : statora::STM_MenuWindow {
     bool simpleVisible = false;
     bool detailsVisible = false;
     int key = 0;
+    std::shared_ptr<const platform::gfx::Image> picture;
     std::vector<std::string> calls;
 };
 

@@ -18,6 +18,7 @@ public:
     int32_t readStatus(_ZRKStatus& record) override
     {
         record.statusCode = statusCode;
+        ++reads;
         return result;
     }
     int16_t openJobConnection() override { return 0; }
@@ -44,6 +45,7 @@ public:
 
     std::atomic<int32_t> statusCode = 1000;
     std::atomic<int32_t> result = 0;
+    std::atomic<int32_t> reads = 0;
 };
 
 }  // namespace statora_test

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fake_menu_window.h"
 #include "platform/bundle/bundle.h"
+#include "platform/gfx/image.h"
+#include "statora_test_util.h"
 #include "test_support/recording_views.h"
 #include "test_support/temp_root.h"
 
@@ -279,6 +282,35 @@ TEST_F(MenuBarTest, PrintersSitInTheTrayWhereThereIsOne)
     ASSERT_NE(views_.find<ui::TrayIcon>("tray"), nullptr);
     views_.chooseTrayItem("tray", "printer:1");
     EXPECT_EQ(events_, (std::vector<std::string>{"launch Lab"}));
+}
+
+// The tray shows the picture of the status a window showed last; a status
+// without a picture, or a stranger's notice, leaves the picture it has.
+TEST_F(MenuBarTest, TheTrayShowsThePictureOfTheLastStatusShown)
+{
+    views_.setTrayAvailable(true);
+    FakeWindow& office = open(1, "Office");
+    FakeWindow& lab = open(2, "Lab");
+    const auto square = [](uint8_t red) {
+        return std::make_shared<const platform::gfx::Image>(1, 1, std::vector<uint8_t>{red, 0, 0, 255}, false);
+    };
+    office.picture = square(200);
+    lab.picture = square(100);
+    const int stranger = 0;
+    const auto trayIcon = [this] { return statora_test::lastLineWith(views_, "tray tray: icon"); };
+    center_.post(statora::kNotifyStatusPicture, static_cast<const STM_MenuWindow*>(&office));
+    const std::string officeIcon = trayIcon();
+    EXPECT_TRUE(officeIcon.starts_with("tray tray: icon <1x1 ")) << officeIcon;
+    center_.post(statora::kNotifyStatusPicture, static_cast<const STM_MenuWindow*>(&lab));
+    const std::string labIcon = trayIcon();
+    EXPECT_TRUE(labIcon.starts_with("tray tray: icon <1x1 ")) << labIcon;
+    EXPECT_NE(labIcon, officeIcon);
+    const size_t lines = views_.lines().size();
+    office.picture = nullptr;
+    center_.post(statora::kNotifyStatusPicture, static_cast<const STM_MenuWindow*>(&office));
+    center_.post(statora::kNotifyStatusPicture, &stranger);
+    EXPECT_EQ(views_.lines().size(), lines);
+    EXPECT_EQ(trayIcon(), labIcon);
 }
 
 TEST_F(MenuBarTest, NotificationsReachTheirWindowAndStrangersChangeNothing)

@@ -23,8 +23,6 @@ STM_Tab2Frames loadedPage()
         f.sourceIcon[row] = Rect::make(20, y, 32, 32);
         f.sourceBar[row] = Rect::make(60, y + 10, 80, 12);
         f.sourceText[row] = Rect::make(60, y - 5, 90, 14);
-        f.sourceName[row] = Rect::make(60, y + 22, 0, 0);
-        f.sourceType[row] = Rect::make(150, y + 22, 0, 0);
     }
     // The optional tray row's icon sits off whole points.
     f.sourceIcon[6] = Rect::make(20.6, 200.5, 32, 32);
@@ -62,9 +60,6 @@ TEST(ConsumablesLayout, OnePageWithoutTheOptionalTray)
         EXPECT_EQ(f.sourceText[cassette], Rect::make(56, 174 - down, 106, 14));
     }
     EXPECT_EQ(f.sourceIcon[6], loadedPage().sourceIcon[6]);  // hidden, not placed
-    // Name and type fields stay.
-    EXPECT_EQ(f.sourceName, loadedPage().sourceName);
-    EXPECT_EQ(f.sourceType, loadedPage().sourceType);
 
     // Toners from (14, 185 - 56) in steps of (185 - 37 - 22) / 3 = 42.
     for (size_t colour = 0; colour < 4; ++colour) {

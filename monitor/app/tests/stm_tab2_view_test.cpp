@@ -143,6 +143,7 @@ TEST_F(Tab2ViewTest, TonersFollowTheRecordsColourModel)
         EXPECT_EQ(last("iTonerK: fraction"), "progress iTonerK: fraction 0.80");
         // Levels and blinking only for the shown bars.
         EXPECT_EQ(last("iTonerC: fraction"), c.barsShown ? "progress iTonerC: fraction 0.30" : "");
+        EXPECT_EQ(last("iTonerCPercent: text"), c.barsShown ? "label iTonerCPercent: text 30%" : "");
         tab.stm_BlinkIcon(0);
         EXPECT_EQ(tab.tonerIcon(1), c.barsShown ? evaluator_.stm_TonerIcon(1, 0) : c.icon);
         EXPECT_EQ(tab.tonerIcon(0), evaluator_.stm_TonerIcon(0, 0));
@@ -155,8 +156,9 @@ TEST_F(MonoTab2ViewTest, AMonochromePrinterLeavesTheColourNames)
     record_.optionPrintMode = 0;
     STM_Tab2View& tab = page();
     EXPECT_EQ(last("iTonerNameK: text"), "label iTonerNameK: text STRN_144_1");
-    EXPECT_EQ(last("iTonerNameC"), "");
+    EXPECT_EQ(last("iTonerNameC: text"), "");
     EXPECT_EQ(last("iTonerC:"), "progress iTonerC: hidden on");
+    EXPECT_EQ(last("iTonerCPercent:"), "label iTonerCPercent: hidden on");
     EXPECT_EQ(tab.tonerIcon(2), "icon_none");
 }
 
@@ -182,10 +184,13 @@ TEST_F(MonoTab2ViewTest, OnePhotoconductorAndNoWasteToner)
     EXPECT_EQ(tab.photoIcon(1), "icon_none");
     EXPECT_EQ(last("iPhotoNameK"), "label iPhotoNameK: hidden on");
     EXPECT_EQ(last("iPhotoY:"), "progress iPhotoY: hidden on");
-    EXPECT_EQ(last("iPhotoconductorBox"), "");
+    EXPECT_EQ(last("iPhotoconductorBox: hidden"), "");
     EXPECT_EQ(last("iPhotoK: fraction"), "progress iPhotoK: fraction 0.12");
+    EXPECT_EQ(last("iPhotoKPercent: text"), "label iPhotoKPercent: text 12%");
+    // The box that holds only the waste toner does not stand empty.
     EXPECT_EQ(tab.wasteIcon(), "");
-    EXPECT_EQ(last("iWasterTonerrName"), "");
+    EXPECT_EQ(last("iWasterTonerrName: text"), "");
+    EXPECT_EQ(last("iETCBox: hidden"), "box iETCBox: hidden on");
 }
 
 // The single unit shows in the black row; its own row, the toner code and
@@ -203,9 +208,14 @@ TEST_F(MonoTab2ViewTest, TheUnitsOwnRowAndTheCodeFieldsKeepTheirLoadedState)
             }
         }
     }
-    const std::vector<std::string> loaded = {"label iTonerCodeK: hidden on",   "label iSlashK: hidden on",
-                                             "image iViewPhotoK: hidden on",   "image iViewPhotoMono: hidden on",
-                                             "progress iPhotoMono: hidden on", "label iPhotoMonoName: hidden on"};
+    const std::vector<std::string> loaded = {"label iTonerCodeK: hidden on",
+                                             "label iSlashK: hidden on",
+                                             "image iViewPhotoK: hidden on",
+                                             "label iPhotoMonoPercent: alignment trailing",
+                                             "image iViewPhotoMono: hidden on",
+                                             "progress iPhotoMono: hidden on",
+                                             "label iPhotoMonoPercent: hidden on",
+                                             "label iPhotoMonoName: hidden on"};
     EXPECT_EQ(touched, loaded);
     for (const char* outlet : {"iTonerCodeK", "iTonerCodeY", "iSlashK", "iSlashY", "iViewPhotoK", "iViewPhotoY"}) {
         SCOPED_TRACE(outlet);
@@ -229,8 +239,9 @@ TEST_F(Tab2ViewTest, ItemsStandAtTheirFrames)
         {"iTab2Page1", "iPaperBox", f.paperBox},          {"iTab2Page1", "iETCBox", f.etcBox},
         {"iTab2Page1", "iWasteToner", f.wasteIcon},       {"iTab2Page1", "iWasterTonerrName", f.wasteName},
         {"iPaperBox", "iMPTrayImage", f.sourceIcon[0]},   {"iPaperBox", "iMPTray", f.sourceBar[0]},
-        {"iPaperBox", "iPaperNameMP", f.sourceText[0]},   {"iPaperBox", "iMPTrayName", f.sourceName[0]},
-        {"iPaperBox", "iPaperTypeCST2", f.sourceType[2]}, {"iPaperBox", "iCasset5", f.sourceBar[5]},
+        {"iPaperBox", "iPaperNameMP", f.sourceText[0]},   {"iPaperBox", "iMPTrayName", stm_NameLine(f.sourceBar[0])},
+        {"iPaperBox", "iCasset5", f.sourceBar[5]},        {"iPaperBox", "iCasset5Percent", stm_NameLine(f.sourceBar[5])},
+        {"iTonerBox", "iTonerCPercent", f.tonerName[1]},
         {"iPaperBox", "iOptionMPImage", f.sourceIcon[6]}, {"iTonerBox", "iTonerYImage", f.tonerIcon[3]},
         {"iTonerBox", "iTonerNameC", f.tonerName[1]},     {"iPhotoconductorBox", "iPhotoM", f.photoBar[2]},
     };
@@ -289,7 +300,7 @@ TEST_F(Tab2ViewTest, PaperSourcesShowLevelSizeAndType)
     EXPECT_EQ(last("iPaperNameMP"), "label iPaperNameMP: text A4/Thick");
     EXPECT_EQ(last("iCasset1:"), "progress iCasset1: hidden on");
     EXPECT_EQ(last("iPaperNameCST1"), "label iPaperNameCST1: hidden on");
-    EXPECT_EQ(last("iCasset2:"), "progress iCasset2: hidden on");  // not in the model
+    EXPECT_EQ(last("iCasset2: hidden"), "progress iCasset2: hidden on");  // not in the model
     // The older arrangement keeps the picture of a removed cassette.
     EXPECT_EQ(tab.sourceIcon(1), "cst1");
     EXPECT_FALSE(tab.isGrayIcon(1));
@@ -301,7 +312,7 @@ TEST_F(Tab2ViewTest, PaperSourcesShowLevelSizeAndType)
     };
     const Case cases[] = {
         {9, 6, 0, "Letter/Plain"},      // untranslated keys fall back to entry 1
-        {0, 0, 0, "/Plain"},            // no size
+        {0, 0, 0, "Letter/Plain"},      // no size: entry 1 too
         {5, 0, 0, "Executive Lon..."},  // wider than 106 - 6 points
         {4, 2, 1, "A4/Thick"},          // no mark for output direction 0
     };
@@ -341,8 +352,9 @@ TEST_F(Tab2ViewTest, ACommunicationErrorHidesASourcesBarAndFields)
     tab.vpw_SetCassetteComErrStatus(1, true);
     tab.vpw_SetCassetteComErrStatus(3, true);  // not in the model
     EXPECT_EQ(views_.takeLines(),
-              (std::vector<std::string>{"progress iCasset1: hidden on", "label iPaperTypeCST1: hidden on",
-                                        "label iPaperNameCST1: hidden on", "label iCST1Name: enabled off"}));
+              (std::vector<std::string>{"progress iCasset1: hidden on", "label iCasset1Percent: hidden on",
+                                        "label iPaperTypeCST1: hidden on", "label iPaperNameCST1: hidden on",
+                                        "label iCST1Name: enabled off"}));
     tab.vpw_SetCassetteComErrStatus(1, false);
     EXPECT_EQ(last("iCST1Name"), "label iCST1Name: enabled on");
 }
@@ -746,7 +758,7 @@ TEST_F(Tab2MainTest, OtherPageCountsShowTheConsumablesPageAlone)
     parts_.pages = 5;
     STM_Tab2Main& t = tab(2);
     EXPECT_FALSE(t.slidePosition());
-    EXPECT_EQ(last("iPrevBtnImageView"), "image iPrevBtnImageView: hidden on");
+    EXPECT_EQ(last("iPrevBtnImageView: hidden"), "button iPrevBtnImageView: hidden on");
     EXPECT_EQ(last("iBoxForMultiPage"), "box iBoxForMultiPage: hidden on");
     t.stm_replacementPartsNextPage();
     EXPECT_FALSE(t.slidePosition());
@@ -824,8 +836,9 @@ TEST_F(NoBarsTab2ViewTest, NoSourceBarsOrTextsAfterSetUp)
     record_.restOfTray = 50;
     record_.sizeCodeOfTray = 4;
     STM_Tab2View& tab = page();
-    EXPECT_EQ(last("iMPTray:"), "progress iMPTray: hidden on");
-    EXPECT_EQ(last("iPaperNameMP"), "");
+    EXPECT_EQ(last("iMPTray: hidden"), "progress iMPTray: hidden on");
+    EXPECT_EQ(last("iPaperNameMP: text"), "");
+    EXPECT_EQ(last("iPaperNameMP: hidden"), "");
     EXPECT_EQ(tab.sourceIcon(0), "Tray");
     EXPECT_EQ(last("iMPTrayName"), "label iMPTrayName: text STRN_141_2:");
 }
@@ -854,7 +867,8 @@ TEST_F(S04Tab2ViewTest, ColourModelTwoOnTheS04SetLeavesTheColourNames)
     ASSERT_NE(tabrix_.stm_KLXPAGES04Support(), 0);
     record_.optionPrintMode = 2;
     STM_Tab2View& tab = page();
-    EXPECT_EQ(last("iTonerNameC"), "");
+    EXPECT_EQ(last("iTonerNameC: text"), "");
+    EXPECT_EQ(last("iTonerNameC: enabled"), "");
     EXPECT_EQ(tab.tonerIcon(1), "icon_none");
     EXPECT_EQ(last("iTonerC:"), "progress iTonerC: hidden on");
 }

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/os_version.h"
 #include "monitor/app/stm_application.h"
 #include "monitor/app/stm_window.h"
+#include "platform/bundle/bundle.h"
+#include "platform/ui/bundle_images.h"
 #include "platform/printcore/fake_print_core.h"
 #include "ready_printer.h"
 #include "statora_test_util.h"
@@ -22,9 +26,11 @@ namespace {
 
 using namespace statora;
 using ui_qt_testing::application;
+namespace ui = platform::ui;
 
 constexpr int32_t kSample = 197;
 constexpr int32_t kUSB = 1;
+constexpr const char* kApp = "/Library/Printers/VORNA/ZavadEduzero/Utilities/Statora.app";
 
 class WindowQt : public ::testing::Test {
 protected:
@@ -34,7 +40,13 @@ protected:
         kernova::resetOSVersionCache();
         strings_ = statora_test::statoraStrings(
             root_, "\"Status\" = \"Status\";\n\"Replacement Parts\" = \"Replacement Parts\";\n\"Close\" = "
-                   "\"Close\";\n\"Details\" = \"Details\";\n\"TEXT_9050\" = \"Statora\";\n");
+                   "\"Close\";\n\"Details\" = \"Details\";\n\"TEXT_9050\" = \"Statora\";\n"
+                   "\"PaperBox\" = \"Paper\";\n\"TonerBox\" = \"Toner\";\n\"PhotoconductorBox\" = \"Photoconductor\";\n");
+        // The program's own pictures: the page arrows and the bars' colours.
+        bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
+        ASSERT_TRUE(bundle_);
+        images_.emplace(*bundle_);
+        environment_.images = &*images_;
         environment_.bundleVersion = "5.10";
         environment_.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
         environment_.makePrinter = [this](STM_StatusHandOff&, STM_WindowPrinterSetup) {
@@ -42,6 +54,11 @@ protected:
             printer_ = printer.get();
             return printer;
         };
+        openWindow();
+    }
+    // The user's window on the sample, once its first status shows.
+    void openWindow()
+    {
         window_ = std::make_unique<STM_Window>(environment_, STM_ManagerRequest{.windowID = 0,
                                                                                 .launchedByUser = true,
                                                                                 .printerID = kSample,
@@ -50,7 +67,7 @@ protected:
                                                                                 .displayName = "Office Printer",
                                                                                 .entityName = "",
                                                                                 .pdfViewerExists = false});
-        pollUntil([&] { return window_->stm_detailsWindowVisible(); });
+        pollUntil([&] { return window_->statusRead() && !window_->stm_StmComErrpOrNoStatus(); });
     }
     void TearDown() override
     {
@@ -70,6 +87,8 @@ protected:
     static std::string pinned(const std::string& name) { return std::string(VORNA_STATORA_SCREENSHOTS) + "/" + name; }
 
     test_support::TempRoot root_;
+    std::optional<platform::bundle::Bundle> bundle_;
+    std::optional<platform::ui::BundleImages> images_;
     platform::locale::LocalizedStrings strings_;
     platform::ui::NotificationCenter center_;
     STM_WindowEnvironment environment_{
@@ -80,6 +99,8 @@ protected:
 
 TEST_F(WindowQt, TheDetailsWindowOfAReadyPrinter)
 {
+    // The tray takes the picture of the status shown.
+    EXPECT_NE(window_->stm_statusPicture(), nullptr);
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->detailsWindow(), pinned("status-window-ready.png")), "");
 }
 
@@ -93,6 +114,55 @@ TEST_F(WindowQt, ThePageButtonsAreOverlaysInTheDetailsWindow)
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(ui_qt_testing::findView("details", right ? "nextPage" : "prevPage"), &panel->view());
     }
+}
+
+// The arrows beside the parts pages turn them with a click (or the
+// keyboard) and no pointer over the hover buttons, which the desktop may
+// never report.
+TEST_F(WindowQt, TheArrowsBesideThePagesTurnThemWithoutHovering)
+{
+    const ui::Element* tabs = ui_qt_testing::findView("details", "tabs");
+    ASSERT_TRUE(tabs != nullptr && ui_qt_testing::choose(*tabs, "Replacement Parts"));
+    ui_qt_testing::settle();
+    const ui::Element* indicator = ui_qt_testing::findView("details", "iThisPage");
+    const ui::Element* next = ui_qt_testing::findView("details", "iNextBtnImageView");
+    const ui::Element* previous = ui_qt_testing::findView("details", "iPrevBtnImageView");
+    ASSERT_TRUE(indicator != nullptr && next != nullptr && previous != nullptr);
+    ASSERT_EQ(ui_qt_testing::labelText(*indicator), "1/4");
+    struct Step {
+        const ui::Element* arrow;
+        const char* shown;
+    };
+    for (const Step& step : {Step{next, "2/4"}, Step{next, "3/4"}, Step{previous, "2/4"}, Step{previous, "1/4"},
+                             Step{previous, "4/4"}}) {
+        SCOPED_TRACE(step.shown);
+        ASSERT_TRUE(ui_qt_testing::click(*step.arrow));
+        ui_qt_testing::settle();
+        EXPECT_EQ(ui_qt_testing::labelText(*indicator), step.shown);
+    }
+}
+
+// The views a window makes stand in it: a bar or label that is not placed
+// (yet), or no longer, never shows on the desktop as a window of its own.
+TEST_F(WindowQt, TheProgramsWindowsAreTheOnlyWindowsItShows)
+{
+    window_.reset();
+    ui_qt_testing::settle();
+    const ui_qt_testing::WindowShows shows;
+    openWindow();
+    // The pages a turn leaves are refreshed out of the window.
+    window_->stm_setTabInfo(2);
+    for (int turn = 0; turn < 3; ++turn) {
+        window_->pageButtonPanel(true)->pointerReleased({1, 1}, {});
+        ui_qt_testing::settle();
+    }
+    const int32_t reads = printer_->reads;
+    printer_->statusCode = 3000;
+    window_->stm_Status();
+    pollUntil([&] { return printer_->reads > reads; });
+    window_->stm_showStatusWindow();
+    ui_qt_testing::settle();
+    EXPECT_EQ(shows.names(), (std::vector<std::string>{"details", "simple"}));
 }
 
 TEST_F(WindowQt, TheNoStatusBoxAndTheCompactWindow)
@@ -121,7 +191,7 @@ TEST_F(WindowQt, TheMenuBarOfAWindowTheApplicationOpened)
     ASSERT_EQ(application.delegate().windows().size(), 1u);
     auto* window = dynamic_cast<STM_Window*>(application.delegate().windows()[0].get());
     ASSERT_NE(window, nullptr);
-    pollUntil([&] { return window->stm_detailsWindowVisible(); });
+    pollUntil([&] { return window->statusRead() && !window->stm_StmComErrpOrNoStatus(); });
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), pinned("status-window-menus.png")), "");
 }
 

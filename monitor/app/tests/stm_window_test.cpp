@@ -291,13 +291,13 @@ TEST_F(WindowTest, TheDetailsWindowOpensAtItsStoredPlaceOnTheScreenAndShiftsFrom
         EXPECT_EQ(window->stm_PlistClass()->stm_DetailsWindowBottomPosition(), c.keptBottom);
     }
 
-    // Nothing kept: centred.
+    // Nothing kept: centred at its size.
     views_.clear();
     const auto window = open(kSample, kUSB, true);
     window->stm_PlistClass()->stm_setDetailsWindowPosition(kNoStoredPosition, kNoStoredPosition);
     window->stm_showWindowAndStaus();
+    EXPECT_TRUE(statora_test::lastLineWith(views_, "window details: frame").ends_with(" 520x420"));
     EXPECT_TRUE(logged("window details: center"));
-    EXPECT_EQ(statora_test::lastLineWith(views_, "window details: frame"), "");
 }
 
 // The page buttons are two overlays in the details window beside its
@@ -435,7 +435,8 @@ TEST_F(WindowTest, TheApplicationMakesWindowsAndRunsTheNoticeWindowOverThem)
     auto* window = dynamic_cast<STM_Window*>(application.delegate().windows()[0].get());
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(logged("window details: menubar menubar-0"));
-    sim_.runUntil([&] { return window->stm_detailsWindowVisible(); });
+    // The first status sets the polls' interval.
+    sim_.runUntil([&] { return window->statusRead(); });
     EXPECT_EQ(window->controller()->timers().status().intervalMillis(), 6000u);
 
     // 70 s is above what the notices allow: a beep, and 60 s is saved.

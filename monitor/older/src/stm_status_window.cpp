@@ -45,7 +45,10 @@ STM_StatusWindowParts::STM_StatusWindowParts(const STM_WindowRequest& request, S
     : dataBundle(loadModel(request.printerID)),
       modelStrings(dataBundle ? platform::locale::LocalizedStrings::load(*dataBundle)
                               : platform::locale::LocalizedStrings()),
-      pictures(dataBundle ? std::make_unique<platform::ui::BundleImages>(*dataBundle) : nullptr),
+      ownPictures(context.applicationBundle != nullptr
+                      ? std::make_unique<platform::ui::BundleImages>(*context.applicationBundle)
+                      : nullptr),
+      pictures(dataBundle ? std::make_unique<platform::ui::BundleImages>(*dataBundle, ownPictures.get()) : nullptr),
       views(context.views, context.strings, &modelStrings, pictures.get(), notify)
 {
     if (!usable) {
@@ -115,6 +118,16 @@ STM_OlderStatusWindow::~STM_OlderStatusWindow()
 {
     // No answer of the worker reaches the parts while they go.
     controller().stm_stopTimer();
+}
+
+std::shared_ptr<const platform::gfx::Image> STM_OlderStatusWindow::stm_statusPicture() const
+{
+    const char* name = evaluator.stm_StatusIcon(statora::kStatusIconShownPhase);
+    platform::ui::BundleImages* const set = pictures ? pictures.get() : ownPictures.get();
+    if (!usable || name == nullptr || std::string_view(name) == "icon_none" || set == nullptr) {
+        return nullptr;
+    }
+    return set->named(name);
 }
 
 void STM_OlderStatusWindow::post(std::string_view name)

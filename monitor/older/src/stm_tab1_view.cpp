@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "monitor/app/stm_menu_bar.h"
 #include "monitor/older/stm_check_status.h"
 #include "monitor/older/stm_table.h"
 #include "monitor/older/stm_tabrix.h"
@@ -121,6 +122,8 @@ STM_Tab1View::STM_Tab1View(ui::ViewFactory& views, const platform::locale::Local
     // status's picture.
     iPrinterImage->setHidden(true);
     iPrinterBaseImage->setMinimumSize(kPrinterPictureSide, kPrinterPictureSide);
+    // The status icon keeps its own size beside the texts.
+    iStatusIcon->setScaling(ui::ImageScaling::None);
     iStatusview->setContent(ui::column(
         {ui::row({ui::LayoutItem(iPrinterBaseImage), ui::LayoutItem(iPrinterImage), ui::LayoutItem(iStatusIcon),
                   ui::column({ui::LayoutItem(iOutlineMsg), ui::LayoutItem(iMainMsg)})}),
@@ -265,6 +268,10 @@ void STM_Tab1View::stm_upDateSTMStatus(std::string_view htmFile, std::string_vie
     iOutlineMsg->setText(check.stm_OutlineStatus());
     iMainMsg->setText(check.stm_MainStatus());
     setPicture(*iPrinterBaseImage, pictureName(0));
+    // The new status's icon at once, not the last one's until the next
+    // blink step.
+    const char* icon = check.stm_StatusIcon(statora::kStatusIconShownPhase);
+    iShownPictures.set(*iStatusIcon, icon != nullptr ? icon : "");
 }
 
 std::string STM_Tab1View::pictureName(int16_t phase) const

@@ -144,6 +144,9 @@ void STM_StatusWindowViews::updateTabs()
 {
     tab1_.stm_upDateSTMStatus("", "", 0, "");
     tab2_.stm_upDateSTMStatus();
+    if (notify_) {
+        notify_(statora::kNotifyStatusPicture);
+    }
 }
 
 void STM_StatusWindowViews::playSound()

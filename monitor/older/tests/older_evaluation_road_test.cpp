@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -259,7 +260,13 @@ TEST_F(OlderEvaluationRoad, TheSamplesEvaluationOfAScriptOfStatuses)
     for (const Sample& sample : samples) {
         table += evaluate(sample);
     }
-    std::ifstream in(std::string(VORNA_OLDER_TESTS) + "/golden/evaluation_road.txt");
+    const std::string goldenFile = std::string(VORNA_OLDER_TESTS) + "/golden/evaluation_road.txt";
+    // VORNA_UPDATE_GOLDEN=1 writes the table for review instead.
+    if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        std::ofstream(goldenFile, std::ios::binary) << table;
+        return;
+    }
+    std::ifstream in(goldenFile);
     std::stringstream golden;
     golden << in.rdbuf();
     EXPECT_EQ(table, golden.str());

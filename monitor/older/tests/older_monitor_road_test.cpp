@@ -18,6 +18,7 @@
 #include "monitor/older/stm_status_window.h"
 #include "own_resources.h"
 #include "pdf_files.h"
+#include "platform/gfx/image.h"
 #include "platform/printcore/printer.h"
 #include "road_scheduler.h"
 #include "test_support/harness_rule.h"
@@ -188,6 +189,9 @@ TEST_F(OlderMonitorRoad, AJamAfterAJobOpensItsHowToPages)
     ASSERT_NE(opened, nullptr);
     STM_OlderStatusWindow& window = *opened;
     EXPECT_FALSE(window.views().tab1().troubleButtonShown());
+    // The tray takes the picture of the status shown.
+    const std::shared_ptr<const platform::gfx::Image> ready = window.stm_statusPicture();
+    EXPECT_NE(ready, nullptr);
 
     ASSERT_TRUE(printAPage("c7900"));
     ASSERT_TRUE(printer_.waitForHangUps());
@@ -203,6 +207,9 @@ TEST_F(OlderMonitorRoad, AJamAfterAJobOpensItsHowToPages)
     turnUntil("the jam", [&] { return window.views().thisStatus() == 4030; });
     ASSERT_TRUE(window.views().tab1().troubleButtonShown());
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window.views().window(), pinned("road-179-jam.png")), "");
+    const std::shared_ptr<const platform::gfx::Image> jam = window.stm_statusPicture();
+    ASSERT_NE(jam, nullptr);
+    EXPECT_NE(jam->rgba(), ready->rgba());
 
     platform::ui::Element* trouble = ui_qt_testing::findView("STM_MainWindow", "trouble");
     ASSERT_NE(trouble, nullptr);

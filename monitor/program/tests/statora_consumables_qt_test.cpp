@@ -114,7 +114,7 @@ protected:
                                                                                  .displayName = "Office Printer",
                                                                                  .entityName = "",
                                                                                  .pdfViewerExists = false});
-        runUntil([&] { return window_->stm_detailsWindowVisible() && !window_->stm_StmComErrpOrNoStatus(); });
+        runUntil([&] { return window_->statusRead() && !window_->stm_StmComErrpOrNoStatus(); });
     }
     // Turns the loop, the simulated clock 50 ms a turn, until done holds
     // (at most 10 s of it).

@@ -133,7 +133,7 @@ protected:
     {
         _ZRKStatus stored{};
         waitUntil("the printer's status", [&] {
-            return window.stm_detailsWindowVisible() && !window.stm_StmComErrpOrNoStatus() &&
+            return window.statusRead() && !window.stm_StmComErrpOrNoStatus() &&
                    readZRKStatusFromDF(&stored, kQueue, window.stm_PIOXType()) == 0 && stored.statusCode == statusCode;
         });
     }

@@ -57,7 +57,7 @@ protected:
             window != nullptr &&
             turnUntil(
                 "the printer's status",
-                [&] { return window->stm_detailsWindowVisible() && !window->stm_StmComErrpOrNoStatus(); },
+                [&] { return window->statusRead() && !window->stm_StmComErrpOrNoStatus(); },
                 [&] { return printer_.describe(); });
         EXPECT_TRUE(shown);
         window_ = shown ? window : nullptr;

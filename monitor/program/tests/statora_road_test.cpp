@@ -122,7 +122,7 @@ protected:
     {
         STM_Window* window = app_.load(root_) ? app_.open(queue_, adjust) : nullptr;
         const bool shown = window != nullptr && turnUntil("the printer's status", [&] {
-                               return window->stm_detailsWindowVisible() && !window->stm_StmComErrpOrNoStatus() &&
+                               return window->statusRead() && !window->stm_StmComErrpOrNoStatus() &&
                                       stored(*window).statusCode == status;
                            });
         EXPECT_TRUE(shown);
@@ -173,8 +173,8 @@ TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), picture("road-toner-low")), "");
 
     // The compact window, in both blink phases (the timers stopped, only
-    // the phases drawn here show): the model's list gives toner low no
-    // status icon and the printer picture no alert layer, so nothing blinks.
+    // the phases drawn here show): toner low's status icon blinks, shown in
+    // one phase and left out in the other.
     STM_MainWindow& controller = *window->controller();
     controller.stm_stopTimer();
     window->stm_showStatusWindow();
@@ -184,7 +184,10 @@ TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
             controller.stm_BlinkIconControl();
         }
         controller.stm_BlinkIconControl();
-        EXPECT_EQ(ui_qt_testing::compareScreenshot(window->statusWindow(), picture("road-toner-low-compact")), "");
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(window->statusWindow(),
+                                                   picture(phase == 0 ? "road-toner-low-compact-blink"
+                                                                      : "road-toner-low-compact")),
+                  "");
     }
 }
 

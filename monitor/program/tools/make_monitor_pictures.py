@@ -251,6 +251,11 @@ MODEL_PICTURES = {
     106: lambda: printer(RED, jam=True),
     107: lambda: printer(RED),
     108: lambda: printer(GREY),
+    # Status-list models' printer by the list's image code: "R" an error,
+    # "B" at work, "Y" a warning.
+    2011: lambda: printer(RED),
+    2012: lambda: printer(BLUE),
+    2013: lambda: printer(ORANGE),
     # How-to pages: the front cover open, a jam inside, a source out of
     # paper, the printer ready again.
     301: lambda: printer(ORANGE, cover_open=True),

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -338,6 +339,11 @@ TEST(ListSample, AScriptOfStatusesGivesTheReviewedTable)
         zrk.ST_setZRKStatus(&record);
         check.stm_CheckStatus(0);
         table += evaluationLine("sheets removed", check);
+    }
+    // VORNA_UPDATE_GOLDEN=1 writes the table for review instead.
+    if (const char* update = std::getenv("VORNA_UPDATE_GOLDEN"); update != nullptr && std::string(update) == "1") {
+        std::ofstream(VORNA_LIST_EVALUATION_GOLDEN, std::ios::binary) << table;
+        return;
     }
     std::ifstream in(VORNA_LIST_EVALUATION_GOLDEN);
     std::stringstream golden;

@@ -148,7 +148,7 @@ TEST_F(PrinterDataTest, EachPollReadsTheStatusListValues)
     ASSERT_NE(data.stm_CurrentOutline(), nullptr);
     EXPECT_EQ(*data.stm_CurrentOutline()->asString(), "Cover open");
     EXPECT_EQ(*data.stm_CurrentMain()->asString(), "Close the front cover.");
-    EXPECT_EQ(*data.stm_CurrentImage()->asString(), "4");
+    EXPECT_EQ(*data.stm_CurrentImage()->asString(), "Y");
     EXPECT_EQ(*data.stm_CurrentMonitoring()->asString(), "Not Ready");
     EXPECT_EQ(data.stm_IsUnknownStatus(), 0);
     // A failed read leaves no values.

@@ -34,6 +34,15 @@ QIcon toQIcon(const std::shared_ptr<const gfx::Image>& image)
     return image ? QIcon(QPixmap::fromImage(toQImage(image))) : QIcon();
 }
 
+QFont smallFont()
+{
+    QFont small = QApplication::font();
+    if (small.pointSizeF() > 0) {
+        small.setPointSizeF(small.pointSizeF() * 10.0 / 13.0);
+    }
+    return small;
+}
+
 void showFraction(QProgressBar& bar, std::optional<double> fraction)
 {
     constexpr int kSteps = 1000;

@@ -3,6 +3,7 @@
 // a view object to the widget it owns, layouts built from layout values, and
 // menus built from menu items.
 
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -41,6 +42,9 @@ inline std::string toStdString(const QString& text)
 // A copy of the picture's premultiplied pixels; a null image for none.
 QImage toQImage(const std::shared_ptr<const gfx::Image>& image);
 QIcon toQIcon(const std::shared_ptr<const gfx::Image>& image);
+
+// The small system font: the application's at 10/13 of its size.
+QFont smallFont();
 
 // A fraction from 0 to 1 as a bar; nullopt as Qt's busy indicator.
 void showFraction(QProgressBar& bar, std::optional<double> fraction);
@@ -113,7 +117,11 @@ public:
     {
         this->checkThread("setHidden");
         widget_->setProperty(kHiddenProperty, hidden);
-        widget_->setHidden(hidden);
+        // A view shows once it stands in a window; shown before that, it
+        // would be a window of its own on the desktop.
+        if (hidden || widget_->parentWidget() != nullptr) {
+            widget_->setHidden(hidden);
+        }
     }
 
     void setToolTip(std::string_view text) override

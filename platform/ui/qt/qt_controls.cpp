@@ -1,6 +1,7 @@
 // Boxes, labels, buttons, check boxes, radio groups, sliders, steppers,
 // image views and progress indicators over Qt widgets.
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -123,11 +125,36 @@ public:
     }
     void setText(std::string_view text) override { w()->setText(toQString(text)); }
     void setWraps(bool wraps) override { w()->setWordWrap(wraps); }
+    void setAlignment(Align align) override
+    {
+        const Qt::Alignment horizontal = align == Align::Center     ? Qt::AlignHCenter
+                                         : align == Align::Trailing ? Qt::AlignRight
+                                                                    : Qt::AlignLeft;
+        w()->setAlignment(horizontal | Qt::AlignVCenter);
+    }
+    void setSmallFont(bool small) override { w()->setFont(small ? smallFont() : QApplication::font()); }
+};
+
+// A push button that shows only a picture takes the picture's size and
+// its frame, not the room of a title.
+class PictureSizedButton : public QPushButton {
+public:
+    QSize sizeHint() const override
+    {
+        if (!text().isEmpty() || icon().isNull()) {
+            return QPushButton::sizeHint();
+        }
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        return style()->sizeFromContents(QStyle::CT_PushButton, &option, iconSize(), this);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 };
 
 class QtButton : public QtView<Button, QPushButton> {
 public:
-    QtButton(std::string name, Listener& listener) : QtView(std::move(name), new QPushButton), listener_(listener)
+    QtButton(std::string name, Listener& listener)
+        : QtView(std::move(name), new PictureSizedButton), listener_(listener)
     {
         // Return presses the window's default button, whichever button has
         // the keyboard.
@@ -442,7 +469,8 @@ private:
             w()->setValue(0);
         }
         const bool shown = running_ || displayedWhenStopped_;
-        if (!isSetHidden(w())) {
+        // Not before the bar stands in a window (see setHidden).
+        if (!isSetHidden(w()) && (!shown || w()->parentWidget() != nullptr)) {
             w()->setVisible(shown);
         }
         // The bar keeps its room when stopped and not shown.

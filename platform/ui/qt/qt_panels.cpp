@@ -395,11 +395,7 @@ void beepNow()
 
 double QtViewFactory::smallTextWidth(std::string_view text) const
 {
-    QFont small = QApplication::font();
-    if (small.pointSizeF() > 0) {
-        small.setPointSizeF(small.pointSizeF() * 10.0 / 13.0);
-    }
-    return QFontMetricsF(small).horizontalAdvance(toQString(text));
+    return QFontMetricsF(smallFont()).horizontalAdvance(toQString(text));
 }
 
 std::unique_ptr<Notification> makeNotification(std::string name)

@@ -213,8 +213,8 @@ TEST_F(StatusListParams, TheSampleModelAnswersInTheUsersLanguage)
                               "the drum and transfer unit:\n  The transfer unit is near its end.\n"
                               "You can go on printing.";
     expected["bit list"] = platform::cf::Array{"4", "20", "35"};
-    expected["image code"] = "3";
-    expected["icon code"] = "3";
+    expected["image code"] = "Y";
+    expected["icon code"] = "5";
     expected["arrow code"] = platform::cf::Array{"T", "D"};
     expected["voice code"] = "1";
     expected["monitoring code"] = "Warning";

@@ -71,6 +71,12 @@ public:
         shows(text);
     }
     void setWraps(bool wraps) override { log("wraps " + onOff(wraps)); }
+    void setAlignment(ui::Align align) override
+    {
+        static constexpr const char* kAligns[] = {"leading", "leading", "center", "trailing"};
+        log(std::string("alignment ") + kAligns[static_cast<int>(align)]);
+    }
+    void setSmallFont(bool small) override { log("small font " + onOff(small)); }
 };
 
 class RecordingButton : public RecordedView<ui::Button> {

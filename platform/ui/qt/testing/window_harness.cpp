@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "qt_common.h"
@@ -539,6 +540,37 @@ private:
     std::vector<int> buttons_;
     size_t next_ = 0;
 };
+
+class WindowShows::Filter : public QObject {
+public:
+    std::set<std::string> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && event->type() == QEvent::Show && widget->isWindow()) {
+            const QString name = widget->objectName();
+            shown.insert((name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name).toStdString());
+        }
+        return false;
+    }
+};
+
+WindowShows::WindowShows() : filter_(std::make_unique<Filter>())
+{
+    qApp->installEventFilter(filter_.get());
+}
+
+WindowShows::~WindowShows()
+{
+    qApp->removeEventFilter(filter_.get());
+}
+
+std::vector<std::string> WindowShows::names() const
+{
+    return {filter_->shown.begin(), filter_->shown.end()};
+}
 
 AlertAnswers::AlertAnswers(std::vector<int> buttons) : filter_(std::make_unique<Filter>(std::move(buttons)))
 {

@@ -19,6 +19,10 @@
 
 namespace statora {
 
+// The blink phase in which a blinking status icon shows (the phase whose
+// picture the tray takes).
+inline constexpr int16_t kStatusIconShownPhase = 1;
+
 // What the menus ask of a status window. Notifications name a window by
 // this interface's pointer.
 class STM_MenuWindow {
@@ -51,6 +55,9 @@ public:
     virtual void stm_notifiedJobSort() = 0;
     // The window's own menu bar (nullptr: none); it outlives its place.
     virtual void stm_setMenuBar(platform::ui::MenuBar* bar) { (void)bar; }
+    // The picture of the window's last status (its status icon); nullptr
+    // before a status or for a status without one.
+    virtual std::shared_ptr<const platform::gfx::Image> stm_statusPicture() const { return nullptr; }
 };
 
 // The delegate's side of the menus.
@@ -104,6 +111,8 @@ inline constexpr const char* kNotifyCloseStatus = "stm_closeStatusWindow_notify"
 inline constexpr const char* kNotifyJobUpdate = "notified_update";
 inline constexpr const char* kNotifyJobSort = "notified_jobsort";
 inline constexpr const char* kNotifyShowAlert = "stm_nowDisplayingEndAlert";
+// A window showed a new status: the tray takes its picture.
+inline constexpr const char* kNotifyStatusPicture = "stm_statusPicture_notify";
 
 // A template's first "^0" replaced by `value` and a second one deleted;
 // nullopt when the template has none.

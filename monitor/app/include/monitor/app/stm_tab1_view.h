@@ -85,6 +85,8 @@ private:
     bool troubleShown_ = false;
     std::unique_ptr<platform::ui::Label> iOutlineMsg;
     std::unique_ptr<platform::ui::Label> iMainMsg;
+    // The alert overlay stands over the printer picture in one box.
+    std::unique_ptr<platform::ui::Box> picture_;
     std::unique_ptr<platform::ui::ImageView> iPrinterBaseImage;
     std::unique_ptr<platform::ui::ImageView> iPrinterImage;
     std::unique_ptr<platform::ui::ImageView> iStatusIcon;

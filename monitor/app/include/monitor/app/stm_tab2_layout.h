@@ -16,17 +16,18 @@ struct STM_Tab2Frames {
     // over the ETC box.
     Rect view, paperBox, tonerBox, photoBox, etcBox;
     // Paper rows by source: 0 the tray row, 1 to 5 the cassettes, 6 the
-    // optional tray. Icon, bar and size-and-type text.
+    // optional tray. Icon, bar and size-and-type text; a row's name stands
+    // on its bar (stm_NameLine), as no arrangement moves the name fields.
     std::array<Rect, 7> sourceIcon{}, sourceBar{}, sourceText{};
-    // The rows' name and type fields (none for the optional tray): no
-    // arrangement moves them, so they take no room, or they would land on
-    // other rows' items.
-    std::array<Rect, 7> sourceName{}, sourceType{};
     // Toner and photoconductor rows: black, cyan, magenta, yellow.
     std::array<Rect, 4> tonerIcon{}, tonerBar{}, tonerName{};
     std::array<Rect, 4> photoIcon{}, photoBar{}, photoName{};
     Rect wasteIcon, wasteName;
 };
+
+// The line that stands on a bar: the row's name at its start, its percent
+// at its end.
+platform::gfx::Rect stm_NameLine(const platform::gfx::Rect& bar);
 
 // The optional tray row's frames as the page was loaded.
 struct STM_OptionalTrayDefaults {

@@ -1,10 +1,13 @@
 #pragma once
 // The consumables tab (STM_Tab2Main) as a presenter: the consumables page
 // alone, or with the replacement-parts pages, turned by the page buttons
-// and sliding in on main-loop timer steps, with the "n/m" indicator and the
-// page kept in the monitor's settings.
+// (the window's hover buttons, and the arrows beside the pages, which take
+// a click or the keyboard without hovering) and sliding in on main-loop
+// timer steps, with the "n/m" indicator and the page kept in the monitor's
+// settings.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,7 +23,7 @@ namespace statora {
 
 class STM_Plist;
 
-class STM_Tab2Main {
+class STM_Tab2Main : platform::ui::Button::Listener {
 public:
     // Milliseconds between two steps of a slide.
     static constexpr uint64_t kSlideStepMillis = 16;
@@ -29,7 +32,7 @@ public:
     STM_Tab2Main(platform::ui::ViewFactory& views, platform::ui::MainLoop& loop,
                  const platform::locale::LocalizedStrings& strings, platform::ui::BundleImages* images,
                  STM_TextMeasure measure);
-    ~STM_Tab2Main();
+    ~STM_Tab2Main() override;
     STM_Tab2Main(const STM_Tab2Main&) = delete;
     STM_Tab2Main& operator=(const STM_Tab2Main&) = delete;
 
@@ -44,6 +47,9 @@ public:
 
     void stm_replacementPartsNextPage();
     void stm_replacementPartsPreviousPage();
+    // Who turns the page when an arrow is pressed (the window, which
+    // follows a turn with its buttons); unset, the tab turns it itself.
+    void setPageTurner(std::function<void(bool next)> turner) { turner_ = std::move(turner); }
     // Turns to the page of a toner-error part code; 0 or the shown page
     // stays.
     void stm_controlReplacementPage(int16_t code);
@@ -64,6 +70,7 @@ private:
     void finishSlide();
     void stm_setCurrentPageNum();
     platform::ui::View* pageView(int16_t page);
+    void buttonPressed(platform::ui::Button& sender, platform::ui::Modifiers modifiers) override;
 
     platform::ui::MainLoop& loop_;
     STM_Tab2View iTab2View;
@@ -75,10 +82,12 @@ private:
     bool paged_ = false;
     std::optional<STM_Slide> slide_;
     platform::ui::Timer slideTimer_;
+    std::function<void(bool next)> turner_;
 
     std::unique_ptr<platform::ui::Box> iBoxForMultiPage;
-    std::unique_ptr<platform::ui::ImageView> iPrevBtnImageView;
-    std::unique_ptr<platform::ui::ImageView> iNextBtnImageView;
+    // The arrows beside the pages.
+    std::unique_ptr<platform::ui::Button> iPrevBtnImageView;
+    std::unique_ptr<platform::ui::Button> iNextBtnImageView;
     std::unique_ptr<platform::ui::Label> iThisPage;
 };
 

@@ -52,7 +52,8 @@ STM_SourcePictures stm_SourcePictures(int16_t source);
 // direction; empty for none.
 std::string stm_PaperDirectionMarkKey(int16_t mode, int32_t outputDirection, int16_t kind);
 
-// The number after "STRN_135_" for a size code; 0 for no size name.
+// The number after "STRN_135_" for a size code; 0 for size code 0, which
+// names no size (its key falls back as an unknown one does).
 // hostBaseKind is the model's host-based kind (0: page language).
 int32_t stm_PaperSizeNumber(int16_t sizeCode, int16_t hostBaseKind);
 

@@ -1,10 +1,11 @@
 #pragma once
 // The consumables page (STM_Tab2View) as a presenter: toners,
 // photoconductors, waste toner and paper sources with their pictures,
-// names, bars, size and type texts, and the blinking of the icons that need
-// attention. Grey names are disabled labels; each bar keeps the name of the
-// picture its remaining part shows. The page's places are kept as y-up
-// frames (the view flips them) and drive the text shortening.
+// names, bars with their percent, size and type texts, and the blinking of
+// the icons that need attention. Grey names are disabled labels; each bar's
+// remaining part shows the picture of its colour name. The page's places
+// are kept as y-up frames (the view flips them) and drive the text
+// shortening; its texts are in the small system font they are measured in.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "monitor/app/stm_tab2_layout.h"
 #include "monitor/app/stm_tab2_rules.h"
 #include "platform/ui/box_placing.h"
+#include "platform/ui/level_bar.h"
 #include "platform/ui/view_factory.h"
 
 namespace platform::locale {
@@ -98,17 +100,19 @@ public:
 private:
     struct Item {
         std::unique_ptr<platform::ui::ImageView> image;
-        std::unique_ptr<platform::ui::ProgressIndicator> bar;
+        std::unique_ptr<platform::ui::LevelBar> level;
         std::unique_ptr<platform::ui::Label> name;
         std::string icon;
         std::string barImage;
     };
     struct SourceRow {
         std::unique_ptr<platform::ui::ImageView> image;
-        std::unique_ptr<platform::ui::ProgressIndicator> bar;
+        std::unique_ptr<platform::ui::LevelBar> level;
         std::unique_ptr<platform::ui::Label> paperName;
-        std::unique_ptr<platform::ui::Label> name;       // none for the optional tray
-        std::unique_ptr<platform::ui::Label> paperType;  // none for the optional tray
+        std::unique_ptr<platform::ui::Label> name;  // none for the optional tray
+        // The type shows in paperName after the size; none for the optional
+        // tray, hidden for the others.
+        std::unique_ptr<platform::ui::Label> paperType;
         std::string icon;
         std::string barImage;
     };
@@ -117,7 +121,8 @@ private:
     template <class Self>
     static auto barImageOf(Self& self, const platform::ui::ProgressIndicator& bar);
     void setIcon(platform::ui::ImageView& view, std::string& shown, const std::string& name);
-    static void setLevel(platform::ui::ProgressIndicator& bar, int16_t percent);
+    // The bar's remaining part shows the picture of that name.
+    void setBarImage(platform::ui::LevelBar& level, std::string& kept, const std::string& name);
     STM_SourceModel sourceModel() const;
     bool has(int16_t source) const;
     void stm_SetPhotoconductorUnitItems();

@@ -116,6 +116,8 @@ public:
     bool stm_StmComErrpOrNoStatus() const override;
     bool stm_simpleWindowVisible() const override { return iStatusWindow->isVisible(); }
     bool stm_detailsWindowVisible() const override { return iWindow->isVisible(); }
+    // Whether a status read has come back.
+    bool statusRead() const { return statusRead_; }
     bool stm_isKeyDetailsWindow() const override { return detailsKey_; }
     bool stm_isKeySimpleWindow() const override { return statusKey_; }
     bool stm_isKeyEndJobWindow() const override { return endJobs_ && endJobs_->stm_isKeyEndJobWindow(); }
@@ -130,6 +132,7 @@ public:
     void stm_notifiedJobUpdate() override;
     void stm_notifiedJobSort() override;
     void stm_setMenuBar(platform::ui::MenuBar* bar) override;
+    std::shared_ptr<const platform::gfx::Image> stm_statusPicture() const override;
 
     // STM_StatusWindow
     bool stm_SameSTMWindow(int32_t ioType, const char* queue, const char* entity) const override;
@@ -164,7 +167,11 @@ private:
     std::string modelName() const;
 
     // STM_WindowHost
-    void evaluate(const _ZRKStatus& record, int32_t result) override { handOff_->take(record, result); }
+    void evaluate(const _ZRKStatus& record, int32_t result) override
+    {
+        handOff_->take(record, result);
+        statusRead_ = true;
+    }
     bool recordChanged() const override { return iZRKStatusClass.stm_isChangeZRK(); }
     void storeRecord() override { iZRKStatusClass.stm_storeZRK(); }
     bool comErr() const override;
@@ -277,6 +284,7 @@ private:
     int32_t iPDFPageNo = 0;
     bool guideFound_ = false;
     std::string guidePath_;
+    bool statusRead_ = false;
     bool detailsKey_ = false;
     bool statusKey_ = false;
     int16_t tabItems_ = 3;

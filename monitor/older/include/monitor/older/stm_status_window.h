@@ -68,6 +68,9 @@ public:
     bool usable = false;
     std::optional<platform::bundle::Bundle> dataBundle;
     platform::locale::LocalizedStrings modelStrings;
+    // The program's own pictures (status icons, supplies); null without its
+    // bundle. The model's pictures fall back on them.
+    std::unique_ptr<platform::ui::BundleImages> ownPictures;
     std::unique_ptr<platform::ui::BundleImages> pictures;
     STM_ZRKStatus status;
     VPW_Plist settings;
@@ -95,6 +98,7 @@ public:
     bool stm_IsOverseas() const override { return model.stm_IsOverseas(); }
     bool stm_isJobControlMode() const override { return statora::stm_isJobMonitoring(jobMode); }
     void stm_writePlistData() override { STM_MainWindowEntry::stm_writePlistData(); }
+    std::shared_ptr<const platform::gfx::Image> stm_statusPicture() const override;
 
 private:
     void post(std::string_view name);

@@ -22,8 +22,12 @@ std::shared_ptr<const gfx::Image> imageFile(const std::string& path);
 
 class BundleImages {
 public:
-    // The bundle must outlive the set.
-    explicit BundleImages(const bundle::Bundle& bundle) : bundle_(bundle) {}
+    // The bundle must outlive the set; so must the fallback set, where a
+    // picture the bundle lacks is looked for (a model's bundle falls back on
+    // the program's own pictures).
+    explicit BundleImages(const bundle::Bundle& bundle, BundleImages* fallback = nullptr)
+        : bundle_(bundle), fallback_(fallback)
+    {}
 
     // nullptr when the bundle has no picture of that name, the name is not
     // a plain file name, or the file does not decode. A name with an
@@ -32,6 +36,7 @@ public:
 
 private:
     const bundle::Bundle& bundle_;
+    BundleImages* fallback_;
     std::map<std::string, std::shared_ptr<const gfx::Image>, std::less<>> cache_;
 };
 

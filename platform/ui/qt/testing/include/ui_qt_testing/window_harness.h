@@ -117,6 +117,25 @@ private:
     std::unique_ptr<Filter> filter_;
 };
 
+// While it lives, notes each window the application puts on the screen,
+// by its name (a view shown before it stands in a window shows as a window
+// of its own, named by its toolkit class when it has no name).
+class WindowShows {
+public:
+    WindowShows();
+    ~WindowShows();
+    WindowShows(const WindowShows&) = delete;
+    WindowShows& operator=(const WindowShows&) = delete;
+
+    // The windows shown so far, each once, sorted.
+    std::vector<std::string> names() const;
+
+    class Filter;
+
+private:
+    std::unique_ptr<Filter> filter_;
+};
+
 // The window manager's close button.
 bool requestClose(const ui::Element& window);
 
