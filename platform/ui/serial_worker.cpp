@@ -3,6 +3,7 @@
 #include "platform/ui/serial_worker.h"
 
 #include <chrono>
+#include <utility>
 
 namespace platform::ui {
 
@@ -15,6 +16,8 @@ struct SerialWorker::State {
     bool ended = false;  // the thread left its loop
     CancelFlag cancel{0};
     MainLoop::Poster poster;
+    // Goes with the state, which the thread holds until it ends.
+    std::shared_ptr<const void> keep;
 };
 
 SerialWorker::SerialWorker(MainLoop& loop) : state_(std::make_shared<State>()), alive_(std::make_shared<int>(0))
@@ -45,6 +48,12 @@ size_t SerialWorker::pending() const
 {
     std::lock_guard lock(state_->mutex);
     return state_->tasks.size() + (state_->running ? 1 : 0);
+}
+
+void SerialWorker::keepWhileWorking(std::shared_ptr<const void> keep)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->keep = std::move(keep);
 }
 
 void SerialWorker::enqueue(Body body)

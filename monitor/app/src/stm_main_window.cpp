@@ -68,7 +68,7 @@ void STM_MainWindow::stm_stopTimer()
 // the bound.
 void STM_MainWindow::openConnection()
 {
-    opening_.start(worker_, [this] { return printer_.openJobConnection(); });
+    opening_.start(worker_, [printer = &printer_] { return printer->openJobConnection(); });
 }
 
 // A late answer still counts: the connection is there for the next job poll.
@@ -88,9 +88,9 @@ void STM_MainWindow::stm_TimerControl()
     }
     statusReading_ = true;
     worker_.run<StatusAnswer>(
-        [this](const platform::ui::CancelFlag&) {
+        [printer = &printer_](const platform::ui::CancelFlag&) {
             StatusAnswer answer;
-            answer.result = printer_.readStatus(answer.record);
+            answer.result = printer->readStatus(answer.record);
             return answer;
         },
         [this](StatusAnswer answer) {
@@ -167,29 +167,31 @@ bool STM_MainWindow::showJobs(std::unique_ptr<STM_CheckJobInfo> jobs)
 void STM_MainWindow::mergeJobs()
 {
     using Jobs = std::unique_ptr<STM_CheckJobInfo>;
-    worker_.run<Jobs>([this, edits = host_.shownJobs().stm_takeEdits(), options = host_.jobMergeOptions()](
-                          const platform::ui::CancelFlag&) { return printer_.mergeJobs(edits, options); },
-                      [this](Jobs jobs) {
-                          if (!showJobs(std::move(jobs))) {
-                              return;
-                          }
-                          if (vpw_isTabEnabled()) {
-                              host_.refreshJobsTab();
-                          }
-                          host_.createEndJobWindows();
-                      });
+    worker_.run<Jobs>(
+        [printer = &printer_, edits = host_.shownJobs().stm_takeEdits(), options = host_.jobMergeOptions()](
+            const platform::ui::CancelFlag&) { return printer->mergeJobs(edits, options); },
+        [this](Jobs jobs) {
+            if (!showJobs(std::move(jobs))) {
+                return;
+            }
+            if (vpw_isTabEnabled()) {
+                host_.refreshJobsTab();
+            }
+            host_.createEndJobWindows();
+        });
 }
 
 void STM_MainWindow::clearJobs()
 {
     using Jobs = std::unique_ptr<STM_CheckJobInfo>;
-    worker_.run<Jobs>([this, edits = host_.shownJobs().stm_takeEdits(), notice = host_.jobMergeOptions().noticeJobEnd](
-                          const platform::ui::CancelFlag&) { return printer_.clearJobs(edits, notice); },
-                      [this](Jobs jobs) {
-                          if (showJobs(std::move(jobs))) {
-                              host_.createEndJobWindows();
-                          }
-                      });
+    worker_.run<Jobs>(
+        [printer = &printer_, edits = host_.shownJobs().stm_takeEdits(), notice = host_.jobMergeOptions().noticeJobEnd](
+            const platform::ui::CancelFlag&) { return printer->clearJobs(edits, notice); },
+        [this](Jobs jobs) {
+            if (showJobs(std::move(jobs))) {
+                host_.createEndJobWindows();
+            }
+        });
 }
 
 void STM_MainWindow::stm_TimerDocInfoControl()
@@ -199,8 +201,8 @@ void STM_MainWindow::stm_TimerDocInfoControl()
     }
     docReading_ = true;
     worker_.run<bool>(
-        [this](const platform::ui::CancelFlag&) {
-            printer_.readDocInfo();
+        [printer = &printer_](const platform::ui::CancelFlag&) {
+            printer->readDocInfo();
             return true;
         },
         [this](bool) { docReading_ = false; });
@@ -214,13 +216,13 @@ void STM_MainWindow::stm_TimerSpoolControl()
     spoolAsking_ = true;
     const bool listSpooler = (iJobControlMode & 0x2) != 0;
     worker_.run<SpoolAnswer>(
-        [this, listSpooler, last = iLastSpoolJobCount](const platform::ui::CancelFlag&) {
+        [printer = &printer_, listSpooler, last = iLastSpoolJobCount](const platform::ui::CancelFlag&) {
             SpoolAnswer answer;
-            answer.status = listSpooler ? printer_.makeSpoolJobList() : 0;
-            answer.count = printer_.spoolJobCount();
+            answer.status = listSpooler ? printer->makeSpoolJobList() : 0;
+            answer.count = printer->spoolJobCount();
             // Once more after the last job has gone, never with none before or after.
             if (answer.status <= 6 && (last != 0 || answer.count != 0)) {
-                printer_.pollJobsNow();
+                printer->pollJobsNow();
             }
             return answer;
         },

@@ -27,6 +27,13 @@ namespace {
 constexpr const char* kNotifyEndJobWindowRemove = "vpw_endJobWindowRemove";
 constexpr const char* kTabKeys[3] = {"Status", "Consumables", "Job Infomation"};
 
+// What the window's worker reaches.
+struct WorkerParts {
+    std::shared_ptr<const STM_WindowModel> model;
+    std::shared_ptr<const STM_StatusHandOff> handOff;
+    std::shared_ptr<const STM_JobsPrinter> printer;
+};
+
 }  // namespace
 
 STM_Window::STM_Window(const STM_WindowEnvironment& environment, const STM_ManagerRequest& request)
@@ -102,7 +109,7 @@ bool STM_Window::setUp()
                                  iDependFileBundle ? &*iDependFileBundle : nullptr);
 
     iZRKStatusClass.stm_setInformation(queue, ioType, &tabrix);
-    handOff_ = std::make_unique<STM_StatusHandOff>(iZRKStatusClass, evaluator);
+    handOff_ = std::make_shared<STM_StatusHandOff>(iZRKStatusClass, evaluator);
     handOff_->stm_setInformation(queue, ioType, &tabrix);
     STM_WindowPrinterSetup setup{.ioType = ioType,
                                  .jobMode = jobMode,
@@ -114,7 +121,7 @@ bool STM_Window::setUp()
     if (env_.makePrinter) {
         printer_ = env_.makePrinter(*handOff_, std::move(setup));
     } else {
-        printer_ = std::make_unique<STM_WindowPrinterSide>(*handOff_, std::move(setup), env_.strings);
+        printer_ = std::make_shared<STM_WindowPrinterSide>(*handOff_, std::move(setup), env_.strings);
     }
     setVpwPrologue(queue, static_cast<int16_t>(ioType));
 
@@ -129,6 +136,7 @@ bool STM_Window::setUp()
 
     controller_ =
         std::make_unique<STM_MainWindow>(env_.loop, *printer_, static_cast<STM_WindowHost&>(*this), ioType, jobMode);
+    controller_->keepWhileWorking(std::make_shared<WorkerParts>(WorkerParts{model_, handOff_, printer_}));
     const bool replacementParts = stm_showsReplacementParts();
 
     iTab1ViewClass = std::make_unique<STM_Tab1View>(env_.views, env_.strings, env_.images);

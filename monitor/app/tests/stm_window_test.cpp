@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -371,6 +373,51 @@ TEST_F(WindowTest, AStalledPrinterNeverHoldsUpTheWindow)
     // The next poll reads again.
     sim_.advance(6000);
     sim_.runUntil([&] { return printer->reads() == 2; });
+}
+
+// A status read the window's end cannot wait for: held until the test lets
+// it go; its end is told through a promise.
+class HeldRead final : public statora_test::ReadyPrinter {
+public:
+    HeldRead(std::shared_future<void> release, std::promise<void>& started, std::promise<void>& gone)
+        : release_(std::move(release)), started_(started), gone_(gone)
+    {}
+    ~HeldRead() override { gone_.set_value(); }
+    int32_t readStatus(_ZRKStatus& record) override
+    {
+        started_.set_value();
+        release_.wait();
+        return ReadyPrinter::readStatus(record);
+    }
+
+private:
+    std::shared_future<void> release_;
+    std::promise<void>& started_;
+    std::promise<void>& gone_;
+};
+
+// The window ends while its printer holds the first read (the worker waits
+// a bound, then leaves the read): the read still finds its printer side,
+// which goes with the read, and its answer reaches no window.
+TEST_F(WindowTest, AWindowEndedDuringAStatusReadLeavesThePrinterSideToTheRead)
+{
+    std::promise<void> release;
+    std::promise<void> started;
+    std::promise<void> gone;
+    std::future<void> goneFuture = gone.get_future();
+    environment_.bundleVersion = "5.10";
+    environment_.makePrinter = [&](STM_StatusHandOff&, STM_WindowPrinterSetup) {
+        return std::make_unique<HeldRead>(release.get_future().share(), started, gone);
+    };
+    auto window = std::make_unique<STM_Window>(environment_, request(kSample, kUSB, true));
+    ASSERT_FALSE(window->stm_setUpFailed());
+    sim_.loop.runPending();
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    window.reset();
+    EXPECT_EQ(goneFuture.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    release.set_value();
+    EXPECT_EQ(goneFuture.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    sim_.loop.runPending();
 }
 
 TEST_F(WindowTest, TheJobsTabsCancelRunsOnTheWindowsWorker)

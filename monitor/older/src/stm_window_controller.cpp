@@ -139,14 +139,14 @@ void STM_MainWindow::stm_Status()
 // window goes on, and a job check waits for the answer at most the bound.
 void STM_MainWindow::openConnection()
 {
-    opening_.start(worker_, [printer = &printer_, keep = keep_] { return printer->openConnection(); });
+    opening_.start(worker_, [printer = &printer_] { return printer->openConnection(); });
 }
 
 void STM_MainWindow::stm_TimerControl()
 {
     statusReading_.run(
         worker_,
-        [printer = &printer_, keep = keep_] {
+        [printer = &printer_] {
             StatusAnswer answer;
             answer.result = printer->readStatus(answer.record);
             return answer;
@@ -162,7 +162,7 @@ void STM_MainWindow::stm_TimerDocInfoControl()
 {
     docInfoReading_.run(
         worker_,
-        [printer = &printer_, keep = keep_] {
+        [printer = &printer_] {
             printer->readDocInfo();
             return true;
         },
@@ -179,8 +179,8 @@ void STM_MainWindow::jobRequest(std::function<std::unique_ptr<STM_CheckJobInfo>(
                                 std::function<void()> done)
 {
     using Jobs = std::unique_ptr<STM_CheckJobInfo>;
-    worker_.run<Jobs>([request = std::move(request), edits = host_.shownJobs().stm_takeEdits(),
-                       keep = keep_](const platform::ui::CancelFlag&) { return request(edits); },
+    worker_.run<Jobs>([request = std::move(request), edits = host_.shownJobs().stm_takeEdits()](
+                          const platform::ui::CancelFlag&) { return request(edits); },
                       [this, done = std::move(done)](Jobs jobs) {
                           if (!stopped_) {
                               host_.shownJobs().stm_replaceWithCopy(std::move(jobs));
@@ -420,8 +420,7 @@ void STM_MainWindow::vpw_sendHostBase()
     const int16_t status = host_.hbSendCommandStatus();
     const int32_t ioType = request_.ioType;
     worker_.run<STM_HostBaseSent>(
-        [printer = &printer_, keep = keep_, status, ioType,
-         queue = request_.queueName](const platform::ui::CancelFlag&) {
+        [printer = &printer_, status, ioType, queue = request_.queueName](const platform::ui::CancelFlag&) {
             return statora3::vpw_sendHostBase(status, ioType, queue.c_str(),
                                               [printer](int16_t command) { printer->sendCommand(command); });
         },

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +85,53 @@ TEST_F(SerialWorkerTest, DestroyingTheWorkerCancelsTheTaskAndDropsTheRest)
         started.get_future().wait();
     }
     EXPECT_TRUE(cancelled);
+    loop_.runPending();
+    EXPECT_TRUE(answers_.empty());
+}
+
+// What a task reaches; it tells when it goes.
+struct Kept {
+    Kept(std::string kept, std::promise<void>& told) : text(std::move(kept)), gone(told) {}
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+    ~Kept() { gone.set_value(); }
+    std::string text;
+    std::promise<void>& gone;
+};
+
+// A task that ignores its cancel outlives the worker (which waits a bound,
+// then leaves it): what it was kept for stays until it ends, and its answer
+// is dropped.
+TEST_F(SerialWorkerTest, WhatATaskIsKeptForOutlivesTheWorkerUntilTheTaskEnds)
+{
+    std::promise<void> started;
+    std::promise<void> release;
+    std::promise<void> gone;
+    std::future<void> goneFuture = gone.get_future();
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<std::string> seen;
+    {
+        auto side = std::make_shared<Kept>("printer side", gone);
+        SerialWorker worker(loop_);
+        worker.keepWhileWorking(side);
+        worker.run<std::string>(
+            [&started, released, &seen, read = side.get()](const CancelFlag&) {
+                started.set_value();
+                released.wait();
+                seen.set_value(read->text);
+                return read->text;
+            },
+            [this](std::string answer) { answers_.push_back(std::move(answer)); });
+        side.reset();
+        started.get_future().wait();
+    }
+    EXPECT_EQ(goneFuture.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    release.set_value();
+    std::future<std::string> read = seen.get_future();
+    ASSERT_EQ(read.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
+    EXPECT_EQ(read.get(), "printer side");
+    // The thread lets go of it as it ends.
+    EXPECT_EQ(goneFuture.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
     loop_.runPending();
     EXPECT_TRUE(answers_.empty());
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "common/zrk_status.h"
 #include "monitor/app/stm_check_job_info.h"
@@ -137,8 +138,8 @@ public:
     // iSNMPOpenErr when the opening did not answer within the bound.
     static constexpr int16_t kOpenTimedOut = -2;
 
-    // printer is used on the worker and host on the main loop; both outlive
-    // the controller.
+    // printer is used on the worker and host on the main loop; host
+    // outlives the controller, printer its worker (keepWhileWorking).
     STM_MainWindow(platform::ui::MainLoop& loop, STM_WindowPrinter& printer, STM_WindowHost& host, int32_t ioType,
                    int32_t jobMode);
     ~STM_MainWindow();
@@ -173,6 +174,10 @@ public:
     // The window's printer worker, for the jobs tab's requests: they run
     // after the polls asked before them.
     platform::ui::SerialWorker& stm_worker() { return worker_; }
+    // What the printer side needs, kept by the worker until its last task
+    // ends (platform::ui::SerialWorker::keepWhileWorking). Tasks reach the
+    // printer, never the controller.
+    void keepWhileWorking(std::shared_ptr<const void> keep) { worker_.keepWhileWorking(std::move(keep)); }
 
 private:
     void openConnection();

@@ -271,7 +271,9 @@ private:
 
     STM_WindowEnvironment env_;
     STM_ManagerRequest request_;
-    std::unique_ptr<STM_WindowModel> model_;
+    // The model, the hand-off and the printer side are the worker's too:
+    // it keeps them until its last task ends.
+    std::shared_ptr<STM_WindowModel> model_;
     std::optional<STM_Bundle> iDependFileBundle;
     platform::locale::LocalizedStrings modelStrings_;
     STM_Plist iPlistClass;
@@ -318,8 +320,8 @@ private:
     std::unique_ptr<STM_TabControl> iTabControl;
     std::unique_ptr<STM_WindowFront> iFront;
 
-    std::unique_ptr<STM_StatusHandOff> handOff_;
-    std::unique_ptr<STM_JobsPrinter> printer_;
+    std::shared_ptr<STM_StatusHandOff> handOff_;
+    std::shared_ptr<STM_JobsPrinter> printer_;
     // Last: its worker stops first, so no answer reaches a half-destroyed
     // window.
     std::unique_ptr<STM_MainWindow> controller_;

@@ -39,8 +39,8 @@ struct STM_WindowContext {
 };
 
 // What the window's worker uses: the model, the SNMP job access, the job
-// information and the printer side over them. Every task on the worker
-// holds it, so it outlives a task the window's end could not wait for.
+// information and the printer side over them. The worker holds it until its
+// last task ends, so it outlives a task the window's end could not wait for.
 struct STM_PrinterSide {
     STM_Tabrix model;
     STM_SNMPControl snmp;

@@ -258,11 +258,10 @@ public:
     const statora::STM_PollTimer& statusTimer() const { return status_; }
     // The window's printer I/O worker, which the tab views share.
     platform::ui::SerialWorker& worker() { return worker_; }
-    // What the printer side needs: every task on the worker holds it until
-    // the task ends, so a task the window's end could not wait for (the
-    // worker waits a bound, then leaves it) still finds the printer side.
-    // Tasks reach the printer, never the controller.
-    void keepWhileWorking(std::shared_ptr<const void> keep) { keep_ = std::move(keep); }
+    // What the printer side needs, kept by the worker until its last task
+    // ends (platform::ui::SerialWorker::keepWhileWorking). Tasks reach the
+    // printer, never the controller.
+    void keepWhileWorking(std::shared_ptr<const void> keep) { worker_.keepWhileWorking(std::move(keep)); }
     const statora::STM_PollTimer& jobTimer() const { return job_; }
 
 private:
@@ -283,7 +282,6 @@ private:
     STM_WindowPrinter& printer_;
     STM_WindowHost& host_;
     STM_WindowRequest request_;
-    std::shared_ptr<const void> keep_;
     int32_t iJobControlMode;
     int16_t iHostBase;
     int16_t iJobCompleteType;

@@ -45,6 +45,12 @@ public:
     // Tasks queued or running.
     size_t pending() const;
 
+    // What the tasks reach beyond their own copies (a window's printer
+    // side): held until the thread ends, so a task the worker's end could
+    // not wait for still finds it. Tasks must reach nothing else of their
+    // owner. UI thread.
+    void keepWhileWorking(std::shared_ptr<const void> keep);
+
 private:
     struct State;
     using Body = std::function<std::function<void()>(const CancelFlag&)>;
