@@ -167,6 +167,14 @@ void STM_Tab1View::stm_setInformation(TabNotify notify, STM_Tabrix& model, STM_C
     iTriangleBtn.stm_initDesrodure(iNotify);
 }
 
+void STM_Tab1View::stm_showConnecting()
+{
+    stm_hideHBButton();
+    stm_hideTroubleButton();
+    iOutlineMsg->setText(iMainStrings != nullptr ? iMainStrings->lookup("Connecting") : std::string("Connecting"));
+    iMainMsg->setText("");
+}
+
 void STM_Tab1View::stm_hideHBButton()
 {
     show(*iContinuBtn, iContinuShown, false);

@@ -107,7 +107,21 @@ void STM_MainWindow::stm_start()
         host_.lowerStatusView(by);
         host_.setFrame(vpw_resizedFrame(host_.frame(), -by), true);
     }
+    firstReadBound_ = loop_.startTimer(kFirstReadBoundMillis, false, [this] { firstReadTimedOut(); });
+    if (request_.launchedByUser) {
+        host_.showConnecting();
+        stm_showWindow();
+    }
     stm_Status();
+}
+
+// A printer that does not answer at once is shown as such: a user who opened
+// the window is not left looking at "Connecting…" for the read's own bounds.
+void STM_MainWindow::firstReadTimedOut()
+{
+    if (!std::exchange(firstAnswered_, true) && !stopped_) {
+        statusRead(_ZRKStatus{}, kFirstReadTimedOut);
+    }
 }
 
 void STM_MainWindow::stm_failedSetUp(const platform::locale::LocalizedStrings& strings,
@@ -122,6 +136,7 @@ void STM_MainWindow::stm_stopTimer()
 {
     stopped_ = true;
     opening_.stop();
+    firstReadBound_.cancel();
     for (statora::STM_PollTimer* timer : {&status_, &job_, &docInfo_, &blink_, &statusKey_}) {
         timer->stop();
     }
@@ -152,6 +167,8 @@ void STM_MainWindow::stm_TimerControl()
             return answer;
         },
         [this](StatusAnswer answer) {
+            firstAnswered_ = true;
+            firstReadBound_.cancel();
             if (!stopped_) {
                 statusRead(answer.record, answer.result);
             }

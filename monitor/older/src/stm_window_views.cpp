@@ -116,6 +116,7 @@ void STM_StatusWindowViews::vpw_EndJobWindowRemove()
 void STM_StatusWindowViews::evaluate(const _ZRKStatus& record, int16_t result)
 {
     stm_takeStatus(*state_.status, *state_.evaluator, record, result);
+    read_ = true;
 }
 
 // A window whose set-up failed is asked by the menus until it ends: it has
@@ -127,7 +128,7 @@ bool STM_StatusWindowViews::comErr() const
 
 bool STM_StatusWindowViews::noStatus() const
 {
-    return state_.evaluator == nullptr || state_.evaluator->stm_StmNoStatus();
+    return state_.evaluator == nullptr || !read_ || state_.evaluator->stm_StmNoStatus();
 }
 
 bool STM_StatusWindowViews::hostBaseError() const

@@ -46,6 +46,7 @@ public:
         return facts;
     }
     void showDetailsCloseButton(bool shown) override { lines.push_back(shown ? "close button" : "no close button"); }
+    void showConnecting() override { lines.push_back("connecting"); }
     void updateTabs() override { lines.push_back("tabs"); }
     void playSound() override { lines.push_back("sound"); }
     void writePopupDate() override { lines.push_back("popup date"); }

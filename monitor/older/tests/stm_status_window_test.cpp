@@ -85,7 +85,10 @@ TEST_F(OlderStatusWindowTest, AUserRequestIsShownWithItsDetailsAfterTheFirstChec
     root_.writeFile(test_support::modelStringsFile(160, "English"), "");
     std::unique_ptr<STM_OlderStatusWindow> window = open();
     EXPECT_TRUE(logged("window STM_MainWindow: title  Office  USB"));
-    sim_.runUntil([&] { return window->views().isVisible(); });
+    // At once, connecting; the details follow the first check.
+    EXPECT_TRUE(window->views().isVisible());
+    EXPECT_TRUE(logged("label outlineMessage: text Connecting"));
+    sim_.runUntil([&] { return window->views().comErr(); });
     EXPECT_EQ(window->views().vpw_ArrowBtn(), 1);
     EXPECT_TRUE(logged("box noTab: content column [box STM_Tab2View]"));
     EXPECT_TRUE(posted_.empty());
@@ -102,7 +105,7 @@ TEST_F(OlderStatusWindowTest, TheModelBundlesStringsAreShown)
                     "\"TEXT_7001\" = \"Check that it is on and connected.\";\n"
                     "\"STR_1999\" = \"No status yet.\";\n\"TEXT_11999\" = \"Waiting for the printer.\";\n");
     std::unique_ptr<STM_OlderStatusWindow> window = open();
-    sim_.runUntil([&] { return window->views().isVisible(); });
+    sim_.runUntil([&] { return window->views().comErr(); });
     std::string outline;
     std::string detail;
     for (const std::string& line : recording_.lines()) {

@@ -47,6 +47,9 @@ class PrinterDouble : public STM_WindowPrinter {
 public:
     int16_t readStatus(_ZRKStatus& record) override
     {
+        if (holdRead != nullptr) {
+            holdRead->wait();
+        }
         record.statusCode = 1000;
         log("read");
         return 0;
@@ -85,6 +88,7 @@ public:
     }
 
     const std::shared_future<void>* holdOpen = nullptr;
+    const std::shared_future<void>* holdRead = nullptr;
     int16_t openResult = 0;
     std::atomic<int> docReads{0};
 
@@ -237,6 +241,37 @@ TEST_F(OlderWindowTest, AUserOpenedWindowShowsItsDetailsAtTheFirstCheck)
         EXPECT_TRUE(host_.area.tabViewShown);
         EXPECT_EQ(host_.area.tabNumber, 3);
         window_.reset();
+    }
+}
+
+// The user's window shows at once, connecting. A first read the printer
+// holds shows a printer that does not answer at its bound, well within two
+// seconds; the read's own answer still counts when it comes. A window the
+// user did not ask for stays hidden meanwhile.
+TEST_F(OlderWindowTest, AUsersWindowShowsConnectingAtOnceAndNoAnswerAtTheFirstReadsBound)
+{
+    static_assert(STM_MainWindow::kFirstReadBoundMillis < 2000);
+    for (const bool byUser : {true, false}) {
+        SCOPED_TRACE(byUser);
+        host_ = HostDouble{};
+        std::promise<void> release;
+        const std::shared_future<void> held = release.get_future().share();
+        printer_.holdRead = &held;
+        make(4, byUser, 0, 1);
+        window_->stm_start();
+        EXPECT_EQ(host_.visible, byUser);
+        EXPECT_EQ(host_.saw("connecting"), byUser);
+        host_.taken();
+        sim_.advance(STM_MainWindow::kFirstReadBoundMillis - 1);
+        EXPECT_FALSE(host_.saw("tabs"));
+        sim_.advance(1);
+        const Lines bound = host_.taken();
+        ASSERT_FALSE(bound.empty());
+        EXPECT_EQ(bound.front(), "evaluate 0 -1");
+        release.set_value();
+        runUntil([&] { return host_.saw("evaluate 1000 0"); });
+        window_.reset();
+        printer_.holdRead = nullptr;
     }
 }
 

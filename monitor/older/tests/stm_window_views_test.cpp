@@ -91,13 +91,17 @@ TEST_F(WindowViewsTest, AStatusReadReachesTheWindowAndAUserOpenedWindowShowsItsD
     open(true);
     EXPECT_EQ(views_.frame(), Rect::make(0, 0, STM_StatusWindowViews::kWidth,
                                          STM_StatusWindowViews::kStatusHeight + STM_StatusWindowViews::kDetailsHeight));
+    recording_.clear();
     window_->stm_start();
     // The host-based row is taken away at set-up, the top edge kept.
     const double resize = views_.resizeVal();
     EXPECT_GT(resize, 0);
     EXPECT_EQ(views_.frame().size.height,
               STM_StatusWindowViews::kStatusHeight + STM_StatusWindowViews::kDetailsHeight - resize);
-    recording_.clear();
+    // Shown at once, connecting, with no status: no tabs yet.
+    EXPECT_TRUE(views_.isVisible());
+    EXPECT_TRUE(logged("label outlineMessage: text Connecting"));
+    EXPECT_TRUE(views_.noStatus());
     check();
 
     EXPECT_EQ(rig_->check.stm_IsThisStatus(), 1000);

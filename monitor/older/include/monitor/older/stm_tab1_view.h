@@ -80,6 +80,8 @@ public:
     void stm_upDateSTMStatus(std::string_view htmFile, std::string_view fileTitle, int pdfPageNo,
                              std::string_view path);
     void vpw_BlinkIcon(int16_t phase);
+    // Before the first status: "Connecting…" and no buttons.
+    void stm_showConnecting();
     int vpw_ArrowBtn() const { return iTriangleBtn.stm_descrodureValue(); }
     void vpw_setArrowBtnState(int value) { iTriangleBtn.stm_setDescrodureValue(value); }
     // The height the host-based area takes; 0 for host-based models.

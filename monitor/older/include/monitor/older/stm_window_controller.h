@@ -104,6 +104,8 @@ public:
     // controller fills in the window's state and what is pending).
     virtual STM_CheckFacts checkFacts() = 0;
     virtual void showDetailsCloseButton(bool shown) = 0;
+    // The simple-status tab says the window is connecting to its printer.
+    virtual void showConnecting() = 0;
     // The simple-status tab (with the manual's file, title and page) and
     // the consumables tab.
     virtual void updateTabs() = 0;
@@ -187,6 +189,13 @@ public:
     static constexpr uint64_t kOpenBoundMillis = 10000;
     // iSNMPOpenErr when the opening did not answer within the bound.
     static constexpr int16_t kOpenTimedOut = -2;
+    // The window's first status read: when it has not answered this long
+    // after the start, the window shows a printer that does not answer
+    // (the read's own answer still counts when it comes). Later polls wait
+    // for their read.
+    static constexpr uint64_t kFirstReadBoundMillis = 1500;
+    // The read's result shown at that bound: no answer.
+    static constexpr int16_t kFirstReadTimedOut = -1;
 
     // printer is used on the worker and host on the main loop; both outlive
     // the controller. The model's job control mode and host-based kind and
@@ -199,7 +208,8 @@ public:
 
     // The rest of a set-up whose model was usable: the SNMP job access
     // opened on the worker (I/O types 3 and 4), the timers, the window fitted
-    // and the status checked at once.
+    // and the status checked at once, with its bound; a window the user
+    // asked for shows at once, connecting.
     void stm_start();
     // A set-up whose model data or printer data bundle was unusable: the
     // end alert is announced and shown, the window asks to be ended (post
@@ -267,6 +277,7 @@ public:
 private:
     void openConnection();
     void statusRead(const _ZRKStatus& record, int16_t result);
+    void firstReadTimedOut();
     void popupDecision();
     void stm_ChangeStatusInterval();
     void stm_ChangeJobStatusInterval();
@@ -309,6 +320,9 @@ private:
     statora::STM_PollTimer docInfo_;
     statora::STM_PollTimer blink_;
     statora::STM_PollTimer statusKey_;
+    // The first read's bound, until the first answer (or the bound) came.
+    platform::ui::Timer firstReadBound_;
+    bool firstAnswered_ = false;
     // Last: destroyed first, so no answer reaches a half-destroyed window.
     platform::ui::SerialWorker worker_;
 };

@@ -97,6 +97,7 @@ public:
     bool hostBaseError() const override;
     STM_CheckFacts checkFacts() override;
     void showDetailsCloseButton(bool shown) override { detailsClose_->setHidden(!shown); }
+    void showConnecting() override { tab1_.stm_showConnecting(); }
     void updateTabs() override;
     void playSound() override;
     void writePopupDate() override;
@@ -164,6 +165,8 @@ private:
     const platform::locale::LocalizedStrings& strings_;
     std::function<void(std::string_view)> notify_;
     STM_WindowState state_;
+    // No status until the first read (or its bound) came.
+    bool read_ = false;
     std::string title_;
     std::unique_ptr<platform::ui::Window> window_;
     platform::ui::WindowGeometry* geometry_;
