@@ -1,7 +1,9 @@
 #pragma once
 // What a context draws into: cairo surfaces or a recorder.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/gfx/context.h"
@@ -33,6 +35,9 @@ public:
         return nullptr;
     }
     virtual int close() { return 0; }
+    // Bitmaps only (Context::trackDrawnRows).
+    virtual void trackDrawnRows() {}
+    virtual std::span<uint8_t> drawnRows() { return {}; }
     virtual const std::vector<DrawCall>* recordedCalls() const { return nullptr; }
 };
 

@@ -5,8 +5,10 @@
 // caller's memory before it and written back after it, so the caller may
 // change its memory between calls, as with the original platform.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "cairo_backend.h"
 #include "pixels.h"
@@ -36,8 +38,20 @@ public:
         return attach(cairo_image_surface_create(format, width_, height_));
     }
 
+    void trackDrawnRows() override { drawnRows_.assign(static_cast<size_t>(height_), 0); }
+    std::span<uint8_t> drawnRows() override { return drawnRows_; }
+
 protected:
     bool wantsExtents() const override { return !direct_; }
+    bool tracksDrawing() const override { return !drawnRows_.empty(); }
+
+    void drawnOn(const DeviceBox& box) override
+    {
+        const DeviceBox b = clamp(box);
+        if (!b.empty()) {
+            std::fill(drawnRows_.begin() + b.y0, drawnRows_.begin() + b.y1, uint8_t{1});
+        }
+    }
 
     void beforeDraw(const DeviceBox& box) override
     {
@@ -115,6 +129,8 @@ private:
     size_t bytesPerRow_;
     PixelLayout layout_;
     bool direct_;
+    // One flag a row once tracking began.
+    std::vector<uint8_t> drawnRows_;
 };
 
 }  // namespace

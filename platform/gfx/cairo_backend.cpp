@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/gfx/cairo_font_face.h"
@@ -174,6 +175,34 @@ void addPath(cairo_t* cr, const Path& path)
 
 }  // namespace
 
+DeviceBox outwardBox(double x0, double y0, double x1, double y1, double pad)
+{
+    static constexpr double kLimit = 1 << 30;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(pad)) {
+        // Nothing known: everything may be reached.
+        return {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+    }
+    auto clampToInt = [](double v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+    return {clampToInt(std::floor(x0 - pad)), clampToInt(std::floor(y0 - pad)), clampToInt(std::ceil(x1 + pad)),
+            clampToInt(std::ceil(y1 + pad))};
+}
+
+DeviceBox intersectBoxes(const DeviceBox& a, const DeviceBox& b)
+{
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+DeviceBox uniteBoxes(const DeviceBox& a, const DeviceBox& b)
+{
+    if (a.empty()) {
+        return b;
+    }
+    if (b.empty()) {
+        return a;
+    }
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 CairoBackend::~CairoBackend()
 {
     if (cr_ != nullptr) {
@@ -276,6 +305,86 @@ DeviceBox CairoBackend::extents(bool stroke)
             clampToInt(std::ceil(dy1) + 1)};
 }
 
+namespace {
+
+// Whether a stroke of the path has a join: a sub-path of two segments or
+// more, or a closed one.
+bool hasJoins(const Path& path)
+{
+    int segments = 0;
+    for (const Path::Element& e : path.elements()) {
+        switch (e.op) {
+        case Path::Op::MoveTo:
+            segments = 0;
+            break;
+        case Path::Op::Close:
+            return true;
+        default:
+            if (++segments > 1) {
+                return true;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// Two pixels of margin: edges, glyph masks and images are placed on whole
+// pixels, which may move them by up to one.
+constexpr double kReachPad = 2;
+
+DeviceBox CairoBackend::reachOf(const DrawOp& op, const GState& state) const
+{
+    const AffineTransform m = state.ctm.concat(base_);
+    const bool path = op.kind == DrawOp::Kind::FillPath || op.kind == DrawOp::Kind::StrokePath;
+    // Control points included: a curve stays inside their hull.
+    const Rect device = m.apply(path ? op.path.boundingBox() : op.rect);
+    double pad = kReachPad;
+    if (op.kind == DrawOp::Kind::StrokeRect || op.kind == DrawOp::Kind::StrokePath) {
+        // The pen reaches half the width from the path, further at square
+        // caps and mitred joins; the matrix stretches it at most by its
+        // Frobenius norm.
+        double factor = state.lineCap == LineCap::Square ? std::numbers::sqrt2 : 1.0;
+        if (state.lineJoin == LineJoin::Miter) {
+            // A rectangle's joins are square; lines of one segment have none.
+            const double miter = op.kind == DrawOp::Kind::StrokeRect ? std::min(std::numbers::sqrt2, state.miterLimit)
+                                 : hasJoins(op.path)                 ? state.miterLimit
+                                                                     : 1.0;
+            factor = std::max(factor, miter);
+        }
+        const double stretch = std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+        pad += std::fabs(state.lineWidth) / 2 * factor * stretch;
+    }
+    return outwardBox(device.minX(), device.minY(), device.maxX(), device.maxY(), pad);
+}
+
+DeviceBox CairoBackend::clipBox()
+{
+    cairo_matrix_t saved;
+    cairo_get_matrix(cr_, &saved);
+    cairo_identity_matrix(cr_);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    cairo_set_matrix(cr_, &saved);
+    return outwardBox(x0, y0, x1, y1, 0);
+}
+
+void CairoBackend::touched(const DeviceBox& box)
+{
+    if (box.empty()) {
+        return;
+    }
+    for (size_t i = groups_.size(); i-- > 0;) {
+        if (groups_[i]) {
+            groupReach_[i] = uniteBoxes(groupReach_[i], box);
+            return;
+        }
+    }
+    drawnOn(box);
+}
+
 bool CairoBackend::paintShape(const DrawOp& op, const GState& state)
 {
     if (!setMatrix(state.ctm)) {
@@ -373,6 +482,14 @@ bool CairoBackend::paintGlyphs(const DrawOp& op, const GState& state, const Affi
     }
     const int count = static_cast<int>(glyphs.size());
     setColor(run.color, state.alpha);
+    if (tracksDrawing() && count > 0) {
+        // The glyphs' ink box, from the font's cached glyph metrics.
+        cairo_text_extents_t ink;
+        cairo_glyph_extents(cr_, glyphs.data(), count, &ink);
+        const Rect user = Rect::make(glyphs[0].x + ink.x_bearing, glyphs[0].y + ink.y_bearing, ink.width, ink.height);
+        const Rect device = textMatrix.concat(state.ctm).concat(base_).apply(user);
+        reach_ = outwardBox(device.minX(), device.minY(), device.maxX(), device.maxY(), kReachPad);
+    }
     if (wantsExtents()) {
         cairo_glyph_path(cr_, glyphs.data(), count);
         box_ = extents(false);
@@ -446,6 +563,10 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
     }
     cairo_save(cr_);
     bool drew = false;
+    const bool tracking = tracksDrawing();
+    DeviceBox clip;
+    bool wholeClip = false;
+    reach_ = {};
     if (applyClip(state)) {
         cairo_set_antialias(cr_, antialiasOf(state.antialias()));
         // Under a soft mask, or a mode that needs true channel order, the
@@ -454,6 +575,17 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
         if (masked) {
             // The group holds what the operation can touch, not the whole clip.
             clipToOperation(op, state);
+            // Knocking out, or composited in true channel order, the group
+            // is painted over its whole clip.
+            wholeClip = state.knockout || (swap_ && state.blendMode >= BlendMode::Hue);
+        }
+        if (tracking) {
+            clip = clipBox();
+            if (op.kind != DrawOp::Kind::ShowGlyphs) {
+                reach_ = reachOf(op, state);
+            }
+        }
+        if (masked) {
             cairo_push_group(cr_);
         } else {
             cairo_set_operator(cr_, state.knockout ? CAIRO_OPERATOR_SOURCE : operatorOf(state.blendMode));
@@ -483,6 +615,9 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
     cairo_restore(cr_);
     if (drew) {
         after(box_);
+        if (tracking) {
+            touched(wholeClip ? clip : intersectBoxes(reach_, clip));
+        }
     }
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
         recoverFromError();

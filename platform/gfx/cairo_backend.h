@@ -20,6 +20,12 @@ struct DeviceBox {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
+// The box of x0..x1 x y0..y1 grown by pad and rounded outwards; a box that
+// is not finite covers everything.
+DeviceBox outwardBox(double x0, double y0, double x1, double y1, double pad);
+DeviceBox intersectBoxes(const DeviceBox& a, const DeviceBox& b);
+DeviceBox uniteBoxes(const DeviceBox& a, const DeviceBox& b);
+
 // Destroys the surface it holds.
 struct SurfaceRef {
     cairo_surface_t* s;
@@ -56,6 +62,10 @@ protected:
     virtual bool wantsExtents() const { return false; }
     virtual void beforeDraw(const DeviceBox&) {}
     virtual void afterDraw(const DeviceBox&) {}
+    // With tracksDrawing(), every operation that reaches the target reports
+    // a box holding every pixel it may have changed (a bound, never short).
+    virtual bool tracksDrawing() const { return false; }
+    virtual void drawnOn(const DeviceBox&) {}
 
 private:
     bool setMatrix(const AffineTransform& userToBase);
@@ -75,7 +85,7 @@ private:
     void after(const DeviceBox& box);
     // The innermost layer as a pattern at device coordinates, or nullptr
     // when none is open on cairo.
-    cairo_pattern_t* popLayer();
+    cairo_pattern_t* popLayer(DeviceBox* reach = nullptr);
     // Paints the source set at device coordinates under a blend mode, an
     // alpha and a soft mask; knocking out, it replaces the target where it
     // paints.
@@ -83,14 +93,27 @@ private:
     void compositeInRGBOrder(BlendMode mode, double alpha, const SoftMask* mask);
     // The whole target in device pixels.
     DeviceBox targetBox();
+    // The device pixels inside the current clip.
+    DeviceBox clipBox();
+    // Device bounds of what an operation can paint, from its geometry alone
+    // (cheaper than cairo's exact extents); glyphs are bounded where they are
+    // painted.
+    DeviceBox reachOf(const DrawOp& op, const GState& state) const;
+    // An operation changed pixels in box: the target's, or the innermost
+    // open group's, which hands its own on when it is composited.
+    void touched(const DeviceBox& box);
 
     bool swap_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     AffineTransform base_;
     DeviceBox box_;
+    // The reach of the operation being drawn, when drawing is tracked.
+    DeviceBox reach_;
     // One entry a layer begun: whether cairo holds a group for it.
     std::vector<bool> groups_;
+    // Beside each entry: what drawing inside the group reached.
+    std::vector<DeviceBox> groupReach_;
     int openGroups_ = 0;
 };
 

@@ -172,6 +172,7 @@ void CairoBackend::beginLayer()
 {
     const bool group = canDraw();
     groups_.push_back(group);
+    groupReach_.emplace_back();
     if (group) {
         // Full size: the layer is composited under clips set outside it.
         cairo_push_group_with_content(cr_, CAIRO_CONTENT_COLOR_ALPHA);
@@ -179,13 +180,17 @@ void CairoBackend::beginLayer()
     }
 }
 
-cairo_pattern_t* CairoBackend::popLayer()
+cairo_pattern_t* CairoBackend::popLayer(DeviceBox* reach)
 {
     if (groups_.empty()) {
         return nullptr;
     }
     const bool group = groups_.back();
     groups_.pop_back();
+    if (reach != nullptr) {
+        *reach = groupReach_.back();
+    }
+    groupReach_.pop_back();
     if (!group) {
         return nullptr;
     }
@@ -201,23 +206,33 @@ cairo_pattern_t* CairoBackend::popLayer()
 
 void CairoBackend::endLayer(const GState& state)
 {
-    cairo_pattern_t* layer = popLayer();
+    DeviceBox reach;
+    cairo_pattern_t* layer = popLayer(&reach);
     if (layer == nullptr) {
         return;
     }
     const DeviceBox box = wantsExtents() ? targetBox() : DeviceBox{};
     before(box);
     cairo_save(cr_);
+    DeviceBox changed;
     if (applyClip(state)) {
         // The group holds device pixels: the clip's user space would move
         // and turn it.
         cairo_identity_matrix(cr_);
+        if (tracksDrawing()) {
+            // Where the group holds nothing the target stays, unless it is
+            // knocked out or composited in true channel order over the clip.
+            const DeviceBox clip = clipBox();
+            changed = state.knockout || (swap_ && state.blendMode >= BlendMode::Hue) ? clip
+                                                                                      : intersectBoxes(reach, clip);
+        }
         cairo_set_source(cr_, layer);
         composite(state.blendMode, state.alpha, state.softMask.get(), state.knockout);
     }
     cairo_restore(cr_);
     cairo_pattern_destroy(layer);
     after(box);
+    touched(changed);
     if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
         recoverFromError();
     }

@@ -320,6 +320,16 @@ int Context::close()
     return backend_->close();
 }
 
+void Context::trackDrawnRows()
+{
+    backend_->trackDrawnRows();
+}
+
+std::span<uint8_t> Context::drawnRows()
+{
+    return backend_->drawnRows();
+}
+
 const std::vector<DrawCall>* Context::recordedCalls() const
 {
     return backend_->recordedCalls();

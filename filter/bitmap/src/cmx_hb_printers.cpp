@@ -247,9 +247,9 @@ int doPrintMonoHB(PageCommand& writer, const CmxPrinterSettings& s, const CmxShe
         std::fill(bits.begin(), bits.end(), 0);
         bool made = true;
         // Converted straight from the sheet (below), paper costs little: no
-        // scan ahead for it.
+        // scan ahead for it beyond the rows the page drew on.
         const bool direct = monoMode != 1 && s.forceRGB && !s.mirror && sheet.bytesPerPixel == 4;
-        if (!direct && paperMakesNoDot && paperRows(sheet, y0, rows, w)) {
+        if (paperMakesNoDot && (!mayHoldInk(sheet, y0, rows) || (!direct && paperRows(sheet, y0, rows, w)))) {
             // A band the page did not draw on: no dots, nothing to convert
             // (the halftone's record still has to be one).
             made = monoMode == 1 || isValidDitherRecord(s.dither, false);

@@ -76,14 +76,31 @@ void putBGR(const CmxSheetPixels& sheet, int x, int y, uint8_t* out)
     out[2] = p[0];
 }
 
+// The coded form of a block of white paper, kept for the blocks of its size
+// that follow: the coders keep no state, so equal blocks code equally.
+struct BlankCode {
+    int cols = -1;
+    int rows = -1;
+    std::vector<uint8_t> bytes;
+    bool holds(int c, int r) const { return cols == c && rows == r; }
+};
+
 // One block: cols x rows pixels from (x0, y0) coded and sent after its
 // set-up commands. The commands go out only once the coder succeeded, so a
-// failure leaves no header without data.
+// failure leaves no header without data. A block of paper (blank) is not
+// read from the sheet, and coded once a size.
 int sendBlock(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSheetPixels& sheet, int x0, int y0,
-              int cols, int rows, int band, int x, int y)
+              int cols, int rows, int band, int x, int y, bool blank, BlankCode& blankCode)
 {
     const bool padded = s.colorFormat == klxpage::kFormHUFCL;
     const int announced = padded ? roundup8(cols) : cols;
+    int form = 0;
+    if (blank && blankCode.holds(cols, rows)) {
+        sendDumbCommand(writer, band, false, s.colorFormat, &form, announced, rows, x, y);
+        writer.sendImageData(blankCode.bytes.data(), static_cast<int>(blankCode.bytes.size()), rows);
+        command(writer, "ecrI", {});
+        return kBitmapOk;
+    }
     const size_t stride = blockStride(s.colorFormat, announced);
     std::vector<uint8_t> block;
     std::vector<uint8_t> out;
@@ -92,7 +109,8 @@ int sendBlock(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxShee
         !allocate(s, out, room)) {
         return kBitmapNoMemory;
     }
-    for (int r = 0; r < rows; ++r) {
+    // The block starts white: paper needs no copying.
+    for (int r = 0; r < rows && !blank; ++r) {
         for (int c = 0; c < cols; ++c) {
             putBGR(sheet, x0 + c, y0 + r, block.data() + static_cast<size_t>(r) * stride + static_cast<size_t>(c) * 3);
         }
@@ -102,7 +120,9 @@ int sendBlock(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxShee
     if (end == nullptr) {
         return kBitmapCoderFailed;
     }
-    int form = 0;
+    if (blank) {
+        blankCode = {cols, rows, std::vector<uint8_t>(out.data(), end)};
+    }
     sendDumbCommand(writer, band, false, s.colorFormat, &form, announced, rows, x, y);
     writer.sendImageData(out.data(), static_cast<int>(end - out.data()), rows);
     command(writer, "ecrI", {});
@@ -110,6 +130,16 @@ int sendBlock(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxShee
 }
 
 }  // namespace
+
+bool mayHoldInk(const CmxSheetPixels& sheet, int y0, int rows)
+{
+    if (sheet.drawnRows == nullptr) {
+        return true;
+    }
+    const int from = std::max(y0, 0);
+    const int to = std::min(y0 + rows, sheet.height);
+    return std::any_of(sheet.drawnRows + from, sheet.drawnRows + std::max(to, from), [](uint8_t f) { return f != 0; });
+}
 
 size_t colourBlockRoom(int16_t form, int width, int lines)
 {
@@ -194,6 +224,9 @@ int doPrintPageColorDirection(KLXPageCommand& writer, const CmxPrinterSettings& 
     const int extent = vertical ? X : L;
     int band = 0;
     int done = 0;  // columns or lines sent, from the starting edge
+    BlankCode blankCode;
+    // Strips across the page read every line.
+    const bool pageBlank = vertical && !mayHoldInk(sheet, 0, L);
     while (done < extent) {
         if (stopping(s)) {
             return kBitmapOk;
@@ -235,7 +268,8 @@ int doPrintPageColorDirection(KLXPageCommand& writer, const CmxPrinterSettings& 
             y = shortFirst ? 0 : (isLast ? kStrip - size : 0);
             break;
         }
-        const int result = sendBlock(writer, s, sheet, x0, y0, cols, rows, band, x, y);
+        const bool blank = vertical ? pageBlank : !mayHoldInk(sheet, y0, rows);
+        const int result = sendBlock(writer, s, sheet, x0, y0, cols, rows, band, x, y, blank, blankCode);
         if (result != kBitmapOk) {
             return result;
         }
@@ -276,6 +310,10 @@ int colourBands(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSh
             return kBitmapOk;
         }
         const int bh = std::min(kStrip, h - y0);
+        // Paper is white: such bands are not sent.
+        if (!mayHoldInk(sheet, y0, bh)) {
+            continue;
+        }
         bool white = true;
         for (int r = 0; r < bh; ++r) {
             const uint8_t* src = sheet.data + static_cast<size_t>(y0 + r) * sheet.bytesPerRow;
@@ -368,6 +406,16 @@ int monoBits(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSheet
         (halftone && !allocate(s, gray, uint64_t{std::max(p.working, static_cast<size_t>(p.w))} * kStrip * 2))) {
         return kBitmapNoBuffer;
     }
+    // White paper makes no dot when the gamma leaves white white; its band
+    // is then coded once.
+    const bool paperMakesNoDot = s.gamma == nullptr || s.gamma[255] == 255;
+    BlankCode blankCode;
+    const auto send = [&](uint8_t* code, int count, int y0, int bh) {
+        monoHeader(writer, p, y0, bh, "brI", false, 0);
+        command(writer, "r{I", {count});
+        writer.writeKLXPAGEData(reinterpret_cast<char*>(code), count);
+        command(writer, "erI", {});
+    };
     for (int y0 = 0; y0 < p.h; y0 += kStrip) {
         if (stopping(s)) {
             return kBitmapOk;
@@ -375,7 +423,22 @@ int monoBits(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSheet
         const int bh = std::min(kStrip, p.h - y0);
         const uint8_t* src = sheet.data + static_cast<size_t>(y0) * sheet.bytesPerRow;
         std::fill(bits.begin(), bits.end(), 0);
-        if (halftone) {
+        const bool paper = !mayHoldInk(sheet, y0, bh);
+        if (paper && !halftone) {
+            // No dot: the band is not sent.
+            continue;
+        }
+        const bool blank = paper && paperMakesNoDot;
+        if (blank && blankCode.holds(p.w, bh)) {
+            send(blankCode.bytes.data(), static_cast<int>(blankCode.bytes.size()), y0, bh);
+            continue;
+        }
+        if (blank) {
+            // The halftone's record still has to be one.
+            if (!isValidDitherRecord(s.dither, false)) {
+                return kBitmapNoBuffer;
+            }
+        } else if (halftone) {
             bool made = false;
             if (s.forceRGB) {
                 convertRGBtoGray(src, gray.data(), sheet.bytesPerRow, p.w, bh);
@@ -405,11 +468,10 @@ int monoBits(KLXPageCommand& writer, const CmxPrinterSettings& s, const CmxSheet
         if (end == nullptr) {
             return kBitmapCoderFailed;
         }
-        monoHeader(writer, p, y0, bh, "brI", false, 0);
-        const int count = static_cast<int>(end - out.data());
-        command(writer, "r{I", {count});
-        writer.writeKLXPAGEData(reinterpret_cast<char*>(out.data()), count);
-        command(writer, "erI", {});
+        if (blank) {
+            blankCode = {p.w, bh, std::vector<uint8_t>(out.data(), end)};
+        }
+        send(out.data(), static_cast<int>(end - out.data()), y0, bh);
     }
     return kBitmapOk;
 }
@@ -451,13 +513,34 @@ int doPrintMonoPGI(KLXPageCommand& writer, const CmxPrinterSettings& s, const Cm
         !allocate(s, out, room)) {
         return kBitmapNoBuffer;
     }
+    // Paper as the converters below make it, for bands with nothing drawn.
+    const uint8_t paperInk = [&s] {
+        const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        uint8_t ink = 0;
+        if (s.forceRGB) {
+            convertRGBtoGray(white, &ink, 4, 1, 1);
+        } else {
+            beforeCompressTrans(white, &ink, 1, 1, 1);
+        }
+        return ink;
+    }();
+    BlankCode blankCode;
     for (int y0 = 0; y0 < p.h; y0 += kStrip) {
         if (stopping(s)) {
             return kBitmapOk;
         }
         const int bh = std::min(kStrip, p.h - y0);
         const uint8_t* src = sheet.data + static_cast<size_t>(y0) * sheet.bytesPerRow;
-        if (s.forceRGB) {
+        const bool paper = !mayHoldInk(sheet, y0, bh);
+        if (paper && blankCode.holds(p.w, bh)) {
+            monoHeader(writer, p, y0, bh, "bcrI", true, s.monoFormat);
+            writer.sendImageData(blankCode.bytes.data(), static_cast<int>(blankCode.bytes.size()), bh);
+            command(writer, "ecrI", {});
+            continue;
+        }
+        if (paper) {
+            std::fill_n(gray.begin(), static_cast<size_t>(p.w) * bh, paperInk);
+        } else if (s.forceRGB) {
             convertRGBtoGray(src, gray.data(), sheet.bytesPerRow, p.w, bh);
         } else {
             // Packed rows of w ink-gray bytes.
@@ -471,6 +554,9 @@ int doPrintMonoPGI(KLXPageCommand& writer, const CmxPrinterSettings& s, const Cm
                                                      static_cast<int16_t>(s.pgiQuality == 3 ? 2 : 1), out.size());
         if (end == nullptr) {
             return kBitmapCoderFailed;
+        }
+        if (paper) {
+            blankCode = {p.w, bh, std::vector<uint8_t>(out.data(), end)};
         }
         monoHeader(writer, p, y0, bh, "bcrI", true, s.monoFormat);
         writer.sendImageData(out.data(), static_cast<int>(end - out.data()), bh);

@@ -458,7 +458,6 @@ int CMXOutput::doPrint()
         failed_ = true;
         return made;
     }
-    sheetFresh_ = true;
     sheet_->context().setShouldAntialias(false);
     sheet_->context().setAllowsAntialiasing(false);
     const int M = mBottomMargin + mTopMargin;
@@ -614,12 +613,7 @@ void CMXOutput::dummySide(filter::job::PageController& pc)
 
 void CMXOutput::clearSheet()
 {
-    // A sheet just made is white already: clearing it again would cost a
-    // pass over the whole sheet before the first page.
-    if (sheetFresh_) {
-        sheetFresh_ = false;
-        return;
-    }
+    // Only the rows drawn on are written: a sheet just made costs nothing.
     sheet_->clear();
 }
 
@@ -974,7 +968,7 @@ int CMXOutput::printSheet(filter::job::PageController& pc)
     GlobalVPParams& g = params_;
     const CmxPrinterSettings s = printerSettings();
     CmxSheetPixels pixels{sheet_->data(), sheet_->bytesPerRow(), sheet_->width(), sheet_->height(),
-                          sheet_->kind() == SheetBitmap::Kind::RGB ? 4 : 1};
+                          sheet_->kind() == SheetBitmap::Kind::RGB ? 4 : 1, sheet_->drawnRows()};
     const bool endOfPrint = pc.getIsEndOfPrint() != 0;
     if (hostColour()) {
         const int result = doPrintPageHostbase(*writer_, g, s, pixels, endOfPrint);
@@ -1040,7 +1034,6 @@ int CMXOutput::doPrintPage(filter::job::PageController& pc, int)
     }
     pageW_ = w;
     pageH_ = h;
-    sheetFresh_ = false;
     if (hostBased()) {
         shortEdgeFlags(pc, false);
     } else if (g.isDependDumbModeUsesKLXPAGE() != 0 && g.isDependShortEdgeFeedSupport() != 0 &&

@@ -2,15 +2,27 @@
 
 #include "filter/bitmap/sheet_bitmap.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 
 #include "filter/bitmap/pixel_conversion.h"
 #include "filter/bitmap/results.h"
 #include "platform/gfx/context.h"
 
 namespace filter::bitmap {
+namespace {
+
+// The gray byte of white paper, as the conversion makes it.
+uint8_t grayWhite()
+{
+    const double l = luminance(255, 255, 255);
+    return l > 255.0 ? 255 : static_cast<uint8_t>(l);
+}
+
+}  // namespace
 
 SheetBitmap::SheetBitmap(int width, int height, Kind kind) : width_(width), height_(height), kind_(kind)
 {}
@@ -41,13 +53,15 @@ int SheetBitmap::create(int width, int height, Kind kind, std::unique_ptr<SheetB
         if (sheet->rgb_.empty()) {
             throw std::bad_alloc();
         }
+        std::memset(sheet->rgb_.data(), 0xFF, sheet->rgb_.size());
         if (kind == Kind::Gray) {
             sheet->gray_ = platform::core::LargeBlock::allocate(pixels);
             if (sheet->gray_.empty()) {
                 throw std::bad_alloc();
             }
+            std::memset(sheet->gray_.data(), grayWhite(), sheet->gray_.size());
         }
-        sheet->clear();
+        sheet->drawn_.assign(static_cast<size_t>(height), 0);
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "ERROR: no memory for the sheet of %d x %d pixels\n", width, height);
         return kBitmapNoMemory;
@@ -57,28 +71,36 @@ int SheetBitmap::create(int width, int height, Kind kind, std::unique_ptr<SheetB
     if (!sheet->context_) {
         return kBitmapNoContext;
     }
+    sheet->context_->trackDrawnRows();
     *out = std::move(sheet);
     return kBitmapOk;
 }
 
 void SheetBitmap::flush()
 {
-    if (kind_ != Kind::Gray) {
-        return;
-    }
-    const size_t pixels = gray_.size();
-    const uint8_t* p = rgb_.data();
-    uint8_t* g = gray_.data();
+    const std::span<uint8_t> fresh = context_->drawnRows();
     const LuminanceTables& t = luminanceTables();
-    const double whiteL = luminance(255, 255, 255);
-    const uint8_t white = whiteL > 255.0 ? 255 : static_cast<uint8_t>(whiteL);
-    for (size_t i = 0; i < pixels; ++i, p += 4) {
-        if (whitePixel(p)) {
-            g[i] = white;
+    const uint8_t white = grayWhite();
+    const size_t w = static_cast<size_t>(width_);
+    for (size_t y = 0; y < fresh.size(); ++y) {
+        if (fresh[y] == 0) {
             continue;
         }
-        const double l = t.of(p);
-        g[i] = l > 255.0 ? 255 : static_cast<uint8_t>(l);
+        fresh[y] = 0;
+        drawn_[y] = 1;
+        if (kind_ != Kind::Gray) {
+            continue;
+        }
+        const uint8_t* p = rgb_.data() + y * w * 4;
+        uint8_t* g = gray_.data() + y * w;
+        for (size_t i = 0; i < w; ++i, p += 4) {
+            if (whitePixel(p)) {
+                g[i] = white;
+                continue;
+            }
+            const double l = t.of(p);
+            g[i] = l > 255.0 ? 255 : static_cast<uint8_t>(l);
+        }
     }
 }
 
@@ -97,13 +119,37 @@ size_t SheetBitmap::bytesPerRow() const
     return static_cast<size_t>(width_) * (kind_ == Kind::Gray ? 1 : 4);
 }
 
+bool SheetBitmap::drawnOn(int y0, int rows) const
+{
+    const int from = std::max(y0, 0);
+    const int to = std::min(y0 + rows, height_);
+    return std::any_of(drawn_.begin() + std::min(from, height_), drawn_.begin() + std::max(to, from),
+                       [](uint8_t f) { return f != 0; });
+}
+
 void SheetBitmap::clear()
 {
-    if (!rgb_.empty()) {
-        std::memset(rgb_.data(), 0xFF, rgb_.size());
-    }
-    if (!gray_.empty()) {
-        std::memset(gray_.data(), 0xFF, gray_.size());
+    const std::span<uint8_t> fresh = context_->drawnRows();
+    const size_t w = static_cast<size_t>(width_);
+    const uint8_t white = grayWhite();
+    // Runs of drawn rows are cleared with one write each.
+    size_t y = 0;
+    const size_t h = drawn_.size();
+    while (y < h) {
+        if (drawn_[y] == 0 && fresh[y] == 0) {
+            ++y;
+            continue;
+        }
+        const size_t first = y;
+        while (y < h && (drawn_[y] != 0 || fresh[y] != 0)) {
+            drawn_[y] = 0;
+            fresh[y] = 0;
+            ++y;
+        }
+        std::memset(rgb_.data() + first * w * 4, 0xFF, (y - first) * w * 4);
+        if (!gray_.empty()) {
+            std::memset(gray_.data() + first * w, white, (y - first) * w);
+        }
     }
 }
 

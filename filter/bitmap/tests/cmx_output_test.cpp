@@ -633,6 +633,88 @@ TEST(CmxOutput, EveryMonoPageOfSetsTwoAndThreeNumbersItsBandsFromZero)
     }
 }
 
+// Pages that fill their rectangles (points, from the bottom left) black.
+class RectsDocument : public filter::bitmap::CmxDocument {
+public:
+    explicit RectsDocument(std::vector<std::vector<platform::gfx::Rect>> pages) : pages_(std::move(pages)) {}
+    int pageCount() override { return static_cast<int>(pages_.size()); }
+    int pageRotate(int) override { return 0; }
+    platform::gfx::Rect mediaBox(int) override { return platform::gfx::Rect::make(0, 0, 612, 792); }
+    int draw(platform::gfx::Context& ctx, int page, const std::function<bool()>&) override
+    {
+        ctx.setFillColor({0, 0, 0, 1});
+        for (const platform::gfx::Rect& r : pages_[static_cast<size_t>(page - 1)]) {
+            ctx.fillRect(r);
+        }
+        return 0;
+    }
+
+private:
+    std::vector<std::vector<platform::gfx::Rect>> pages_;
+};
+
+// The document printed as set 03 mono pages on the small paper, decoded.
+std::vector<hb_pages::BitPage> hostMonoPages(std::vector<std::vector<platform::gfx::Rect>> rects, int monoMode,
+                                             std::string* error)
+{
+    auto job = hostbase_test::makeJob([](_TabrixEnvironment& env, _TabrixEnvironmentNext&) {
+        smallPaper(env);
+        env.mKLXPAGES02Support = 0;
+        env.mKLXPAGES03Support = 1;
+    });
+    const int pages = static_cast<int>(rects.size());
+    job->setTotalPages(pages);
+    job->userParams().record().layout.layoutPage = 1;
+    job->userParams().record().printCommon.printModeMono = static_cast<int16_t>(monoMode);
+    hostbase_test::Sink sink;
+    testing::internal::CaptureStderr();
+    {
+        CMXOutput out(
+            "-", nullptr, nullptr, *job, std::make_unique<RectsDocument>(std::move(rects)),
+            [&sink](filter::job::GlobalVPParams& params, void*) -> std::unique_ptr<PageCommand> {
+                return std::make_unique<hostbase_test::SinkWriter<HBS03Command>>(params, sink);
+            },
+            [] { return false; });
+        EXPECT_TRUE(out.isOK());
+        out.doPrint();
+        EXPECT_FALSE(out.failed());
+    }
+    testing::internal::GetCapturedStderr();
+    return hb_pages::decodeMonoPages03(hb_pages::recordsOf(sink.bytes), error);
+}
+
+size_t inkDots(const hb_pages::BitPage& page)
+{
+    return static_cast<size_t>(std::count(page.ink.begin(), page.ink.end(), 1));
+}
+
+// Only the rows a page drew on are converted and coded: the bands around
+// a drawing in one band still print as paper, and the drawing where it is.
+TEST(CmxOutput, ADrawingInOneBandPrintsThereAndPaperElsewhere)
+{
+    // 36 x 7.2 points: 300 x 60 dots at 600 dpi, in band 20 of 22.
+    std::string error;
+    const auto pages = hostMonoPages({{platform::gfx::Rect::make(18, 21.6, 36, 7.2)}}, 1, &error);
+    ASSERT_EQ(pages.size(), 1u) << error;
+    const hb_pages::Box box = hb_pages::inkBox(pages[0]);
+    EXPECT_EQ(box.x0, 30);
+    EXPECT_EQ(box.y0, 1280);
+    EXPECT_EQ(box.x1, 30 + 299);
+    EXPECT_EQ(box.y1, 1280 + 59);
+    EXPECT_EQ(inkDots(pages[0]), 300u * 60u) << "the rectangle whole, and no dot elsewhere";
+}
+
+// Clearing a sheet clears what the page before drew: a blank page after a
+// black one prints as paper, and the black one whole.
+TEST(CmxOutput, ABlankPageAfterAFullOneKeepsNothingOfIt)
+{
+    std::string error;
+    const auto pages = hostMonoPages({{platform::gfx::Rect::make(-100, -100, 1000, 1000)}, {}}, 1, &error);
+    ASSERT_EQ(pages.size(), 2u) << error;
+    EXPECT_GT(inkDots(pages[0]), pages[0].ink.size() * 9 / 10);
+    EXPECT_EQ(inkDots(pages[1]), 0u);
+}
+
 // The driver with a look at each sheet as it is handed over.
 class SheetProbe : public CMXOutput {
 public:

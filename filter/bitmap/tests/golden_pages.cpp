@@ -97,6 +97,7 @@ void ChecksumFile::check(const std::string& key, const Raster& r)
 {
     const std::string sum = checksum(r);
     fresh_ << key << " " << sum << "\n";
+    EXPECT_EQ(r.inkOffDrawnRows, 0) << key << ": ink on rows the sheet did not count as drawn";
     if (updating()) {
         return;
     }

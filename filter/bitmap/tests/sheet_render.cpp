@@ -2,6 +2,7 @@
 
 #include "sheet_render.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -75,6 +76,15 @@ std::optional<Raster> renderPage(const std::filesystem::path& pdf, int page, dou
     }
     sheet->flush();
     r.pixels.assign(sheet->data(), sheet->data() + sheet->bytesPerRow() * static_cast<size_t>(r.height));
+    for (int y = 0; y < r.height && options.context == nullptr; ++y) {
+        const uint8_t* row = r.pixels.data() + static_cast<size_t>(y) * r.bytesPerRow();
+        const bool paper =
+            std::all_of(row, row + r.bytesPerRow(), [&r](const uint8_t& v) {
+                // An RGB sheet's fourth byte is not a colour.
+                return (&v - r.pixels.data()) % r.pixelBytes == 3 || v == 255;
+            });
+        r.inkOffDrawnRows += !paper && sheet->drawnRows()[y] == 0 ? 1 : 0;
+    }
     return r;
 }
 

@@ -37,6 +37,9 @@ struct Raster {
     int height = 0;
     std::vector<uint8_t> pixels;
     int pixelBytes = 4;
+    // Rows holding ink that the sheet did not flag as drawn on: rows it
+    // would leave uncleared and unconverted. Always 0 for a sound sheet.
+    int inkOffDrawnRows = 0;
     size_t bytesPerRow() const { return static_cast<size_t>(width) * static_cast<size_t>(pixelBytes); }
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "platform/gfx/context.h"
@@ -389,6 +391,96 @@ TEST(BitmapContext, LineCapsReachBeyondTheEndsExceptButt)
         b.context->strokePath(line);
         EXPECT_EQ(b.px(10, 10), (Bytes{255, 0, 0, 0xFF}));
         EXPECT_EQ(b.px(6, 10) == (Bytes{255, 0, 0, 0xFF}), c.pastEnd);
+    }
+}
+
+TEST(BitmapContext, TrackedRowsHoldEveryDrawnRowAndLittleElse)
+{
+    // Each case draws on a white 64 x 64 sheet; rows count from the top.
+    struct Case {
+        const char* name;
+        void (*draw)(Context&);
+        int slack = 3;  // rows flagged beyond the ink at most
+    };
+    const Case cases[] = {
+        {"fill", [](Context& c) { c.fillRect(Rect::make(10, 20, 30, 5)); }},
+        // Mitred joins are bounded by the miter limit, not by their angle.
+        {"mitred stroke",
+         [](Context& c) {
+             c.setLineWidth(4);
+             c.setMiterLimit(4);
+             Path v;
+             v.moveTo({10, 30});
+             v.lineTo({20, 40});
+             v.lineTo({30, 30});
+             c.strokePath(v);
+         },
+         14},
+        {"round-capped line",
+         [](Context& c) {
+             c.setLineWidth(6);
+             c.setLineCap(LineCap::Round);
+             Path line;
+             line.moveTo({10, 12});
+             line.lineTo({40, 12});
+             c.strokePath(line);
+         },
+         4},
+        {"turned image",
+         [](Context& c) {
+             c.translateCTM(32, 32);
+             c.rotateCTM(std::numbers::pi / 5);
+             c.drawImage(Rect::make(-8, -4, 16, 8), std::make_shared<Image>(1, 1, std::vector<uint8_t>{0, 0, 0, 255}, false));
+         }},
+        {"clipped away",
+         [](Context& c) {
+             c.clipToRect(Rect::make(0, 0, 64, 10));
+             c.fillRect(Rect::make(10, 40, 20, 10));
+         }},
+        {"layer",
+         [](Context& c) {
+             c.beginTransparencyLayer();
+             c.fillRect(Rect::make(5, 50, 10, 4));
+             c.endTransparencyLayer();
+         }},
+        {"knockout layer inside a clip",
+         [](Context& c) {
+             c.clipToRect(Rect::make(0, 16, 64, 16));
+             c.beginTransparencyLayer(true);
+             c.fillRect(Rect::make(5, 20, 10, 4));
+             c.endTransparencyLayer();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap b(64, 64, PixelLayout::RGBX, 0, 0xFF);
+        ASSERT_TRUE(b.open());
+        EXPECT_TRUE(b.context->drawnRows().empty());
+        b.context->trackDrawnRows();
+        b.context->setShouldAntialias(false);
+        b.context->setFillColor(kBlue);
+        c.draw(*b.context);
+        const std::span<uint8_t> rows = b.context->drawnRows();
+        ASSERT_EQ(rows.size(), 64u);
+        int firstInk = 64;
+        int lastInk = -1;
+        for (int top = 0; top < 64; ++top) {
+            bool ink = false;
+            for (int x = 0; x < 64; ++x) {
+                ink = ink || b.px(x, 63 - top) != (Bytes{0xFF, 0xFF, 0xFF, 0xFF});
+            }
+            if (ink) {
+                EXPECT_NE(rows[static_cast<size_t>(top)], 0) << "row " << top;
+                firstInk = std::min(firstInk, top);
+                lastInk = std::max(lastInk, top);
+            }
+        }
+        // A bound, but a close one: a few rows of margin, nothing beyond.
+        for (int top = 0; top < 64; ++top) {
+            if (rows[static_cast<size_t>(top)] != 0) {
+                EXPECT_TRUE(top >= firstInk - c.slack && top <= lastInk + c.slack) << "row " << top;
+            }
+        }
     }
 }
 

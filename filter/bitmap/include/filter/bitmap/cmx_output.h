@@ -188,7 +188,6 @@ protected:
     bool mLutRateMode = false;
     bool mHalfResolution = false;
     std::unique_ptr<SheetBitmap> sheet_;
-    bool sheetFresh_ = false;  // white as made: nothing drawn or printed yet
     platform::gfx::Rect pageRect_;
     std::function<bool()> allocationGate_;
     int pageW_ = 0;  // the output size of the sheet being handed over

@@ -23,7 +23,14 @@ struct CmxSheetPixels {
     int width = 0;
     int height = 0;
     int bytesPerPixel = 4;
+    // One flag a row, non-zero where the page may have drawn; the rows not
+    // flagged are white paper. Null: any row may hold ink.
+    const uint8_t* drawnRows = nullptr;
 };
+
+// Whether rows y0 to y0 + rows - 1 may hold ink; rows outside the sheet
+// hold none.
+bool mayHoldInk(const CmxSheetPixels& sheet, int y0, int rows);
 
 // The job's settings the printers read, taken once from the job.
 struct CmxPrinterSettings {

@@ -2,12 +2,14 @@
 // SheetBitmap: the bitmap of one sheet side and the drawing context over it.
 // The drawing library has no 8-bit gray surface, so a gray sheet is drawn in
 // RGB and converted to gray in one pass when the caller flushes it before a
-// hand-over, not after every operation.
+// hand-over, not after every operation. The context flags the rows each
+// operation may reach, so clearing and converting touch only those.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "filter/job/job_memory.h"
 #include "platform/core/large_block.h"
@@ -46,8 +48,9 @@ public:
     int height() const { return height_; }
     Kind kind() const { return kind_; }
 
-    // Brings the sheet's pixels up to date: a gray sheet converts what was
-    // drawn (each gray byte trunc of the luminance, 255 above 255.0).
+    // Brings the sheet's pixels up to date: a gray sheet converts the rows
+    // drawn on since the last flush (each gray byte trunc of the luminance,
+    // 255 above 255.0).
     void flush();
 
     // The pixels as of the last flush: R, G, B and an unused byte a pixel
@@ -56,7 +59,14 @@ public:
     uint8_t* data();
     size_t bytesPerRow() const;
 
-    // The whole sheet white, drawn pixels included.
+    // One flag a row as of the last flush: non-zero where something was
+    // drawn since the sheet was made or cleared (a bound: a row may be
+    // flagged and still white). Every other row is white paper.
+    const uint8_t* drawnRows() const { return drawn_.data(); }
+    // Whether any of rows y0 to y0 + rows - 1 is flagged.
+    bool drawnOn(int y0, int rows) const;
+
+    // The whole sheet white again: only the rows drawn on are written.
     void clear();
 
 private:
@@ -70,6 +80,7 @@ private:
     platform::core::LargeBlock rgb_;   // what the context draws into
     platform::core::LargeBlock gray_;  // a gray sheet's converted pixels
     std::unique_ptr<platform::gfx::Context> context_;
+    std::vector<uint8_t> drawn_;  // rows drawn on since the last clear
 };
 
 }  // namespace filter::bitmap

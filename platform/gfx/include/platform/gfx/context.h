@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,15 @@ public:
     void endPage();
     // Finishes a PDF document; 0, or -1 when it could not be written.
     int close();
+
+    // Bitmap contexts: from now on every drawing operation sets the flags of
+    // the rows it may change (a bound, never short), for owners that clear
+    // or convert only what was drawn on. Other contexts ignore it.
+    void trackDrawnRows();
+    // One flag a row, top row first, non-zero for a row drawn on since
+    // tracking began; the owner resets the flags it has dealt with. Empty
+    // without tracking.
+    std::span<uint8_t> drawnRows();
 
     // The draw calls of a recording context; nullptr for the others.
     const std::vector<DrawCall>* recordedCalls() const;
