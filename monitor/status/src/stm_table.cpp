@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "monitor/app/stm_utility.h"
-#include "monitor/status/results.h"
 #include "monitor/status/stm_tabrix.h"
 #include "monitor/status/stm_zrk_status.h"
 
