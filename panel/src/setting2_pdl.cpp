@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "panel/host_commands.h"
 #include "panel/pdl_commands.h"
+#include "panel/setting_fields.h"
 #include "panel/settings_commands.h"
 
 namespace panel {
@@ -220,14 +222,7 @@ void Setting2_PDL::buildViews()
         iCassetteSize[n] = popup("iCassette" + std::to_string(n + 1) + "Size");
         iCassetteType[n] = popup("iCassette" + std::to_string(n + 1) + "Type");
     }
-    iTimeOut = popup("iTimeOut");
-    iParallelBuffer = popup("iParallelBuffer");
-    iUSBBuffer = popup("iUSBBuffer");
-    iIfcardBuffer = popup("iIfcardBuffer");
-    iPaperSourcePriority = popup("iPaperSourcePriority");
-    iUSBSpeed = popup("iUSBSpeed");
-    iUSBSpeedText = views_.label("iUSBSpeedText");
-    iUSBSpeedText->setText(strings_.lookup("TITLE_USBSpeed"));
+    makeInterfacePopups(views_, *this, strings_, interfacePopups());
     iDensity = popup("iDensity");
     iLanguage = popup("iLanguage");
     iPaperSource = popup("iPaperSource");
@@ -250,63 +245,60 @@ void Setting2_PDL::buildViews()
     iPaperSourcePriority->setHidden(japanese());
     iPaperSourcePriority_J->setHidden(!japanese());
 
+    std::vector<ui::LayoutItem> cells{label("TITLE_Standby"),
+                                      iSleepMode,
+                                      label("TITLE_TimeOut"),
+                                      iTimeOut,
+                                      label("TITLE_MPTraySize"),
+                                      iTraySize,
+                                      label("TITLE_MPTrayType"),
+                                      iTrayType,
+                                      label("TITLE_LC1Size"),
+                                      iCassetteSize[0],
+                                      label("TITLE_LC1Type"),
+                                      iCassetteType[0],
+                                      label("TITLE_LC2Size"),
+                                      iCassetteSize[1],
+                                      label("TITLE_LC2Type"),
+                                      iCassetteType[1],
+                                      label("TITLE_LC3Size"),
+                                      iCassetteSize[2],
+                                      label("TITLE_LC3Type"),
+                                      iCassetteType[2],
+                                      label("TITLE_LC4Size"),
+                                      iCassetteSize[3],
+                                      label("TITLE_LC4Type"),
+                                      iCassetteType[3],
+                                      label("TITLE_PaperSource"),
+                                      iPaperSource,
+                                      label("TITLE_PaperSourcePriority"),
+                                      japanese() ? static_cast<ui::View*>(iPaperSourcePriority_J.get()) : iPaperSourcePriority.get(),
+                                      label("TITLE_Density"),
+                                      iDensity,
+                                      label("TITLE_Language"),
+                                      iLanguage};
+    std::ranges::copy(bufferRows(label, interfacePopups()), std::back_inserter(cells));
+    cells.insert(cells.end(), {iUSBSpeedText,
+                               iUSBSpeed,
+                               label("TITLE_TonerError"),
+                               iTonerOutError,
+                               label("TITLE_AutoContinue"),
+                               iAutoContinue,
+                               label("TITLE_AvoidPageError"),
+                               iPageProtect,
+                               label("TITLE_DotCorrection"),
+                               iDotCorrection,
+                               label("TITLE_WideA4"),
+                               iWideA4,
+                               label("TITLE_AutoEject"),
+                               iAutoEject,
+                               label("TITLE_SizeIgnore"),
+                               iSizeIgnore,
+                               nullptr,
+                               nullptr});
+
     iView->setContent(ui::column({
-        ui::grid(4, {label("TITLE_Standby"),
-                     iSleepMode,
-                     label("TITLE_TimeOut"),
-                     iTimeOut,
-                     label("TITLE_MPTraySize"),
-                     iTraySize,
-                     label("TITLE_MPTrayType"),
-                     iTrayType,
-                     label("TITLE_LC1Size"),
-                     iCassetteSize[0],
-                     label("TITLE_LC1Type"),
-                     iCassetteType[0],
-                     label("TITLE_LC2Size"),
-                     iCassetteSize[1],
-                     label("TITLE_LC2Type"),
-                     iCassetteType[1],
-                     label("TITLE_LC3Size"),
-                     iCassetteSize[2],
-                     label("TITLE_LC3Type"),
-                     iCassetteType[2],
-                     label("TITLE_LC4Size"),
-                     iCassetteSize[3],
-                     label("TITLE_LC4Type"),
-                     iCassetteType[3],
-                     label("TITLE_PaperSource"),
-                     iPaperSource,
-                     label("TITLE_PaperSourcePriority"),
-                     japanese() ? static_cast<ui::View*>(iPaperSourcePriority_J.get()) : iPaperSourcePriority.get(),
-                     label("TITLE_Density"),
-                     iDensity,
-                     label("TITLE_Language"),
-                     iLanguage,
-                     label("TITLE_ParallelBuffer"),
-                     iParallelBuffer,
-                     label("TITLE_USBBuffer"),
-                     iUSBBuffer,
-                     label("TITLE_IFCardBuffer"),
-                     iIfcardBuffer,
-                     iUSBSpeedText,
-                     iUSBSpeed,
-                     label("TITLE_TonerError"),
-                     iTonerOutError,
-                     label("TITLE_AutoContinue"),
-                     iAutoContinue,
-                     label("TITLE_AvoidPageError"),
-                     iPageProtect,
-                     label("TITLE_DotCorrection"),
-                     iDotCorrection,
-                     label("TITLE_WideA4"),
-                     iWideA4,
-                     label("TITLE_AutoEject"),
-                     iAutoEject,
-                     label("TITLE_SizeIgnore"),
-                     iSizeIgnore,
-                     nullptr,
-                     nullptr}),
+        ui::Layout(ui::Layout::Kind::Grid, std::move(cells), 4),
         ui::row({iOpcLevelClear, iTonerLevelCrear, iTonerResetButton, iProgressSpin, ui::stretch()}),
     }));
     // Once placed: the spinner shows only while a clear runs.
@@ -402,17 +394,14 @@ void Setting2_PDL::rcpSetUIValueFromPlist()
     const _TabrixEnvironment& env = mDependEnv;
     const _TabrixEnvironmentNext& next = mDependEnvNext;
     const RCP_Plist& s = *iRCPPlistClass;
-    if (env.mMPTrayPaperSizeMenuSupport == 1) {
-        setPopupMenuItemValue(*iTraySize, s.rcp_MPTraySize());
-    }
+    // This page keeps the values themselves.
+    showFields(sharedPopupFields(env, next, *iTraySize, *iTrayType, interfacePopups(), !japanese()), s,
+               setPopupMenuItemValue);
     const int16_t sizes[] = {s.rcp_LC1Size(), s.rcp_LC2Size(), s.rcp_LC3Size(), s.rcp_LC4Size()};
     for (int n = 1; n <= 4; ++n) {
         if (cassetteSizeCount(next, n) > 0) {
             setPopupMenuItemValue(*iCassetteSize[n - 1], sizes[n - 1]);
         }
-    }
-    if (env.mRCPTrayPaperTypeCount != 0) {
-        setPopupMenuItemValue(*iTrayType, s.rcp_MPTrayType());
     }
     const int16_t types[] = {s.rcp_LC1Type(), s.rcp_LC2Type(), s.rcp_LC3Type(), s.rcp_LC4Type()};
     for (int n = 0; n < typedCassettes(env); ++n) {
@@ -431,9 +420,6 @@ void Setting2_PDL::rcpSetUIValueFromPlist()
         }
         setPopupMenuItemValue(*iSleepMode, standby);
     }
-    if (env.mIFTimeoutSupport == 1) {
-        setPopupMenuItemValue(*iTimeOut, s.rcp_ChTimeOut());
-    }
     if (next.mRCPPaperSourceSupport == 1) {
         setPopupMenuItemValue(*iPaperSource, s.rcp_PaperSource());
         if (s.rcp_PaperSource() == 2) {
@@ -449,31 +435,8 @@ void Setting2_PDL::rcpSetUIValueFromPlist()
     if (japanese()) {
         iPaperSourcePriority_J->select(env.mPaperSourcePrioritySupport == 1 && s.rcp_PaperSourcePriority() == 1 ? kOn
                                                                                                                 : kOff);
-    } else if (env.mPaperSourcePrioritySupport == 1) {
-        setPopupMenuItemValue(*iPaperSourcePriority, s.rcp_PaperSourcePriority());
     }
-    const auto matrix = [](ui::RadioGroup& group, bool held, int16_t value) {
-        group.select(held && value == 1 ? kOn : kOff);
-    };
-    matrix(*iWideA4, next.mRCPA4WideSupport == 1, s.rcp_WideA4());
-    matrix(*iDotCorrection, env.mDotCorrectionSupport == 1, s.rcp_DotCorrection());
-    matrix(*iAutoEject, next.mRCPAutoEjectSupport == 1, s.rcp_AutoEjectPage());
-    matrix(*iSizeIgnore, next.mRCPPaperSizeFreeSupport == 1, s.rcp_SizeIgnore());
-    matrix(*iAutoContinue, env.mAutoContinueSupport == 1, s.rcp_AutoContinue());
-    matrix(*iPageProtect, env.mAutoContinueSupport == 1, s.rcp_AvoidPageError());
-    matrix(*iTonerOutError, env.mTonerOutErrorSupport == 1, s.rcp_TonerError());
-    if (env.mParallelBufferSupport == 1) {
-        setPopupMenuItemValue(*iParallelBuffer, s.rcp_ParallelBufferSize());
-    }
-    if (env.mUSBBufferSupport == 1) {
-        setPopupMenuItemValue(*iUSBBuffer, s.rcp_USBBufferSize());
-    }
-    if (env.mIFCardBufferSupport == 1) {
-        setPopupMenuItemValue(*iIfcardBuffer, s.rcp_AUXBufferSize());
-    }
-    if (next.mRCPUSBSpeedSupport == 1) {
-        setPopupMenuItemValue(*iUSBSpeed, s.rcp_USBSpeed());
-    }
+    showMatrices(matrixFields(), s);
     shownBuffers_[0] = s.rcp_ParallelBufferSize();
     shownBuffers_[1] = s.rcp_USBBufferSize();
     shownBuffers_[2] = s.rcp_AUXBufferSize();
@@ -494,16 +457,12 @@ void Setting2_PDL::rcpParseUIValue()
             set(*v);
         }
     };
-    if (env.mMPTrayPaperSizeMenuSupport == 1) {
-        take(*iTraySize, [&](int16_t v) { s.rcp_setMPTraySize(v); });
-    }
+    takeFields(sharedPopupFields(env, next, *iTraySize, *iTrayType, interfacePopups(), !japanese()), s,
+               getPopupMenuItemValue);
     for (int n = 1; n <= 4; ++n) {
         if (cassetteSizeCount(next, n) > 0) {
             take(*iCassetteSize[n - 1], [&](int16_t v) { setCassetteSize(s, n, v); });
         }
-    }
-    if (env.mRCPTrayPaperTypeCount != 0) {
-        take(*iTrayType, [&](int16_t v) { s.rcp_setMPTrayType(v); });
     }
     for (int n = 0; n < typedCassettes(env); ++n) {
         take(*iCassetteType[n], [&](int16_t v) { setCassetteType(s, n + 1, v); });
@@ -517,60 +476,41 @@ void Setting2_PDL::rcpParseUIValue()
     if (env.mStandBySupport == 1) {
         take(*iSleepMode, [&](int16_t v) { s.rcp_setSleepMode(v); });
     }
-    if (env.mIFTimeoutSupport == 1) {
-        take(*iTimeOut, [&](int16_t v) { s.rcp_setChTimeOut(v); });
-    }
     if (next.mRCPPaperSourceSupport == 1) {
         take(*iPaperSource, [&](int16_t v) { s.rcp_setPaperSource(v); });
     }
     if (japanese()) {
         s.rcp_setPaperSourcePriority(iPaperSourcePriority_J->selectedIndex() == kOn ? 1 : 2);
-    } else if (env.mPaperSourcePrioritySupport == 1) {
-        take(*iPaperSourcePriority, [&](int16_t v) { s.rcp_setPaperSourcePriority(v); });
     }
-    const auto on = [](const ui::RadioGroup& group) -> uint8_t { return group.selectedIndex() == kOn ? 1 : 0; };
-    if (next.mRCPA4WideSupport == 1) {
-        s.rcp_setWideA4(on(*iWideA4));
-    }
-    if (env.mDotCorrectionSupport == 1) {
-        s.rcp_setDotCorrection(on(*iDotCorrection));
-    }
-    if (next.mRCPAutoEjectSupport == 1) {
-        s.rcp_setAutoEjectPage(on(*iAutoEject));
-    }
-    if (next.mRCPPaperSizeFreeSupport == 1) {
-        s.rcp_setSizeIgnore(on(*iSizeIgnore));
-    }
-    if (env.mAutoContinueSupport == 1) {
-        s.rcp_setAutoContinue(on(*iAutoContinue));
-        s.rcp_setAvoidPageError(on(*iPageProtect));
-    }
-    if (env.mTonerOutErrorSupport == 1) {
-        s.rcp_setTonerError(on(*iTonerOutError));
-    }
+    takeMatrices(matrixFields(), s);
     // A changed buffer size or USB speed takes a printer reset to apply.
-    const bool reflect = next.mRCPPrinterInformationReflect == 1;
-    const auto stored = [&](int16_t value, int16_t shown) {
-        if (reflect && value != shown) {
+    if (next.mRCPPrinterInformationReflect == 1) {
+        const bool changed = (env.mParallelBufferSupport == 1 && s.rcp_ParallelBufferSize() != shownBuffers_[0]) ||
+                             (env.mUSBBufferSupport == 1 && s.rcp_USBBufferSize() != shownBuffers_[1]) ||
+                             (env.mIFCardBufferSupport == 1 && s.rcp_AUXBufferSize() != shownBuffers_[2]) ||
+                             (next.mRCPUSBSpeedSupport == 1 && s.rcp_USBSpeed() != shownSpeed_);
+        if (changed) {
             PrinterRebootFlag = true;
         }
-    };
-    if (env.mParallelBufferSupport == 1) {
-        take(*iParallelBuffer, [&](int16_t v) { s.rcp_setParallelBufferSize(v); });
-        stored(s.rcp_ParallelBufferSize(), shownBuffers_[0]);
     }
-    if (env.mUSBBufferSupport == 1) {
-        take(*iUSBBuffer, [&](int16_t v) { s.rcp_setUSBBufferSize(v); });
-        stored(s.rcp_USBBufferSize(), shownBuffers_[1]);
-    }
-    if (env.mIFCardBufferSupport == 1) {
-        take(*iIfcardBuffer, [&](int16_t v) { s.rcp_setAUXBufferSize(v); });
-        stored(s.rcp_AUXBufferSize(), shownBuffers_[2]);
-    }
-    if (next.mRCPUSBSpeedSupport == 1) {
-        take(*iUSBSpeed, [&](int16_t v) { s.rcp_setUSBSpeed(v); });
-        stored(s.rcp_USBSpeed(), shownSpeed_);
-    }
+}
+
+InterfacePopups Setting2_PDL::interfacePopups()
+{
+    return {iTimeOut, iParallelBuffer, iUSBBuffer, iIfcardBuffer, iPaperSourcePriority, iUSBSpeed, iUSBSpeedText};
+}
+
+std::vector<MatrixField> Setting2_PDL::matrixFields()
+{
+    const _TabrixEnvironmentNext& next = mDependEnvNext;
+    std::vector<MatrixField> fields =
+        sharedMatrixFields(mDependEnv, *iTonerOutError, *iAutoContinue, *iPageProtect, *iDotCorrection);
+    fields.push_back({iWideA4.get(), next.mRCPA4WideSupport == 1, &RCP_Plist::rcp_WideA4, &RCP_Plist::rcp_setWideA4});
+    fields.push_back(
+        {iAutoEject.get(), next.mRCPAutoEjectSupport == 1, &RCP_Plist::rcp_AutoEjectPage, &RCP_Plist::rcp_setAutoEjectPage});
+    fields.push_back(
+        {iSizeIgnore.get(), next.mRCPPaperSizeFreeSupport == 1, &RCP_Plist::rcp_SizeIgnore, &RCP_Plist::rcp_setSizeIgnore});
+    return fields;
 }
 
 void Setting2_PDL::rcpWritePrefData() const

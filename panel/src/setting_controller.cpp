@@ -3,6 +3,7 @@
 #include "panel/setting_controller.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "panel/settings_commands.h"
 
@@ -11,8 +12,6 @@ namespace panel {
 namespace {
 
 constexpr const char* kWindowName = "Setting_1";
-constexpr int kOn = 0;  // the matrices' first cell
-constexpr int kOff = 1;
 
 struct Item {
     std::string key;
@@ -109,14 +108,7 @@ void SettingController::buildViews()
         iCassetteType[n] = popup(cassetteNames[n]);
     }
     iLowerCassetteSize = popup("iLowerCassetteSize");
-    iTimeOut = popup("iTimeOut");
-    iParallelBuffer = popup("iParallelBuffer");
-    iUSBBuffer = popup("iUSBBuffer");
-    iIfcardBuffer = popup("iIfcardBuffer");
-    iPaperSourcePriority = popup("iPaperSourcePriority");
-    iUSBSpeed = popup("iUSBSpeed");
-    iUSBSpeedText = views_.label("iUSBSpeedText");
-    iUSBSpeedText->setText(text("TITLE_USBSpeed"));
+    makeInterfacePopups(views_, *this, strings_, interfacePopups());
     iTonerOutError = matrix("iTonerOutError");
     iAutoContinue = matrix("iAutoContinue");
     iAvoidPageError = matrix("iAvoidPageError");
@@ -143,43 +135,32 @@ void SettingController::buildViews()
     iEEPROMClear = button("iEEPROMClear", "BUTTON_EEPROMClear");
     alert_ = views_.alert("SettingAlert");
 
+    std::vector<ui::LayoutItem> cells{label("TITLE_Standby"),
+                                      iSleepMode,
+                                      label("TITLE_MPTraySize"),
+                                      iTraySize,
+                                      label("TITLE_MPTrayType"),
+                                      iTrayType,
+                                      label("TITLE_LC1Type"),
+                                      iCassetteType[0],
+                                      label("TITLE_LC2Type"),
+                                      iCassetteType[1],
+                                      label("TITLE_LC3Type"),
+                                      iCassetteType[2],
+                                      label("TITLE_LC4Type"),
+                                      iCassetteType[3],
+                                      label("TITLE_LowerCassetteSize"),
+                                      iLowerCassetteSize,
+                                      label("TITLE_TimeOut"),
+                                      iTimeOut};
+    std::ranges::copy(bufferRows(label, interfacePopups()), std::back_inserter(cells));
+    cells.insert(cells.end(), {label("TITLE_PaperSourcePriority"), iPaperSourcePriority, label("TITLE_TonerError"),
+                               iTonerOutError, label("TITLE_AutoContinue"), iAutoContinue,
+                               label("TITLE_AvoidPageError"), iAvoidPageError, label("TITLE_DotCorrection"),
+                               iDotCorrection, iUSBSpeedText, iUSBSpeed});
+
     window_->setContent(ui::column({
-        ui::grid(2, {label("TITLE_Standby"),
-                     iSleepMode,
-                     label("TITLE_MPTraySize"),
-                     iTraySize,
-                     label("TITLE_MPTrayType"),
-                     iTrayType,
-                     label("TITLE_LC1Type"),
-                     iCassetteType[0],
-                     label("TITLE_LC2Type"),
-                     iCassetteType[1],
-                     label("TITLE_LC3Type"),
-                     iCassetteType[2],
-                     label("TITLE_LC4Type"),
-                     iCassetteType[3],
-                     label("TITLE_LowerCassetteSize"),
-                     iLowerCassetteSize,
-                     label("TITLE_TimeOut"),
-                     iTimeOut,
-                     label("TITLE_ParallelBuffer"),
-                     iParallelBuffer,
-                     label("TITLE_USBBuffer"),
-                     iUSBBuffer,
-                     label("TITLE_IFCardBuffer"),
-                     iIfcardBuffer,
-                     label("TITLE_PaperSourcePriority"),
-                     iPaperSourcePriority,
-                     label("TITLE_TonerError"),
-                     iTonerOutError,
-                     label("TITLE_AutoContinue"),
-                     iAutoContinue,
-                     label("TITLE_AvoidPageError"),
-                     iAvoidPageError,
-                     label("TITLE_DotCorrection"),
-                     iDotCorrection,
-                     iUSBSpeedText,
-                     iUSBSpeed}),
+        ui::Layout(ui::Layout::Kind::Grid, std::move(cells), 2),
         ui::row({iOpcLevelClear, ui::stretch()}),
         ui::row({iTonerLevelCrear, iTonerResetButton, ui::stretch()}),
         ui::row({iTonerChangeText, iTonerChange, iTonerChangeExe, ui::stretch()}),
@@ -366,6 +347,7 @@ void SettingController::rcpSetUIValueFromPlist()
         return;
     }
     const RCP_Plist& s = iRCPPlistClass;
+    // This window keeps list positions, from 1.
     const auto show = [](ui::Popup& popup, int16_t position) { popup.selectIndex(position - 1); };
     if (env.mStandBySupport == 1) {
         const int16_t p = s.rcp_SleepMode();
@@ -373,34 +355,8 @@ void SettingController::rcpSetUIValueFromPlist()
                                static_cast<int>(iSleepMode->items().size()) < listCount(env.mStandByCount);
         show(*iSleepMode, offHidden ? int16_t{1} : p);
     }
-    if (env.mMPTrayPaperSizeMenuSupport == 1) {
-        show(*iTraySize, s.rcp_MPTraySize());
-    }
-    if (env.mIFTimeoutSupport == 1) {
-        show(*iTimeOut, s.rcp_ChTimeOut());
-    }
-    if (env.mParallelBufferSupport == 1) {
-        show(*iParallelBuffer, s.rcp_ParallelBufferSize());
-    }
-    if (env.mUSBBufferSupport == 1) {
-        show(*iUSBBuffer, s.rcp_USBBufferSize());
-    }
-    if (env.mIFCardBufferSupport == 1) {
-        show(*iIfcardBuffer, s.rcp_AUXBufferSize());
-    }
-    if (env.mPaperSourcePrioritySupport == 1) {
-        show(*iPaperSourcePriority, s.rcp_PaperSourcePriority());
-    }
-    const auto matrix = [](ui::RadioGroup& group, bool supported, int16_t value) {
-        group.select(supported && value == 1 ? kOn : kOff);
-    };
-    matrix(*iTonerOutError, env.mTonerOutErrorSupport == 1, s.rcp_TonerError());
-    matrix(*iAutoContinue, env.mAutoContinueSupport == 1, s.rcp_AutoContinue());
-    matrix(*iAvoidPageError, env.mAutoContinueSupport == 1, s.rcp_AvoidPageError());
-    matrix(*iDotCorrection, env.mDotCorrectionSupport == 1, s.rcp_DotCorrection());
-    if (env.mRCPTrayPaperTypeCount != 0) {
-        show(*iTrayType, s.rcp_MPTrayType());
-    }
+    showFields(sharedPopupFields(env, mDependEnvNext, *iTraySize, *iTrayType, interfacePopups(), true), s, show);
+    showMatrices(sharedMatrixFields(env, *iTonerOutError, *iAutoContinue, *iAvoidPageError, *iDotCorrection), s);
     if (env.mCassettePaperSizeMenuSupport == 1) {
         show(*iLowerCassetteSize, s.rcp_LC1Size());
     }
@@ -409,9 +365,6 @@ void SettingController::rcpSetUIValueFromPlist()
         for (int n = 1; n <= 4 && env.mRCPCassettePaperTypeList[n + 2] != 0; ++n) {
             show(*iCassetteType[n - 1], types[n - 1]);
         }
-    }
-    if (mDependEnvNext.mRCPUSBSpeedSupport == 1) {
-        show(*iUSBSpeed, s.rcp_USBSpeed());
     }
 }
 
@@ -425,38 +378,9 @@ void SettingController::rcpParseUIValue()
     if (env.mStandBySupport == 1) {
         s.rcp_setSleepMode(selectedPosition(*iSleepMode));
     }
-    if (env.mMPTrayPaperSizeMenuSupport == 1) {
-        s.rcp_setMPTraySize(selectedPosition(*iTraySize));
-    }
-    if (env.mIFTimeoutSupport == 1) {
-        s.rcp_setChTimeOut(selectedPosition(*iTimeOut));
-    }
-    if (env.mParallelBufferSupport == 1) {
-        s.rcp_setParallelBufferSize(selectedPosition(*iParallelBuffer));
-    }
-    if (env.mUSBBufferSupport == 1) {
-        s.rcp_setUSBBufferSize(selectedPosition(*iUSBBuffer));
-    }
-    if (env.mIFCardBufferSupport == 1) {
-        s.rcp_setAUXBufferSize(selectedPosition(*iIfcardBuffer));
-    }
-    if (env.mPaperSourcePrioritySupport == 1) {
-        s.rcp_setPaperSourcePriority(selectedPosition(*iPaperSourcePriority));
-    }
-    const auto on = [](const ui::RadioGroup& group) -> uint8_t { return group.selectedIndex() == kOn ? 1 : 0; };
-    if (env.mTonerOutErrorSupport == 1) {
-        s.rcp_setTonerError(on(*iTonerOutError));
-    }
-    if (env.mAutoContinueSupport == 1) {
-        s.rcp_setAutoContinue(on(*iAutoContinue));
-        s.rcp_setAvoidPageError(on(*iAvoidPageError));
-    }
-    if (env.mDotCorrectionSupport == 1) {
-        s.rcp_setDotCorrection(on(*iDotCorrection));
-    }
-    if (env.mRCPTrayPaperTypeCount != 0) {
-        s.rcp_setMPTrayType(selectedPosition(*iTrayType));
-    }
+    takeFields(sharedPopupFields(env, mDependEnvNext, *iTraySize, *iTrayType, interfacePopups(), true), s,
+               [](const ui::Popup& popup) { return std::optional<int16_t>(selectedPosition(popup)); });
+    takeMatrices(sharedMatrixFields(env, *iTonerOutError, *iAutoContinue, *iAvoidPageError, *iDotCorrection), s);
     if (env.mCassettePaperSizeMenuSupport == 1) {
         s.rcp_setLC1Size(selectedPosition(*iLowerCassetteSize));
     }
@@ -467,9 +391,11 @@ void SettingController::rcpParseUIValue()
             (s.*setters[n - 1])(selectedPosition(*iCassetteType[n - 1]));
         }
     }
-    if (mDependEnvNext.mRCPUSBSpeedSupport == 1) {
-        s.rcp_setUSBSpeed(selectedPosition(*iUSBSpeed));
-    }
+}
+
+InterfacePopups SettingController::interfacePopups()
+{
+    return {iTimeOut, iParallelBuffer, iUSBBuffer, iIfcardBuffer, iPaperSourcePriority, iUSBSpeed, iUSBSpeedText};
 }
 
 MaintenanceChoice SettingController::maintenanceChoice() const

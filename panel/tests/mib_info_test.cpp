@@ -17,6 +17,7 @@
 #include "test_support/printer_agent.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_hooks.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ protected:
 
 TEST_F(MibInfoTest, AStandbyOnlyModelAsksOneRequestOfTwoObjects)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     test_support::PrinterState state;
     state.defaults = {{"ST", "1800"}, {"DL", "4"}};
     startFrom(state);
@@ -107,6 +109,7 @@ TEST_F(MibInfoTest, AStandbyOnlyModelAsksOneRequestOfTwoObjects)
 
 TEST_F(MibInfoTest, AnswersAreConvertedByTheTable)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     start({{kPrivate + "4.2.1.4.1.1", "integer", "1"},
            {kPrivate + "4.7.1.2.1.1", "integer", "2"},
            {kPrivate + "4.4.1.2.1.1", "integer", "5"},
@@ -140,6 +143,7 @@ TEST_F(MibInfoTest, AnswersAreConvertedByTheTable)
 
 TEST_F(MibInfoTest, AGroupAnsweredWithAnErrorKeepsItsKeysEmpty)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     // No paper-source object: the agent answers group 1 with noSuchName.
     test_support::PrinterState state;
     state.defaults = {{"CM", "60"}, {"WA", "ON"}, {"ST", "DI"}};

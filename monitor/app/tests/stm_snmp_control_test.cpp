@@ -20,6 +20,7 @@
 #include "test_support/scoped_env.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_hooks.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ class JobConnection : public ::testing::TestWithParam<Road> {
 protected:
     void SetUp() override
     {
+        VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
         Snmpd::Options options;
         options.objects = GetParam().jobMonitoringMib ? mib2Objects(kJobs) : mib1Objects(kJobs);
         // The job-name row of job 9, named "AB" (114 arcs of the name, then 1).

@@ -19,6 +19,7 @@
 #include "test_support/recording_views.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_hooks.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ class WindowListener : public ui::Window::Listener {
 
 TEST(Tab3AtThePrinter, PrintingAStoredJobSendsControlCopiesAndPrintInOrder)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     platform::core::SimulatedClock clock(1'000'000'000);
     platform::core::ScopedClock scoped(clock);
     test_support::TempRoot root;
@@ -137,6 +139,7 @@ namespace {
 // it, and the job's record becomes a notice with the printer's sheets.
 TEST(JobTicksAtThePrinter, APrintingJobCompletesAndGivesOneNotice)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     test_support::TempRoot root;
     const std::string jobTable = dotted(snmp_test::jmOid({}));
     const std::string privateJobs = dotted(privateOid({1, 5, 7}));

@@ -8,7 +8,7 @@
 #include "monitor/older/stm_table.h"
 #include "monitor/older/stm_tabrix.h"
 #include "monitor/older/stm_zrk_status.h"
-#include "monitor/status/stm_tabrix.h"
+#include "monitor/status/stm_tabrix_base.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/locale/string_format.h"
 #include "platform/ui/bundle_images.h"

@@ -20,6 +20,7 @@
 #include "test_support/model_files.h"
 #include "test_support/snmpd.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_hooks.h"
 
 namespace {
 
@@ -547,6 +548,7 @@ private:
 // three jobs, one of them this computer's.
 TEST(OlderJobCheck, JobsOfARealAgent)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     RealAgent real;
     if (!real.agent().running()) {
         VORNA_SKIP_OR_FAIL(real.agent().error());
@@ -569,6 +571,7 @@ TEST(OlderJobCheck, JobsOfARealAgent)
 // (another's) and 7 (this computer's) wait unless a case says otherwise.
 TEST(OlderJobCheck, EdgeCasesOfARealAgent)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     using snmp_test::JobSpec;
     using snmp_test::MibObject;
     const auto storedKind = [](uint32_t job) {
@@ -664,6 +667,7 @@ TEST(OlderJobCheck, EdgeCasesOfARealAgent)
 // job's "number state".
 TEST(OlderJobCheck, ChecksFollowALiveAgent)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("the agent port of the SNMP settings");
     using snmp_test::MibObject;
     using snmp_test::privateOid;
     // Jobs 5 and 7 neither printing nor flagged: once read, a job is read

@@ -7,82 +7,31 @@
 #include <memory>
 #include <string>
 
-#include "common/text_strings.h"
 #include "platform/core/system_log.h"
 
 namespace statora {
 
 namespace {
 
-// The holder's lists keep entry 0 free: 9 paper sources, 7 maximum amounts.
-constexpr int32_t kMostPaperSources = 9;
+// The holder's list keeps entry 0 free: 7 maximum amounts.
 constexpr int32_t kMostCassetMaxAmounts = 7;
 constexpr int16_t kPrinterIDWith501 = 79;
 
-template <typename T, size_t N>
-T entryOrZero(const std::array<T, N>& list, int32_t i)
-{
-    return i >= 0 && static_cast<size_t>(i) < N ? list[static_cast<size_t>(i)] : T{};
-}
-
 }  // namespace
-
-std::array<bool, 8> optionCasetteFlags(std::span<const int32_t> sources, bool mpNewSpec)
-{
-    std::array<bool, 8> flags{};
-    for (const int32_t source : sources) {
-        switch (source) {
-        case 2:
-        case 22:
-            flags[0] = true;
-            break;
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-            flags[static_cast<size_t>(source - 2)] = true;
-            break;
-        case 18:
-            flags[6] = true;
-            break;
-        case 20:
-        case 21:
-            flags[mpNewSpec ? 7 : 0] = true;
-            break;
-        default:
-            break;
-        }
-    }
-    return flags;
-}
-
-STM_Tabrix::~STM_Tabrix()
-{
-    PPReleaseDependTables(&mDependEnv);
-}
 
 void STM_Tabrix::stm_Tabrix(int32_t printerModelID)
 {
-    mOK = true;
-    mDependEnv = _TabrixEnvironment{};
-    mDependEnv.mMajorVersion = 1;
-    mDependEnv.mPrinterID = -1;
-    if (PPGetDependTables(printerModelID, &mDependEnv) != 0) {
-        PPReleaseDependTables(&mDependEnv);
-        mDependEnv = _TabrixEnvironment{};
-        mOK = false;
+    if (!loadFirstRecord(printerModelID)) {
         return;
     }
     const std::unique_ptr<_TabrixEnvironmentNext, void (*)(_TabrixEnvironmentNext*)> next(
         PPCreateDependEnvironmentNext(printerModelID), PPReleaseTabrixEnvironmentNext);
     if (!next) {
         // Half a model would show wrong capabilities: the window refuses it.
-        PPReleaseDependTables(&mDependEnv);
-        mDependEnv = _TabrixEnvironment{};
-        mOK = false;
+        refuse();
         return;
     }
+    copyFirstRecord();
     stm_setDependEnv(*next);
 }
 
@@ -90,39 +39,10 @@ void STM_Tabrix::stm_setDependEnv(const _TabrixEnvironmentNext& next)
 {
     const _TabrixEnvironment& e = mDependEnv;
     mVPWVersion = static_cast<char>(e.mVPWVersion);
-    mPrinterID = e.mPrinterID;
-    pStrCopy(mPrinterName.data(), e.mPrinterName);
-    misOverseas = e.misOverseas;
-    mColorPrinter = e.mColorPrinter;
-    mJobControlSupport = e.mJobControlSupport;
-    mReserveJobSupport = e.mReserveJobSupport;
-    mIsJobMonitoringMib = e.mIsJobMonitoringMib;
-    mHostbasedPrinter = e.mHostbasedPrinter;
-    mKLXPAGES02Support = e.mKLXPAGES02Support;
-    mKLXPAGES03Support = e.mKLXPAGES03Support;
-    mJobNameMibMode = e.mJobNameMibMode;
-    mPhotoconductorSupport = e.mPhotoconductorSupport;
-    mMultiPhotoconductorSupport = e.mMultiPhotoconductorSupport;
-    mWasteTonerSupport = e.mWasteTonerSupport;
-    mQuickGuideSupport = e.mTakeVPWTroublenfo;
     mPDFViewerSupport = e.mHowToSupport;
-    mVPWDataPtr = e.mVPWDataPtr;
-    mVPWDataSize = e.mVPWDataPtr != nullptr ? std::max(e.mVPWDataSize, 0) : 0;
-    mPaperSourceCount = std::clamp(e.mPaperSourceCount, 0, kMostPaperSources);
-    for (int32_t i = 1; i <= mPaperSourceCount; ++i) {
-        mPaperSourceList[static_cast<size_t>(i)] = e.mPaperSourceList[i];
-    }
-    std::copy(std::begin(e.mPaperfewRedZoneList), std::end(e.mPaperfewRedZoneList), mPaperfewRedZoneList.begin());
-    mVPWNewTableSupport = e.mVPWNewTableSupport;
-    mMultiJumSupport = e.mMultiJumSupport != 0;
-    mDocumentNameNotLimited = e.mDocumentNameNotLimited != 0;
-    mVPWJudgebyStatusCode = e.mVPWJudgebyStatusCode;
-    mJobCompleteIndicationType = e.mJobCompleteIndicationType;
-    mSTMAttribute = e.mSTMAttribute;
     mSTMSpoolJobSupport = e.mSTMSpoolJobSupport;
     mSTMIntervalDefaultLocal = e.mSTMIntervalDefaultLocal;
     mSTMIntervalDefaultNetwork = e.mSTMIntervalDefaultNetwork;
-    mPasswordJobSupport = e.mTrustMarkSupportMode;
     mDisplayJobExplanation = static_cast<char>(e.mVPWDisplayJobExplanation);
     mShowTonerColorMark = e.mSTMShowTonerColorMark != 0;
     mSTMSignature = e.mSTMSignature;
@@ -152,29 +72,9 @@ void STM_Tabrix::stm_setDependEnv(const _TabrixEnvironmentNext& next)
     mSTMCassetMaxAmountListCount = std::clamp(next.mSTMCassetMaxAmountListCount, 0, kMostCassetMaxAmounts);
 }
 
-std::span<const uint8_t> STM_Tabrix::vpwDataBlock() const
-{
-    if (mVPWDataPtr == nullptr) {
-        return {};
-    }
-    return {reinterpret_cast<const uint8_t*>(mVPWDataPtr), static_cast<size_t>(mVPWDataSize)};
-}
-
 int16_t STM_Tabrix::stm_IsHostBase()
 {
-    if (mHostbasedPrinter != 0) {
-        mIsHostBase = 1;
-        if (mKLXPAGES02Support != 0) {
-            mIsHostBase = 2;
-        }
-        if (mKLXPAGES03Support != 0) {
-            mIsHostBase = 3;
-        }
-        if (mS04Printer != 0) {
-            mIsHostBase = 4;
-        }
-    }
-    return mIsHostBase;
+    return hostBaseKind(mS04Printer != 0);
 }
 
 int16_t STM_Tabrix::stm_GetFlagForBitCount() const
@@ -205,27 +105,6 @@ int16_t STM_Tabrix::stm_CompatibleVersion() const
         return mSTMCompatibleVersion;
     }
     return mPrinterID == kPrinterIDWith501 ? 501 : 500;
-}
-
-bool STM_Tabrix::stm_OptionCasette(int16_t i) const
-{
-    return entryOrZero(mOptionCasette, i);
-}
-
-void STM_Tabrix::stm_setOptionCasette()
-{
-    mOptionCasette = optionCasetteFlags(std::span(mPaperSourceList).subspan(1, static_cast<size_t>(mPaperSourceCount)),
-                                        stm_IsDisplayMPWithNewSpec() == 1);
-}
-
-int32_t STM_Tabrix::stm_PaperSourceList(int32_t i) const
-{
-    return entryOrZero(mPaperSourceList, i);
-}
-
-int32_t STM_Tabrix::stm_PaperfewRedZoneList(int16_t i) const
-{
-    return entryOrZero(mPaperfewRedZoneList, i);
 }
 
 int32_t STM_Tabrix::stm_PaperSizeListItem(int16_t i) const

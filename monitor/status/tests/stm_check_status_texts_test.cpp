@@ -26,6 +26,7 @@
 #include "test_support/preferred_languages.h"
 #include "test_support/scoped_env.h"
 #include "test_support/temp_root.h"
+#include "test_support/test_hooks.h"
 #include "text_rows.h"
 
 namespace statora_test {
@@ -177,6 +178,7 @@ constexpr const char* kDay2Late = "1700092799";   // 2023-11-15 23:59:59
 
 TEST_F(TextsTest, AWarningPopsUpOncePerDayAndAgainWhenItReappears)
 {
+    VORNA_SKIP_WITHOUT_TEST_HOOKS("a pinned wall time");
     auto& e = make(9830);
     notices();
     test_support::ScopedEnv pin(platform::core::kPinnedWallTimeVariable, kDay1Late);

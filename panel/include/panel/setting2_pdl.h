@@ -17,6 +17,7 @@
 #include "modeltables/capability_record.h"
 #include "modeltables/extended_record.h"
 #include "panel/rcp_plist.h"
+#include "panel/setting_fields.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/view_factory.h"
 
@@ -77,6 +78,10 @@ public:
 private:
     void buildViews();
     ui::Popup* popupNamed(std::string_view name);
+    // The interface popups this page shares with the older window, and its
+    // on/off settings.
+    InterfacePopups interfacePopups();
+    std::vector<MatrixField> matrixFields();
     bool japanese() const { return firstLanguage_ == "ja"; }
     void doTonerLevelClear();
     void doOPCLevelClear();

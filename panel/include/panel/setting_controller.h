@@ -18,6 +18,7 @@
 #include "modeltables/extended_record.h"
 #include "panel/host_commands.h"
 #include "panel/rcp_plist.h"
+#include "panel/setting_fields.h"
 #include "platform/locale/localized_strings.h"
 #include "platform/ui/main_loop.h"
 #include "platform/ui/view_factory.h"
@@ -87,6 +88,8 @@ private:
 
     std::string text(std::string_view key) const { return strings_.lookup(key); }
     void buildViews();
+    // The interface popups this window shares with the newer page.
+    InterfacePopups interfacePopups();
     void setSettingPopupMenu();
     void rcpReadPrefData();
     void rcpWritePrefData() { iRCPPlistClass.rcp_writePlistData(printer_.queue.c_str()); }
