@@ -510,20 +510,6 @@ function(vorna_require_modules)
   endif()
 endfunction()
 
-# vorna_sample_model_ids(<var>): the sample models' IDs joined with commas
-# (data/models/Printer<ID>.xml), for the tests that walk every sample.
-function(vorna_sample_model_ids out)
-  file(GLOB models CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/models/Printer*.xml)
-  set(ids)
-  foreach(model_file IN LISTS models)
-    get_filename_component(model ${model_file} NAME_WE)
-    string(REPLACE "Printer" "" id ${model})
-    list(APPEND ids ${id})
-  endforeach()
-  string(JOIN "," text ${ids})
-  set(${out} ${text} PARENT_SCOPE)
-endfunction()
-
 # vorna_stage_files(DEST <reldir> FILES <file>...)
 # Copies data files into the staged tree and the install.
 function(vorna_stage_files)
