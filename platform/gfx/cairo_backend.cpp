@@ -299,10 +299,7 @@ DeviceBox CairoBackend::extents(bool stroke)
         dy1 = i == 0 ? ys[i] : std::max(dy1, ys[i]);
     }
     // One pixel of margin for antialiased edges; the bitmap clamps the box.
-    static constexpr double kLimit = 1 << 30;
-    auto clampToInt = [](double v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
-    return {clampToInt(std::floor(dx0) - 1), clampToInt(std::floor(dy0) - 1), clampToInt(std::ceil(dx1) + 1),
-            clampToInt(std::ceil(dy1) + 1)};
+    return outwardBox(dx0, dy0, dx1, dy1, 1);
 }
 
 namespace {
@@ -575,9 +572,7 @@ void CairoBackend::draw(const DrawOp& op, const GState& state, const AffineTrans
         if (masked) {
             // The group holds what the operation can touch, not the whole clip.
             clipToOperation(op, state);
-            // Knocking out, or composited in true channel order, the group
-            // is painted over its whole clip.
-            wholeClip = state.knockout || (swap_ && state.blendMode >= BlendMode::Hue);
+            wholeClip = changesWholeClip(state);
         }
         if (tracking) {
             clip = clipBox();

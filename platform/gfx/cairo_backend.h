@@ -102,6 +102,12 @@ private:
     // An operation changed pixels in box: the target's, or the innermost
     // open group's, which hands its own on when it is composited.
     void touched(const DeviceBox& box);
+    // Knocking out, or composited in true channel order, a group changes its
+    // whole clip, not only where it holds something.
+    bool changesWholeClip(const GState& state) const
+    {
+        return state.knockout || (swap_ && state.blendMode >= BlendMode::Hue);
+    }
 
     bool swap_;
     cairo_surface_t* surface_ = nullptr;

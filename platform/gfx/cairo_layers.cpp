@@ -223,8 +223,7 @@ void CairoBackend::endLayer(const GState& state)
             // Where the group holds nothing the target stays, unless it is
             // knocked out or composited in true channel order over the clip.
             const DeviceBox clip = clipBox();
-            changed = state.knockout || (swap_ && state.blendMode >= BlendMode::Hue) ? clip
-                                                                                      : intersectBoxes(reach, clip);
+            changed = changesWholeClip(state) ? clip : intersectBoxes(reach, clip);
         }
         cairo_set_source(cr_, layer);
         composite(state.blendMode, state.alpha, state.softMask.get(), state.knockout);

@@ -136,9 +136,9 @@ bool mayHoldInk(const CmxSheetPixels& sheet, int y0, int rows)
     if (sheet.drawnRows == nullptr) {
         return true;
     }
-    const int from = std::max(y0, 0);
-    const int to = std::min(y0 + rows, sheet.height);
-    return std::any_of(sheet.drawnRows + from, sheet.drawnRows + std::max(to, from), [](uint8_t f) { return f != 0; });
+    const int from = std::clamp(y0, 0, sheet.height);
+    const int to = std::clamp(y0 + rows, from, sheet.height);
+    return std::any_of(sheet.drawnRows + from, sheet.drawnRows + to, [](uint8_t f) { return f != 0; });
 }
 
 size_t colourBlockRoom(int16_t form, int width, int lines)

@@ -2,7 +2,6 @@
 
 #include "filter/bitmap/sheet_bitmap.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -117,14 +116,6 @@ uint8_t* SheetBitmap::data()
 size_t SheetBitmap::bytesPerRow() const
 {
     return static_cast<size_t>(width_) * (kind_ == Kind::Gray ? 1 : 4);
-}
-
-bool SheetBitmap::drawnOn(int y0, int rows) const
-{
-    const int from = std::max(y0, 0);
-    const int to = std::min(y0 + rows, height_);
-    return std::any_of(drawn_.begin() + std::min(from, height_), drawn_.begin() + std::max(to, from),
-                       [](uint8_t f) { return f != 0; });
 }
 
 void SheetBitmap::clear()

@@ -63,8 +63,6 @@ public:
     // drawn since the sheet was made or cleared (a bound: a row may be
     // flagged and still white). Every other row is white paper.
     const uint8_t* drawnRows() const { return drawn_.data(); }
-    // Whether any of rows y0 to y0 + rows - 1 is flagged.
-    bool drawnOn(int y0, int rows) const;
 
     // The whole sheet white again: only the rows drawn on are written.
     void clear();
