@@ -5,6 +5,8 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/ui/left_threads.h"
+
 namespace platform::ui {
 
 struct SerialWorker::State {
@@ -40,7 +42,7 @@ SerialWorker::~SerialWorker()
     if (ended) {
         thread_.join();
     } else {
-        thread_.detach();
+        leaveToEnd(std::move(thread_));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/ui/left_threads.h"
 #include "platform/ui/view_factory.h"
 
 namespace platform::ui {
@@ -49,7 +50,7 @@ Worker::~Worker()
     if (ended) {
         job->thread.join();
     } else {
-        job->thread.detach();
+        leaveToEnd(std::move(job->thread));
     }
 }
 

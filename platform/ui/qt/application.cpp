@@ -31,6 +31,7 @@
 #include <utility>
 
 #include "platform/bundle/bundle.h"
+#include "platform/ui/left_threads.h"
 #include "qt_loop.h"
 #include "qt_views.h"
 
@@ -326,6 +327,9 @@ Application::Application(int& argc, char** argv, const std::string& name, const 
 
 Application::~Application()
 {
+    // The windows are gone by now; tasks they left running still reach the
+    // process's services.
+    platform::ui::joinLeftThreads();
     if (state_->notifier) {
         for (size_t i = 0; i < std::size(kEndSignals); ++i) {
             ::sigaction(kEndSignals[i], &state_->previous[i], nullptr);

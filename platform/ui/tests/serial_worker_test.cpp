@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/ui/left_threads.h"
 
 namespace platform::ui {
 namespace {
@@ -100,8 +101,8 @@ struct Kept {
 };
 
 // A task that ignores its cancel outlives the worker (which waits a bound,
-// then leaves it): what it was kept for stays until it ends, and its answer
-// is dropped.
+// then leaves it to end alone): what it was kept for stays until it ends, its
+// answer is dropped, and the application's end waits for it.
 TEST_F(SerialWorkerTest, WhatATaskIsKeptForOutlivesTheWorkerUntilTheTaskEnds)
 {
     std::promise<void> started;
@@ -127,11 +128,13 @@ TEST_F(SerialWorkerTest, WhatATaskIsKeptForOutlivesTheWorkerUntilTheTaskEnds)
     }
     EXPECT_EQ(goneFuture.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     release.set_value();
+    // The application's end waits for the left thread: by then the task
+    // has ended and the thread has let go of what it was kept for.
+    joinLeftThreads();
     std::future<std::string> read = seen.get_future();
-    ASSERT_EQ(read.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(read.get(), "printer side");
-    // The thread lets go of it as it ends.
-    EXPECT_EQ(goneFuture.wait_for(std::chrono::milliseconds(kBound)), std::future_status::ready);
+    EXPECT_EQ(goneFuture.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     loop_.runPending();
     EXPECT_TRUE(answers_.empty());
 }
