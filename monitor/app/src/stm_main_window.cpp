@@ -53,13 +53,28 @@ void STM_MainWindow::stm_start()
         openConnection();
     }
     timers_.start(stm_isJobMonitoring(iJobControlMode));
+    // A window nobody asked for waits for its read: a slow answer must not
+    // pop up as a printer that does not answer.
+    if (host_.userAsked()) {
+        firstReadBound_ = loop_.startTimer(kFirstReadBoundMillis, false, [this] { firstReadTimedOut(); });
+    }
     stm_Status();
+}
+
+// The user who opened the window is not left waiting for it through the
+// read's own bounds.
+void STM_MainWindow::firstReadTimedOut()
+{
+    if (!std::exchange(firstAnswered_, true) && !stopped_) {
+        statusRead(_ZRKStatus{}, kFirstReadTimedOut);
+    }
 }
 
 void STM_MainWindow::stm_stopTimer()
 {
     stopped_ = true;
     opening_.stop();
+    firstReadBound_.cancel();
     timers_.stm_stopTimer();
 }
 
@@ -95,6 +110,8 @@ void STM_MainWindow::stm_TimerControl()
         },
         [this](StatusAnswer answer) {
             statusReading_ = false;
+            firstAnswered_ = true;
+            firstReadBound_.cancel();
             if (!stopped_) {
                 statusRead(answer.record, answer.result);
             }

@@ -37,6 +37,9 @@ class PrinterDouble : public STM_WindowPrinter {
 public:
     int32_t readStatus(_ZRKStatus& record) override
     {
+        if (holdRead) {
+            holdRead->wait();
+        }
         record.statusCode = statusCode;
         log("read");
         return 0;
@@ -77,6 +80,7 @@ public:
     int32_t statusCode = 1000;
     std::vector<int16_t> openResults;
     std::shared_future<void> const* holdOpen = nullptr;
+    std::shared_future<void> const* holdRead = nullptr;
     int32_t spoolStatus = 0;
     int16_t spoolCount = 0;
     std::atomic<int> docReads = 0;
@@ -108,6 +112,7 @@ public:
     bool comErr() const override { return com; }
     bool noStatus() const override { return none; }
     void showCloseButton() override { lines.push_back("close button"); }
+    bool userAsked() const override { return byUser; }
     void lookUpQuickGuide() override { lines.push_back("quick guide"); }
     bool quickGuideWanted() const override { return guide; }
     void refreshSimpleStatus() override { lines.push_back("tab1"); }
@@ -137,7 +142,7 @@ public:
     std::vector<int16_t> phases;
     STM_CheckJobInfo jobs;
     bool changed = true, com = false, none = false, guide = false, compactShown = false, detailsShown = true,
-         tonerGuide = false, done = false, keys = false;
+         tonerGuide = false, done = false, keys = false, byUser = false;
     int16_t interval = 0;
 };
 
@@ -212,6 +217,42 @@ TEST_F(MainWindowTest, AStatusPollReadsOnTheWorkerThenRunsItsStepsInOrder)
     runUntil([&] { return hostSaw("end"); });
     EXPECT_EQ(host_.taken(), (Lines{"evaluate 1000 0", "close button", "tab1", "tab2", "order", "popup decision",
                                     "tabs", "store", "end"}));
+}
+
+// A first read the printer holds shows the user's window with a printer
+// that does not answer at its bound, well within two seconds; the read's
+// own answer still counts when it comes. A window the user did not ask for
+// waits for its read.
+TEST_F(MainWindowTest, AUsersWindowShowsNoAnswerAtTheFirstReadsBound)
+{
+    static_assert(STM_MainWindow::kFirstReadBoundMillis < 2000);
+    for (const bool byUser : {true, false}) {
+        SCOPED_TRACE(byUser);
+        host_ = HostDouble{};
+        host_.byUser = byUser;
+        std::promise<void> release;
+        const std::shared_future<void> held = release.get_future().share();
+        printer_.holdRead = &held;
+        make(1, 0);
+        window_->stm_start();
+        sim_.advance(STM_MainWindow::kFirstReadBoundMillis - 1);
+        EXPECT_TRUE(host_.taken().empty());
+        sim_.advance(1);
+        const Lines bound = host_.taken();
+        if (byUser) {
+            ASSERT_FALSE(bound.empty());
+            EXPECT_EQ(bound.front(), "evaluate 0 -1");
+        } else {
+            EXPECT_TRUE(bound.empty());
+        }
+        // Polls meanwhile wait for the read in flight.
+        window_->stm_Status();
+        release.set_value();
+        runUntil([&] { return hostSaw("evaluate 1000 0"); });
+        EXPECT_EQ(printer_.taken(), Lines{"read"});
+        window_.reset();
+        printer_.holdRead = nullptr;
+    }
 }
 
 TEST_F(MainWindowTest, TheTonerGuidanceIsShownOncePerWindow)

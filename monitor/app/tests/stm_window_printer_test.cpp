@@ -46,6 +46,7 @@ public:
     bool comErr() const override { return false; }
     bool noStatus() const override { return false; }
     void showCloseButton() override {}
+    bool userAsked() const override { return false; }
     void lookUpQuickGuide() override {}
     bool quickGuideWanted() const override { return false; }
     void refreshSimpleStatus() override {}

@@ -327,8 +327,9 @@ TEST_F(WindowTest, ThePageButtonsAreOverlaysInTheDetailsWindow)
 
 // While the printer holds a status read, the window goes on: its timers
 // run, the user's windows and tabs answer, and neither a poll nor the
-// user's refresh waits for the read or starts a second one; the answer
-// shows when it comes.
+// user's refresh waits for the read or starts a second one; after 1.5 s
+// the window says the printer does not answer, and the answer shows when
+// it comes.
 TEST_F(WindowTest, AStalledPrinterNeverHoldsUpTheWindow)
 {
     statora_test::StallingPrinter* printer = nullptr;
@@ -357,13 +358,14 @@ TEST_F(WindowTest, AStalledPrinterNeverHoldsUpTheWindow)
     views_.focus("details");
     views_.close("details");
     window->stm_showWindowAndStaus();
-    // No status yet: neither the tabs nor the no-status box.
+    // No status yet: the no-status box at the bound, no tabs.
     EXPECT_FALSE(logged("tabs tabs: hidden off"));
-    EXPECT_FALSE(logged("box noStatus: hidden off"));
+    EXPECT_TRUE(logged("box noStatus: hidden off"));
     EXPECT_GE(std::ranges::count_if(views_.lines(),
                                     [](const std::string& line) { return line.starts_with("image printerAlert: "); }),
               100);
-    EXPECT_EQ(count("window details: show"), 2);
+    // The bound's first decision, then the user's two.
+    EXPECT_EQ(count("window details: show"), 3);
     EXPECT_EQ(count("window details: hide"), 1);
 
     printer->release();

@@ -107,8 +107,10 @@ void STM_MainWindow::stm_start()
         host_.lowerStatusView(by);
         host_.setFrame(vpw_resizedFrame(host_.frame(), -by), true);
     }
-    firstReadBound_ = loop_.startTimer(kFirstReadBoundMillis, false, [this] { firstReadTimedOut(); });
+    // A window nobody asked for waits for its read: a slow answer must not
+    // pop up as a printer that does not answer.
     if (request_.launchedByUser) {
+        firstReadBound_ = loop_.startTimer(kFirstReadBoundMillis, false, [this] { firstReadTimedOut(); });
         host_.showConnecting();
         stm_showWindow();
     }

@@ -247,7 +247,7 @@ TEST_F(OlderWindowTest, AUserOpenedWindowShowsItsDetailsAtTheFirstCheck)
 // The user's window shows at once, connecting. A first read the printer
 // holds shows a printer that does not answer at its bound, well within two
 // seconds; the read's own answer still counts when it comes. A window the
-// user did not ask for stays hidden meanwhile.
+// user did not ask for stays hidden and waits for its read.
 TEST_F(OlderWindowTest, AUsersWindowShowsConnectingAtOnceAndNoAnswerAtTheFirstReadsBound)
 {
     static_assert(STM_MainWindow::kFirstReadBoundMillis < 2000);
@@ -266,8 +266,12 @@ TEST_F(OlderWindowTest, AUsersWindowShowsConnectingAtOnceAndNoAnswerAtTheFirstRe
         EXPECT_FALSE(host_.saw("tabs"));
         sim_.advance(1);
         const Lines bound = host_.taken();
-        ASSERT_FALSE(bound.empty());
-        EXPECT_EQ(bound.front(), "evaluate 0 -1");
+        if (byUser) {
+            ASSERT_FALSE(bound.empty());
+            EXPECT_EQ(bound.front(), "evaluate 0 -1");
+        } else {
+            EXPECT_TRUE(bound.empty());
+        }
         release.set_value();
         runUntil([&] { return host_.saw("evaluate 1000 0"); });
         window_.reset();

@@ -66,6 +66,8 @@ public:
     virtual bool noStatus() const = 0;
 
     virtual void showCloseButton() = 0;
+    // Whether the user asked for this window.
+    virtual bool userAsked() const = 0;
     // The quick guide of the status (only asked when the model has one and
     // the settings want it); the simple-status tab shows what it found.
     virtual void lookUpQuickGuide() = 0;
@@ -137,6 +139,13 @@ public:
     static constexpr uint64_t kOpenBoundMillis = 10000;
     // iSNMPOpenErr when the opening did not answer within the bound.
     static constexpr int16_t kOpenTimedOut = -2;
+    // The first status read of a window the user asked for: when it has not
+    // answered this long after the start, the window shows a printer that
+    // does not answer (the read's own answer still counts when it comes).
+    // Later polls, and other windows, wait for their read.
+    static constexpr uint64_t kFirstReadBoundMillis = 1500;
+    // The read's result shown at that bound: no answer.
+    static constexpr int32_t kFirstReadTimedOut = -1;
 
     // printer is used on the worker and host on the main loop; host
     // outlives the controller, printer its worker (keepWhileWorking).
@@ -147,7 +156,8 @@ public:
     STM_MainWindow& operator=(const STM_MainWindow&) = delete;
 
     // The rest of a successful set-up: the connection opened on the worker
-    // (I/O types 3 and 4), the timers, the first poll at once.
+    // (I/O types 3 and 4), the timers, the first poll at once (with its
+    // bound for a window the user asked for).
     void stm_start();
 
     void stm_TimerControl();
@@ -183,6 +193,7 @@ private:
     void openConnection();
     void openAnswered(int16_t result, bool awaited);
     void statusRead(const _ZRKStatus& record, int32_t result);
+    void firstReadTimedOut();
     void mergeJobs();
     void clearJobs();
     // A display copy from the worker becomes the one shown.
@@ -211,6 +222,9 @@ private:
     bool spoolAsking_ = false;
     bool docReading_ = false;
     STM_WindowTimers timers_;
+    // The first read's bound, until the first answer (or the bound) came.
+    platform::ui::Timer firstReadBound_;
+    bool firstAnswered_ = false;
     // Last: destroyed first, so no answer reaches a half-destroyed window.
     platform::ui::SerialWorker worker_;
 };

@@ -177,6 +177,7 @@ private:
     bool comErr() const override;
     bool noStatus() const override;
     void showCloseButton() override { iDetailsCloseBtn->setHidden(false); }
+    bool userAsked() const override { return request_.launchedByUser; }
     void lookUpQuickGuide() override;
     bool quickGuideWanted() const override;
     void refreshSimpleStatus() override;

@@ -189,10 +189,10 @@ public:
     static constexpr uint64_t kOpenBoundMillis = 10000;
     // iSNMPOpenErr when the opening did not answer within the bound.
     static constexpr int16_t kOpenTimedOut = -2;
-    // The window's first status read: when it has not answered this long
-    // after the start, the window shows a printer that does not answer
-    // (the read's own answer still counts when it comes). Later polls wait
-    // for their read.
+    // The first status read of a window the user asked for: when it has not
+    // answered this long after the start, the window shows a printer that
+    // does not answer (the read's own answer still counts when it comes).
+    // Later polls, and other windows, wait for their read.
     static constexpr uint64_t kFirstReadBoundMillis = 1500;
     // The read's result shown at that bound: no answer.
     static constexpr int16_t kFirstReadTimedOut = -1;
