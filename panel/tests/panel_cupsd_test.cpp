@@ -3,6 +3,7 @@
 // queue runs the command filter against the printer simulator.
 
 #include <gtest/gtest.h>
+
 #include <cups/cups.h>
 
 #include <filesystem>
@@ -518,9 +519,8 @@ TEST_F(PanelCommandRoad, ADeadPrintersSettingsButtonEndsInTheStatusAlertWithinTh
     std::vector<std::string> opened;
     MainWindows windows;
     windows.settings = windows.newerSettings = [&opened](const ChosenPrinter& printer, const _TabrixEnvironment&,
-                                                         const _TabrixEnvironmentNext&, bool, const _ZRKStatus&) {
-        opened.push_back(printer.printerName);
-    };
+                                                         const _TabrixEnvironmentNext&, bool,
+                                                         const _ZRKStatus&) { opened.push_back(printer.printerName); };
     MainController main(views, loop, strings, services, windows, {}, [] {});
     main.start();
     clock.advance(500);
