@@ -306,15 +306,23 @@ void MainController::doOpenSettingWindow()
     struct Read {
         int32_t result;
         _ZRKStatus status;
+        bool cancelled;
     };
     const bool started = worker_.run<Read>(
         [read = services_.readStatus, env = mDependEnv, status = mZRKStatus, queue = printer_.printerName,
-         ioType = static_cast<int16_t>(printer_.ioType)](const ui::CancelFlag&) mutable {
+         ioType = static_cast<int16_t>(printer_.ioType)](const ui::CancelFlag& cancel) mutable {
             const int32_t result = read(env, status, queue.c_str(), ioType);
-            return Read{result, status};
+            return Read{result, status, cancel.load() != 0};
         },
         [this](Read read) {
             mZRKStatus = read.status;
+            if (read.cancelled) {
+                // The user cancelled the wait: neither a window nor an alert follows it.
+                iProgressSpin->stop();
+                setControlsEnabled(true, true);
+                setButtonsForModel();
+                return;
+            }
             openWindowFor(read.result);
         },
         {text("STRING_Communicating"), text("cancel"), iWindow.get()});

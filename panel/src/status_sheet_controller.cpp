@@ -2,7 +2,6 @@
 
 #include "panel/status_sheet_controller.h"
 
-#include <optional>
 #include <utility>
 
 #include "panel/printer_reads.h"
@@ -28,15 +27,24 @@ const char* statusAlert(int32_t result)
     return nullptr;
 }
 
-// Reads the printer's status: nullopt when the sheet can go on, else the
-// alert to show (null for a failure that passes silently).
-std::optional<const char*> readFailure(const SheetServices& services, SheetRequest& r)
+// How the status read before a sheet ended.
+struct StatusRead {
+    bool goOn = false;
+    // The user cancelled the wait: nothing is sent and nothing said.
+    bool cancelled = false;
+    const char* alert = nullptr;  // null for a failure that passes silently
+};
+
+StatusRead readStatusFor(const SheetServices& services, SheetRequest& r, const ui::CancelFlag& cancel)
 {
     const int32_t read = services.readStatus(r.env, r.status, r.printer.printerName.c_str(), r.printer.ioType);
-    if (read == RCP_STATUS_OK) {
-        return std::nullopt;
+    if (cancel.load() != 0) {
+        return {.cancelled = true};
     }
-    return statusAlert(read);
+    if (read == RCP_STATUS_OK) {
+        return {.goOn = true};
+    }
+    return {.alert = statusAlert(read)};
 }
 
 // The alert of a failed plug-in or application start.
@@ -53,6 +61,7 @@ const char* launchAlert(int32_t result)
 struct StatusSheetController::Outcome {
     const char* alert = nullptr;
     bool askPrinterSheet = false;  // the total status was unreadable
+    bool cancelled = false;        // ended by the user's Cancel before anything was sent
     _ZRKStatus status{};
 };
 
@@ -80,10 +89,11 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
             return;
         }
         run(
-            [services = services_](SheetRequest& r) {
+            [services = services_](SheetRequest& r, const ui::CancelFlag& cancel) {
                 Outcome outcome;
-                if (const std::optional<const char*> failed = readFailure(services, r)) {
-                    outcome.alert = *failed;
+                if (const StatusRead read = readStatusFor(services, r, cancel); !read.goOn) {
+                    outcome.alert = read.alert;
+                    outcome.cancelled = read.cancelled;
                     return outcome;
                 }
                 const int32_t app = services.sheetApp(r.printer.id);
@@ -104,19 +114,25 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
             return;
         }
         run(
-            [services = services_](SheetRequest& r) {
+            [services = services_](SheetRequest& r, const ui::CancelFlag& cancel) {
                 Outcome outcome;
                 const int32_t app = services.sheetApp(r.printer.id);
                 if (app == kNoSheetApp) {
                     outcome.alert = kAlertNoStatusApp;
                     return outcome;
                 }
-                if (const std::optional<const char*> failed = readFailure(services, r)) {
-                    outcome.alert = *failed;
+                if (const StatusRead read = readStatusFor(services, r, cancel); !read.goOn) {
+                    outcome.alert = read.alert;
+                    outcome.cancelled = read.cancelled;
                     return outcome;
                 }
                 char total[RCP_TOTAL_STATUS_BYTES] = {};
-                if (services.totalStatus(r.printer, r.env, &r.next, r.status, total) != 0) {
+                const int32_t totalRead = services.totalStatus(r.printer, r.env, &r.next, r.status, total);
+                if (cancel.load() != 0) {
+                    outcome.cancelled = true;
+                    return outcome;
+                }
+                if (totalRead != 0) {
                     outcome.askPrinterSheet = true;
                     return outcome;
                 }
@@ -139,7 +155,7 @@ void StatusSheetController::doStatusSheet(const SheetRequest& request)
 void StatusSheetController::printKind(int16_t kind, ui::ProgressIndicator* spin)
 {
     run(
-        [services = services_, kind](SheetRequest& r) {
+        [services = services_, kind](SheetRequest& r, const ui::CancelFlag& cancel) {
             Outcome outcome;
             if (r.shared) {
                 if (services.commandJobSheet(r.printer.queueName, kind) != 0) {
@@ -147,8 +163,9 @@ void StatusSheetController::printKind(int16_t kind, ui::ProgressIndicator* spin)
                 }
                 return outcome;
             }
-            if (const std::optional<const char*> failed = readFailure(services, r)) {
-                outcome.alert = *failed;
+            if (const StatusRead read = readStatusFor(services, r, cancel); !read.goOn) {
+                outcome.alert = read.alert;
+                outcome.cancelled = read.cancelled;
                 return outcome;
             }
             if (services.printerSheet(r.status, r.printer.printerName, kind) != 0) {
@@ -159,7 +176,8 @@ void StatusSheetController::printKind(int16_t kind, ui::ProgressIndicator* spin)
         spin);
 }
 
-void StatusSheetController::run(std::function<Outcome(SheetRequest&)> task, ui::ProgressIndicator* spin)
+void StatusSheetController::run(std::function<Outcome(SheetRequest&, const ui::CancelFlag&)> task,
+                                ui::ProgressIndicator* spin)
 {
     if (spin != nullptr) {
         spin->start();
@@ -167,8 +185,8 @@ void StatusSheetController::run(std::function<Outcome(SheetRequest&)> task, ui::
         busy_(true);
     }
     const bool started = worker_.run<Outcome>(
-        [task = std::move(task), request = request_](const ui::CancelFlag&) mutable {
-            Outcome outcome = task(request);
+        [task = std::move(task), request = request_](const ui::CancelFlag& cancel) mutable {
+            Outcome outcome = task(request, cancel);
             outcome.status = request.status;
             return outcome;
         },
@@ -193,6 +211,9 @@ void StatusSheetController::run(std::function<Outcome(SheetRequest&)> task, ui::
 void StatusSheetController::finish(const Outcome& outcome)
 {
     request_.status = outcome.status;
+    if (outcome.cancelled) {
+        return;
+    }
     if (outcome.alert != nullptr) {
         showAlert(outcome.alert);
     } else if (!outcome.askPrinterSheet && sent_) {

@@ -109,6 +109,7 @@ protected:
         };
         services.ioTypeForQueue = [this](const char*) { return resolvedType_; };
         services.readStatus = [this](_TabrixEnvironment&, _ZRKStatus&, const char*, int16_t) {
+            readOpen_.wait(false);
             return statusResult_.load();
         };
         services.osVersion = 0x100905;
@@ -162,6 +163,8 @@ protected:
     std::map<int32_t, _TabrixEnvironmentNext> nexts_;
     int32_t resolvedType_ = -1;
     std::atomic<int32_t> statusResult_ = RCP_STATUS_OK;
+    // The status read answers once this is true.
+    std::atomic<bool> readOpen_ = true;
     std::vector<Opened> opened_;
     std::mutex sheetMutex_;
     std::vector<std::string> sheets_;
@@ -389,6 +392,33 @@ TEST_F(MainControllerTest, AFailedStatusReadShowsItsAlertAndOpensNothing)
         clickSettings();
         EXPECT_TRUE(opened_.empty());
         EXPECT_EQ(last("alert MainAlert: run "), std::string("warning \"       \" ") + key + " [ok*] on MainWindow");
+        EXPECT_EQ(last("button iSettingWindowButton: enabled "), "on");
+        EXPECT_EQ(last("popup iSelectPrinter: enabled "), "on");
+    }
+}
+
+// A Cancel on the progress sheet while the status read still waits: whatever
+// the read then answers, no window opens and no alert shows.
+TEST_F(MainControllerTest, ACancelledStatusReadOpensNothingAndShowsNoAlert)
+{
+    for (const int32_t result : {RCP_STATUS_OK, RCP_STATUS_NO_ANSWER}) {
+        SCOPED_TRACE(result);
+        views_.clear();
+        opened_.clear();
+        statusResult_ = result;
+        auto main = controller();
+        startUp(*main);
+        readOpen_ = false;
+        views_.click("MainWindow/iSettingWindowButton");
+        clock_.advance(ui::Worker::kSheetDelayMillis);
+        loop_.runPending();
+        views_.cancelProgress("MainProgress");
+        readOpen_ = true;
+        readOpen_.notify_all();
+        settleWorker(loop_);
+        EXPECT_TRUE(opened_.empty());
+        EXPECT_EQ(last("alert MainAlert: run "), "");
+        EXPECT_EQ(last("progress iProgressSpin: "), "stop");
         EXPECT_EQ(last("button iSettingWindowButton: enabled "), "on");
         EXPECT_EQ(last("popup iSelectPrinter: enabled "), "on");
     }

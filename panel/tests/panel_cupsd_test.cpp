@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +19,7 @@
 #include "direct_test_support.h"
 #include "modeltables/tabrix.h"
 #include "panel/host_commands.h"
+#include "panel/main_controller.h"
 #include "panel/meintenance_controller.h"
 #include "panel/mib_info.h"
 #include "panel/mono_diagnosis_sheet.h"
@@ -61,6 +64,8 @@ constexpr int16_t kTCPIP = 4;
 constexpr int16_t kShared = 10;
 constexpr char kRoad[] = "road";
 constexpr char kDeadRoad[] = "deadroad";
+// A queue of our backend whose printer's port is closed.
+constexpr char kClosedPort[] = "closedport";
 const std::string kAnswer = " ANSWER TOTALSTATUS=";
 
 using Sheets = std::map<std::string, int>;
@@ -78,8 +83,14 @@ protected:
         }
         const fs::path ppd = root_->dir() / "panel.ppd";
         std::ofstream(ppd) << test_support::commandFilterPpd(kModel, VORNA_CMDFILT);
+        int closed = 0;
+        {
+            const test_support::PrinterSim gone;
+            closed = gone.port();
+        }
         ready_ = cupsd_->addQueue(kRoad, "tcpipvorna://127.0.0.1:" + std::to_string(printer_->port()), ppd) &&
-                 cupsd_->addQueue(kDeadRoad, "nowhere://printer", ppd);
+                 cupsd_->addQueue(kDeadRoad, "nowhere://printer", ppd) &&
+                 cupsd_->addQueue(kClosedPort, "tcpipvorna://127.0.0.1:" + std::to_string(closed), ppd);
     }
     static void TearDownTestSuite()
     {
@@ -477,6 +488,68 @@ TEST_F(PanelCommandRoad, TheMonoSheetOfABusyPrinterStopsAtItsStatusQuestion)
     EXPECT_EQ(printMonoDiagSheet(MeintenanceController::monoSheetLaunch(printer), printer.status, kPanelResources), -10)
         << cupsd_->errorLog();
     EXPECT_EQ(printer_->connections(), asked);
+}
+
+// The remote panel's settings button on a printer that is gone: the status
+// read, as the command job's entrance asks it twice with its answer wait
+// each, ends in the status alert within that bound on the test's clock,
+// opens no settings window (whose own reads would wait again), and leaves
+// no status job in the queue for later requests to wait behind.
+TEST_F(PanelCommandRoad, ADeadPrintersSettingsButtonEndsInTheStatusAlertWithinTheReadsBound)
+{
+    // Two answer waits of 10 s, and a second for the polls past them.
+    constexpr uint64_t kReadBoundMillis = 2 * 10'000 + 1'000;
+    platform::core::SimulatedClock clock(0);
+    const platform::core::ScopedClock guard(clock);
+    platform::locale::LocalizedStrings strings;
+    ui::MainLoop loop;
+    test_support::RecordingViews views;
+    views.answerAlert("MainAlert", 0);
+
+    _LaunchPrefInfo entry{};
+    std::snprintf(entry.QueueName, sizeof entry.QueueName, "%s", kClosedPort);
+    std::snprintf(entry.PrinterName, sizeof entry.PrinterName, "%s", kClosedPort);
+    std::snprintf(reinterpret_cast<char*>(entry.LaunchParamInfo.PrinterName), sizeof entry.LaunchParamInfo.PrinterName,
+                  "%s", kClosedPort);
+    // Sample 178 has its settings button enabled as it ships.
+    entry.LaunchParamInfo.ID = 178;
+    entry.LaunchParamInfo.PIOXType = kTCPIP;
+    MainServices services = systemMainServices();
+    services.queues = [entry] { return std::vector<_LaunchPrefInfo>{entry}; };
+    std::vector<std::string> opened;
+    MainWindows windows;
+    windows.settings = windows.newerSettings = [&opened](const ChosenPrinter& printer, const _TabrixEnvironment&,
+                                                         const _TabrixEnvironmentNext&, bool,
+                                                         const _ZRKStatus&) { opened.push_back(printer.printerName); };
+    MainController main(views, loop, strings, services, windows, {}, [] {});
+    main.start();
+    clock.advance(500);
+    loop.runPending();
+    ASSERT_TRUE(views.find<ui::Window>("MainWindow")->isVisible()) << views.text();
+
+    const uint64_t clicked = clock.nowMillis();
+    views.click("MainWindow/iSettingWindowButton");
+    const test_support::WaitBudget budget(test_support::WaitKind::Job);
+    while (views.text().find("alert MainAlert: run ") == std::string::npos) {
+        ASSERT_TRUE(loop.waitForWork(budget.leftMillis())) << budget.ranOutMessage("the status read");
+        loop.runPending();
+    }
+    EXPECT_LE(clock.nowMillis() - clicked, kReadBoundMillis);
+    EXPECT_NE(views.text().find("alert MainAlert: run warning \"       \" \"ALERT_GetStatusErr\" [ok*] on MainWindow"),
+              std::string::npos)
+        << views.text();
+    EXPECT_TRUE(opened.empty());
+    // No status job the read made stays in the queue for later requests to
+    // wait behind (a cancelled one is gone once its filter has stopped).
+    const auto activeJobs = [] {
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kClosedPort, 0, CUPS_WHICHJOBS_ACTIVE);
+        cupsFreeJobs(count, jobs);
+        return count;
+    };
+    EXPECT_TRUE(test_support::waitUntil(
+        test_support::WaitKind::Job, "the status jobs to leave the queue", [&] { return activeJobs() == 0; },
+        [&] { return std::to_string(activeJobs()) + " active jobs"; }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -44,6 +45,7 @@ protected:
     {
         SheetServices services;
         services.readStatus = [this](_TabrixEnvironment&, _ZRKStatus& status, const char*, int16_t) {
+            readOpen_.wait(false);
             const std::lock_guard lock(log_.mutex);
             log_.calls.push_back("status");
             status.isPMRunning = log_.inUse;
@@ -114,6 +116,8 @@ protected:
     NoListener listener_;
     std::unique_ptr<ui::Window> window_;
     SystemLog log_;
+    // The status read answers once this is true.
+    std::atomic<bool> readOpen_ = true;
     std::vector<bool> busy_;
     std::unique_ptr<StatusSheetController> sheets_;
 };
@@ -317,6 +321,42 @@ TEST_F(StatusSheetTest, TheChoiceSheetPrintsTheChosenKind)
     sheets_->doStatusSheet(request(false, false, false, 0x1));
     EXPECT_TRUE(views_.find<ui::RadioGroup>("iStatuSheetDialog/iStatusSheetMatrix")->items().empty());
     EXPECT_EQ(last("button iPrintButton: enabled "), "off");
+}
+
+// A Cancel on the progress sheet while the status read still waits: whatever
+// the read then answers, no sheet is sent or started and nothing is said.
+TEST_F(StatusSheetTest, ACancelDuringTheStatusReadSendsNothingAndSaysNothing)
+{
+    struct Case {
+        const char* name;
+        SheetRequest request;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"printer's own sheet", request(false, false, false, 0), RCP_STATUS_OK},
+        {"printer's own sheet, silent printer", request(false, false, false, 0), RCP_STATUS_NO_ANSWER},
+        {"plug-in only", request(true, false, false, 0), RCP_STATUS_OK},
+        {"host-drawn", request(false, false, true, 0), RCP_STATUS_OK},
+    };
+    int sent = 0;
+    sheets_->whenSent([&sent] { ++sent; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        views_.clear();
+        log_.calls.clear();
+        log_.status = c.status;
+        readOpen_ = false;
+        sheets_->doStatusSheet(c.request);
+        clock_.advance(ui::Worker::kSheetDelayMillis);
+        loop_.runPending();
+        views_.cancelProgress("SheetProgress");
+        readOpen_ = true;
+        readOpen_.notify_all();
+        settle();
+        EXPECT_EQ(calls(), Calls{"status"});
+        EXPECT_EQ(last("alert SheetAlert: run "), "");
+        EXPECT_EQ(sent, 0);
+    }
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ private:
     // The printer prints the kind itself (command job on a shared queue).
     void printKind(int16_t kind, ui::ProgressIndicator* spin);
     // Runs the task on the worker; spin turns meanwhile, or, without one,
-    // the panel is told it is busy.
-    void run(std::function<Outcome(SheetRequest&)> task, ui::ProgressIndicator* spin);
+    // the panel is told it is busy. The task sees the progress sheet's Cancel.
+    void run(std::function<Outcome(SheetRequest&, const ui::CancelFlag&)> task, ui::ProgressIndicator* spin);
     void showAlert(const char* key);
     bool ask(const char* key);
     void finish(const Outcome& outcome);
