@@ -208,8 +208,8 @@ public:
 
     // The rest of a set-up whose model was usable: the SNMP job access
     // opened on the worker (I/O types 3 and 4), the timers, the window fitted
-    // and the status checked at once, with its bound; a window the user
-    // asked for shows at once, connecting.
+    // and the status checked at once; a window the user asked for shows at
+    // once, connecting, and its first read has its bound.
     void stm_start();
     // A set-up whose model data or printer data bundle was unusable: the
     // end alert is announced and shown, the window asks to be ended (post
