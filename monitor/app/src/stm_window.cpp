@@ -695,8 +695,15 @@ void STM_Window::writeSettings(platform::gfx::Point origin)
 
 void STM_Window::showTabView(bool available)
 {
-    iTabView->setHidden(!available);
-    iNoTabView->setHidden(available);
+    // The one that goes hides first: a window that held both at once would
+    // grow to fit them and keep that height.
+    if (available) {
+        iNoTabView->setHidden(true);
+        iTabView->setHidden(false);
+    } else {
+        iTabView->setHidden(true);
+        iNoTabView->setHidden(false);
+    }
     // They turn the consumables tab's pages, which the box does not show.
     if (!available) {
         hidePageButtons();

@@ -372,6 +372,12 @@ TEST_F(WindowTest, AStalledPrinterNeverHoldsUpTheWindow)
     sim_.runUntil([&] { return logged("tabs tabs: hidden off"); });
     EXPECT_EQ(printer->reads(), 1);
     EXPECT_FALSE(printer->heldTooLong()) << "the main thread waited for the printer";
+    // The box goes before the tabs come: the window never holds both, which
+    // would grow it for good.
+    const auto at = [&](const std::string& line) {
+        return std::find(views_.lines().rbegin(), views_.lines().rend(), line) - views_.lines().rbegin();
+    };
+    EXPECT_GT(at("box noStatus: hidden on"), at("tabs tabs: hidden off"));
     // The next poll reads again.
     sim_.advance(6000);
     sim_.runUntil([&] { return printer->reads() == 2; });
