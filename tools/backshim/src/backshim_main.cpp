@@ -58,10 +58,8 @@ bool trustedLibrary(const std::filesystem::path& library, const std::filesystem:
 int main(int argc, char* argv[])
 {
     const std::string library = platform::core::path(kLibraryPath);
-    std::string root = platform::core::root();
-    if (root.empty()) {
-        root = "/";
-    }
+    const std::string found = platform::core::root();
+    const std::string root = found.empty() ? std::string("/") : found;
     // A job whose backend is missing must not count as printed.
     const bool job = argc == 6 || argc == 7;
     void* handle = trustedLibrary(library, root) ? ::dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL) : nullptr;
