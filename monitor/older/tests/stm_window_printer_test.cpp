@@ -25,7 +25,10 @@ using namespace statora3;
 using statora3_test::HostDouble;
 using test_support::Snmpd;
 
-constexpr uint64_t kBound = 10000;  // real milliseconds a test waits for the worker at most
+// Real milliseconds a test waits for the worker at most: the first job check
+// queues behind the first status read, which waits its 5 s for the queue's
+// missing status file before it asks the agent.
+constexpr uint64_t kBound = 30000;
 constexpr int32_t kModel = 9512;
 constexpr int32_t kJobMode = 1;
 constexpr int32_t kNetwork = 4;
