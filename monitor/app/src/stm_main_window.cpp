@@ -55,8 +55,8 @@ void STM_MainWindow::stm_start()
     timers_.start(stm_isJobMonitoring(iJobControlMode));
     // A window nobody asked for waits for its read: a slow answer must not
     // pop up as a printer that does not answer.
-    if (host_.userAsked()) {
-        firstReadBound_ = loop_.startTimer(kFirstReadBoundMillis, false, [this] { firstReadTimedOut(); });
+    if (const std::optional<uint64_t> bound = host_.firstReadBoundMillis()) {
+        firstReadBound_ = loop_.startTimer(*bound, false, [this] { firstReadTimedOut(); });
     }
     stm_Status();
 }

@@ -112,7 +112,10 @@ public:
     bool comErr() const override { return com; }
     bool noStatus() const override { return none; }
     void showCloseButton() override { lines.push_back("close button"); }
-    bool userAsked() const override { return byUser; }
+    std::optional<uint64_t> firstReadBoundMillis() const override
+    {
+        return byUser ? std::optional<uint64_t>(STM_MainWindow::kFirstReadBoundMillis) : std::nullopt;
+    }
     void lookUpQuickGuide() override { lines.push_back("quick guide"); }
     bool quickGuideWanted() const override { return guide; }
     void refreshSimpleStatus() override { lines.push_back("tab1"); }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,7 +47,7 @@ public:
     bool comErr() const override { return false; }
     bool noStatus() const override { return false; }
     void showCloseButton() override {}
-    bool userAsked() const override { return false; }
+    std::optional<uint64_t> firstReadBoundMillis() const override { return std::nullopt; }
     void lookUpQuickGuide() override {}
     bool quickGuideWanted() const override { return false; }
     void refreshSimpleStatus() override {}

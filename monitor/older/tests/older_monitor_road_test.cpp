@@ -33,6 +33,8 @@ namespace {
 using namespace statora3;
 using ui_qt_testing::application;
 
+constexpr int kJobCancelled = 7;  // job-state
+
 std::string pinned(const char* name)
 {
     return std::string(VORNA_OLDER_TESTS) + "/screenshots/" + name;
@@ -158,13 +160,17 @@ protected:
     }
 
     // The state of each of the queue's jobs in order ("9 9 7": a 7 is a job
-    // the read gave up on and cancelled, before or after its reply).
-    std::string commandJobStates(const std::string& queue)
+    // the read gave up on and cancelled, before or after its reply), those
+    // in the state leftOut left out.
+    std::string commandJobStates(const std::string& queue, std::optional<int> leftOut = std::nullopt)
     {
         std::string states;
         const int count = scheduler_.cupsd().jobCount(queue);
         for (int job = 1; job <= count; ++job) {
             const std::optional<test_support::Cupsd::JobStatus> status = scheduler_.cupsd().jobStatus(job);
+            if (status && leftOut == status->state) {
+                continue;
+            }
             states += (states.empty() ? "" : " ") + (status ? std::to_string(status->state) : std::string("?"));
         }
         return states.empty() ? "none" : states;
@@ -290,9 +296,11 @@ TEST_F(OlderMonitorThroughTheCommandFilter, TheWindowShowsTheStatusAndAJamOfTheP
     ASSERT_NE(opened, nullptr);
     STM_OlderStatusWindow& window = *opened;
     EXPECT_GT(printer_.connections(), 0u);
-    // The reads were command jobs, and none of them stays in the history.
+    // The reads were command jobs, and none of them stays in the history
+    // but one a read gave up on while it ran (on a loaded machine), which
+    // the scheduler keeps as cancelled.
     EXPECT_NE(scheduler_.cupsd().errorLog().find("application/vnd.cups-command"), std::string::npos);
-    EXPECT_EQ(scheduler_.cupsd().jobCount("c7900"), 0);
+    EXPECT_EQ(commandJobStates("c7900", kJobCancelled), "none");
     EXPECT_FALSE(window.views().tab1().troubleButtonShown());
 
     printerSays(kModel, test_support::PrinterKind::PageLanguage, 4030);

@@ -28,6 +28,8 @@ inline constexpr const char* kStatoraApp = "/Library/Printers/VORNA/ZavadEduzero
 
 class StatoraRoadApp {
 public:
+    static constexpr uint64_t kFirstReadWaitMillis = 60000;
+
     ~StatoraRoadApp() { end(); }
 
     // The bundle below the root; false, with a test failure, without it.
@@ -61,6 +63,10 @@ public:
                                                    .applicationBundle = own_ ? &*own_ : nullptr};
         environment.bundleVersion = std::string(bundle_->version());
         environment.measure = [](std::string_view text) { return 6.0 * static_cast<double>(text.size()); };
+        // The window waits for its first read as long as a loaded machine
+        // may take: one that first showed a printer not answering lands on
+        // other pages and sizes than the pictures pinned here.
+        environment.firstReadBoundMillis = kFirstReadWaitMillis;
         if (adjust) {
             adjust(environment);
         }

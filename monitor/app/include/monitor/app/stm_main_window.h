@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "common/zrk_status.h"
@@ -66,8 +67,11 @@ public:
     virtual bool noStatus() const = 0;
 
     virtual void showCloseButton() = 0;
-    // Whether the user asked for this window.
-    virtual bool userAsked() const = 0;
+    // How long the first status read may take before the window shows a
+    // printer that does not answer: a window the user asked for has a bound
+    // (STM_MainWindow::kFirstReadBoundMillis, unless its set-up says
+    // otherwise); one nobody asked for has none and waits for its read.
+    virtual std::optional<uint64_t> firstReadBoundMillis() const = 0;
     // The quick guide of the status (only asked when the model has one and
     // the settings want it); the simple-status tab shows what it found.
     virtual void lookUpQuickGuide() = 0;

@@ -74,6 +74,8 @@ struct STM_WindowEnvironment {
     // the printer and the scheduler.
     std::function<std::unique_ptr<STM_JobsPrinter>(STM_StatusHandOff& handOff, STM_WindowPrinterSetup setup)>
         makePrinter{};
+    // The bound of the first status read of a window the user asked for.
+    uint64_t firstReadBoundMillis = STM_MainWindow::kFirstReadBoundMillis;
 };
 
 class STM_Window : public STM_StatusWindow,
@@ -177,7 +179,10 @@ private:
     bool comErr() const override;
     bool noStatus() const override;
     void showCloseButton() override { iDetailsCloseBtn->setHidden(false); }
-    bool userAsked() const override { return request_.launchedByUser; }
+    std::optional<uint64_t> firstReadBoundMillis() const override
+    {
+        return request_.launchedByUser ? std::optional<uint64_t>(env_.firstReadBoundMillis) : std::nullopt;
+    }
     void lookUpQuickGuide() override;
     bool quickGuideWanted() const override;
     void refreshSimpleStatus() override;
