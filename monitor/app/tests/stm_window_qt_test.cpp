@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "blinking_icon.h"
 #include "common/os_version.h"
 #include "monitor/app/stm_application.h"
 #include "monitor/app/stm_window.h"
 #include "platform/bundle/bundle.h"
-#include "platform/ui/bundle_images.h"
 #include "platform/printcore/fake_print_core.h"
+#include "platform/ui/bundle_images.h"
 #include "ready_printer.h"
 #include "statora_test_util.h"
 #include "test_support/temp_root.h"
@@ -39,9 +40,10 @@ protected:
         root_.setOSVersion("10.6.8");
         kernova::resetOSVersionCache();
         strings_ = statora_test::statoraStrings(
-            root_, "\"Status\" = \"Status\";\n\"Replacement Parts\" = \"Replacement Parts\";\n\"Close\" = "
-                   "\"Close\";\n\"Details\" = \"Details\";\n\"TEXT_9050\" = \"Statora\";\n"
-                   "\"PaperBox\" = \"Paper\";\n\"TonerBox\" = \"Toner\";\n\"PhotoconductorBox\" = \"Photoconductor\";\n");
+            root_,
+            "\"Status\" = \"Status\";\n\"Replacement Parts\" = \"Replacement Parts\";\n\"Close\" = "
+            "\"Close\";\n\"Details\" = \"Details\";\n\"TEXT_9050\" = \"Statora\";\n"
+            "\"PaperBox\" = \"Paper\";\n\"TonerBox\" = \"Toner\";\n\"PhotoconductorBox\" = \"Photoconductor\";\n");
         // The program's own pictures: the page arrows and the bars' colours.
         bundle_ = platform::bundle::Bundle::open(root_.path(kApp).string());
         ASSERT_TRUE(bundle_);
@@ -133,8 +135,8 @@ TEST_F(WindowQt, TheArrowsBesideThePagesTurnThemWithoutHovering)
         const ui::Element* arrow;
         const char* shown;
     };
-    for (const Step& step : {Step{next, "2/4"}, Step{next, "3/4"}, Step{previous, "2/4"}, Step{previous, "1/4"},
-                             Step{previous, "4/4"}}) {
+    for (const Step& step :
+         {Step{next, "2/4"}, Step{next, "3/4"}, Step{previous, "2/4"}, Step{previous, "1/4"}, Step{previous, "4/4"}}) {
         SCOPED_TRACE(step.shown);
         ASSERT_TRUE(ui_qt_testing::click(*step.arrow));
         ui_qt_testing::settle();
@@ -170,6 +172,11 @@ TEST_F(WindowQt, TheNoStatusBoxAndTheCompactWindow)
     printer_->result = -1;
     window_->stm_Status();
     pollUntil([&] { return window_->stm_StmComErrpOrNoStatus(); });
+    // The status icon blinks: the timers stopped in the phase that shows it,
+    // as a loaded machine may take a picture in either.
+    window_->controller()->stm_stopTimer();
+    statora_test::showBlinkingIcon(*window_->controller());
+    ui_qt_testing::settle();
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window_->detailsWindow(), pinned("status-window-no-status.png")), "");
     window_->stm_showStatusWindow();
     ui_qt_testing::settle();

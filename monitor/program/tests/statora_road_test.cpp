@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "blinking_icon.h"
 #include "common/os_version.h"
 #include "common/status_files.h"
 #include "monitor/app/stm_application.h"
@@ -170,13 +171,16 @@ TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
     STM_Window* window = open(kTonerLow);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(stored(*window).restOfToner, 5);
-    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), picture("road-toner-low")), "");
-
-    // The compact window, in both blink phases (the timers stopped, only
-    // the phases drawn here show): toner low's status icon blinks, shown in
-    // one phase and left out in the other.
+    // Toner low's status icon blinks: the timers stopped (only the phases
+    // drawn here show), the details window in the phase that shows it.
     STM_MainWindow& controller = *window->controller();
     controller.stm_stopTimer();
+    statora_test::showBlinkingIcon(controller);
+    ui_qt_testing::settle();
+    EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), picture("road-toner-low")), "");
+
+    // The compact window, in both blink phases: the icon shown in one and
+    // left out in the other.
     window->stm_showStatusWindow();
     for (const int16_t phase : {0, 1}) {
         SCOPED_TRACE(phase);
@@ -184,9 +188,9 @@ TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
             controller.stm_BlinkIconControl();
         }
         controller.stm_BlinkIconControl();
-        EXPECT_EQ(ui_qt_testing::compareScreenshot(window->statusWindow(),
-                                                   picture(phase == 0 ? "road-toner-low-compact-blink"
-                                                                      : "road-toner-low-compact")),
+        EXPECT_EQ(ui_qt_testing::compareScreenshot(
+                      window->statusWindow(),
+                      picture(phase == 0 ? "road-toner-low-compact-blink" : "road-toner-low-compact")),
                   "");
     }
 }
@@ -201,6 +205,9 @@ TEST_P(StatoraRoad, TheNoStatusBoxAndTheCompactWindowOfAPrinterThatStopsAnswerin
     printer_.setDropping(true);
     window->stm_Status();
     ASSERT_TRUE(turnUntil("the no-status box", [&] { return window->stm_StmComErrpOrNoStatus(); }));
+    window->controller()->stm_stopTimer();
+    statora_test::showBlinkingIcon(*window->controller());
+    ui_qt_testing::settle();
     EXPECT_EQ(ui_qt_testing::compareScreenshot(window->detailsWindow(), picture("road-no-status")), "");
     window->stm_showStatusWindow();
     ui_qt_testing::settle();
