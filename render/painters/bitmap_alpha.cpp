@@ -112,7 +112,8 @@ void paintDirect(const SPImage& p, int32_t byteMask, const Ink& ink)
 // crosses 65 536 band pixels keeps its length, and a run is never negative,
 // so the rows painted only grow.
 template <bool Opaque, class Ink>
-void paintForward(const PainterContext& context, const CEnvironment* env, const SPImage& p, const Ink& ink)
+void paintForward([[maybe_unused]] const PainterContext& context, const CEnvironment* env, const SPImage& p,
+                  const Ink& ink)
 {
     const int32_t byteMask = env->GetByteMask();
     assert((!context.assertRecords || (byteMask & ~7) == 0) && "the byte mask of a magnified bitmap lies in 0..7");
