@@ -102,6 +102,18 @@ double cpuOf(pid_t pid)
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// Whether the process has its own handler of the signal yet.
+bool catches(pid_t pid, int signal)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            return ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) != 0;
+        }
+    }
+    return false;
+}
+
 class HostileDocuments : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -284,8 +296,12 @@ TEST_F(HostileDocuments, SigtermInsideABombEndsTheJobPromptly)
         SCOPED_TRACE(std::to_string(road.model) + " mode " + std::to_string(road.mode));
         SetUp();
         const pid_t pid = start(road, (*docs_ / "bomb-spaces.pdf").string());
+        // Its cancel handler in place: on a loaded machine the loader's and
+        // the sanitizer's work before main can take half a second of
+        // processor time.
         ASSERT_TRUE(test_support::waitUntil(
-            test_support::WaitKind::Child, "the filter inside the document", [&] { return cpuOf(pid) >= 0.5; },
+            test_support::WaitKind::Child, "the filter inside the document",
+            [&] { return catches(pid, SIGTERM) && cpuOf(pid) >= 0.5; },
             [&] {
                 std::ifstream err(work_ / "err");
                 return std::to_string(cpuOf(pid)) + " s of processor time, " +
