@@ -184,10 +184,7 @@ TEST_P(StatoraRoad, TheDetailsWindowShowsTheTonerLowStatusOfThePrinter)
     window->stm_showStatusWindow();
     for (const int16_t phase : {0, 1}) {
         SCOPED_TRACE(phase);
-        while (controller.stm_IconFrameCount() % 2 != phase) {
-            controller.stm_BlinkIconControl();
-        }
-        controller.stm_BlinkIconControl();
+        statora_test::drawBlinkPhase(controller, phase);
         EXPECT_EQ(ui_qt_testing::compareScreenshot(
                       window->statusWindow(),
                       picture(phase == 0 ? "road-toner-low-compact-blink" : "road-toner-low-compact")),
